@@ -1,0 +1,40 @@
+# Test helpers shared by every tests/<subsystem>/CMakeLists.txt.
+#
+#   quilb_add_gtest(NAME SOURCES a.cpp b.cpp LIBS quilb_util)
+#       A GoogleTest program for logic without windows.
+#   quilb_add_qtest(NAME SOURCES a.cpp LIBS quilb_grid)
+#       A Qt Test program; it runs with the offscreen platform.
+#
+# Tests find the shared corpus through QUILB_CORPUS_DIR and the project's fixtures through
+# QUILB_TEST_DATA (both compile definitions); a test that needs the corpus skips when it is absent.
+
+set(QUILB_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "Shared corpus of third-party pages")
+set(QUILB_TEST_DATA "${CMAKE_SOURCE_DIR}/tests/data")
+
+function(_quilb_test_common name)
+    target_compile_definitions(${name} PRIVATE
+        QUILB_CORPUS_DIR="${QUILB_CORPUS_DIR}"
+        QUILB_TEST_DATA="${QUILB_TEST_DATA}"
+        QUILB_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        QUILB_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endfunction()
+
+function(quilb_add_gtest name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    find_package(GTest REQUIRED)
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Qt6::Core)
+    _quilb_test_common(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+function(quilb_add_qtest name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
+    _quilb_test_common(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,59 @@
+#pragma once
+
+// Desktop services of the window system: screen metrics, message boxes, the beep, mouse
+// pointer shapes, the clipboard, letting pending window messages run, the shell's open
+// action and the help display.
+//
+// Message boxes have programmable answers for tests (setNextAnswers) and record what they
+// showed (shownMessages), so GUI tests drive the real code paths without a person.
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+// Screen metrics.
+int twipsPerPixelX();  // 1440 / logical DPI
+int twipsPerPixelY();
+qint64 displayColourCount();  // planes x 2^(bits per pixel, at most 24)
+
+// Message boxes. The caption is the program's ("Quilb") unless given.
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Answer { Ok, Cancel, Yes, No };
+// defaultButton: 0 = first button, 1 = second.
+Answer messageBox(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                  int defaultButton = 0, const QString& caption = QString());
+// Tests: the next boxes answer these without showing (Ok / first button when the list runs out
+// while test mode is on). Turning test mode on also keeps boxes from ever showing.
+void setMessageBoxTestMode(bool on);
+void setNextAnswers(const QList<Answer>& answers);
+QStringList shownMessages();  // texts of the boxes shown (or answered) since the last call
+void beep();
+int beepCount();  // beeps since start, for tests
+
+// Mouse pointer over the whole program.
+enum class Pointer { Default, Hourglass, Splitter };
+void setPointer(Pointer shape);
+
+// Clipboard.
+void setClipboardText(const QString& text);
+QString clipboardText();
+void setClipboardImage(const QImage& image);
+
+// Lets pending window messages run (cooperative yielding in long operations).
+void processPendingEvents();
+
+// Hands a host path or an address to the desktop's open action. When QUILB_SHELL_LOG names a
+// file, the request is appended to it as one line instead, so tests never start a browser.
+// The target is passed as data, never as a command line.
+bool shellOpen(const QString& target);
+
+// Shows the program's help (the HTML help next to the program). Failures are ignored.
+void showHelp(QWidget* parent, const QString& helpFile);
+
+}  // namespace platform

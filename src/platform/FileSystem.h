@@ -1,0 +1,85 @@
+#pragma once
+
+// File services over the host file system, in the Windows path form the program uses
+// throughout ("C:\WINDOWS\Temporary Internet Files\cache1\index.htm").
+//
+// Drive letters map to host folders (see DriveMap.h). A path component that does not exist
+// with its exact letter case is matched without regard to case; directory listings used for
+// that are cached per directory, so resolving many paths in one folder stays cheap.
+// Every other folder of the program reaches files only through these functions.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// File attribute bits as the Windows find functions report them.
+enum FileAttribute : quint32 {
+    AttrReadOnly = 0x01,  // the owner may not write
+    AttrHidden = 0x02,    // the name begins with "."
+    AttrSystem = 0x04,    // never set on this host
+    AttrDirectory = 0x10,
+    AttrArchive = 0x20,   // set on every regular file
+};
+
+// One entry of a folder listing (find-first / find-next).
+struct FindEntry {
+    QString name;          // as stored on disk
+    qint64 size = 0;       // 0 for folders
+    quint32 attributes = 0;
+    quint64 writeTime = 0; // FILETIME: 100 ns units since 1601-01-01 UTC
+    bool isFolder() const { return attributes & AttrDirectory; }
+};
+
+enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
+
+// Lists the entries matching `pattern`, a Windows path whose last component may hold the
+// wildcards "*" and "?" (compared without regard to case; "*.*" matches every name, also
+// names without a dot). "." and ".." are never returned. An empty list when the folder does
+// not exist, the drive is not mapped or nothing matches. Order: as the host lists them,
+// sorted by name so results are repeatable.
+QList<FindEntry> findFiles(const QString& pattern);
+
+// The single entry for a path without wildcards, or nothing when it does not exist.
+std::optional<FindEntry> findEntry(const QString& path);
+
+DriveType driveType(const QString& rootPath);           // "C:\" or "C:"
+std::optional<quint64> freeSpace(const QString& path);  // bytes free on the path's drive
+
+std::optional<QByteArray> readFile(const QString& path);
+// At most `maxBytes` bytes from the start of the file; nothing when it cannot be opened.
+std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes);
+// Writes the whole file atomically: a temporary file beside it, then a rename, so a crash or
+// a full disk never leaves a half-written file; on failure the old file is kept.
+bool writeFile(const QString& path, const QByteArray& bytes);
+qint64 fileLength(const QString& path);  // -1 when missing
+
+// Copies replacing the target, keeping the source's modification time (as CopyFile does).
+bool copyFile(const QString& from, const QString& to);
+// Renames or moves; fails when the target exists.
+bool renameFile(const QString& from, const QString& to);
+// Deletes one file; like DeleteFile it refuses a file whose read-only attribute is set.
+bool deleteFile(const QString& path);
+bool createFolder(const QString& path);  // one level, as MkDir
+bool removeFolder(const QString& path);  // an empty folder
+
+std::optional<quint32> fileAttributes(const QString& path);
+bool clearAttributes(const QString& path);  // gives the owner write permission
+
+std::optional<quint64> fileWriteTime(const QString& path);  // FILETIME
+bool setFileWriteTime(const QString& path, quint64 fileTime);
+
+// The host path a Windows path stands for, with existing components resolved without regard
+// to case; components that do not exist keep the given spelling. Empty when the drive is not
+// mapped or the path is not absolute.
+QString hostPath(const QString& windowsPath);
+// The Windows form of a host path: under the longest mapped drive folder, else under Z:.
+QString windowsPath(const QString& hostPath);
+
+// Forgets cached directory listings (after outside changes in tests).
+void clearPathCache();
+
+}  // namespace platform

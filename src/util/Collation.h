@@ -1,0 +1,17 @@
+#pragma once
+
+// The order of a sorted list box on a Japanese system: case-insensitive comparison of the
+// user's locale, taken as one explicit collator (ja_JP, case-insensitive, ICU-backed). It
+// treats half-width, full-width and hiragana/katakana forms as equal, so ties are broken by
+// the exact text; callers that need a stable order break remaining ties by insertion order.
+
+#include <QString>
+
+namespace util {
+
+// <0, 0, >0. Zero only for identical texts.
+int compareListBox(const QString& a, const QString& b);
+// The collator's primary comparison alone (0 for texts the list box treats as equal).
+int compareListBoxLoose(const QString& a, const QString& b);
+
+}  // namespace util
