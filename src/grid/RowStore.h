@@ -1,0 +1,43 @@
+#pragma once
+
+// Row store operations of a GridRec: adding, reading, replacing and indexing rows of the one
+// text buffer (see GridRec.h for its form). Positions are 1-based character positions.
+//
+// Costs: GridAddRow is amortised constant (the buffer grows by 65,536 characters, the per-row
+// arrays by 200 entries, both on top of geometric storage growth); GridCell and GridRowText
+// are proportional to the row's length; GridRowAtPos is a binary search; GridSetCell and
+// GridReindex are linear in the text behind the row.
+
+#include "grid/GridRec.h"
+
+class QScrollBar;
+
+namespace platform {
+class Surface;
+}
+
+namespace grid {
+
+// Empties the store and resets the view. With a surface, the surface is cleared and the
+// empty grid drawn; with a scroll bar, its range is brought up to date.
+void GridClear(GridRec& g, platform::Surface* surface = nullptr, QScrollBar* scrollBar = nullptr);
+// Creates the per-row arrays (100 entries) or enlarges them by 200 entries.
+void GridReserve(GridRec& g);
+// Appends a row; text holds the cells joined by code 2. Does not draw.
+void GridAddRow(GridRec& g, const QString& text, quint8 colour = 0);
+// Replaces cell col of row by text; redraws the cell when row is visible and a surface is
+// given. A row above RowCount sounds the beep.
+void GridSetCell(GridRec& g, platform::Surface* surface, int col, int row, const QString& text);
+// The text of one cell; empty for a row or cell that does not exist.
+QString GridCell(const GridRec& g, int col, int row);
+// The row's text without its leading code 8 (cells joined by code 2).
+QString GridRowText(const GridRec& g, int row);
+// Rebuilds RowStart and RowCount from Text.
+void GridReindex(GridRec& g);
+// The row whose text holds position pos; RowCount at or beyond the end marker; 0 when empty.
+int GridRowAtPos(const GridRec& g, qint64 pos);
+
+// Position of the first code 0 in Text at or after position from, 0 when there is none.
+qint64 GridEndMarker(const GridRec& g, qint64 from = 1);
+
+}  // namespace grid
