@@ -1,0 +1,98 @@
+#pragma once
+
+// The main window: the page list with its column headers and label buttons, the image console,
+// the folder lists and the command buttons, the menu bar and the two popup menus. It owns the
+// program's state for the life of the program and runs the load and close sequences.
+
+#include "app/MenuBar.h"
+#include "app/ProgramState.h"
+#include "settings/SettingsStore.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace app {
+
+class ListForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit ListForm(ProgramState state, QWidget* parent = nullptr);
+    ~ListForm() override;
+
+    // The load sequence; returns when the first catalogue has been built.
+    void load();
+    // The query-unload sequence. Returns false when the close was turned into hiding the window
+    // (busy or still loading); otherwise the lists and window settings have been written and the
+    // program ends.
+    bool queryUnload();
+    // True once queryUnload ran to its end.
+    bool ended() const { return m_ended; }
+
+    ProgramState& state() { return m_state; }
+    const settings::SettingsStore& store() const { return m_store; }
+    const MenuBar& menus() const { return m_menus; }
+    QAction* action(const QString& name) const { return m_menus.actions.value(name); }
+
+    // Main window controls, named as the program refers to them.
+    QComboBox* CACLST = nullptr;
+    QLabel* Label1 = nullptr;
+    QWidget* GRIDDISP = nullptr;
+    QScrollBar* SCRBAR = nullptr;
+    std::array<QLabel*, 3> ITMNAM{};
+    std::array<QLabel*, 3> SRTBTN{};
+    QLabel* TOPBTN = nullptr;
+    QLabel* PRVBTN = nullptr;
+    std::array<QLabel*, 2> VERDSP{};
+    QLabel* LOGIMG = nullptr;
+    QWidget* CONGRD = nullptr;
+    QScrollBar* SCRCON = nullptr;
+    QLabel* PICVIW = nullptr;
+    QPushButton* COPBTN = nullptr;
+    QPushButton* DELBTN = nullptr;
+    QPushButton* FNDBTN = nullptr;
+    QPushButton* REFBTN = nullptr;
+    QPushButton* DSPBTN = nullptr;
+    QLabel* LSTNAM = nullptr;
+    QComboBox* DIRLST = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createControls();
+    void connectMenus();
+    void runMenuCommand(const QString& name);
+    void layoutControls();
+    void applyStoredPlace();
+    void readDisplaySettings();
+    void endProgram();
+
+    // Steps of the load and close sequences that belong to the catalogue, the folder registry
+    // and the page display; each does its part once that part is connected.
+    void fillDestinationList();
+    void loadUrlList();
+    void requestFreshAssembly();
+    void clearPassMarks();
+    void fillViewFolders();
+    void runDailySearch();
+    void saveChangedLists();
+    void removeShowFiles();
+
+    ProgramState m_state;
+    settings::SettingsStore m_store;
+    MenuBar m_menus;
+    QString m_findString;
+    bool m_ended = false;
+    bool m_pictureViewerCreated = false;
+    bool m_panelCreated = false;
+};
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#include "app/ListForm.h"
+#include "app/SignalBridge.h"
+#include "app/StartUp.h"
+#include "platform/Desktop.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quilb"));
+
+    app::ProgramState state = app::startUp(app::programHostFolder());
+    state.twipsPerPixelX = platform::twipsPerPixelX();
+    state.twipsPerPixelY = platform::twipsPerPixelY();
+
+    app::ListForm form(state);
+    app::SignalBridge signalBridge(&form);
+    form.load();
+    // A close that arrived while the first catalogue was being built is carried out now.
+    if (form.state().closeRequested) {
+        form.queryUnload();
+        return 0;
+    }
+    if (form.ended())
+        return 0;
+    return application.exec();
+}

@@ -1,0 +1,223 @@
+#include "platform/Desktop.h"
+
+#include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+
+struct MessageBoxHooks {
+    bool testMode = false;
+    QList<Answer> nextAnswers;
+    QStringList shown;
+    int beeps = 0;
+};
+
+MessageBoxHooks& hooks()
+{
+    static MessageBoxHooks h;
+    return h;
+}
+
+int logicalDpiX()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qMax(1, qRound(screen->logicalDotsPerInchX())) : 96;
+}
+
+int logicalDpiY()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qMax(1, qRound(screen->logicalDotsPerInchY())) : 96;
+}
+
+Answer firstAnswer(Buttons buttons)
+{
+    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+}  // namespace
+
+int twipsPerPixelX()
+{
+    return qMax(1, 1440 / logicalDpiX());
+}
+
+int twipsPerPixelY()
+{
+    return qMax(1, 1440 / logicalDpiY());
+}
+
+qint64 displayColourCount()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int depth = screen ? screen->depth() : 24;
+    return qint64(1) << qBound(1, depth, 24);  // one colour plane on every display here
+}
+
+Answer messageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon, int defaultButton,
+                  const QString& caption)
+{
+    MessageBoxHooks& h = hooks();
+    h.shown << text;
+    if (!h.nextAnswers.isEmpty())
+        return h.nextAnswers.takeFirst();
+    if (h.testMode)
+        return firstAnswer(buttons);
+
+    QMessageBox box(parent);
+    box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Quilb") : caption);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None: break;
+    }
+    QList<QPair<QPushButton*, Answer>> made;
+    auto add = [&](const QString& label, QMessageBox::ButtonRole role, Answer answer) {
+        made.append({box.addButton(label, role), answer});
+    };
+    switch (buttons) {
+    case Buttons::Ok: add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok); break;
+    case Buttons::OkCancel:
+        add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok);
+        add(QStringLiteral("ｷｬﾝｾﾙ"), QMessageBox::RejectRole, Answer::Cancel);
+        break;
+    case Buttons::YesNo:
+        add(QStringLiteral("はい"), QMessageBox::YesRole, Answer::Yes);
+        add(QStringLiteral("いいえ"), QMessageBox::NoRole, Answer::No);
+        break;
+    }
+    box.setDefaultButton(made.value(qBound(0, defaultButton, int(made.size()) - 1)).first);
+    if (buttons != Buttons::YesNo)
+        box.setEscapeButton(made.last().first);
+    box.exec();
+    for (const auto& [button, answer] : made)
+        if (box.clickedButton() == button)
+            return answer;
+    return buttons == Buttons::YesNo ? Answer::No : (buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok);
+}
+
+void setMessageBoxTestMode(bool on)
+{
+    hooks().testMode = on;
+}
+
+void setNextAnswers(const QList<Answer>& answers)
+{
+    hooks().nextAnswers = answers;
+}
+
+QStringList shownMessages()
+{
+    QStringList shown;
+    shown.swap(hooks().shown);
+    return shown;
+}
+
+void beep()
+{
+    ++hooks().beeps;
+    QApplication::beep();
+}
+
+int beepCount()
+{
+    return hooks().beeps;
+}
+
+void setPointer(Pointer shape)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    switch (shape) {
+    case Pointer::Default: break;
+    case Pointer::Hourglass: QApplication::setOverrideCursor(Qt::WaitCursor); break;
+    case Pointer::Splitter: QApplication::setOverrideCursor(Qt::SplitHCursor); break;
+    }
+}
+
+void setClipboardText(const QString& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+QString clipboardText()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
+}
+
+void setClipboardImage(const QImage& image)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(image);
+}
+
+void processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+bool shellOpen(const QString& target)
+{
+    const QByteArray log = qgetenv("QUILB_SHELL_LOG");
+    if (!log.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(log));
+        if (!file.open(QIODevice::Append | QIODevice::WriteOnly))
+            return false;
+        file.write(target.toUtf8() + '\n');
+        return true;
+    }
+    // A Windows-form path opens as the host file it stands for; anything else is an address.
+    const bool isPath = target.size() >= 3 && target[1] == u':' && target[2] == u'\\';
+    if (isPath) {
+        const QString host = hostPath(target);
+        return !host.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(host));
+    }
+    const QUrl url = QUrl::fromUserInput(target);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+void showHelp(QWidget* parent, const QString& helpFile)
+{
+    // The help file is an HTML document; a missing or unreadable file is ignored.
+    const auto bytes = readFile(helpFile);
+    if (!bytes)
+        return;
+    static QDialog* window = nullptr;
+    static QTextBrowser* browser = nullptr;
+    if (!window) {
+        window = new QDialog(parent, Qt::Window);
+        window->setWindowTitle(QStringLiteral("Quilb ﾍﾙﾌﾟ"));
+        window->resize(640, 560);
+        browser = new QTextBrowser(window);
+        browser->setOpenExternalLinks(false);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(browser);
+    }
+    browser->setHtml(decodeForeign(*bytes).text);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace platform

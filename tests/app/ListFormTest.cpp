@@ -1,0 +1,183 @@
+#include "app/ListForm.h"
+#include "app/StartUp.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
+#include "platform/PrivateProfile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using app::ListForm;
+
+namespace {
+
+QStringList captionsOf(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        out << a->text();
+        if (a->menu())
+            out << captionsOf(a->menu());
+    }
+    return out;
+}
+
+QString iniValue(const QString& host, const QString& key)
+{
+    return platform::getPrivateProfileString("Options", key, "<none>", platform::windowsPath(host + "/Quilb.INI"));
+}
+
+}  // namespace
+
+class ListFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        platform::setMessageBoxTestMode(true);
+        qputenv("WINDIR", "C:\\WINDOWS");
+        qputenv("QUILB_SHELL_LOG", QFile::encodeName(QDir::tempPath() + "/quilb-test-shell.log"));
+    }
+
+    void menuBarHoldsEveryCaption()
+    {
+        QTemporaryDir dir;
+        ListForm form(app::startUp(dir.path()));
+        QStringList shown;
+        for (const QAction* top : form.menuBar()->actions()) {
+            shown << top->text();
+            shown << captionsOf(top->menu());
+        }
+        const QStringList expected = {
+            "ﾌｧｲﾙ(&F)", "ﾎｰﾑﾍﾟｰｼﾞの保存 (&S)", "ﾎｰﾑﾍﾟｰｼﾞの保存（画像問い合わせなし) (&V)", "画像ﾌｧｲﾙのみ保存 (&P)",
+            "表示ﾌｫﾙﾀﾞｰの変更 (&D)", "新しい表示ﾌｫﾙﾀﾞｰを追加 (&A)", "現在の表示ﾌｫﾙﾀﾞｰをﾘｽﾄから抹消 (&E)",
+            "保存先ﾌｫﾙﾀﾞｰの変更 (&C)", "新しい保存先ﾌｫﾙﾀﾞｰを追加 (&A)", "現在の保存先ﾌｫﾙﾀﾞｰをﾘｽﾄから抹消 (&E)",
+            "最新の情報に更新 (&N)",
+            "編集(&E)", "選択された行を\u3000ﾘｽﾄから抹消 (&E)", "ﾎｰﾑﾍﾟｰｼﾞを削除 (Del)",
+            "ﾎｰﾑﾍﾟｰｼﾞを削除（画像問い合わせなし) (&Z)", "HTMLﾌｧｲﾙのみを削除し、画像は残す (&D)",
+            "ｶｰｿﾙ行の ﾀｲﾄﾙをｺﾋﾟｰ (&C)", "ｶｰｿﾙ行の URLをｺﾋﾟｰ (&U)", "ｶｰｿﾙ行の ﾀｲﾄﾙを修正 (&I)",
+            "ｶｰｿﾙ行の URLを修正 (&X)", "ﾀｲﾄﾙを ﾌｧｲﾙから読み直す (&R)", "新規 URLを追加 (&A)",
+            "画像ﾘｽﾄ・ﾍﾟｰｼﾞを作成 (&F)", "名前順 (&F)", "ｻｲｽﾞ順 (&S)", "日付順 (&D)", "ﾘﾝｸ･ﾍﾟｰｼﾞを作成 (&L)",
+            "現在のﾘﾝｸ・ﾍﾟｰｼﾞのﾘｽﾄを選択 (&G)",
+            "ﾏｰｸ (&M)", "ﾏｰｸを付ける (&M)", "旗\u3000  (&1)", "→ \u3000 (&2)", "破棄 (&3)", "電話 (&4)",
+            "鍵\u3000\u3000(&5)", "通常\u3000\u3000\u3000 (&N)", "保存済み (&S)", "ﾏｰｸの付いたﾍﾟｰｼﾞを選択 (&S)",
+            "旗\u3000  (&1)", "→ \u3000 (&2)", "破棄 (&3)", "電話 (&4)", "鍵\u3000\u3000(&5)",
+            "ﾏｰｸ付きのﾍﾟｰｼﾞを検索 (&M)", "旗\u3000  (&1)", "→ \u3000 (&2)", "破棄 (&3)", "電話 (&4)",
+            "鍵\u3000\u3000(&5)",
+            "検索(&S)", "ﾀｲﾄﾙを検索 (&T)", "URL を検索 (&U)", "ﾌｧｲﾙ名を検索 (&F)", "選択されたHTMLﾌｧｲﾙを検索 (&G)",
+            "次を検索", "逆方向に検索",
+            "表示(&D)", "ｿｰﾄ (&S)", "先頭ﾚﾍﾞﾙのﾀｲﾄﾙ順にｿｰﾄ (&S)", "URL 順にｿｰﾄ (&U)", "ﾀｲﾄﾙ順にｿｰﾄ (&T)",
+            "日付順にｿｰﾄ (&D)", "ﾌｧｲﾙ名順にｿｰﾄ (&F)", "全URLを表示 (&U)", "先頭ﾚﾍﾞﾙのみ表示 (&L)",
+            "ﾚﾍﾞﾙ毎にﾂﾘｰ表示 (&T)", "ﾚﾍﾞﾙ毎に色分け (&C)", "ﾚﾍﾞﾙ毎の色をｼﾌﾄ (&0)", "縦の罫線を表示 (&1)",
+            "横の罫線を表示 (&2)", "罫線を3D表示 (&3)", "保存先ﾀﾞｲｱﾛｸﾞを表示 (&H)", "選択したﾎｰﾑﾍﾟｰｼﾞを表示 (&D)",
+            "ｶｰｿﾙ行の ｱﾄﾞﾚｽに接続 (&A)",
+            "ｵﾌﾟｼｮﾝ(&O)", "設定変更 (&S)", "ﾘｽﾄのﾌｫﾝﾄを変更 (&F)", "起動時に、新規URL を検索する (&U)",
+            "保存の際、JPEGを JPGに変更 (&J)", "削除の前に問い合わせ (&Q)", "ｽﾃｰﾀｽ表示ﾎﾞｯｸｽを右側に配置 (&R)",
+            "内部で画像ﾌﾟﾚﾋﾞｭｰ (&P)", "ﾌﾟﾚﾋﾞｭｰ枠を固定 (&W)", "選択時に画像のﾘｽﾄを表示 (&D)",
+            "ﾍﾙﾌﾟ (&H)", "ﾍﾙﾌﾟ表示 (&H)"};
+        QCOMPARE(shown, expected);
+
+        // Shortcuts, the hidden item and the popups that are not in the bar.
+        QCOMPARE(form.action("MENUFSAV")->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(form.action("MENUFPIC")->shortcut(), QKeySequence("Ctrl+P"));
+        QCOMPARE(form.action("MENUFNXT")->shortcut(), QKeySequence("F3"));
+        QCOMPARE(form.action("MENUFBCK")->shortcut(), QKeySequence("Shift+F3"));
+        QVERIFY(!form.action("MENUONURL")->isVisible());
+        const QStringList pop = captionsOf(form.menus().menus.value("MENUPOP"));
+        QCOMPARE(pop, QStringList({"このメニューを消す", "名前をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ (&C)", "名前を変更 (&R)"}));
+        const QStringList con = captionsOf(form.menus().menus.value("MENUCON"));
+        QCOMPARE(con.mid(1), QStringList({"この画像を保存先へｺﾋﾟｰ", "この画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ", "この画像ﾌｧｲﾙを削除"}));
+    }
+
+    void controlsHaveCaptionsAndTips()
+    {
+        QTemporaryDir dir;
+        ListForm form(app::startUp(dir.path()));
+        QCOMPARE(form.windowTitle(), QString("Quilb"));
+        QCOMPARE(form.CACLST->toolTip(), QString("ﾘｽﾄを表示するﾌｫﾙﾀﾞｰを選択"));
+        QCOMPARE(form.ITMNAM[1]->text(), QString("URL  ( http:// )"));
+        QCOMPARE(form.SRTBTN[2]->toolTip(), QString("ﾌｧｲﾙ名順にｿｰﾄ"));
+        QCOMPARE(form.DSPBTN->toolTip(), QString("ﾌﾞﾗｳｻﾞで表示"));
+        QCOMPARE(form.VERDSP[0]->text(), QString("Quilb Ver2.4"));
+        QCOMPARE(form.LSTNAM->text(), QString("保存先"));
+    }
+
+    void firstRunWritesColourAndOnlyExistingDefaults()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("drive_c/WINDOWS/Temporary Internet Files");
+        QFile leftover(dir.path() + "/URLCACH.TMP");
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        {
+            ListForm form(app::startUp(dir.path()));
+            QVERIFY(!QFile::exists(dir.path() + "/URLCACH.TMP"));
+            QCOMPARE(iniValue(dir.path(), "COLOR"), QString("ON"));
+            form.load();
+            QCOMPARE(iniValue(dir.path(), "CacheDir"), QString("C:\\WINDOWS\\Temporary Internet Files"));
+            QCOMPARE(iniValue(dir.path(), "URLdir"), QString("<none>"));  // no History folder
+            QCOMPARE(form.state().viewFolder, QString("C:\\WINDOWS\\Temporary Internet Files"));
+            QVERIFY(form.queryUnload());
+        }
+        // A second start does not write COLOR again: the user's OFF stays.
+        platform::writePrivateProfileString("Options", "COLOR", "OFF", platform::windowsPath(dir.path() + "/Quilb.INI"));
+        ListForm again(app::startUp(dir.path()));
+        QCOMPARE(iniValue(dir.path(), "COLOR"), QString("OFF"));
+    }
+
+    void closeWritesPlaceAndIsDeferredWhileBusy()
+    {
+        QTemporaryDir dir;
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        form.move(40, 30);
+        form.state().busy = true;
+        QVERIFY(!form.queryUnload());
+        QVERIFY(form.isHidden());
+        QVERIFY(form.state().closeRequested);
+        QCOMPARE(iniValue(dir.path(), "PositionX"), QString("<none>"));
+        form.state().busy = false;
+        QVERIFY(form.queryUnload());
+        QVERIFY(form.ended());
+        const int tx = platform::twipsPerPixelX();
+        QCOMPARE(iniValue(dir.path(), "PositionX").trimmed().toInt(), form.frameGeometry().x() * tx);
+    }
+
+    void storedPlaceAndSizeAreApplied()
+    {
+        QTemporaryDir dir;
+        const QString ini = platform::windowsPath(dir.path() + "/Quilb.INI");
+        platform::writePrivateProfileString("Options", "PositionX", " 1500", ini);
+        platform::writePrivateProfileString("Options", "PositionY", " 750", ini);
+        platform::writePrivateProfileString("Options", "WIDTH", " 9000", ini);
+        platform::writePrivateProfileString("Options", "HEIGHT", " 6000", ini);
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        const int tx = platform::twipsPerPixelX();
+        const int ty = platform::twipsPerPixelY();
+        QCOMPARE(form.pos(), QPoint(1500 / tx, 750 / ty));
+        QCOMPARE(form.size(), QSize(9000 / tx, 6000 / ty));
+    }
+
+    void helpCommandShowsHelpAndIgnoresAMissingFile()
+    {
+        QTemporaryDir dir;
+        ListForm form(app::startUp(dir.path()));
+        QVERIFY(QFile::exists(dir.path() + "/Quilb.HLP"));
+        form.action("MENUHHLP")->trigger();
+        QFile::remove(dir.path() + "/Quilb.HLP");
+        platform::clearPathCache();
+        form.action("MENUHHLP")->trigger();  // nothing happens, nothing fails
+    }
+};
+
+QTEST_MAIN(ListFormTest)
+#include "ListFormTest.moc"
