@@ -47,11 +47,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-QColor colourOf(quint32 bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
 }  // namespace
 
 ListForm::ListForm(ProgramState state, QWidget* parent)
@@ -195,8 +190,7 @@ void ListForm::readDisplaySettings()
     const auto d = keys::colourDefaults(m_state.displayColourCount);
     auto labelColour = [this](QLabel* label, const QString& key, quint32 def) {
         const quint32 c = m_store.readColour(key, def);
-        if ((c & keys::SystemColour) == 0)
-            label->setStyleSheet(QStringLiteral("color: %1;").arg(colourOf(c).name()));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(platform::resolveColour(c).name()));
     };
     labelColour(PRVBTN, keys::ListButtonCol, d.listButton);
     for (QLabel* b : SRTBTN)
@@ -207,10 +201,10 @@ void ListForm::readDisplaySettings()
     for (QLabel* header : ITMNAM) {
         header->setAutoFillBackground(true);
         header->setStyleSheet(QStringLiteral("color: %1; background: %2;")
-                                  .arg(colourOf(titleFore).name(), colourOf(titleBack).name()));
+                                  .arg(platform::resolveColour(titleFore).name(), platform::resolveColour(titleBack).name()));
     }
     QPalette listPalette = GRIDDISP->palette();
-    listPalette.setColor(QPalette::Window, colourOf(m_store.readColour(keys::ListBackCol, d.listBack)));
+    listPalette.setColor(QPalette::Window, platform::resolveColour(m_store.readColour(keys::ListBackCol, d.listBack)));
     GRIDDISP->setPalette(listPalette);
 }
 

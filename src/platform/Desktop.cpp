@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
@@ -67,6 +68,46 @@ qint64 displayColourCount()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int depth = screen ? screen->depth() : 24;
     return qint64(1) << qBound(1, depth, 24);  // one colour plane on every display here
+}
+
+QColor systemColour(int index)
+{
+    const QPalette palette = QApplication::palette();
+    switch (index) {
+    case 0: return palette.color(QPalette::Button);           // scroll bar
+    case 1: return palette.color(QPalette::Dark);             // desktop
+    case 2: return palette.color(QPalette::Highlight);        // active caption
+    case 3: return palette.color(QPalette::Mid);              // inactive caption
+    case 4: return palette.color(QPalette::Window);           // menu
+    case 5: return palette.color(QPalette::Base);             // window
+    case 6: return palette.color(QPalette::Shadow);           // window frame
+    case 7: return palette.color(QPalette::WindowText);       // menu text
+    case 8: return palette.color(QPalette::Text);             // window text
+    case 9: return palette.color(QPalette::HighlightedText);  // caption text
+    case 10:
+    case 11: return palette.color(QPalette::Window);          // borders
+    case 12: return palette.color(QPalette::Mid);             // application workspace
+    case 13: return palette.color(QPalette::Highlight);
+    case 14: return palette.color(QPalette::HighlightedText);
+    case 15: return palette.color(QPalette::Button);          // button face
+    case 16: return palette.color(QPalette::Dark);            // button shadow
+    case 17: return palette.color(QPalette::Disabled, QPalette::Text);
+    case 18: return palette.color(QPalette::ButtonText);
+    case 19: return palette.color(QPalette::Disabled, QPalette::WindowText);
+    case 20: return palette.color(QPalette::Light);           // button highlight
+    case 21: return palette.color(QPalette::Shadow);          // 3D dark shadow
+    case 22: return palette.color(QPalette::Midlight);        // 3D light
+    case 23: return palette.color(QPalette::ToolTipText);
+    case 24: return palette.color(QPalette::ToolTipBase);
+    default: return palette.color(QPalette::Window);
+    }
+}
+
+QColor resolveColour(quint32 colour)
+{
+    if (colour & 0x80000000u)
+        return systemColour(int(colour & 0xFFu));
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
 Answer messageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon, int defaultButton,

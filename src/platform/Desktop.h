@@ -7,6 +7,7 @@
 // Message boxes have programmable answers for tests (setNextAnswers) and record what they
 // showed (shownMessages), so GUI tests drive the real code paths without a person.
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -20,6 +21,12 @@ namespace platform {
 int twipsPerPixelX();  // 1440 / logical DPI
 int twipsPerPixelY();
 qint64 displayColourCount();  // planes x 2^(bits per pixel, at most 24)
+
+// Colours. A stored colour is 0x00BBGGRR, or a system colour 0x80000000 + index (the Windows
+// numbering: 5 window, 8 window text, 13 highlight, 14 highlight text, 15 button face, ...),
+// resolved to the desktop's palette.
+QColor systemColour(int index);
+QColor resolveColour(quint32 colour);
 
 // Message boxes. The caption is the program's ("Quilb") unless given.
 enum class Buttons { Ok, OkCancel, YesNo };
