@@ -1,0 +1,215 @@
+#include "catalogue/CacheIndexReader.h"
+
+#include "catalogue/CatalogueUi.h"
+#include "catalogue/Separators.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemTime.h"
+#include "platform/TextCodec.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "util/DateStamp.h"
+#include "util/Paths.h"
+
+namespace catalogue {
+
+namespace {
+
+constexpr char HttpPrefix[] = "http://";
+constexpr qsizetype HttpLength = 7;
+
+// One field of an index file as text: plain ASCII directly, anything else decoded by the
+// foreign-file rule and made displayable.
+QString fieldText(const char* data, qsizetype length)
+{
+    bool ascii = true;
+    for (qsizetype i = 0; i < length && ascii; ++i)
+        ascii = uchar(data[i]) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(data, length);
+    return platform::displayText(platform::decodeForeign(QByteArray(data, length)).text);
+}
+
+bool hasControlBytes(const char* data, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        if (uchar(data[i]) < 0x20 || uchar(data[i]) == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+QList<QString> indexFileNames(const QString& folder)
+{
+    QList<QString> names;
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("MM*.DAT")))) {
+        if (!e.isFolder())
+            names.append(e.name);
+    }
+    return names;
+}
+
+}  // namespace
+
+void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list)
+{
+    const char* data = bytes.constData();
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype http = bytes.indexOf(HttpPrefix, from);
+        if (http < 0)
+            return;
+        const qsizetype address = http + HttpLength;
+        const qsizetype addressEnd = bytes.indexOf('\0', address);
+        if (addressEnd < 0)
+            return;
+        from = addressEnd + 1;
+        const qsizetype nameEnd = bytes.indexOf('\0', addressEnd + 1);
+        if (nameEnd < 0)
+            continue;
+        const qsizetype nameLength = nameEnd - addressEnd - 1;
+        if (nameLength == 0 || hasControlBytes(data + address, addressEnd - address) ||
+            hasControlBytes(data + addressEnd + 1, nameLength))
+            continue;
+        const QString name = fieldText(data + addressEnd + 1, nameLength);
+        // A cache file name is a plain name inside its subfolder.
+        if (name.contains(u'\\') || name.contains(u'/') || name.contains(u':'))
+            continue;
+        list.append(fieldText(data + address, addressEnd - address).toLower(),
+                    util::JoinPath(subfolderName, name).toLower());
+    }
+}
+
+void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
+                    CatalogueUi& ui)
+{
+    list.setBuilt(true);
+    const QString subfolderName = util::FileNameOf(subfolder);
+    for (const QString& name : indexFileNames(subfolder)) {
+        const QString path = util::JoinPath(subfolder, name);
+        const qint64 length = platform::fileLength(path);
+        if (length > MaxIndexFileBytes) {
+            ReportFatal(ui, QStringLiteral("ReadActualList"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
+            continue;
+        }
+        const std::optional<QByteArray> bytes = platform::readFile(path);
+        if (!bytes) {
+            const int error = length < 0 ? ErrorFileNotFound : ErrorDeviceIO;
+            ReportFatal(ui, QStringLiteral("ReadActualList"), error, errorDescription(error));
+            continue;
+        }
+        scanCacheIndexBytes(*bytes, subfolderName, list);
+    }
+    settings.writeText(settings::keys::LastAppend, QString());
+}
+
+bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings)
+{
+    bool changed = false;
+    bool any = false;
+    for (const platform::FindEntry& e :
+         platform::findFiles(util::JoinPath(historyFolder, QStringLiteral("MM*.DAT")))) {
+        if (e.isFolder())
+            continue;
+        any = true;
+        const QString stamp = util::DateStamp(platform::dateTimeText(platform::fileTimeToDateTime(e.writeTime)));
+        const QString key = settings::keys::historyStampKey(util::BaseNameOf(e.name));
+        if (settings.readText(key) != stamp) {
+            changed = true;
+            settings.writeText(key, stamp);
+        }
+    }
+    return changed || !any;
+}
+
+bool passesHtmlFilter(const QString& address)
+{
+    const qsizetype slash = address.lastIndexOf(u'/');
+    if (slash < 0)
+        return true;
+    const QString last = address.mid(slash + 1).toLower();
+    return !last.contains(u'.') || last.contains(QStringLiteral("htm"));
+}
+
+QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256)
+{
+    QList<HistoryRecord> records;
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype http = bytes.indexOf(HttpPrefix, from);
+        if (http < 0)
+            break;
+        const qsizetype address = http + HttpLength;
+        const qsizetype nul = bytes.indexOf('\0', address);  // 0-based position of p
+        if (nul < 0)
+            break;
+        from = nul + 1;
+        if (hasControlBytes(data + address, nul - address))
+            continue;
+        HistoryRecord r;
+        r.address = fieldText(data + address, nul - address);
+        if (!passesHtmlFilter(r.address))
+            continue;
+        // The title starts N bytes after the count byte and ends at the first NUL from one byte
+        // further on (or at the end of the file).
+        if (nul + 1 < size) {
+            const qsizetype n = uchar(data[nul + 1]);
+            const qsizetype start = nul + 1 + n;
+            if (start < size) {
+                qsizetype end = bytes.indexOf('\0', std::min(start + 1, size));
+                if (end < 0)
+                    end = size;
+                qsizetype cut = bytes.indexOf('\0', start);
+                if (cut < 0 || cut > end)
+                    cut = end;
+                QString title = fieldText(data + start, cut - start);
+                for (QChar& c : title) {
+                    if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                        c = u' ';
+                }
+                r.title = title;
+            }
+        }
+        r.from256 = from256;
+        records.append(r);
+    }
+    return records;
+}
+
+QList<HistoryRecord> HistoryRecords(const QString& indexFile)
+{
+    if (platform::fileLength(indexFile) > MaxIndexFileBytes)
+        return {};
+    const std::optional<QByteArray> bytes = platform::readFile(indexFile);
+    if (!bytes)
+        return {};
+    return scanHistoryIndexBytes(*bytes, indexFile.contains(QStringLiteral("256")));
+}
+
+QString errorDescription(int errorNumber)
+{
+    switch (errorNumber) {
+    case ErrorOutOfMemory:
+        return QStringLiteral("メモリが不足しています。");
+    case ErrorFileNotFound:
+        return QStringLiteral("ファイルが見つかりません。");
+    case ErrorDeviceIO:
+        return QStringLiteral("デバイス I/O エラーです。");
+    default:
+        return QStringLiteral("アプリケーション定義またはオブジェクト定義のエラーです。");
+    }
+}
+
+QString fatalErrorText(const QString& procedure, int errorNumber, const QString& description)
+{
+    return procedure + QStringLiteral(" でエラーが発生しました") + sep::CR + sep::CR + QStringLiteral("  (") +
+           settings::SettingsStore::numberText(errorNumber) + QStringLiteral(") ") + description;
+}
+
+void ReportFatal(CatalogueUi& ui, const QString& procedure, int errorNumber, const QString& description)
+{
+    ui.reportError(fatalErrorText(procedure, errorNumber, description));
+}
+
+}  // namespace catalogue

@@ -1,0 +1,71 @@
+#pragma once
+
+// Reading the browser's index files "MM*.DAT". Their record structure is not interpreted: the
+// raw bytes are searched for "http://", and the text after each address is taken by the shape
+//
+//     "http://" address NUL  file-name NUL                  (cache subfolder)
+//     "http://" address NUL  N  (N - 1 bytes)  title NUL    (history folder; N a count byte)
+//
+// The search runs over bytes, so ASCII addresses and NUL separators stay intact whatever the
+// code page; each field found is then decoded on its own (platform::decodeForeign: UTF-8 when
+// valid, else Windows-31J) and made displayable. Fields holding control characters cannot be
+// stored in the separator-delimited texts: such an address is skipped, such a title has them
+// replaced by blanks.
+
+#include "catalogue/CacheIndexList.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace settings {
+class SettingsStore;
+}
+
+namespace catalogue {
+
+class CatalogueUi;
+
+struct HistoryRecord {
+    QString address;  // without "http://"
+    QString title;
+    bool from256 = false;  // the index file's full path contains "256"
+};
+
+// Index files larger than this are not read (the error is reported as out of memory).
+inline constexpr qint64 MaxIndexFileBytes = 256 * 1024 * 1024;
+
+// Appends the records of every index file of `subfolder` to `list`, then writes an empty
+// `LastAppend` so the daily search runs at the next start. An index file that cannot be read
+// is reported through ReportFatal ("ReadActualList") and skipped; the other files and every
+// list in memory stay as they are.
+void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
+                    CatalogueUi& ui);
+// The records one cache index file's bytes give, for the subfolder named `subfolderName`.
+void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list);
+
+// Compares the history index files' modification stamps with the `<name>Last` settings and
+// stores the new ones; true when one differed or there is no history index file.
+bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings);
+
+// The address records of one history index file, in file order, after the HTML filter.
+// An unreadable file gives none.
+QList<HistoryRecord> HistoryRecords(const QString& indexFile);
+QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256);
+// The HTML filter: false for an address whose last segment has an extension without "htm".
+bool passesHtmlFilter(const QString& address);
+
+// The message of an error inside a catalogue routine: name + " でエラーが発生しました", CR, CR,
+// "  (", the error number in the settings' number form, ") " and the description.
+QString fatalErrorText(const QString& procedure, int errorNumber, const QString& description);
+// Shows that message through `ui`. The caller then skips what failed and carries on: nothing
+// ends the program, so no unsaved list is lost.
+void ReportFatal(CatalogueUi& ui, const QString& procedure, int errorNumber, const QString& description);
+
+// Error numbers and descriptions used with ReportFatal.
+inline constexpr int ErrorOutOfMemory = 7;
+inline constexpr int ErrorFileNotFound = 53;
+inline constexpr int ErrorDeviceIO = 57;
+QString errorDescription(int errorNumber);
+
+}  // namespace catalogue

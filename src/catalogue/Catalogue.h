@@ -1,0 +1,37 @@
+#pragma once
+
+// The catalogue of the view folder: the rows of the page list in assembly order and the
+// per-row data beside them, kept in the catalogue list file ("_L_" + key + ".DAT" for the
+// texts, ".BIN" for the arrays).
+//
+// `rowText` is the page grid's row store text through its closing NUL: each row is
+// C8 title C2 address C2 file-name. `levels` and `states` hold one character per row slot
+// (their length is the row capacity, unused characters NUL); the arrays have one entry per
+// row slot too.
+
+#include <QList>
+#include <QString>
+
+namespace catalogue {
+
+class Catalogue {
+public:
+    QString rowText;           // rows, then NUL
+    QString levels;            // Chr(level) per row, 1 = top
+    QString states;            // state code per row (Separators.h)
+    QList<quint64> fileDates;  // FILETIME per row
+    QList<qint32> fileSerials; // serial of the row's file; at or above the file count: no file
+    QList<qint32> order;       // display row -> catalogue row; identity after assembly
+    bool changed = false;      // unsaved-change flag of the catalogue list file
+
+    // Rows in `rowText`: the C8 separators before its first NUL.
+    int rowCount() const;
+    // Start (0-based index of the C8) of every row, in order.
+    QList<qsizetype> rowStarts() const;
+    // The cells of one row (title, address, file name); empty for a row that does not exist.
+    QStringList rowCells(int row) const;
+
+    void clear();
+};
+
+}  // namespace catalogue

@@ -1,0 +1,181 @@
+#include "catalogue/FolderScanner.h"
+
+#include "catalogue/CacheIndexReader.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/CatalogueUi.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/ListFiles.h"
+#include "platform/FileSystem.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "util/Files.h"
+#include "util/Paths.h"
+
+#include <optional>
+
+namespace catalogue {
+
+namespace {
+
+constexpr quint32 ScanningBackground = 0xC0FFFF;
+
+enum class FileKind { Page, Image, Other };
+
+FileKind kindOf(const QString& name)
+{
+    static const QString kinds = QStringLiteral("/HTM/HTML/SHTML/JPG/JPEG/GIF/XBM/");
+    const QString ext = util::ExtensionOf(name);
+    if (ext.isEmpty() || !kinds.contains(u'/' + ext + u'/'))
+        return FileKind::Other;
+    return ext.startsWith(u'H') || ext == QLatin1String("SHTML") ? FileKind::Page : FileKind::Image;
+}
+
+// Room for `serial` in the file-date array: grown by 100 elements at a time, as stored.
+void makeRoom(QList<quint64>& dates, qint32 serial)
+{
+    if (serial < dates.size())
+        return;
+    qsizetype size = dates.size();
+    while (size <= serial)
+        size += 100;
+    if (dates.capacity() < size)
+        dates.reserve(std::max(size, dates.capacity() * 2));
+    dates.resize(size, 0);
+}
+
+}  // namespace
+
+FolderScanner::FolderScanner(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
+                             CatalogueUi& ui)
+    : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui)
+{
+}
+
+bool FolderScanner::scanViewFolder()
+{
+    if (m_folders.viewFolder.isEmpty() || !util::FolderExists(m_folders.viewFolder)) {
+        m_ui.showMessage(QStringLiteral("オプション設定で、「キャッシュ・フォルダー」を正しく設定して下さい"));
+        return false;
+    }
+    ScanData& scan = m_texts.scan;
+    scan.fileDates = QList<quint64>(100, 0);
+
+    m_ui.setBusyPointer(true);
+    m_ui.setWindowEnabled(false);
+    m_ui.clearStatus();
+    m_ui.forgetSelectedPageImages();
+
+    m_folders.cacheView = false;
+    m_folders.rescanned = false;
+
+    bool walk = true;
+    std::optional<ScanList> oldScan;
+    std::optional<ScanData> stored =
+        loadFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp);
+    if (stored) {
+        m_folders.cacheView = stored->cacheIndex.textLength() > 1;
+        std::optional<QList<quint64>> dates = loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder);
+        if (dates) {
+            stored->fileDates = std::move(*dates);
+            if (m_folders.freshAssemblyRequest) {
+                oldScan = std::move(stored->scanList);
+            } else {
+                scan.scanList = std::move(stored->scanList);
+                scan.imageList = std::move(stored->imageList);
+                scan.cacheIndex = std::move(stored->cacheIndex);
+                scan.fileDates = std::move(stored->fileDates);
+                m_folders.nextSerial = scan.scanList.lastSerial() + 1;
+                walk = false;
+            }
+        }
+    }
+
+    if (walk) {
+        m_ui.setStatusBackground(ScanningBackground);
+        m_ui.appendStatusLine(QStringLiteral("HTMファイル 検索中  "));
+        m_ui.appendStatusLine(QString());
+        m_ui.appendStatusLine(QStringLiteral("　　しばらく、お待ち下さい"));
+        scan.scanList.clear();
+        scan.imageList.clear();
+        scan.cacheIndex.clear();
+        m_folders.cacheView = false;
+        m_folders.nextSerial = 0;
+        walkFolder(m_folders.viewFolder);
+        scan.cacheIndex.setBuilt(true);
+    }
+
+    if (m_folders.cacheView) {
+        m_folders.ie3Installed = true;
+        m_settings.writeFlag(settings::keys::IE3_Installed, true);
+        if (!m_folders.tempFolder.isEmpty() && !util::FolderExists(m_folders.tempFolder))
+            platform::createFolder(m_folders.tempFolder);
+    }
+
+    if (oldScan)
+        carryOverUrlNumbers(*oldScan);
+
+    m_ui.setBusyPointer(false);
+    m_ui.setWindowEnabled(true);
+    m_folders.freshAssemblyRequest = false;
+    scan.changed = false;
+    return true;
+}
+
+void FolderScanner::walkFolder(const QString& path)
+{
+    m_ui.setStatusLine(1, QStringLiteral(" ［") + path + QStringLiteral("］"));
+    const qsizetype base = m_folders.viewFolder.size() + (m_folders.viewFolder.endsWith(u'\\') ? 0 : 1);
+    const QString subfolder = path.size() > m_folders.viewFolder.size() ? path.mid(base) : QString();
+    m_folders.rescanned = true;
+
+    static const QString excluded = QStringLiteral("◆今日の訪問予定◆.htm");
+    ScanData& scan = m_texts.scan;
+    QList<QString> folders;
+    const QList<platform::FindEntry> entries = platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")));
+    for (const platform::FindEntry& e : entries) {
+        if (e.isFolder()) {
+            if (!e.name.startsWith(u'.'))
+                folders.append(e.name);
+            continue;
+        }
+        if ((quint64(e.size) & 0xFFFFFFFFu) == 0)
+            continue;
+        const FileKind kind = kindOf(e.name);
+        if (kind == FileKind::Other)
+            continue;
+        const QString name = e.name.toLower();
+        if (kind == FileKind::Page) {
+            if (name == excluded)
+                continue;
+            const qint32 serial = m_folders.nextSerial;
+            scan.scanList.append(subfolder + u'\\' + name, serial);
+            makeRoom(scan.fileDates, serial);
+            scan.fileDates[serial] = e.writeTime;
+            m_folders.nextSerial = serial + 1;
+        } else {
+            scan.imageList.append(subfolder + u'\\' + name);
+        }
+    }
+    for (const QString& name : folders) {
+        if (name.left(5).toLower() != QLatin1String("cache"))
+            continue;
+        m_folders.cacheView = true;
+        const QString sub = util::JoinPath(path, name);
+        walkFolder(sub);
+        ReadCacheIndex(sub, scan.cacheIndex, m_settings, m_ui);
+    }
+}
+
+void FolderScanner::carryOverUrlNumbers(const ScanList& old)
+{
+    ScanList& scan = m_texts.scan.scanList;
+    for (const ScanRecord& r : old.records()) {
+        if (r.urlNumber == 0)
+            continue;
+        const int index = scan.indexOfPath(r.path);
+        if (index >= 0)
+            scan.setUrlNumber(index, r.urlNumber);
+    }
+}
+
+}  // namespace catalogue

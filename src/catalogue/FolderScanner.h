@@ -1,0 +1,42 @@
+#pragma once
+
+// The folder scan of the view folder: numbers every HTML page (its serial), records its
+// last-write time, lists the images and has the cache index of every "cache*" subfolder read.
+// A folder scan file whose stamp matches the list stamp is used instead of walking.
+//
+// Cost: one listing per folder walked and O(1) work per entry; the lists grow in place.
+
+#include <QString>
+
+namespace settings {
+class SettingsStore;
+}
+
+namespace catalogue {
+
+struct CatalogueTexts;
+struct FolderState;
+class CatalogueUi;
+class ScanList;
+
+class FolderScanner {
+public:
+    FolderScanner(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
+                  CatalogueUi& ui);
+
+    // Scans the view folder (folders.viewFolder). False, with the message shown and nothing
+    // changed, when the folder is not set or does not exist. Afterwards folders.rescanned tells
+    // whether the folder was walked (true) or the folder scan file was used (false).
+    bool scanViewFolder();
+
+private:
+    void walkFolder(const QString& path);
+    void carryOverUrlNumbers(const ScanList& old);
+
+    FolderState& m_folders;
+    CatalogueTexts& m_texts;
+    const settings::SettingsStore& m_settings;
+    CatalogueUi& m_ui;
+};
+
+}  // namespace catalogue

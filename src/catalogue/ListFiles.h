@@ -1,0 +1,113 @@
+#pragma once
+
+// Loading and saving the list files of the program folder, byte for byte in their stored
+// layout. Texts are written as UTF-8 (platform::encodeOwnFile) and replaced atomically; they
+// are read with platform::decodeOwnFile (UTF-8, Windows-31J for files of an original
+// installation). Every length in a header counts UTF-16 code units.
+//
+// Layouts (offsets in characters; numbers are decimal digits):
+//
+//   URLLIST.DAT       0 stamp(12)  12 PadNumber(len history folder, 8)  20 PadNumber(len URL list, 8)
+//                     28 history folder, URL list text (through its CR NUL)
+//   _F_ key .DAT      0 stamp(12)  12 ZeroPad(len scan list, 8)  20 ZeroPad(len image list, 8)
+//                     28 ZeroPad(len cache index list, 8)  36 scan list, image list, cache index list
+//   _L_ key .DAT      0 ZeroPad(len row text, 8)  8 ZeroPad(len levels, 4)  12 ZeroPad(len states, 4)
+//                     16 "000000000000"  28 row text, levels, states
+//   TIT... .TMP       the title cache text
+//   .BIN array files  per array: int16 dimension count (1), int32 element count n, int32 lower
+//                     bound (0), then the n elements, little-endian. _F_ holds the file dates
+//                     (8 bytes each); _L_ holds the file dates, then the file serials (2 bytes).
+//
+// The wider variant. A file whose content fits these fields is written exactly as above. When
+// a length outgrows its digits (more than 9,999 row slots in the catalogue, texts of 10^8
+// characters), the length fields are replaced by the 8-character marker "*WIDE12*" followed by
+// the same fields as 12-digit ZeroPadNumber numbers (the "000000000000" field of the catalogue
+// list file included). The marker sits where the first length field would be (offset 12, or 0
+// for the catalogue list file); it cannot be a number, so the variant is recognised at once.
+// When a serial of the catalogue arrays file lies outside 16 bits, the serial array is stored
+// with 4-byte elements and its dimension count field holds 0x8001 instead of 1 (file length
+// 12n + 20). Serials above 99,999 and URL record numbers above 0xFFFF widen their fields inside
+// the texts (RecordFields.h).
+//
+// A file that does not read back cleanly (bad header, lengths beyond the file, a text without
+// its stored shape, an array file of the wrong length) is treated as missing, so the list is
+// rebuilt.
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/ScanData.h"
+#include "catalogue/TitleCache.h"
+#include "catalogue/UrlList.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace catalogue {
+
+struct CatalogueTexts;
+
+inline constexpr char WideMarker[] = "*WIDE12*";
+
+// --- URL list file ---------------------------------------------------------------------------
+
+struct StoredUrlList {
+    QString stamp;
+    QString historyFolder;
+    UrlList list;
+};
+
+QString urlListFileText(const QString& stamp, const QString& historyFolder, const UrlList& list);
+std::optional<StoredUrlList> parseUrlListFile(const QString& text);
+// Writes URLLIST.DAT and clears the list's unsaved-change flag on success.
+bool saveUrlListFile(const QString& programFolder, const QString& stamp, const QString& historyFolder,
+                     UrlList& list);
+std::optional<StoredUrlList> loadUrlListFile(const QString& programFolder);
+
+// The conversion of an old URL list text (URLLIST.TMP, taken through its first NUL) into the
+// current record form; the result ends with CR NUL, or is empty when the old text held nothing.
+QString convertOldUrlListText(const QString& oldText);
+
+// The URL list at load: "URLLIST.TMP" when it exists (converted; when the result is not empty
+// the old file is deleted and "URLLIST.DAT" written at once), otherwise "URLLIST.DAT". The stamp
+// and history folder found replace those in `texts`. Returns whether a list was read.
+bool loadUrlList(CatalogueTexts& texts, const QString& programFolder);
+
+// --- Folder scan file ------------------------------------------------------------------------
+
+QString folderScanFileText(const QString& stamp, const ScanData& scan);
+// The three lists of a folder scan file text, when its stamp is `stamp` and it reads cleanly.
+std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& stamp);
+QByteArray fileDatesBytes(const QList<quint64>& dates);
+std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes);
+
+// Writes the folder scan file and its dates file; clears the scan's flag on success.
+bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp,
+                        ScanData& scan);
+std::optional<ScanData> loadFolderScanFile(const QString& programFolder, const QString& viewFolder,
+                                           const QString& stamp);
+std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, const QString& viewFolder);
+
+// --- Catalogue list file ---------------------------------------------------------------------
+
+QString catalogueListFileText(const Catalogue& catalogue);
+// Fills rowText, levels and states.
+bool parseCatalogueListFile(const QString& text, Catalogue& catalogue);
+QByteArray catalogueArraysBytes(const Catalogue& catalogue);
+// Fills fileDates and fileSerials.
+bool parseCatalogueArrays(const QByteArray& bytes, Catalogue& catalogue);
+
+// Writes both catalogue files; clears the catalogue's flag on success.
+bool saveCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue);
+bool catalogueListFileExists(const QString& programFolder, const QString& viewFolder);
+void deleteCatalogueListFile(const QString& programFolder, const QString& viewFolder);
+// Reads both files into `catalogue` (its order becomes the identity); false, leaving
+// `catalogue` empty, when either is missing or does not read back cleanly.
+bool loadCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue);
+
+// --- Title cache file ------------------------------------------------------------------------
+
+bool saveTitleCacheFile(const QString& programFolder, const QString& viewFolder, TitleCache& cache);
+std::optional<TitleCache> loadTitleCacheFile(const QString& programFolder, const QString& viewFolder);
+
+}  // namespace catalogue

@@ -1,0 +1,32 @@
+#pragma once
+
+// What the folder scan found in the view folder, kept in the folder scan file ("_F_" + key +
+// ".DAT" for the three lists, ".BIN" for the file dates).
+
+#include "catalogue/CacheIndexList.h"
+#include "catalogue/ImageList.h"
+#include "catalogue/ScanList.h"
+
+#include <QList>
+
+namespace catalogue {
+
+struct ScanData {
+    ScanList scanList;
+    ImageList imageList;
+    CacheIndexList cacheIndex;
+    // Element i is the last-write time (FILETIME) of the HTML file with serial i; unused
+    // elements are 0.
+    QList<quint64> fileDates;
+    bool changed = false;  // unsaved-change flag of the folder scan file
+
+    void clear()
+    {
+        scanList.clear();
+        imageList.clear();
+        cacheIndex.clear();
+        fileDates.clear();
+    }
+};
+
+}  // namespace catalogue

@@ -1,0 +1,60 @@
+#pragma once
+
+// The title cache of a view folder: the title read from each file, so that a file is read at
+// most once per view folder. Stored form: { CR relative-path C2 title } CR NUL. The key is
+// the relative path exactly as the caller passed it (with or without the leading "\" of a file
+// directly in the view folder). A title that is exactly DEL marks a file the user deleted or
+// took off the list.
+//
+// Records are held in a list with a hash index from path to its first live record, so a
+// lookup costs O(1) and finds the record a search for CR + path + C2 would find.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace catalogue {
+
+class TitleCache {
+public:
+    // Number of live records.
+    int size() const { return m_live; }
+    bool isEmpty() const { return m_live == 0; }
+
+    bool contains(const QString& path) const { return m_byPath.contains(path); }
+    // The cached title of a path as stored (DEL included), or nothing.
+    std::optional<QString> cachedTitle(const QString& path) const;
+    // Appends a record (even when one exists for the path; lookups keep finding the first).
+    void append(const QString& path, const QString& title);
+    // Replaces the title of the path's first record, or appends a record when there is none.
+    void setTitle(const QString& path, const QString& title);
+    // Removes the path's first record; a later record for the same path becomes the first.
+    void remove(const QString& path);
+    void clear();
+
+    // Live records in stored order, as (path, title).
+    QList<std::pair<QString, QString>> records() const;
+
+    QString text() const;
+    // Reads a stored text (through its first NUL), converting the old form that separated path
+    // and title by a Tab. Nothing when it does not begin with CR.
+    static std::optional<TitleCache> fromText(const QString& text);
+
+    bool isChanged() const { return m_changed; }
+    void setChanged(bool changed) { m_changed = changed; }
+
+private:
+    struct Record {
+        QString path;
+        QString title;
+        bool live = true;
+    };
+    QList<Record> m_records;
+    QHash<QString, int> m_byPath;
+    int m_live = 0;
+    bool m_changed = false;
+};
+
+}  // namespace catalogue

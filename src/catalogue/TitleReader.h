@@ -1,0 +1,38 @@
+#pragma once
+
+// Titles of the view folder's pages: the text of a page's <title> element with the program's
+// clean-up rules, remembered in the title cache so each file is read at most once per view
+// folder.
+//
+// Only the first 8192 bytes of a page are read. They are decoded with the page's own encoding
+// (byte-order mark, declared charset, UTF-8 when valid, else Windows-31J), so Shift_JIS and
+// UTF-8 titles read correctly; bytes that do not decode become U+FFFD in the title.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace catalogue {
+
+struct FolderState;
+class TitleCache;
+
+inline constexpr qint64 TitleHeadBytes = 8192;
+inline constexpr int MaxTitleLength = 512;
+
+// Cached lookup: the cached title; a cached title starting with DEL removes its record and
+// gives an empty title (so the next lookup reads the file again); no record: ReadTitle.
+QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& relativePath);
+// Extraction from the file; the result is added to the cache when it has no record for the
+// path (an empty title too). A file that cannot be read gives an empty title and no record.
+QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath);
+
+// The title of a page's first bytes (decoded, extracted and cleaned).
+QString titleOfHead(const QByteArray& head, bool cacheView);
+// The raw <title> text of a decoded head, or empty.
+QString extractTitle(const QString& head);
+// The clean-up rules, in their order, applied to a raw title.
+QString cleanTitle(QString title, bool cacheView);
+
+}  // namespace catalogue

@@ -1,0 +1,167 @@
+#include "catalogue/UrlList.h"
+
+#include "catalogue/RecordFields.h"
+#include "catalogue/FirstIndex.h"
+#include "catalogue/Separators.h"
+
+namespace catalogue {
+
+using namespace sep;
+
+void UrlList::indexRecord(int index)
+{
+    const UrlRecord& r = m_records.at(index);
+    insertFirst(m_byAddress, r.address, index);
+    insertFirst(m_byTitle, r.title, index);
+    insertFirst(m_byNumber, r.number, index);
+}
+
+void UrlList::reindexKey(QHash<QString, int>& hash, const QString& key, QString UrlRecord::*field)
+{
+    // The first record holding `key` after a change to one record: a linear pass, taken only
+    // when an edited record was the one the index pointed at.
+    hash.remove(key);
+    for (int i = 0; i < m_records.size(); ++i) {
+        if (m_records.at(i).*field == key) {
+            hash.insert(key, i);
+            return;
+        }
+    }
+}
+
+int UrlList::append(const QString& title, const QString& address, QChar firstMark)
+{
+    UrlRecord r;
+    r.title = title;
+    r.address = address;
+    r.number = m_records.isEmpty() ? 1 : m_records.last().number + 1;
+    r.firstMark = firstMark;
+    r.secondMark = u'1';
+    r.origin = u' ';
+    appendRecord(r);
+    m_changed = true;
+    return size() - 1;
+}
+
+void UrlList::appendRecord(const UrlRecord& record)
+{
+    m_records.append(record);
+    indexRecord(size() - 1);
+}
+
+void UrlList::setTitle(int index, const QString& title)
+{
+    const QString old = m_records[index].title;
+    if (old == title)
+        return;
+    m_records[index].title = title;
+    if (m_byTitle.value(old, -1) == index)
+        reindexKey(m_byTitle, old, &UrlRecord::title);
+    const int current = m_byTitle.value(title, -1);
+    if (current < 0 || current > index)
+        m_byTitle.insert(title, index);
+    m_changed = true;
+}
+
+void UrlList::setAddress(int index, const QString& address)
+{
+    const QString old = m_records[index].address;
+    if (old == address)
+        return;
+    m_records[index].address = address;
+    if (m_byAddress.value(old, -1) == index)
+        reindexKey(m_byAddress, old, &UrlRecord::address);
+    const int current = m_byAddress.value(address, -1);
+    if (current < 0 || current > index)
+        m_byAddress.insert(address, index);
+    m_changed = true;
+}
+
+void UrlList::setMarks(int index, QChar firstMark, QChar secondMark)
+{
+    m_records[index].firstMark = firstMark;
+    m_records[index].secondMark = secondMark;
+}
+
+void UrlList::setOrigin(int index, QChar origin)
+{
+    m_records[index].origin = origin;
+    m_changed = true;
+}
+
+void UrlList::resetMarks()
+{
+    for (UrlRecord& r : m_records) {
+        r.firstMark = u' ';
+        r.secondMark = u' ';
+    }
+}
+
+void UrlList::clear()
+{
+    m_records.clear();
+    m_byAddress.clear();
+    m_byTitle.clear();
+    m_byNumber.clear();
+}
+
+QString UrlList::text() const
+{
+    qsizetype length = 2;
+    for (const UrlRecord& r : m_records)
+        length += r.title.size() + r.address.size() + 10;
+    QString out;
+    out.reserve(length + 16);
+    for (const UrlRecord& r : m_records) {
+        out += CR;
+        out += r.title;
+        out += C2;
+        out += r.address;
+        out += C8;
+        out += recordNumberField(r.number);
+        out += r.firstMark;
+        out += r.secondMark;
+        out += r.origin;
+    }
+    out += CR;
+    out += NUL;
+    return out;
+}
+
+std::optional<UrlList> UrlList::fromText(const QString& text)
+{
+    UrlList list;
+    qsizetype end = text.indexOf(NUL);
+    if (end < 0)
+        end = text.size();
+    QStringView body = QStringView(text).left(end);
+    if (body.isEmpty())
+        return list;
+    if (body.front() != CR || body.back() != CR)
+        return std::nullopt;
+    qsizetype start = 1;  // just after the record's CR
+    while (start < body.size()) {
+        const qsizetype next = body.indexOf(CR, start);
+        const QStringView record = body.mid(start, next - start);
+        const qsizetype c2 = record.indexOf(C2);
+        const qsizetype c8 = record.lastIndexOf(C8);
+        if (c2 < 0 || c8 < c2 || record.size() - c8 - 1 < 4)
+            return std::nullopt;
+        const QStringView tail = record.mid(c8 + 1);
+        const std::optional<qint32> number = parseRecordNumberField(tail.left(tail.size() - 3));
+        if (!number)
+            return std::nullopt;
+        UrlRecord r;
+        r.title = record.left(c2).toString();
+        r.address = record.mid(c2 + 1, c8 - c2 - 1).toString();
+        r.number = *number;
+        r.firstMark = tail[tail.size() - 3];
+        r.secondMark = tail[tail.size() - 2];
+        r.origin = tail[tail.size() - 1];
+        list.appendRecord(r);
+        start = next + 1;
+    }
+    return list;
+}
+
+}  // namespace catalogue
