@@ -1,0 +1,57 @@
+// quilb-gendata: writes a demo or benchmark browser cache.
+//
+//   quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S]
+//
+// With --out <program folder>/drive_c the cache lands in C:\WINDOWS\Temporary Internet Files,
+// where the program looks first.
+
+#include "gendata/CacheGenerator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    gendata::GeneratorOptions options;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const QString value = i + 1 < args.size() ? args.at(i + 1) : QString();
+        if (a == QLatin1String("--out")) {
+            options.outDir = value;
+            ++i;
+        } else if (a == QLatin1String("--pages")) {
+            options.pages = value.toInt();
+            ++i;
+        } else if (a == QLatin1String("--caches")) {
+            options.caches = value.toInt();
+            ++i;
+        } else if (a == QLatin1String("--seed")) {
+            options.seed = value.toUInt();
+            ++i;
+        } else {
+            std::fprintf(stderr, "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S]\n");
+            return 2;
+        }
+    }
+    if (options.outDir.isEmpty() || options.pages < 1) {
+        std::fprintf(stderr, "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S]\n");
+        return 2;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const gendata::GeneratorReport r = gendata::generateCache(options);
+    if (!r.ok) {
+        std::fprintf(stderr, "quilb-gendata: could not write under %s\n", qPrintable(options.outDir));
+        return 1;
+    }
+    std::printf("%d pages, %d images, %d index records, %d history records, %d shortcuts, %lld bytes in %.1f s\n"
+                "cache: %s\n",
+                r.pages, r.images, r.indexRecords, r.historyRecords, r.shortcuts, qlonglong(r.bytes),
+                timer.elapsed() / 1000.0, qPrintable(r.cacheFolder));
+    return 0;
+}
