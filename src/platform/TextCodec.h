@@ -4,10 +4,19 @@
 // a time: byte-order mark; else a charset declared in the first 8192 bytes; else UTF-8 when
 // the bytes are valid UTF-8; else Windows-31J (Shift_JIS).
 //
-// Decoding is lossless: a byte that does not decode becomes U+DC80 + byte and encodes back to
-// that byte, so text written back with the encoding it was read with keeps every byte. The
-// Windows-31J codes whose character encodes back to another code (the NEC/IBM duplicates such
-// as 0xED40) are kept as their original bytes too, in the same escaped form.
+// Decoding is lossless: a byte that does not decode becomes the lone surrogate U+DC00 + byte
+// (U+DC80..U+DCFF for the bytes 0x80..0xFF; only ISO-2022-JP designations and the odd last
+// byte of UTF-16 need U+DC00..U+DC7F) and encodes back to that byte, so text written back with
+// the encoding it was read with keeps every byte. The Windows-31J codes whose character
+// encodes back to another code (the NEC/IBM duplicates such as 0xED40) are kept as their
+// original bytes too, in the same escaped form; so are the EUC-JP and ISO-2022-JP codes that
+// would not come back.
+//
+// Lone surrogates: UTF-8 bytes that spell a surrogate (ED A0 80) are invalid and are kept as
+// escaped bytes; UTF-16 input with an unpaired surrogate keeps its two bytes escaped. On
+// encoding, a lone U+DC00..U+DCFF is the escaped byte; any other lone surrogate cannot be
+// written in UTF-8 and becomes U+FFFD there (UTF-16 writes it as it is).
+// Characters an encoding cannot carry are written as "?".
 //
 // The program's own files are UTF-8; their readers fall back to Windows-31J for files left by
 // an original installation.
@@ -25,7 +34,12 @@ struct DecodedText {
     bool byteOrderMark = false;  // the bytes began with a byte-order mark (not part of text)
 };
 
-// Picks the encoding of a foreign file's bytes by the rule above.
+// Picks the encoding of a foreign file's bytes by the rule above. The declaration is a
+// "charset=" (meta charset, http-equiv content) or an XML declaration's encoding; names of
+// encodings not listed here (and "us-ascii", often put on Shift_JIS pages) are passed over.
+// Two additions to the rule: bytes without a declaration that begin with "<" and a zero byte
+// are UTF-16 without a mark, and 7-bit bytes holding a JIS X 0208 designation (ESC $ B or
+// ESC $ @) are ISO-2022-JP, which is valid UTF-8 but would show as escape codes.
 Encoding detectEncoding(const QByteArray& bytes, bool* byteOrderMark = nullptr);
 
 QString decode(const QByteArray& bytes, Encoding encoding);
@@ -36,13 +50,22 @@ DecodedText decodeForeign(const QByteArray& bytes);
 // The inverse of decodeForeign: the same encoding and, when it had one, the byte-order mark.
 QByteArray encodeForeign(const DecodedText& text);
 
-// Replaces escaped bytes (U+DC80..U+DCFF) with U+FFFD, for titles and names shown or stored
+// Replaces escaped bytes (U+DC00..U+DCFF) with U+FFFD, for titles and names shown or stored
 // by the program.
 QString displayText(const QString& text);
+// The same for text decoded with `encoding`: escaped runs that are real characters of that
+// encoding (the Windows-31J NEC/IBM duplicates, ISO-2022-JP designations) become the
+// character or vanish; the rest becomes U+FFFD. Titles taken from pages use this form.
+QString displayText(const QString& text, Encoding encoding);
 
 // The program's own files: UTF-8 (a leading byte-order mark is skipped), else Windows-31J.
+// The result holds no escaped bytes (they become U+FFFD).
 QString decodeOwnFile(const QByteArray& bytes);
-QByteArray encodeOwnFile(const QString& text);  // UTF-8 without byte-order mark
+// UTF-8 without byte-order mark; an escaped byte is written as U+FFFD so the file stays
+// valid UTF-8 (a raw byte would send the whole file to the Windows-31J fallback).
+QByteArray encodeOwnFile(const QString& text);
+// True when `bytes` are well-formed UTF-8 (no overlong forms, no surrogates).
+bool isValidUtf8(const QByteArray& bytes);
 
 // Bytes of `text` in Windows-31J (a double-byte character counts 2).
 int windows31JByteLength(const QString& text);

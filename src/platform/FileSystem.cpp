@@ -1,0 +1,857 @@
+// File services in the Windows path form over the host file system.
+//
+// Host paths are handled as bytes: names on disk are decoded with the lossless UTF-8 codec
+// (a byte that is not UTF-8 becomes an escaped byte) and encoded back the same way, so every
+// file can be reached, whatever its name. All access uses the POSIX calls directly: one
+// readdir and one stat per entry for a listing, no Qt file-info objects.
+
+#include "platform/FileSystem.h"
+
+#include "platform/DriveMap.h"
+#include "platform/TextCodec.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr quint64 kFileTimeEpochOffset = 11644473600ULL;  // seconds from 1601-01-01 to 1970-01-01
+
+QByteArray toHost(const QString& name) { return encode(name, Encoding::Utf8); }
+QString fromHost(const QByteArray& name) { return decode(name, Encoding::Utf8); }
+
+// The path a system call gets: the host root is kept as "" inside this file.
+inline const char* sys(const QByteArray& hostPath) { return hostPath.isEmpty() ? "/" : hostPath.constData(); }
+
+quint64 toFileTime(const struct timespec& t)
+{
+    const qint64 seconds = qint64(t.tv_sec) + qint64(kFileTimeEpochOffset);
+    if (seconds < 0)
+        return 0;
+    return quint64(seconds) * 10000000ULL + quint64(t.tv_nsec) / 100;
+}
+
+struct timespec fromFileTime(quint64 fileTime)
+{
+    struct timespec t;
+    t.tv_sec = time_t(qint64(fileTime / 10000000ULL) - qint64(kFileTimeEpochOffset));
+    t.tv_nsec = long(fileTime % 10000000ULL) * 100;
+    return t;
+}
+
+quint32 attributesOf(const struct stat& st, const QString& name)
+{
+    quint32 attributes = S_ISDIR(st.st_mode) ? AttrDirectory : AttrArchive;
+    if (!(st.st_mode & S_IWUSR))
+        attributes |= AttrReadOnly;
+    if (name.startsWith(u'.'))
+        attributes |= AttrHidden;
+    return attributes;
+}
+
+FindEntry entryOf(const QString& name, const struct stat& st)
+{
+    FindEntry e;
+    e.name = name;
+    e.attributes = attributesOf(st, name);
+    e.size = S_ISDIR(st.st_mode) ? 0 : qint64(st.st_size);
+    e.writeTime = toFileTime(st.st_mtim);
+    return e;
+}
+
+// ---- Windows path parsing ----------------------------------------------------------------
+
+struct ParsedPath {
+    bool ok = false;
+    QChar letter;
+    QList<QStringView> components;  // "." and ".." applied, empty components dropped
+    bool trailingSeparator = false;
+};
+
+ParsedPath parse(const QString& windowsPath)
+{
+    ParsedPath p;
+    if (windowsPath.size() < 2 || windowsPath[1] != u':' || !windowsPath[0].isLetter()
+        || windowsPath[0].unicode() > 0x7F)
+        return p;
+    p.letter = windowsPath[0].toUpper();
+    const QStringView rest = QStringView(windowsPath).mid(2);
+    p.trailingSeparator = !rest.isEmpty() && (rest.back() == u'\\' || rest.back() == u'/');
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && rest[i] != u'\\' && rest[i] != u'/')
+            continue;
+        const QStringView part = rest.mid(start, i - start);
+        start = i + 1;
+        if (part.isEmpty() || part == u".")
+            continue;
+        if (part == u"..") {
+            if (!p.components.isEmpty())
+                p.components.removeLast();
+            continue;
+        }
+        p.components.append(part);
+    }
+    p.ok = true;
+    return p;
+}
+
+// ---- Directory listing cache -------------------------------------------------------------
+
+// The names of one directory, keyed by their case-folded form. Taken with the directory's
+// modification time, which tells when an outside change made the listing stale (changes made
+// through this file invalidate the entry at once).
+struct Listing {
+    struct timespec mtime {};
+    QHash<QString, QByteArray> byFolded;
+};
+
+constexpr qsizetype kMaxCachedNames = 2'000'000;
+
+struct PathCache {
+    QMutex mutex;
+    QHash<QByteArray, Listing> dirs;
+    qsizetype names = 0;
+
+    void store(const QByteArray& dir, Listing&& listing)
+    {
+        remove(dir);
+        if (names + listing.byFolded.size() > kMaxCachedNames) {
+            dirs.clear();
+            names = 0;
+        }
+        names += listing.byFolded.size();
+        dirs.insert(dir, std::move(listing));
+    }
+    void remove(const QByteArray& dir)
+    {
+        auto it = dirs.find(dir);
+        if (it != dirs.end()) {
+            names -= it->byFolded.size();
+            dirs.erase(it);
+        }
+    }
+    void removeTree(const QByteArray& dir)
+    {
+        const QByteArray prefix = dir + '/';
+        for (auto it = dirs.begin(); it != dirs.end();) {
+            if (it.key() == dir || it.key().startsWith(prefix)) {
+                names -= it->byFolded.size();
+                it = dirs.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+PathCache& cache()
+{
+    static PathCache c;
+    return c;
+}
+
+inline bool sameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Adds one name to a listing; of several spellings of one folded name the smallest wins, so
+// the choice does not depend on the order readdir returns.
+void addName(Listing& listing, const QString& name, const QByteArray& bytes)
+{
+    const QString folded = name.toCaseFolded();
+    auto it = listing.byFolded.find(folded);
+    if (it == listing.byFolded.end())
+        listing.byFolded.insert(folded, bytes);
+    else if (bytes < *it)
+        *it = bytes;
+}
+
+bool loadListing(const QByteArray& dir, Listing* listing)
+{
+    DIR* d = opendir(sys(dir));
+    if (!d)
+        return false;
+    struct stat st;
+    if (fstat(dirfd(d), &st) == 0)
+        listing->mtime = st.st_mtim;
+    while (const dirent* e = readdir(d)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        const QByteArray bytes(n);
+        addName(*listing, fromHost(bytes), bytes);
+    }
+    closedir(d);
+    return true;
+}
+
+// The name stored on disk in `dir` for `name` (exact spelling first, else without regard to
+// case), or a null QByteArray when there is none. Call with the cache locked.
+QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByteArray& nameBytes)
+{
+    PathCache& c = cache();
+    const QString folded = name.toString().toCaseFolded();
+    auto it = c.dirs.find(dir);
+    if (it != c.dirs.end()) {
+        auto hit = it->byFolded.constFind(folded);
+        if (hit != it->byFolded.cend() && *hit == nameBytes)
+            return nameBytes;
+    }
+    struct stat st;
+    if (stat(sys(dir + '/' + nameBytes), &st) == 0)
+        return nameBytes;
+    if (it != c.dirs.end()) {
+        struct stat ds;
+        if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
+            return it->byFolded.value(folded);
+        c.remove(dir);
+    }
+    Listing listing;
+    if (!loadListing(dir, &listing))
+        return QByteArray();
+    const QByteArray stored = listing.byFolded.value(folded);
+    c.store(dir, std::move(listing));
+    return stored;
+}
+
+struct Resolved {
+    bool ok = false;         // the drive is mapped and the path absolute
+    bool exists = false;     // every component was found
+    bool parentExists = false;
+    QByteArray host;         // the whole host path ("" for the host root)
+    QByteArray parent;       // the host folder holding the last component
+    QByteArray name;         // the last component: stored spelling when found, else as given
+    QString givenName;       // the last component as the caller spelled it
+    bool trailingSeparator = false;
+    bool isRoot() const { return ok && name.isNull(); }
+};
+
+Resolved resolve(const ParsedPath& p)
+{
+    Resolved r;
+    if (!p.ok)
+        return r;
+    const QString folder = driveHostFolder(p.letter);
+    if (folder.isNull())
+        return r;
+    r.ok = true;
+    r.trailingSeparator = p.trailingSeparator;
+    QByteArray dir = toHost(folder);
+    bool found = true;
+    QMutexLocker lock(&cache().mutex);
+    for (qsizetype i = 0; i < p.components.size(); ++i) {
+        const QStringView part = p.components[i];
+        const QByteArray given = toHost(part.toString());
+        QByteArray stored;
+        if (found) {
+            stored = lookupName(dir, part, given);
+            found = !stored.isNull();
+        }
+        if (i + 1 == p.components.size()) {
+            r.parent = dir;
+            r.parentExists = i == 0 ? true : r.parentExists;
+            r.name = found ? stored : given;
+            r.givenName = part.toString();
+        } else {
+            r.parentExists = found;
+        }
+        dir += '/';
+        dir += found ? stored : given;
+    }
+    if (p.components.isEmpty()) {
+        struct stat st;
+        found = stat(sys(dir), &st) == 0;
+    }
+    r.exists = found;
+    r.host = dir;
+    return r;
+}
+
+Resolved resolve(const QString& windowsPath) { return resolve(parse(windowsPath)); }
+
+void invalidate(const QByteArray& dir)
+{
+    QMutexLocker lock(&cache().mutex);
+    cache().remove(dir);
+}
+
+void invalidateTree(const QByteArray& dir)
+{
+    QMutexLocker lock(&cache().mutex);
+    cache().removeTree(dir);
+}
+
+// ---- Wildcards ---------------------------------------------------------------------------
+
+// Pattern tokens with the meaning the Windows find functions give them: "?" is one character,
+// or none before a "." or at the end; "*" before a "." stops at the name's last "."; a "."
+// before a wildcard or at the end also matches the end of the name.
+enum Token : char16_t { Star = 1, DosStar = 2, DosQm = 3, DosDot = 4 };
+
+QString compilePattern(const QString& pattern)
+{
+    const QString folded = pattern.toCaseFolded();
+    QString tokens;
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const QChar c = folded[i];
+        const QChar next = i + 1 < folded.size() ? folded[i + 1] : QChar();
+        if (c == u'?')
+            tokens.append(QChar(DosQm));
+        else if (c == u'*')
+            tokens.append(QChar(next == u'.' ? DosStar : Star));
+        else if (c == u'.' && (next.isNull() || next == u'?' || next == u'*'))
+            tokens.append(QChar(DosDot));
+        else if (c.unicode() >= 1 && c.unicode() <= 4)
+            tokens.append(QChar(0xFFFF));  // a control character never names a file here
+        else
+            tokens.append(c);
+    }
+    return tokens;
+}
+
+// Matches a folded name against compiled tokens; `row` is scratch space reused between calls.
+bool matches(const QString& tokens, const QString& name, std::vector<char>& table)
+{
+    const qsizetype P = tokens.size();
+    const qsizetype N = name.size();
+    const qsizetype lastDot = name.lastIndexOf(u'.');
+    // table[pi * (N + 1) + ni]: tokens from pi match the name from ni.
+    table.assign(size_t((P + 1) * (N + 1)), 0);
+    auto at = [&](qsizetype pi, qsizetype ni) -> char& { return table[size_t(pi * (N + 1) + ni)]; };
+    at(P, N) = 1;
+    for (qsizetype pi = P - 1; pi >= 0; --pi) {
+        const char16_t t = tokens[pi].unicode();
+        for (qsizetype ni = N; ni >= 0; --ni) {
+            char m = 0;
+            switch (t) {
+            case Star:
+                m = at(pi + 1, ni) || (ni < N && at(pi, ni + 1));
+                break;
+            case DosStar: {
+                const qsizetype limit = lastDot >= ni ? lastDot : N;
+                m = at(pi + 1, ni) || (ni < limit && at(pi, ni + 1));
+                break;
+            }
+            case DosQm:
+                m = (ni < N && name[ni] != u'.') ? at(pi + 1, ni + 1) : at(pi + 1, ni);
+                break;
+            case DosDot:
+                m = (ni < N && name[ni] == u'.') ? at(pi + 1, ni + 1) : (ni == N && at(pi + 1, ni));
+                break;
+            default:
+                m = ni < N && name[ni].unicode() == t && at(pi + 1, ni + 1);
+            }
+            at(pi, ni) = m;
+        }
+    }
+    return at(0, 0);
+}
+
+bool hasWildcards(QStringView name) { return name.contains(u'*') || name.contains(u'?'); }
+
+// ---- Writing helpers ---------------------------------------------------------------------
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(qMin<qsizetype>(size, 1 << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Creates a fresh temporary file in `dir`; returns its descriptor and sets `path`.
+int createTemp(const QByteArray& dir, QByteArray* path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray candidate =
+            dir + "/.~quilb-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            *path = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// Where a write to `path` goes: the existing file (through a symbolic link) or the new name.
+struct WriteTarget {
+    bool ok = false;
+    QByteArray dir;
+    QByteArray path;
+    bool exists = false;
+    struct stat st {};
+};
+
+WriteTarget writeTarget(const QString& windowsPath)
+{
+    WriteTarget t;
+    const Resolved r = resolve(windowsPath);
+    if (!r.ok || r.isRoot() || r.trailingSeparator || !r.parentExists)
+        return t;
+    t.dir = r.parent;
+    t.path = r.host;
+    struct stat ls;
+    if (r.exists && lstat(t.path.constData(), &ls) == 0) {
+        if (S_ISLNK(ls.st_mode)) {
+            if (char* real = realpath(t.path.constData(), nullptr)) {
+                t.path = real;
+                free(real);
+                t.dir = t.path.left(t.path.lastIndexOf('/'));
+            }
+        }
+        t.exists = stat(t.path.constData(), &t.st) == 0;
+    }
+    struct stat ds;
+    if (stat(sys(t.dir), &ds) != 0 || !S_ISDIR(ds.st_mode))
+        return t;
+    t.ok = true;
+    return t;
+}
+
+// Writes the bytes from `fill` into a temporary file beside `target`, gives it `mode` and,
+// when `mtime` is set, that modification time, then renames it over the target. The old
+// file stays and the temporary file goes when any step fails.
+template <typename Fill>
+bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, const struct timespec* mtime, Fill fill)
+{
+    QByteArray temp;
+    const int fd = createTemp(target.dir, &temp);
+    if (fd < 0)
+        return false;
+    bool ok = fill(fd);
+    if (ok && mode)
+        ok = fchmod(fd, *mode) == 0;
+    if (ok && mtime) {
+        const struct timespec times[2] = {{0, UTIME_NOW}, *mtime};
+        ok = futimens(fd, times) == 0;
+    }
+    if (ok)
+        ok = fdatasync(fd) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok)
+        ok = ::rename(temp.constData(), target.path.constData()) == 0;
+    if (!ok)
+        ::unlink(temp.constData());
+    invalidate(target.dir);
+    return ok;
+}
+
+bool copyContents(int from, int to)
+{
+    std::vector<char> buffer(256 * 1024);
+    while (true) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!writeAll(to, buffer.data(), n))
+            return false;
+    }
+}
+
+std::optional<QByteArray> readHost(const QByteArray& path, qint64 maxBytes)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const qint64 wanted = qMin<qint64>(maxBytes, qint64(st.st_size));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(qMin<qint64>(wanted, 0x7FFF0000)));
+    std::vector<char> buffer(64 * 1024);
+    while (bytes.size() < maxBytes) {
+        const ssize_t n = ::read(fd, buffer.data(), size_t(qMin<qint64>(qint64(buffer.size()), maxBytes - bytes.size())));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer.data(), n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace
+
+QList<FindEntry> findFiles(const QString& pattern)
+{
+    const ParsedPath p = parse(pattern);
+    if (!p.ok || p.trailingSeparator || p.components.isEmpty())
+        return {};
+    const QStringView last = p.components.back();
+    if (!hasWildcards(last)) {
+        if (auto e = findEntry(pattern))
+            return {*e};
+        return {};
+    }
+    ParsedPath folderPath = p;
+    folderPath.components.removeLast();
+    const Resolved folder = resolve(folderPath);
+    if (!folder.ok || !folder.exists)
+        return {};
+
+    DIR* d = opendir(sys(folder.host));
+    if (!d)
+        return {};
+    Listing listing;
+    struct stat ds;
+    if (fstat(dirfd(d), &ds) == 0)
+        listing.mtime = ds.st_mtim;
+    const QString tokens = compilePattern(last.toString());
+    static const QChar everything[] = {QChar(DosStar), QChar(DosDot), QChar(Star)};
+    const bool all = tokens == QStringView(everything + 2, 1) || tokens == QStringView(everything, 3);
+    std::vector<char> scratch;
+    std::vector<std::pair<QString, FindEntry>> found;
+    while (const dirent* e = readdir(d)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        const QByteArray bytes(n);
+        const QString name = fromHost(bytes);
+        QString folded = name.toCaseFolded();
+        auto it = listing.byFolded.find(folded);
+        if (it == listing.byFolded.end())
+            listing.byFolded.insert(folded, bytes);
+        else if (bytes < *it)
+            *it = bytes;
+        if (!all && !matches(tokens, folded, scratch))
+            continue;
+        struct stat st;
+        if (fstatat(dirfd(d), n, &st, 0) != 0)
+            continue;  // a dangling link or a name removed meanwhile
+        found.emplace_back(std::move(folded), entryOf(name, st));
+    }
+    closedir(d);
+    {
+        QMutexLocker lock(&cache().mutex);
+        cache().store(folder.host, std::move(listing));
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+    });
+    QList<FindEntry> entries;
+    entries.reserve(qsizetype(found.size()));
+    for (auto& f : found)
+        entries.append(std::move(f.second));
+    return entries;
+}
+
+std::optional<FindEntry> findEntry(const QString& path)
+{
+    const Resolved r = resolve(path);
+    if (!r.ok || !r.exists || r.isRoot() || r.trailingSeparator || hasWildcards(r.givenName))
+        return std::nullopt;
+    struct stat st;
+    if (stat(r.host.constData(), &st) != 0)
+        return std::nullopt;
+    return entryOf(fromHost(r.name), st);
+}
+
+DriveType driveType(const QString& rootPath)
+{
+    if (rootPath.size() < 2 || rootPath[1] != u':')
+        return DriveType::Unknown;
+    const QString folder = driveHostFolder(rootPath[0]);
+    if (folder.isNull())
+        return DriveType::Unknown;
+    const QStringView rest = QStringView(rootPath).mid(2);
+    if (!rest.isEmpty() && rest != u"\\" && rest != u"/")
+        return DriveType::NoRootDir;
+    struct stat st;
+    if (stat(sys(toHost(folder)), &st) == 0 && S_ISDIR(st.st_mode))
+        return DriveType::Fixed;
+    return DriveType::NoRootDir;
+}
+
+std::optional<quint64> freeSpace(const QString& path)
+{
+    const Resolved r = resolve(path);
+    if (!r.ok)
+        return std::nullopt;
+    const QString folder = driveHostFolder(parse(path).letter);
+    const QByteArray root = toHost(folder);
+    QByteArray probe = r.host;
+    struct stat st;
+    while (stat(sys(probe), &st) != 0) {
+        if (probe.size() <= root.size())
+            return std::nullopt;
+        probe.truncate(qMax(probe.lastIndexOf('/'), root.size()));
+    }
+    struct statvfs vfs;
+    if (statvfs(sys(probe), &vfs) != 0)
+        return std::nullopt;
+    return quint64(vfs.f_bavail) * quint64(vfs.f_frsize);
+}
+
+std::optional<QByteArray> readFile(const QString& path)
+{
+    const Resolved r = resolve(path);
+    if (!r.exists || r.isRoot())
+        return std::nullopt;
+    return readHost(r.host, std::numeric_limits<qint64>::max());
+}
+
+std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes)
+{
+    const Resolved r = resolve(path);
+    if (!r.exists || r.isRoot())
+        return std::nullopt;
+    return readHost(r.host, qMax<qint64>(maxBytes, 0));
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    const WriteTarget t = writeTarget(path);
+    if (!t.ok)
+        return false;
+    std::optional<mode_t> mode;
+    if (t.exists) {
+        // Like the Windows call, writing over a folder or a read-only file is refused.
+        if (S_ISDIR(t.st.st_mode) || !(t.st.st_mode & S_IWUSR))
+            return false;
+        mode = t.st.st_mode & 07777;
+    }
+    return replaceAtomically(t, mode, nullptr,
+                             [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
+}
+
+qint64 fileLength(const QString& path)
+{
+    const Resolved r = resolve(path);
+    struct stat st;
+    if (!r.exists || r.isRoot() || stat(r.host.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return qint64(st.st_size);
+}
+
+bool copyFile(const QString& from, const QString& to)
+{
+    const Resolved source = resolve(from);
+    if (!source.exists || source.isRoot())
+        return false;
+    const WriteTarget t = writeTarget(to);
+    if (!t.ok)
+        return false;
+    const int in = ::open(source.host.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && t.exists) {
+        const bool sameFile = t.st.st_dev == st.st_dev && t.st.st_ino == st.st_ino;
+        ok = !sameFile && !S_ISDIR(t.st.st_mode) && (t.st.st_mode & S_IWUSR);
+    }
+    if (ok) {
+        ok = replaceAtomically(t, mode_t(st.st_mode & 07777), &st.st_mtim,
+                               [&](int fd) { return copyContents(in, fd); });
+    }
+    ::close(in);
+    return ok;
+}
+
+bool renameFile(const QString& from, const QString& to)
+{
+    const Resolved source = resolve(from);
+    if (!source.exists || source.isRoot())
+        return false;
+    struct stat ss;
+    if (lstat(source.host.constData(), &ss) != 0)
+        return false;
+    const Resolved target = resolve(to);
+    if (!target.ok || target.isRoot() || target.trailingSeparator || !target.parentExists)
+        return false;
+    QByteArray destination = target.host;
+    if (target.exists) {
+        struct stat ts;
+        if (lstat(target.host.constData(), &ts) != 0 || ts.st_dev != ss.st_dev || ts.st_ino != ss.st_ino)
+            return false;
+        // The same file under another spelling: a change of letter case only.
+        destination = target.parent + '/' + toHost(target.givenName);
+        if (destination == source.host)
+            return true;
+    }
+    int rc = renameat2(AT_FDCWD, source.host.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS || (errno == EEXIST && target.exists))) {
+        struct stat ts;
+        if (!target.exists && lstat(destination.constData(), &ts) == 0)
+            return false;
+        rc = ::rename(source.host.constData(), destination.constData());
+    }
+    if (rc != 0 && errno == EXDEV && S_ISREG(ss.st_mode)) {
+        // Another file system: copy (keeping the time), then delete the original.
+        WriteTarget t;
+        t.ok = true;
+        t.dir = target.parent;
+        t.path = destination;
+        const int in = ::open(source.host.constData(), O_RDONLY | O_CLOEXEC);
+        bool ok = in >= 0 && replaceAtomically(t, mode_t(ss.st_mode & 07777), &ss.st_mtim,
+                                               [&](int fd) { return copyContents(in, fd); });
+        if (in >= 0)
+            ::close(in);
+        if (ok && ::unlink(source.host.constData()) != 0) {
+            ::unlink(destination.constData());
+            ok = false;
+        }
+        rc = ok ? 0 : -1;
+    }
+    invalidate(source.parent);
+    invalidate(target.parent);
+    if (S_ISDIR(ss.st_mode))
+        invalidateTree(source.host);
+    return rc == 0;
+}
+
+bool deleteFile(const QString& path)
+{
+    const Resolved r = resolve(path);
+    if (!r.exists || r.isRoot() || r.trailingSeparator)
+        return false;
+    struct stat st;
+    if (lstat(r.host.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    struct stat target;
+    const struct stat& modeOf = stat(r.host.constData(), &target) == 0 ? target : st;
+    if (!(modeOf.st_mode & S_IWUSR))
+        return false;  // read-only, as DeleteFile refuses it
+    const bool ok = ::unlink(r.host.constData()) == 0;
+    invalidate(r.parent);
+    return ok;
+}
+
+bool createFolder(const QString& path)
+{
+    const Resolved r = resolve(path);
+    if (!r.ok || r.isRoot() || !r.parentExists || r.exists)
+        return false;
+    const bool ok = ::mkdir(r.host.constData(), 0777) == 0;
+    invalidate(r.parent);
+    return ok;
+}
+
+bool removeFolder(const QString& path)
+{
+    const Resolved r = resolve(path);
+    if (!r.exists || r.isRoot())
+        return false;
+    const bool ok = ::rmdir(r.host.constData()) == 0;
+    invalidate(r.parent);
+    invalidateTree(r.host);
+    return ok;
+}
+
+std::optional<quint32> fileAttributes(const QString& path)
+{
+    const Resolved r = resolve(path);
+    struct stat st;
+    if (!r.exists || stat(sys(r.host), &st) != 0)
+        return std::nullopt;
+    return attributesOf(st, r.isRoot() ? QString() : fromHost(r.name));
+}
+
+bool clearAttributes(const QString& path)
+{
+    const Resolved r = resolve(path);
+    struct stat st;
+    if (!r.exists || stat(sys(r.host), &st) != 0)
+        return false;
+    if (st.st_mode & S_IWUSR)
+        return true;
+    return ::chmod(sys(r.host), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+std::optional<quint64> fileWriteTime(const QString& path)
+{
+    const Resolved r = resolve(path);
+    struct stat st;
+    if (!r.exists || stat(sys(r.host), &st) != 0)
+        return std::nullopt;
+    return toFileTime(st.st_mtim);
+}
+
+bool setFileWriteTime(const QString& path, quint64 fileTime)
+{
+    const Resolved r = resolve(path);
+    if (!r.exists)
+        return false;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, fromFileTime(fileTime)};
+    return utimensat(AT_FDCWD, sys(r.host), times, 0) == 0;
+}
+
+QString hostPath(const QString& windowsPath)
+{
+    const Resolved r = resolve(windowsPath);
+    if (!r.ok)
+        return QString();
+    return r.host.isEmpty() ? QStringLiteral("/") : fromHost(r.host);
+}
+
+QString windowsPath(const QString& hostPath)
+{
+    QString path = QDir::cleanPath(QDir::isAbsolutePath(hostPath) ? hostPath : QDir::current().absoluteFilePath(hostPath));
+    if (path == u"/")
+        path.clear();
+    QChar best;
+    qsizetype bestLength = -1;
+    for (const QChar letter : mappedDrives()) {
+        const QString folder = driveHostFolder(letter);
+        if (folder.size() <= bestLength)
+            continue;
+        if (path == folder || (path.startsWith(folder) && path.size() > folder.size() && path[folder.size()] == u'/')) {
+            best = letter;
+            bestLength = folder.size();
+        }
+    }
+    if (best.isNull())
+        return QString();
+    QString rest = path.mid(bestLength);
+    rest.replace(u'/', u'\\');
+    return QString(best) + u':' + (rest.isEmpty() ? QStringLiteral("\\") : rest);
+}
+
+void clearPathCache()
+{
+    QMutexLocker lock(&cache().mutex);
+    cache().dirs.clear();
+    cache().names = 0;
+}
+
+}  // namespace platform

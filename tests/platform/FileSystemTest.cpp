@@ -1,0 +1,298 @@
+#include "platform/DriveMap.h"
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace platform;
+
+namespace {
+
+// A program folder in a temporary directory: C: is its drive_c.
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        resetDriveMap(m_dir.path());
+        clearPathCache();
+        QDir(m_dir.path()).mkdir(QStringLiteral("drive_c"));
+        m_c = m_dir.path() + QStringLiteral("/drive_c");
+    }
+    void TearDown() override { resetDriveMap(m_dir.path()); }
+
+    // Writes a file on the host directly, creating its folders.
+    void put(const QString& relative, const QByteArray& bytes = "x")
+    {
+        const QString path = m_c + u'/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray hostContent(const QString& relative)
+    {
+        QFile f(m_c + u'/' + relative);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QStringList hostNames(const QString& relative)
+    {
+        return QDir(m_c + u'/' + relative).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                     QDir::Name);
+    }
+    static QStringList names(const QList<FindEntry>& entries)
+    {
+        QStringList n;
+        for (const FindEntry& e : entries)
+            n << e.name;
+        return n;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_c;
+};
+
+TEST(DriveMapTest, DefaultsAndMappedLetters)
+{
+    resetDriveMap(QStringLiteral("/opt/prog/"));
+    EXPECT_EQ(driveHostFolder(u'Z'), QString(""));
+    EXPECT_FALSE(driveHostFolder(u'z').isNull());
+    EXPECT_EQ(driveHostFolder(u'c'), QStringLiteral("/opt/prog/drive_c"));
+    EXPECT_TRUE(driveHostFolder(u'D').isNull());
+    EXPECT_EQ(mappedDrives(), QStringLiteral("CZ"));
+    mapDrive(u'd', QStringLiteral("/mnt/win95/"));
+    EXPECT_EQ(driveHostFolder(u'D'), QStringLiteral("/mnt/win95"));
+    EXPECT_EQ(mappedDrives(), QStringLiteral("CDZ"));
+    mapDrive(u'D', QString());
+    EXPECT_TRUE(driveHostFolder(u'D').isNull());
+    EXPECT_EQ(mappedDrives(), QStringLiteral("CZ"));
+}
+
+TEST_F(FileSystemTest, DriveTypeFollowsTheMap)
+{
+    EXPECT_EQ(driveType(QStringLiteral("C:\\")), DriveType::Fixed);
+    EXPECT_EQ(driveType(QStringLiteral("c:")), DriveType::Fixed);
+    EXPECT_EQ(driveType(QStringLiteral("Z:\\")), DriveType::Fixed);
+    EXPECT_EQ(driveType(QStringLiteral("Q:\\")), DriveType::Unknown);
+    mapDrive(u'E', m_dir.path() + QStringLiteral("/missing"));
+    EXPECT_EQ(driveType(QStringLiteral("E:")), DriveType::NoRootDir);
+    EXPECT_EQ(driveType(QString()), DriveType::Unknown);
+    ASSERT_TRUE(freeSpace(QStringLiteral("C:\\")).has_value());
+    EXPECT_GT(*freeSpace(QStringLiteral("C:\\no\\such\\folder")), 0u);
+    EXPECT_FALSE(freeSpace(QStringLiteral("Q:\\")).has_value());
+}
+
+TEST_F(FileSystemTest, ResolvesComponentsWithoutRegardToCase)
+{
+    put(QStringLiteral("WINDOWS/Temporary Internet Files/Cache1/Index.HTM"), "page");
+    const QString host = m_c + QStringLiteral("/WINDOWS/Temporary Internet Files/Cache1/Index.HTM");
+    EXPECT_EQ(readFile(QStringLiteral("C:\\windows\\temporary internet files\\CACHE1\\index.htm")),
+              QByteArray("page"));
+    EXPECT_EQ(hostPath(QStringLiteral("c:\\Windows\\TEMPORARY INTERNET FILES\\cache1\\INDEX.htm")), host);
+    // Forward slashes, repeated separators, "." and ".." are path syntax.
+    EXPECT_EQ(hostPath(QStringLiteral("C:/windows\\\\.\\Temporary Internet Files\\..\\temporary internet files/"
+                                      "cache1\\index.htm")),
+              host);
+    EXPECT_EQ(hostPath(QStringLiteral("C:\\..\\..\\windows")), m_c + QStringLiteral("/WINDOWS"));
+    // Components that do not exist keep their spelling.
+    EXPECT_EQ(hostPath(QStringLiteral("C:\\windows\\NewDir\\X.htm")), m_c + QStringLiteral("/WINDOWS/NewDir/X.htm"));
+    EXPECT_EQ(hostPath(QStringLiteral("C:\\")), m_c);
+    EXPECT_EQ(hostPath(QStringLiteral("Z:\\")), QStringLiteral("/"));
+    EXPECT_TRUE(hostPath(QStringLiteral("Q:\\x")).isEmpty());
+    EXPECT_TRUE(hostPath(QStringLiteral("WINDOWS\\x")).isEmpty());
+
+    EXPECT_EQ(windowsPath(host), QStringLiteral("C:\\WINDOWS\\Temporary Internet Files\\Cache1\\Index.HTM"));
+    EXPECT_EQ(windowsPath(m_c), QStringLiteral("C:\\"));
+    EXPECT_EQ(windowsPath(QStringLiteral("/etc/hosts")), QStringLiteral("Z:\\etc\\hosts"));
+    EXPECT_EQ(windowsPath(QStringLiteral("/")), QStringLiteral("Z:\\"));
+    mapDrive(u'D', m_c + QStringLiteral("/WINDOWS"));
+    EXPECT_EQ(windowsPath(host), QStringLiteral("D:\\Temporary Internet Files\\Cache1\\Index.HTM"));
+    EXPECT_EQ(windowsPath(m_c + QStringLiteral("/WINDOWSX")), QStringLiteral("C:\\WINDOWSX"));
+    // A file name that is not UTF-8 survives the trip through a Windows path.
+    const QByteArray rawName = (m_c + QStringLiteral("/")).toUtf8() + "\x93\xfa.htm";
+    ASSERT_EQ(::close(::open(rawName.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    const QList<FindEntry> all = findFiles(QStringLiteral("C:\\*.htm"));
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_TRUE(deleteFile(QStringLiteral("C:\\") + all[0].name));
+    struct stat st;
+    EXPECT_NE(::stat(rawName.constData(), &st), 0);
+}
+
+TEST_F(FileSystemTest, CachedListingsFollowChanges)
+{
+    put(QStringLiteral("Cache1/a.htm"));
+    EXPECT_EQ(findFiles(QStringLiteral("C:\\CACHE1\\*.*")).size(), 1);
+    // Outside the layer: the folder's time tells the listing is stale.
+    put(QStringLiteral("Cache1/Extra.Htm"), "extra");
+    EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\EXTRA.HTM")), QByteArray("extra"));
+    // Through the layer: the entry is dropped at once.
+    ASSERT_TRUE(createFolder(QStringLiteral("C:\\cache1\\Sub")));
+    EXPECT_TRUE(findEntry(QStringLiteral("C:\\CACHE1\\SUB")).has_value());
+    EXPECT_FALSE(createFolder(QStringLiteral("C:\\cache1\\sub")));  // exists in another spelling
+    ASSERT_TRUE(renameFile(QStringLiteral("C:\\cache1\\sub"), QStringLiteral("C:\\cache1\\Moved")));
+    EXPECT_FALSE(findEntry(QStringLiteral("C:\\cache1\\sub")).has_value());
+    EXPECT_EQ(findEntry(QStringLiteral("C:\\cache1\\moved"))->name, QStringLiteral("Moved"));
+    EXPECT_TRUE(removeFolder(QStringLiteral("C:\\cache1\\MOVED")));
+    EXPECT_FALSE(findEntry(QStringLiteral("C:\\cache1\\moved")).has_value());
+    EXPECT_FALSE(removeFolder(QStringLiteral("C:\\cache1")));  // not empty
+}
+
+TEST_F(FileSystemTest, WildcardPatterns)
+{
+    for (const char* name : {"MM2.DAT", "mm256.dat", "MM1.X.DAT", "readme", "a.htm", "a.html", "b.HTM", ".hidden",
+                             "x", "file.txt", "file1.txt", "file12.txt"})
+        put(QStringLiteral("c/") + QString::fromLatin1(name));
+    QDir(m_c + QStringLiteral("/c")).mkdir(QStringLiteral("Cache9"));
+    QDir(m_c + QStringLiteral("/c")).mkdir(QStringLiteral("cache10"));
+    const QStringList all = {".hidden", "a.htm", "a.html", "b.HTM", "cache10", "Cache9", "file.txt", "file1.txt",
+                             "file12.txt", "MM1.X.DAT", "MM2.DAT", "mm256.dat", "readme", "x"};
+    const struct {
+        const char* pattern;
+        QStringList expected;
+    } cases[] = {
+        {"MM*.DAT", {"MM1.X.DAT", "MM2.DAT", "mm256.dat"}},
+        {"mm?.dat", {"MM2.DAT"}},
+        {"*.*", all},
+        {"*", all},
+        {"cache*", {"cache10", "Cache9"}},
+        {"CACHE?", {"Cache9"}},
+        {"?", {"x"}},
+        {"*.", {"cache10", "Cache9", "readme", "x"}},
+        {"*.htm", {"a.htm", "b.HTM"}},
+        {"file?.txt", {"file.txt", "file1.txt"}},
+        {"*1*", {"cache10", "file1.txt", "file12.txt", "MM1.X.DAT"}},
+        {"nomatch*", {}},
+        {"A.HTM", {"a.htm"}},
+        {"missing.htm", {}},
+    };
+    for (const auto& c : cases) {
+        const QString pattern = QStringLiteral("C:\\C\\") + QString::fromLatin1(c.pattern);
+        EXPECT_EQ(names(findFiles(pattern)), c.expected) << c.pattern;
+    }
+    EXPECT_TRUE(findFiles(QStringLiteral("C:\\c\\")).isEmpty());
+    EXPECT_TRUE(findFiles(QStringLiteral("C:\\nowhere\\*.*")).isEmpty());
+    EXPECT_TRUE(findFiles(QStringLiteral("Q:\\*.*")).isEmpty());
+}
+
+TEST_F(FileSystemTest, EntriesCarrySizeAttributesAndTime)
+{
+    put(QStringLiteral("d/page.htm"), "12345");
+    put(QStringLiteral("d/.dot"));
+    put(QStringLiteral("d/locked.htm"));
+    QDir(m_c + QStringLiteral("/d")).mkdir(QStringLiteral("Sub"));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_c + QStringLiteral("/d/locked.htm")).constData(), 0444), 0);
+    const quint64 time = 125911584000000000ULL + 1234567;  // 2000-01-01, with 100 ns digits
+    ASSERT_TRUE(setFileWriteTime(QStringLiteral("C:\\D\\PAGE.HTM"), time));
+    const QList<FindEntry> entries = findFiles(QStringLiteral("C:\\d\\*.*"));
+    ASSERT_EQ(names(entries), QStringList({".dot", "locked.htm", "page.htm", "Sub"}));
+    EXPECT_EQ(entries[0].attributes, quint32(AttrArchive | AttrHidden));
+    EXPECT_EQ(entries[1].attributes, quint32(AttrArchive | AttrReadOnly));
+    EXPECT_EQ(entries[2].attributes, quint32(AttrArchive));
+    EXPECT_EQ(entries[2].size, 5);
+    EXPECT_EQ(entries[2].writeTime, time);
+    EXPECT_EQ(entries[3].attributes, quint32(AttrDirectory));
+    EXPECT_EQ(entries[3].size, 0);
+    EXPECT_TRUE(entries[3].isFolder());
+    EXPECT_EQ(fileWriteTime(QStringLiteral("c:\\d\\page.htm")), time);
+    EXPECT_EQ(fileLength(QStringLiteral("C:\\d\\PAGE.htm")), 5);
+    EXPECT_EQ(fileLength(QStringLiteral("C:\\d\\none.htm")), -1);
+    EXPECT_EQ(readFileHead(QStringLiteral("C:\\d\\page.htm"), 3), QByteArray("123"));
+    EXPECT_EQ(fileAttributes(QStringLiteral("C:\\d\\LOCKED.HTM")), quint32(AttrArchive | AttrReadOnly));
+    EXPECT_TRUE(clearAttributes(QStringLiteral("C:\\d\\LOCKED.HTM")));
+    EXPECT_EQ(fileAttributes(QStringLiteral("C:\\d\\locked.htm")), quint32(AttrArchive));
+    EXPECT_FALSE(findEntry(QStringLiteral("C:\\")).has_value());
+    EXPECT_FALSE(readFile(QStringLiteral("C:\\d\\Sub")).has_value());
+}
+
+TEST_F(FileSystemTest, WriteIsAtomic)
+{
+    const QString path = QStringLiteral("C:\\w\\List.DAT");
+    QDir(m_c).mkdir(QStringLiteral("w"));
+    ASSERT_TRUE(writeFile(path, "old"));
+    ASSERT_TRUE(writeFile(QStringLiteral("C:\\W\\list.dat"), "newer"));  // replaces the stored spelling
+    EXPECT_EQ(hostNames(QStringLiteral("w")), QStringList({"List.DAT"}));
+    EXPECT_EQ(hostContent(QStringLiteral("w/List.DAT")), QByteArray("newer"));
+    ::chmod(QFile::encodeName(m_c + QStringLiteral("/w/List.DAT")).constData(), 0640);
+    ASSERT_TRUE(writeFile(path, "kept mode"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(m_c + QStringLiteral("/w/List.DAT")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // A write that fails half-way (the file-size limit stands in for a full disk) keeps the
+    // old file and leaves no temporary file.
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = writeFile(path, QByteArray(100000, 'z'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(hostContent(QStringLiteral("w/List.DAT")), QByteArray("kept mode"));
+    EXPECT_EQ(hostNames(QStringLiteral("w")), QStringList({"List.DAT"}));
+
+    // No folder is created, and a read-only file (by its bits) is not replaced.
+    EXPECT_FALSE(writeFile(QStringLiteral("C:\\nofolder\\x.dat"), "x"));
+    EXPECT_FALSE(QFileInfo::exists(m_c + QStringLiteral("/nofolder")));
+    ::chmod(QFile::encodeName(m_c + QStringLiteral("/w/List.DAT")).constData(), 0444);
+    EXPECT_FALSE(writeFile(path, "over read-only"));
+    EXPECT_EQ(hostContent(QStringLiteral("w/List.DAT")), QByteArray("kept mode"));
+    EXPECT_EQ(hostNames(QStringLiteral("w")), QStringList({"List.DAT"}));
+    EXPECT_FALSE(writeFile(QStringLiteral("C:\\w"), "onto a folder"));
+}
+
+TEST_F(FileSystemTest, CopyKeepsTimeAndReplaces)
+{
+    put(QStringLiteral("src/Pic.GIF"), "GIF89a-data");
+    put(QStringLiteral("dst/pic.gif"), "older");
+    const quint64 time = 126000000000000000ULL;
+    ASSERT_TRUE(setFileWriteTime(QStringLiteral("C:\\src\\pic.gif"), time));
+    ASSERT_TRUE(copyFile(QStringLiteral("C:\\SRC\\PIC.GIF"), QStringLiteral("C:\\dst\\PIC.GIF")));
+    EXPECT_EQ(hostNames(QStringLiteral("dst")), QStringList({"pic.gif"}));
+    EXPECT_EQ(hostContent(QStringLiteral("dst/pic.gif")), QByteArray("GIF89a-data"));
+    EXPECT_EQ(fileWriteTime(QStringLiteral("C:\\dst\\pic.gif")), time);
+    ASSERT_TRUE(copyFile(QStringLiteral("C:\\src\\pic.gif"), QStringLiteral("C:\\dst\\New.gif")));
+    EXPECT_EQ(fileWriteTime(QStringLiteral("C:\\dst\\new.gif")), time);
+    EXPECT_FALSE(copyFile(QStringLiteral("C:\\src\\pic.gif"), QStringLiteral("C:\\src\\PIC.gif")));  // itself
+    EXPECT_EQ(hostContent(QStringLiteral("src/Pic.GIF")), QByteArray("GIF89a-data"));
+    EXPECT_FALSE(copyFile(QStringLiteral("C:\\src\\none.gif"), QStringLiteral("C:\\dst\\none.gif")));
+    EXPECT_FALSE(copyFile(QStringLiteral("C:\\src\\pic.gif"), QStringLiteral("C:\\nofolder\\pic.gif")));
+    EXPECT_EQ(hostNames(QStringLiteral("dst")), QStringList({"New.gif", "pic.gif"}));
+}
+
+TEST_F(FileSystemTest, RenameAndDeleteFollowWindowsRules)
+{
+    put(QStringLiteral("r/a.htm"), "a");
+    put(QStringLiteral("r/B.htm"), "b");
+    EXPECT_FALSE(renameFile(QStringLiteral("C:\\r\\a.htm"), QStringLiteral("C:\\r\\b.HTM")));  // target exists
+    EXPECT_EQ(hostContent(QStringLiteral("r/B.htm")), QByteArray("b"));
+    ASSERT_TRUE(renameFile(QStringLiteral("C:\\r\\a.htm"), QStringLiteral("C:\\r\\A.HTM")));  // case only
+    EXPECT_EQ(hostNames(QStringLiteral("r")), QStringList({"A.HTM", "B.htm"}));
+    EXPECT_EQ(findEntry(QStringLiteral("C:\\r\\a.htm"))->name, QStringLiteral("A.HTM"));
+    QDir(m_c).mkdir(QStringLiteral("Other"));
+    ASSERT_TRUE(renameFile(QStringLiteral("C:\\r\\a.htm"), QStringLiteral("C:\\other\\moved.htm")));
+    EXPECT_EQ(hostContent(QStringLiteral("Other/moved.htm")), QByteArray("a"));
+    EXPECT_FALSE(renameFile(QStringLiteral("C:\\r\\gone.htm"), QStringLiteral("C:\\r\\x.htm")));
+    EXPECT_FALSE(renameFile(QStringLiteral("C:\\r\\b.htm"), QStringLiteral("C:\\nofolder\\b.htm")));
+
+    ::chmod(QFile::encodeName(m_c + QStringLiteral("/r/B.htm")).constData(), 0444);
+    EXPECT_FALSE(deleteFile(QStringLiteral("C:\\r\\b.htm")));  // read-only, refused by its bits
+    EXPECT_EQ(hostNames(QStringLiteral("r")), QStringList({"B.htm"}));
+    EXPECT_TRUE(clearAttributes(QStringLiteral("C:\\r\\b.htm")));
+    EXPECT_TRUE(deleteFile(QStringLiteral("C:\\r\\b.htm")));
+    EXPECT_TRUE(hostNames(QStringLiteral("r")).isEmpty());
+    EXPECT_FALSE(deleteFile(QStringLiteral("C:\\r\\b.htm")));
+    EXPECT_FALSE(deleteFile(QStringLiteral("C:\\r")));  // a folder
+}
+
+}  // namespace
