@@ -1,0 +1,94 @@
+#pragma once
+
+// The main window's layout applied to its widgets: reads the control rectangles, runs the
+// pure layout (WindowLayout.h), applies the result, lays out the two grids, stores the sizes,
+// and drives the column border drag on the headers (XOR drag line, splitter pointer).
+//
+// How to wire (ListForm):
+//   m_layout.widgets = {...};            // fill every control pointer once after creating them
+//   m_layout.store = &settingsStore;     // settings::SettingsStore
+//   m_layout.state.consoleWidth = ConsoleWidth setting; m_layout.consoleRight = ...; m_layout.prevInternal = ...;
+//   m_layout.state.loading = true while the stored size is applied at start, false after.
+//   resizeEvent / changeEvent(WindowStateChange):  m_layout.onResize(this, centralWidget());
+//   paintEvent of the form:   if (!m_layout.layoutFlag) { paintTopBand(...); LabelFrame(...); }
+//   preview toggle, console picture load:  m_layout.consoleRightLayout(this, centralWidget());
+//   ITMNAM(i) mouse events (install an event filter on the three header labels and pass the
+//   x inside the header in pixels):
+//     press:   m_layout.headerPress(i, x)        move:  m_layout.headerMove(i, x, leftButtonHeld)
+//     release: m_layout.headerRelease(i)
+//   The window's own mouse move: platform::setPointer(platform::Pointer::Default).
+// Controls the window does not have yet may stay null; they are skipped.
+
+#include "grid/ColumnDrag.h"
+#include "grid/WindowLayout.h"
+
+#include <array>
+
+class QScrollBar;
+class QWidget;
+
+namespace settings {
+class SettingsStore;
+}
+
+namespace grid {
+
+class GridView;
+
+struct LayoutWidgets {
+    QWidget* CACLST = nullptr;
+    QWidget* Label1 = nullptr;
+    GridView* GRIDDISP = nullptr;
+    QScrollBar* SCRBAR = nullptr;
+    std::array<QWidget*, 3> ITMNAM{};
+    std::array<QWidget*, 3> SRTBTN{};
+    QWidget* TOPBTN = nullptr;
+    QWidget* PRVBTN = nullptr;
+    std::array<QWidget*, 2> VERDSP{};
+    QWidget* LOGIMG = nullptr;
+    GridView* CONGRD = nullptr;
+    QScrollBar* SCRCON = nullptr;
+    QWidget* PICVIW = nullptr;
+    QWidget* COPBTN = nullptr;
+    QWidget* DELBTN = nullptr;
+    QWidget* FNDBTN = nullptr;
+    QWidget* REFBTN = nullptr;
+    QWidget* DSPBTN = nullptr;
+    QWidget* LSTNAM = nullptr;
+    QWidget* DIRLST = nullptr;
+};
+
+class MainLayout {
+public:
+    LayoutWidgets widgets;
+    LayoutState state;
+    const settings::SettingsStore* store = nullptr;
+    bool consoleRight = true;
+    bool prevInternal = true;
+    int tx = 0;  // 0: the screen's twips per pixel
+    int ty = 0;
+    bool layoutFlag = false;  // set while the layout runs: the form's paint event does nothing
+
+    // The resize handler. form: the top-level window; client: the widget the controls stand on.
+    void onResize(QWidget* form, QWidget* client);
+    void consoleRightLayout(QWidget* form, QWidget* client);
+
+    void headerPress(int header, int xPixels);
+    void headerMove(int header, int xPixels, bool buttonHeld);
+    void headerRelease(int header);
+    const ColumnDrag& drag() const { return m_drag; }
+
+    // Reading and applying the rectangles (twips) of the controls.
+    LayoutRects readRects() const;
+    void applyRects(const LayoutRects& rects);
+    LayoutInput input(QWidget* form, QWidget* client) const;
+
+private:
+    void toggleDragLine();
+    QWidget* m_form = nullptr;
+    QWidget* m_client = nullptr;
+    ColumnDrag m_drag;
+    bool m_lineShown = false;
+};
+
+}  // namespace grid
