@@ -1,0 +1,211 @@
+// The folder scan: the walk over cache subfolders, what is listed and skipped, the reuse of the
+// folder scan file, carried-over URL record numbers, and the generated demo cache.
+
+#include "TestProgramFolder.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderScanner.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/ListFiles.h"
+#include "gendata/CacheGenerator.h"
+#include "gendata/TinyImages.h"
+#include "settings/SettingKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+using namespace catalogue;
+using catalogue::test::RecordingUi;
+using catalogue::test::TestProgramFolder;
+
+namespace {
+
+struct Scan {
+    TestProgramFolder prog;
+    FolderState folders;
+    CatalogueTexts texts;
+    RecordingUi ui;
+
+    Scan()
+    {
+        folders.programFolder = prog.programFolder();
+        folders.viewFolder = QStringLiteral("C:\\view");
+        folders.tempFolder = prog.programFolder() + QStringLiteral("\\TEMP");
+        texts.listStamp = QStringLiteral("970829090000");
+    }
+    bool run()
+    {
+        FolderScanner scanner(folders, texts, prog.settings, ui);
+        return scanner.scanViewFolder();
+    }
+    QStringList paths() const
+    {
+        QStringList out;
+        for (const ScanRecord& r : texts.scan.scanList.records())
+            out.append(r.path);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(FolderScan, AFolderWithoutCacheSubfoldersListsItsOwnPages)
+{
+    Scan s;
+    s.prog.writeHostFile(QStringLiteral("view/Page.HTM"), "<title>p</title>");
+    s.prog.writeHostFile(QStringLiteral("view/b.shtml"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/zero.htm"), "");
+    s.prog.writeHostFile(QStringLiteral("view/◆今日の訪問予定◆.HTM"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/pic.JPEG"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/pic.png"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/notes.txt"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/sub/inner.htm"), "x");
+    ASSERT_TRUE(s.run());
+    EXPECT_EQ(s.paths(), QStringList({QStringLiteral("\\b.shtml"), QStringLiteral("\\page.htm")}));
+    EXPECT_EQ(s.texts.scan.scanList.relativePathOfSerial(1), QStringLiteral("page.htm"));
+    EXPECT_EQ(s.texts.scan.imageList.paths(), QStringList({QStringLiteral("\\pic.jpeg")}));
+    EXPECT_EQ(s.texts.scan.cacheIndex.text(), QStringLiteral("\r")) << "no index: not a browser cache";
+    EXPECT_FALSE(s.folders.cacheView);
+    EXPECT_TRUE(s.folders.rescanned);
+    EXPECT_EQ(s.folders.nextSerial, 2);
+    EXPECT_EQ(s.texts.scan.fileDates.size(), 100);
+    EXPECT_NE(s.texts.scan.fileDates.at(1), 0u);
+    EXPECT_FALSE(s.prog.settings.readFlag(settings::keys::IE3_Installed, 0));
+    EXPECT_EQ(s.ui.status.value(0), QStringLiteral("HTMファイル 検索中  "));
+    EXPECT_EQ(s.ui.status.value(1), QStringLiteral(" ［C:\\view］"));
+    EXPECT_EQ(s.ui.status.value(2), QStringLiteral("　　しばらく、お待ち下さい"));
+    EXPECT_TRUE(s.ui.windowEnabled);
+}
+
+TEST(FolderScan, WalksCacheSubfoldersAndReadsTheirIndexes)
+{
+    Scan s;
+    s.prog.writeHostFile(QStringLiteral("view/Cache9/a.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/Cache9/MM2048.DAT"),
+                         QByteArray("http://www.a.jp/a.htm\0a.htm\0", 28));
+    s.prog.writeHostFile(QStringLiteral("view/cache1/b.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/logo.GIF"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/old/c.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/.cache/d.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/top.htm"), "x");
+    ASSERT_TRUE(s.run());
+    // Entries come in the platform's listing order (by name, without regard to case).
+    EXPECT_EQ(s.paths(), QStringList({QStringLiteral("\\top.htm"), QStringLiteral("cache1\\b.htm"),
+                                      QStringLiteral("Cache9\\a.htm")}));
+    EXPECT_EQ(s.texts.scan.imageList.paths(), QStringList({QStringLiteral("cache1\\logo.gif")}));
+    EXPECT_EQ(s.texts.scan.cacheIndex.text(), QStringLiteral("\rwww.a.jp/a.htm\x02" "cache9\\a.htm\r"));
+    EXPECT_TRUE(s.folders.cacheView);
+    EXPECT_TRUE(s.folders.ie3Installed);
+    EXPECT_EQ(s.prog.settings.readNumber(settings::keys::IE3_Installed, 0), -1);
+    EXPECT_TRUE(s.prog.hostFileExists(QStringLiteral("prog/TEMP"))) << "the temporary folder is created";
+    EXPECT_TRUE(s.ui.statusHistory.contains(QStringLiteral(" ［C:\\view\\Cache9］")));
+}
+
+TEST(FolderScan, ASecondStartReusesTheFolderScanFile)
+{
+    Scan s;
+    s.prog.writeHostFile(QStringLiteral("view/cache1/a.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/MM1.DAT"), QByteArray("http://h/a.htm\0a.htm\0", 22));
+    ASSERT_TRUE(s.run());
+    ASSERT_TRUE(saveFolderScanFile(s.folders.programFolder, s.folders.viewFolder, s.texts.listStamp, s.texts.scan));
+
+    // A file added since is not seen: the stored scan is used as it is.
+    s.prog.writeHostFile(QStringLiteral("view/cache1/new.htm"), "x");
+    struct {
+        FolderState folders;
+        CatalogueTexts texts;
+        RecordingUi ui;
+    } second;
+    second.folders = s.folders;
+    second.texts.listStamp = s.texts.listStamp;
+    FolderScanner scanner(second.folders, second.texts, s.prog.settings, second.ui);
+    ASSERT_TRUE(scanner.scanViewFolder());
+    EXPECT_FALSE(second.folders.rescanned);
+    EXPECT_TRUE(second.folders.cacheView) << "a stored cache index makes the folder a cache view";
+    EXPECT_EQ(second.texts.scan.scanList.text(), s.texts.scan.scanList.text());
+    EXPECT_EQ(second.folders.nextSerial, 1);
+    EXPECT_TRUE(second.ui.status.isEmpty()) << "no walk, no walk status";
+
+    // Another list stamp: the file is ignored and the folder walked.
+    second.texts.listStamp = QStringLiteral("990101000000");
+    ASSERT_TRUE(scanner.scanViewFolder());
+    EXPECT_TRUE(second.folders.rescanned);
+    EXPECT_EQ(second.texts.scan.scanList.size(), 2);
+}
+
+TEST(FolderScan, AFreshAssemblyRequestWalksAndCarriesUrlNumbersOver)
+{
+    Scan s;
+    s.prog.writeHostFile(QStringLiteral("view/cache1/a.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/gone.htm"), "x");
+    ASSERT_TRUE(s.run());
+    ScanList& list = s.texts.scan.scanList;
+    list.setUrlNumber(list.indexOfPath(QStringLiteral("cache1\\a.htm")), 0x1A);
+    list.setUrlNumber(list.indexOfPath(QStringLiteral("cache1\\gone.htm")), 0x1B);
+    ASSERT_TRUE(saveFolderScanFile(s.folders.programFolder, s.folders.viewFolder, s.texts.listStamp, s.texts.scan));
+
+    QFile::remove(s.prog.host(QStringLiteral("view/cache1/gone.htm")));
+    s.prog.writeHostFile(QStringLiteral("view/cache1/0new.htm"), "x");
+    s.folders.freshAssemblyRequest = true;
+    ASSERT_TRUE(s.run());
+    EXPECT_TRUE(s.folders.rescanned);
+    EXPECT_FALSE(s.folders.freshAssemblyRequest);
+    EXPECT_EQ(s.paths(), QStringList({QStringLiteral("cache1\\0new.htm"), QStringLiteral("cache1\\a.htm")}));
+    EXPECT_EQ(list.at(0).urlNumber, 0);
+    EXPECT_EQ(list.at(1).urlNumber, 0x1A);
+    EXPECT_EQ(list.indexOfUrlNumber(0x1A), 1);
+    EXPECT_FALSE(s.texts.scan.changed);
+}
+
+TEST(FolderScan, AMissingViewFolderChangesNothing)
+{
+    Scan s;
+    s.texts.scan.scanList.append(QStringLiteral("\\kept.htm"), 0);
+    s.folders.viewFolder = QStringLiteral("C:\\nowhere");
+    EXPECT_FALSE(s.run());
+    EXPECT_EQ(s.ui.messages, QStringList({QStringLiteral("オプション設定で、「キャッシュ・フォルダー」を正しく設定して下さい")}));
+    EXPECT_EQ(s.texts.scan.scanList.size(), 1);
+}
+
+TEST(GeneratedCache, HasTheShapeTheScanReads)
+{
+    Scan s;
+    gendata::GeneratorOptions options;
+    options.outDir = s.prog.host(QString());
+    options.pages = 60;
+    const gendata::GeneratorReport report = gendata::generateCache(options);
+    ASSERT_TRUE(report.ok);
+    s.folders.viewFolder = QStringLiteral("C:\\WINDOWS\\Temporary Internet Files");
+    platform::clearPathCache();
+    ASSERT_TRUE(s.run());
+    EXPECT_TRUE(s.folders.cacheView);
+    EXPECT_EQ(s.texts.scan.scanList.size(), 60) << "every page but the zero-length one";
+    EXPECT_GE(s.texts.scan.cacheIndex.size(), 60);
+    EXPECT_GT(s.texts.scan.imageList.size(), 0);
+    // Every page of the index is a scanned file.
+    int found = 0;
+    for (const CacheIndexRecord& r : s.texts.scan.cacheIndex.records())
+        found += s.texts.scan.scanList.indexOfPath(r.path) >= 0;
+    EXPECT_EQ(found, 60);
+
+    // The same seed gives the same bytes.
+    TestProgramFolder other;
+    options.outDir = other.host(QString());
+    gendata::generateCache(options);
+    const QString page = QStringLiteral("WINDOWS/Temporary Internet Files/cache1/index.htm");
+    EXPECT_EQ(other.readHostFile(page), s.prog.readHostFile(page));
+    EXPECT_EQ(other.readHostFile(QStringLiteral("WINDOWS/History/MM256.DAT")),
+              s.prog.readHostFile(QStringLiteral("WINDOWS/History/MM256.DAT")));
+}
+
+TEST(GeneratedCache, PicturesDecode)
+{
+    for (quint32 seed : {0u, 7u}) {
+        EXPECT_FALSE(QImage::fromData(gendata::tinyGif(seed), "GIF").isNull()) << seed;
+        EXPECT_FALSE(QImage::fromData(gendata::tinyPng(seed), "PNG").isNull()) << seed;
+        EXPECT_FALSE(QImage::fromData(gendata::tinyJpeg(seed), "JPEG").isNull()) << seed;
+    }
+    const QImage gif = QImage::fromData(gendata::tinyGif(3), "GIF");
+    EXPECT_EQ(gif.size(), QSize(8, 8));
+    EXPECT_NE(gif.pixel(0, 0), gif.pixel(1, 0));
+}

@@ -1,0 +1,350 @@
+// The list files: byte-exact layout against hand-written fixtures, reading back, the old URL
+// list conversion, the wider variant and a table of corrupt inputs that must be rejected.
+
+#include "TestProgramFolder.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/ListFileNames.h"
+#include "catalogue/ListFiles.h"
+#include "catalogue/RecordFields.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace catalogue;
+using catalogue::test::TestProgramFolder;
+
+namespace {
+
+const QString ViewFolder = QStringLiteral("C:\\WINDOWS\\Temporary Internet Files");
+const QString Stamp = QStringLiteral("970829090000");
+
+QByteArray fixture(const char* name)
+{
+    QFile f(QStringLiteral(QUILB_TEST_DATA "/catalogue/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+// A text with embedded NULs from a literal (its terminating NUL left out).
+template <size_t N>
+QString s(const char16_t (&text)[N])
+{
+    return QString(reinterpret_cast<const QChar*>(text), qsizetype(N - 1));
+}
+
+// A folder scan file text with the header computed from the three lists.
+QString scanFile(const QString& scan, const QString& images, const QString& index)
+{
+    return QStringLiteral("970829090000") + QString::number(scan.size()).rightJustified(8, u'0') +
+           QString::number(images.size()).rightJustified(8, u'0') +
+           QString::number(index.size()).rightJustified(8, u'0') + scan + images + index;
+}
+
+// The catalogue the fixtures describe.
+CatalogueTexts fixtureTexts()
+{
+    CatalogueTexts t;
+    t.listStamp = Stamp;
+    t.storedHistoryFolder = QStringLiteral("C:\\WINDOWS\\History");
+    UrlRecord a{QStringLiteral("Home"), QStringLiteral("www.a.jp/index.htm"), 1, u' ', u' ', u' '};
+    UrlRecord b{QStringLiteral("日本"), QStringLiteral("www.b.jp/"), 2, u' ', u'1', u' '};
+    t.urlList.appendRecord(a);
+    t.urlList.appendRecord(b);
+    t.scan.scanList.append(QStringLiteral("cache1\\index.htm"), 0, 1);
+    t.scan.scanList.append(QStringLiteral("\\top.htm"), 1, 0);
+    t.scan.imageList.append(QStringLiteral("cache1\\logo.gif"));
+    t.scan.cacheIndex.append(QStringLiteral("www.a.jp/index.htm"), QStringLiteral("cache1\\index.htm"));
+    t.scan.fileDates = {0x0102030405060708ull, 0x1122334455667788ull};
+    t.catalogue.rowText = QStringLiteral("\bHome\x02www.a.jp/index.htm\x02index.htm\btop\x02\x02top.htm") + QChar(0);
+    t.catalogue.levels = s(u"\x01\x01\0");
+    t.catalogue.states = s(u"\n\n\0");
+    t.catalogue.fileDates = {0x0102030405060708ull, 0x1122334455667788ull, 0};
+    t.catalogue.fileSerials = {0, 1, 0};
+    t.titleCache.append(QStringLiteral("cache1\\index.htm"), QStringLiteral("Home"));
+    t.titleCache.append(QStringLiteral("top.htm"), QStringLiteral("トップ"));
+    return t;
+}
+
+}  // namespace
+
+TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack)
+{
+    TestProgramFolder prog;
+    CatalogueTexts t = fixtureTexts();
+    t.urlList.setChanged(true);
+    t.scan.changed = t.catalogue.changed = true;
+    t.titleCache.setChanged(true);
+
+    ASSERT_TRUE(saveUrlListFile(prog.programFolder(), t.listStamp, t.storedHistoryFolder, t.urlList));
+    ASSERT_TRUE(saveFolderScanFile(prog.programFolder(), ViewFolder, t.listStamp, t.scan));
+    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), ViewFolder, t.catalogue));
+    ASSERT_TRUE(saveTitleCacheFile(prog.programFolder(), ViewFolder, t.titleCache));
+    EXPECT_FALSE(t.urlList.isChanged() || t.scan.changed || t.catalogue.changed || t.titleCache.isChanged());
+
+    const QString key = QStringLiteral("C--WINDOWS-Temporary Internet Files");
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/URLLIST.DAT")), fixture("URLLIST.DAT"));
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT")), fixture("scan.DAT"));
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".BIN")), fixture("scan.BIN"));
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_") + key + QStringLiteral(".DAT")), fixture("catalogue.DAT"));
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_") + key + QStringLiteral(".BIN")), fixture("catalogue.BIN"));
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/TIT") + key + QStringLiteral(".TMP")), fixture("titles.TMP"));
+
+    CatalogueTexts back;
+    back.listStamp = QStringLiteral("000000000000");
+    ASSERT_TRUE(loadUrlList(back, prog.programFolder()));
+    EXPECT_EQ(back.listStamp, Stamp);
+    EXPECT_EQ(back.storedHistoryFolder, t.storedHistoryFolder);
+    EXPECT_EQ(back.urlList.text(), t.urlList.text());
+    EXPECT_EQ(back.urlList.at(1).title, QStringLiteral("日本"));
+    EXPECT_EQ(back.urlList.at(1).secondMark, u'1');
+
+    std::optional<ScanData> scan = loadFolderScanFile(prog.programFolder(), ViewFolder, Stamp);
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->scanList.text(), t.scan.scanList.text());
+    EXPECT_EQ(scan->imageList.text(), t.scan.imageList.text());
+    EXPECT_EQ(scan->cacheIndex.text(), t.scan.cacheIndex.text());
+    EXPECT_EQ(loadFolderScanDates(prog.programFolder(), ViewFolder), t.scan.fileDates);
+    EXPECT_FALSE(loadFolderScanFile(prog.programFolder(), ViewFolder, QStringLiteral("970829090001")))
+        << "a folder scan file with another stamp is not used";
+
+    Catalogue catalogue;
+    ASSERT_TRUE(loadCatalogueListFile(prog.programFolder(), ViewFolder, catalogue));
+    EXPECT_EQ(catalogue.rowText, t.catalogue.rowText);
+    EXPECT_EQ(catalogue.levels, t.catalogue.levels);
+    EXPECT_EQ(catalogue.states, t.catalogue.states);
+    EXPECT_EQ(catalogue.fileDates, t.catalogue.fileDates);
+    EXPECT_EQ(catalogue.fileSerials, t.catalogue.fileSerials);
+    EXPECT_EQ(catalogue.rowCount(), 2);
+    EXPECT_EQ(catalogue.rowCells(1), QStringList({QStringLiteral("top"), QString(), QStringLiteral("top.htm")}));
+
+    std::optional<TitleCache> titles = loadTitleCacheFile(prog.programFolder(), ViewFolder);
+    ASSERT_TRUE(titles);
+    EXPECT_EQ(titles->cachedTitle(QStringLiteral("top.htm")), QStringLiteral("トップ"));
+    EXPECT_EQ(titles->text(), t.titleCache.text());
+}
+
+TEST(ListFiles, ReadsFilesOfAnOriginalInstallationInWindows31J)
+{
+    // The same URL list file as an original installation wrote it: 日本 as Shift_JIS bytes.
+    QByteArray bytes = fixture("URLLIST.DAT");
+    bytes.replace(QByteArray("\xe6\x97\xa5\xe6\x9c\xac"), QByteArray("\x93\xfa\x96\x7b"));
+    TestProgramFolder prog;
+    prog.writeHostFile(QStringLiteral("prog/URLLIST.DAT"), bytes);
+    std::optional<StoredUrlList> stored = loadUrlListFile(prog.programFolder());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->list.at(1).title, QStringLiteral("日本"));
+}
+
+TEST(ListFiles, FolderKeyAndFileNames)
+{
+    EXPECT_EQ(folderKey(QStringLiteral("C:\\WINDOWS\\Temporary Internet Files")),
+              QStringLiteral("C--WINDOWS-Temporary Internet Files"));
+    EXPECT_EQ(folderKey(QStringLiteral("C:\\a/b")), folderKey(QStringLiteral("C:\\a-b")));
+    EXPECT_EQ(catalogueListFileName(QStringLiteral("C:\\prog"), QStringLiteral("D:\\pages")),
+              QStringLiteral("C:\\prog\\_L_D--pages.DAT"));
+    EXPECT_EQ(titleCacheFileName(QStringLiteral("C:\\prog"), QStringLiteral("D:\\a/b")),
+              QStringLiteral("C:\\prog\\TITD--a-b.TMP"));
+}
+
+TEST(UrlListRecords, AppendNumbersOneAboveTheLastRecord)
+{
+    UrlList list;
+    EXPECT_EQ(list.text(), s(u"\r\0"));
+    list.append(QStringLiteral("T"), QStringLiteral("www.a.jp/"), u'1');
+    EXPECT_TRUE(list.isChanged());
+    EXPECT_EQ(list.text(), s(u"\rT\x02www.a.jp/\b000111 \r\0"));
+    UrlRecord r{QString(), QStringLiteral("x"), 0x00FF, u' ', u' ', u' '};
+    list.appendRecord(r);
+    const int i = list.append(QString(), QStringLiteral("y"), u'0');
+    EXPECT_EQ(list.at(i).number, 0x100);
+    EXPECT_EQ(list.indexOfAddress(QStringLiteral("y")), i);
+    EXPECT_EQ(list.indexOfNumber(0x100), i);
+}
+
+TEST(UrlListRecords, IndexesFollowEditsAndFindTheFirstRecord)
+{
+    UrlList list;
+    list.append(QStringLiteral("A"), QStringLiteral("same"), u' ');
+    list.append(QStringLiteral("B"), QStringLiteral("same"), u' ');
+    EXPECT_EQ(list.indexOfAddress(QStringLiteral("same")), 0);
+    list.setAddress(0, QStringLiteral("other"));
+    EXPECT_EQ(list.indexOfAddress(QStringLiteral("same")), 1);
+    EXPECT_EQ(list.indexOfAddress(QStringLiteral("other")), 0);
+    list.setTitle(1, QStringLiteral("A"));
+    EXPECT_EQ(list.indexOfTitle(QStringLiteral("A")), 0);
+    list.setTitle(0, QStringLiteral("Z"));
+    EXPECT_EQ(list.indexOfTitle(QStringLiteral("A")), 1);
+    EXPECT_EQ(list.indexOfTitle(QStringLiteral("B")), -1);
+}
+
+struct OldUrlListCase {
+    const char* name;
+    QString old;
+    QString expected;
+};
+
+TEST(OldUrlList, ConvertsEveryRecordForm)
+{
+    const QList<OldUrlListCase> cases = {
+        {"C18 record: added by hand", s(u"\rTitle\x02www.a.jp/\b\x12\r\0"),
+         s(u"\rTitle\x02www.a.jp/\b0001  1\r\0")},
+        {"DEL record: no title, origin 2", s(u"\r\x7fOld\x02www.b.jp/x.htm\bjunk\r"),
+         s(u"\r\x02www.b.jp/x.htm\b0001  2\r\0")},
+        {"Tab form", s(u"\rTitle\twww.c.jp/\bold\r"), s(u"\rTitle\x02www.c.jp/\b0001   \r\0")},
+        {"CR inside a title", s(u"\rTi\rtle\x02www.d.jp/\bxx\r"), s(u"\rTi tle\x02www.d.jp/\b0001   \r\0")},
+        {"numbered in order", s(u"\ra\x02x\b\x12\rb\x02y\bzz\r"), s(u"\ra\x02x\b0001  1\rb\x02y\b0002   \r\0")},
+        {"nothing to convert", s(u"\0garbage"), QString()},
+    };
+    for (const OldUrlListCase& c : cases)
+        EXPECT_EQ(convertOldUrlListText(c.old), c.expected) << c.name;
+}
+
+TEST(OldUrlList, IsConvertedOnceThenDeleted)
+{
+    TestProgramFolder prog;
+    prog.writeHostFile(QStringLiteral("prog/URLLIST.TMP"), QByteArray("\rTitle\x02www.a.jp/\x08\x12\r\0", 20));
+    CatalogueTexts t;
+    t.listStamp = Stamp;
+    ASSERT_TRUE(loadUrlList(t, prog.programFolder()));
+    EXPECT_EQ(t.urlList.at(0).origin, u'1');
+    EXPECT_FALSE(prog.hostFileExists(QStringLiteral("prog/URLLIST.TMP")));
+    const QByteArray written = prog.readHostFile(QStringLiteral("prog/URLLIST.DAT"));
+    EXPECT_TRUE(written.startsWith("970829090000       0      26")) << written.constData();
+    EXPECT_FALSE(t.urlList.isChanged());
+}
+
+TEST(WideVariant, CatalogueBeyondTheFourDigitFieldsReadsBack)
+{
+    TestProgramFolder prog;
+    Catalogue c;
+    const int rows = 10050;
+    for (int i = 0; i < rows; ++i)
+        c.rowText += QStringLiteral("\bt%1\x02h/%1.htm\x02%1.htm").arg(i);
+    c.rowText += QChar(0);
+    c.levels = QString(rows + 1, QChar(1));
+    c.states = QString(rows + 1, QChar(10));
+    c.fileDates = QList<quint64>(rows + 1, 7);
+    c.fileSerials = QList<qint32>(rows + 1, 0);
+    c.fileSerials[rows - 1] = 40000;
+    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), c));
+    const QByteArray head = prog.readHostFile(QStringLiteral("prog/_L_D--big.DAT")).left(8);
+    EXPECT_EQ(head, QByteArray("*WIDE12*"));
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_D--big.BIN")).size(), 12 * (rows + 1) + 20);
+
+    Catalogue back;
+    ASSERT_TRUE(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), back));
+    EXPECT_EQ(back.rowCount(), rows);
+    EXPECT_EQ(back.rowText, c.rowText);
+    EXPECT_EQ(back.levels, c.levels);
+    EXPECT_EQ(back.fileSerials, c.fileSerials);
+}
+
+TEST(WideVariant, NumbersBeyondTheirFieldsWidenInsideTheTexts)
+{
+    EXPECT_EQ(serialField(99999), QStringLiteral("99999"));
+    EXPECT_EQ(serialField(7), QStringLiteral("    7"));
+    EXPECT_EQ(serialField(123456), QStringLiteral("123456"));
+    EXPECT_EQ(recordNumberField(0xFFFF), QStringLiteral("FFFF"));
+    EXPECT_EQ(recordNumberField(0x12345), QStringLiteral("12345"));
+
+    ScanList scan;
+    scan.append(QStringLiteral("cache1\\a.htm"), 123456, 0x12345);
+    scan.append(QStringLiteral("cache1\\b.htm"), 5, 0);
+    std::optional<ScanList> back = ScanList::fromText(scan.text());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->at(0).serial, 123456);
+    EXPECT_EQ(back->at(0).urlNumber, 0x12345);
+    EXPECT_EQ(back->relativePathOfSerial(123456), QStringLiteral("cache1\\a.htm"));
+
+    UrlList urls;
+    urls.appendRecord(UrlRecord{QStringLiteral("t"), QStringLiteral("a"), 0xFFFF, u' ', u' ', u' '});
+    urls.append(QStringLiteral("u"), QStringLiteral("b"), u'1');
+    std::optional<UrlList> urlsBack = UrlList::fromText(urls.text());
+    ASSERT_TRUE(urlsBack);
+    EXPECT_EQ(urlsBack->at(1).number, 0x10000);
+    EXPECT_EQ(urlsBack->at(1).firstMark, u'1');
+}
+
+TEST(CorruptListFiles, EveryTruncationOfAFileIsRejected)
+{
+    const QString urls = QString::fromUtf8(fixture("URLLIST.DAT"));
+    const QString scan = QString::fromUtf8(fixture("scan.DAT"));
+    const QString cat = QString::fromUtf8(fixture("catalogue.DAT"));
+    const QByteArray scanDates = fixture("scan.BIN");
+    const QByteArray arrays = fixture("catalogue.BIN");
+    for (qsizetype n = 0; n < urls.size(); ++n)
+        EXPECT_FALSE(parseUrlListFile(urls.left(n))) << n;
+    for (qsizetype n = 0; n < scan.size(); ++n)
+        EXPECT_FALSE(parseFolderScanFile(scan.left(n), Stamp)) << n;
+    for (qsizetype n = 0; n < cat.size(); ++n) {
+        Catalogue c;
+        EXPECT_FALSE(parseCatalogueListFile(cat.left(n), c)) << n;
+    }
+    for (qsizetype n = 0; n < scanDates.size(); ++n)
+        EXPECT_FALSE(parseFileDates(scanDates.left(n))) << n;
+    for (qsizetype n = 0; n < arrays.size(); ++n) {
+        Catalogue c;
+        EXPECT_FALSE(parseCatalogueArrays(arrays.left(n), c)) << n;
+    }
+}
+
+TEST(CorruptListFiles, DamagedHeadersAndTextsAreRejected)
+{
+    const QString urlBody = s(u"\rT\x02" u"a\b0001   \r\0");
+    const QList<std::pair<const char*, QString>> urlCases = {
+        {"letters in a length", Stamp + QStringLiteral("      1x       0")},
+        {"lengths past the file", Stamp + QStringLiteral("99999999999999990")},
+        {"negative length", Stamp + QStringLiteral("      -1      14") + urlBody},
+        {"record without C8", Stamp + QStringLiteral("       0       9") + s(u"\rT\x02" u"a   \r\0")},
+        {"record number not hexadecimal", Stamp + QStringLiteral("       0      14") + s(u"\rT\x02" u"a\bxyz1   \r\0")},
+        {"text not starting with CR", Stamp + QStringLiteral("       0      14") + s(u"xT\x02" u"a\b0001   \r\0")},
+    };
+    for (const auto& [name, text] : urlCases)
+        EXPECT_FALSE(parseUrlListFile(text)) << name;
+    EXPECT_TRUE(parseUrlListFile(Stamp + QStringLiteral("       0      14") + urlBody + QStringLiteral("old tail")))
+        << "text behind the stated lengths is ignored";
+
+    const QList<std::pair<const char*, QString>> scanCases = {
+        {"scan list without C2 start", scanFile(s(u"a\bb\fc"), QString(), QString())},
+        {"serial not a number", scanFile(s(u"\x02\\a\b  x 1\f0000\x02"), QString(), QString())},
+        {"record without C12", scanFile(s(u"\x02\\a\b    1\x02"), QString(), QString())},
+        {"image list not closed", scanFile(s(u"\x02"), s(u"\x02" u"a"), QString())},
+        {"cache index record without C2", scanFile(s(u"\x02"), s(u"\x02"), s(u"\rab\r"))},
+        {"stamp only", QStringLiteral("970829090000")},
+    };
+    for (const auto& [name, text] : scanCases)
+        EXPECT_FALSE(parseFolderScanFile(text, Stamp)) << name;
+
+    Catalogue c;
+    EXPECT_FALSE(parseCatalogueListFile(QStringLiteral("0000000300010001000000000000\bab\x01\n"), c))
+        << "row text without its NUL";
+    EXPECT_FALSE(parseCatalogueListFile(s(u"0000000700000000000000000000\ba\bb\x02\x02\0"), c))
+        << "fewer level slots than rows";
+
+    QByteArray arrays = fixture("catalogue.BIN");
+    arrays[0] = 2;
+    EXPECT_FALSE(parseCatalogueArrays(arrays, c)) << "two dimensions";
+    arrays = fixture("catalogue.BIN");
+    arrays[2] = 4;
+    EXPECT_FALSE(parseCatalogueArrays(arrays, c)) << "count disagrees with the length";
+    EXPECT_FALSE(parseCatalogueArrays(QByteArray(20, '\xff'), c)) << "negative count";
+
+    EXPECT_FALSE(TitleCache::fromText(QStringLiteral("no CR first")));
+    std::optional<TitleCache> old = TitleCache::fromText(s(u"\ra.htm\tOld title\rb.htm\tB\r\0"));
+    ASSERT_TRUE(old) << "the old Tab form converts";
+    EXPECT_EQ(old->cachedTitle(QStringLiteral("a.htm")), QStringLiteral("Old title"));
+    EXPECT_EQ(old->cachedTitle(QStringLiteral("b.htm")), QStringLiteral("B"));
+}
+
+TEST(CorruptListFiles, LoadingADamagedCatalogueLeavesItEmpty)
+{
+    TestProgramFolder prog;
+    prog.writeHostFile(QStringLiteral("prog/_L_D--x.DAT"), fixture("catalogue.DAT"));
+    prog.writeHostFile(QStringLiteral("prog/_L_D--x.BIN"), fixture("catalogue.BIN").left(49));
+    Catalogue c;
+    c.rowText = QStringLiteral("\bold");
+    EXPECT_FALSE(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\x"), c));
+    EXPECT_EQ(c.rowCount(), 0);
+    EXPECT_FALSE(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\missing"), c));
+}

@@ -1,0 +1,114 @@
+// Titles: the clean-up rules in their order, the 8192-byte head, the cache lookups with the
+// DEL records, and real Shift_JIS and UTF-8 pages.
+
+#include "TestProgramFolder.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/TitleCache.h"
+#include "catalogue/TitleReader.h"
+#include "platform/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace catalogue;
+using catalogue::test::TestProgramFolder;
+
+namespace {
+
+struct TitleCase {
+    const char* name;
+    QString page;
+    bool cacheView;
+    QString title;
+};
+
+QString page(const QString& title)
+{
+    return QStringLiteral("<html><head><title>") + title + QStringLiteral("</title></head><body>x</body></html>");
+}
+
+}  // namespace
+
+TEST(Titles, CleanUpRulesInTheirOrder)
+{
+    const QString long600 = QString(600, u'x');
+    const QList<TitleCase> cases = {
+        {"upper-case element and &amp;", QStringLiteral("<TITLE>Home &amp; Garden</TITLE>"), true,
+         QStringLiteral("Home & Garden")},
+        {"&quot; becomes an apostrophe", page(QStringLiteral("&quot;New&quot;")), true, QStringLiteral("'New'")},
+        {"&amp;quot; is not a quote: &quot; is replaced before &amp;", page(QStringLiteral("a &amp;quot; b")), true,
+         QStringLiteral("a &quot; b")},
+        {"the first &copy only, its ; stays", page(QStringLiteral("&COPY; 1997 &copy; X")), true,
+         QStringLiteral("; 1997 &copy; X")},
+        {"&reg; removed", page(QStringLiteral("Brand&reg; Shop")), true, QStringLiteral("Brand Shop")},
+        {"CR LF gives one blank", page(QStringLiteral("First\r\nSecond")), true, QStringLiteral("First Second")},
+        {"CR, LF and Tab give blanks", page(QStringLiteral("a\rb\nc\td")), true, QStringLiteral("a b c d")},
+        {"600 characters", page(long600), true, QString(509, u'x') + QStringLiteral("...")},
+        {"double quotes", page(QStringLiteral("say \"hi\"")), true, QStringLiteral("say 'hi'")},
+        {"not a cache view", page(QStringLiteral("a/b: c")), false, QStringLiteral("a-b- c")},
+        {"the whole forbidden set", page(QStringLiteral("\\/:,;*?<>|")), false, QStringLiteral("----------")},
+        {"cache view keeps them", page(QStringLiteral("a/b: c")), true, QStringLiteral("a/b: c")},
+        {"leading blanks", page(QStringLiteral("   \t lead")), true, QStringLiteral("lead")},
+        {"no closing tag", QStringLiteral("<title>open ended"), true, QString()},
+        {"no title element", QStringLiteral("<html><body>none</body></html>"), true, QString()},
+        {"empty element", QStringLiteral("<title></title>"), true, QString()},
+        {"a separator in a title", page(QStringLiteral("a\x02" "b\x7f" "c")), true, QStringLiteral("a b c")},
+    };
+    for (const TitleCase& c : cases)
+        EXPECT_EQ(titleOfHead(c.page.toUtf8(), c.cacheView), c.title) << c.name;
+}
+
+TEST(Titles, ReadFromTheFileAndCached)
+{
+    TestProgramFolder prog;
+    FolderState folders;
+    folders.viewFolder = QStringLiteral("C:\\view");
+    folders.cacheView = true;
+    prog.writeHostFile(QStringLiteral("view/cache1/a.htm"), page(QStringLiteral("Page A")).toUtf8());
+    prog.writeHostFile(QStringLiteral("view/late.htm"),
+                       QByteArray(8190, ' ') + page(QStringLiteral("Too late")).toUtf8());
+    prog.writeHostFile(QStringLiteral("view/open.htm"), QByteArray("<title>no end"));
+    prog.writeHostFile(QStringLiteral("view/sjis.htm"),
+                       platform::encode(page(QStringLiteral("日本語のページ")), platform::Encoding::Windows31J));
+
+    TitleCache cache;
+    EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("cache1\\a.htm")), QStringLiteral("Page A"));
+    EXPECT_EQ(cache.cachedTitle(QStringLiteral("cache1\\a.htm")), QStringLiteral("Page A"));
+    EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("\\late.htm")), QString()) << "beyond the first 8192 bytes";
+    EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("open.htm")), QString());
+    EXPECT_EQ(cache.cachedTitle(QStringLiteral("open.htm")), QString()) << "the empty title is cached";
+    EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("sjis.htm")), QStringLiteral("日本語のページ"));
+    EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("missing.htm")), QString());
+    EXPECT_FALSE(cache.contains(QStringLiteral("missing.htm"))) << "an unreadable file adds no record";
+    EXPECT_FALSE(cache.isChanged()) << "the build of the title cache sets the flag, not a lookup";
+
+    // The cache answers without reading the file again.
+    prog.writeHostFile(QStringLiteral("view/cache1/a.htm"), page(QStringLiteral("Changed")).toUtf8());
+    EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("cache1\\a.htm")), QStringLiteral("Page A"));
+    // ReadTitle reads the file but keeps the existing record.
+    EXPECT_EQ(ReadTitle(folders, cache, QStringLiteral("cache1\\a.htm")), QStringLiteral("Changed"));
+    EXPECT_EQ(cache.cachedTitle(QStringLiteral("cache1\\a.htm")), QStringLiteral("Page A"));
+
+    // A DEL record is removed by the lookup that meets it; the next one reads the file.
+    cache.setTitle(QStringLiteral("cache1\\a.htm"), QString(QChar(127)));
+    EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("cache1\\a.htm")), QString());
+    EXPECT_FALSE(cache.contains(QStringLiteral("cache1\\a.htm")));
+    EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("cache1\\a.htm")), QStringLiteral("Changed"));
+}
+
+TEST(Titles, RealShiftJisAndUtf8PagesGiveTheSameTitle)
+{
+    const QString corpus = QStringLiteral(QUILB_CORPUS_DIR);
+    const QString sjis = corpus + QStringLiteral("/sakura-help-sjis/help/sakura/res/HLP000001.html");
+    const QString utf8 = corpus + QStringLiteral("/sakura-help-utf8/help/sakura/res/HLP000001.html");
+    if (!QFile::exists(sjis) || !QFile::exists(utf8))
+        GTEST_SKIP() << "the shared corpus is not at " << qPrintable(corpus);
+    auto head = [](const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.read(TitleHeadBytes);
+    };
+    EXPECT_EQ(titleOfHead(head(sjis), true), QStringLiteral("サクラエディタ  ヘルプ目次"));
+    EXPECT_EQ(titleOfHead(head(utf8), true), QStringLiteral("サクラエディタ  ヘルプ目次"));
+}
