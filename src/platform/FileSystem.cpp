@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -118,6 +119,7 @@ ParsedPath parse(const QString& windowsPath)
 struct Listing {
     struct timespec mtime {};
     QHash<QString, QByteArray> byFolded;
+    QSet<QString> ambiguous;  // folded names with more than one spelling on disk
 };
 
 constexpr qsizetype kMaxCachedNames = 2'000'000;
@@ -172,14 +174,16 @@ inline bool sameTime(const struct timespec& a, const struct timespec& b)
 
 // Adds one name to a listing; of several spellings of one folded name the smallest wins, so
 // the choice does not depend on the order readdir returns.
-void addName(Listing& listing, const QString& name, const QByteArray& bytes)
+void addName(Listing& listing, const QString& folded, const QByteArray& bytes)
 {
-    const QString folded = name.toCaseFolded();
     auto it = listing.byFolded.find(folded);
-    if (it == listing.byFolded.end())
+    if (it == listing.byFolded.end()) {
         listing.byFolded.insert(folded, bytes);
-    else if (bytes < *it)
-        *it = bytes;
+    } else {
+        listing.ambiguous.insert(folded);
+        if (bytes < *it)
+            *it = bytes;
+    }
 }
 
 bool loadListing(const QByteArray& dir, Listing* listing)
@@ -195,7 +199,8 @@ bool loadListing(const QByteArray& dir, Listing* listing)
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
         const QByteArray bytes(n);
-        addName(*listing, fromHost(bytes), bytes);
+        const QString name = fromHost(bytes);
+        addName(*listing, name.toCaseFolded(), bytes);
     }
     closedir(d);
     return true;
@@ -203,6 +208,10 @@ bool loadListing(const QByteArray& dir, Listing* listing)
 
 // The name stored on disk in `dir` for `name` (exact spelling first, else without regard to
 // case), or a null QByteArray when there is none. Call with the cache locked.
+//
+// Cost with a cached listing: a name found in its exact spelling needs no system call; one
+// found in another spelling needs one stat of the folder (is the listing still current?); a
+// name not in the listing needs a stat of the name and one of the folder.
 QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByteArray& nameBytes)
 {
     PathCache& c = cache();
@@ -210,22 +219,38 @@ QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByte
     auto it = c.dirs.find(dir);
     if (it != c.dirs.end()) {
         auto hit = it->byFolded.constFind(folded);
-        if (hit != it->byFolded.cend() && *hit == nameBytes)
-            return nameBytes;
-    }
-    struct stat st;
-    if (stat(sys(dir + '/' + nameBytes), &st) == 0)
-        return nameBytes;
-    if (it != c.dirs.end()) {
-        struct stat ds;
-        if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
-            return it->byFolded.value(folded);
+        if (hit != it->byFolded.cend()) {
+            if (*hit == nameBytes)
+                return nameBytes;
+            struct stat st;
+            if (it->ambiguous.contains(folded) && stat(sys(dir + '/' + nameBytes), &st) == 0)
+                return nameBytes;  // several spellings on disk: the exact one wins
+            struct stat ds;
+            if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
+                return *hit;
+        } else {
+            struct stat st;
+            if (stat(sys(dir + '/' + nameBytes), &st) == 0)
+                return nameBytes;
+            struct stat ds;
+            if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
+                return QByteArray();
+        }
         c.remove(dir);
+    } else {
+        struct stat st;
+        if (stat(sys(dir + '/' + nameBytes), &st) == 0)
+            return nameBytes;
     }
     Listing listing;
     if (!loadListing(dir, &listing))
         return QByteArray();
-    const QByteArray stored = listing.byFolded.value(folded);
+    QByteArray stored = listing.byFolded.value(folded);
+    if (!stored.isNull() && stored != nameBytes && listing.ambiguous.contains(folded)) {
+        struct stat st;
+        if (stat(sys(dir + '/' + nameBytes), &st) == 0)
+            stored = nameBytes;
+    }
     c.store(dir, std::move(listing));
     return stored;
 }
@@ -548,11 +573,7 @@ QList<FindEntry> findFiles(const QString& pattern)
         const QByteArray bytes(n);
         const QString name = fromHost(bytes);
         QString folded = name.toCaseFolded();
-        auto it = listing.byFolded.find(folded);
-        if (it == listing.byFolded.end())
-            listing.byFolded.insert(folded, bytes);
-        else if (bytes < *it)
-            *it = bytes;
+        addName(listing, folded, bytes);
         if (!all && !matches(tokens, folded, scratch))
             continue;
         struct stat st;

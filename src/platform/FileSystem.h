@@ -38,7 +38,10 @@ enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Rem
 
 // Lists the entries matching `pattern`, a Windows path whose last component may hold the
 // wildcards "*" and "?" (compared without regard to case; "*.*" matches every name, also
-// names without a dot). "." and ".." are never returned. An empty list when the folder does
+// names without a dot). As on Windows, "?" also matches nothing before a "." or at the end
+// ("file?.txt" finds "file.txt"), "*." finds names without a dot, and "*" before a "." stops at
+// the last dot ("MM*.DAT" finds "MM1.X.DAT", "*.htm" does not find "a.html"). A pattern that
+// ends in a separator matches nothing. "." and ".." are never returned. An empty list when the folder does
 // not exist, the drive is not mapped or nothing matches. Order: as the host lists them,
 // sorted by name so results are repeatable.
 QList<FindEntry> findFiles(const QString& pattern);
@@ -52,14 +55,20 @@ std::optional<quint64> freeSpace(const QString& path);  // bytes free on the pat
 std::optional<QByteArray> readFile(const QString& path);
 // At most `maxBytes` bytes from the start of the file; nothing when it cannot be opened.
 std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes);
-// Writes the whole file atomically: a temporary file beside it, then a rename, so a crash or
-// a full disk never leaves a half-written file; on failure the old file is kept.
+// Writes the whole file atomically: a temporary file beside it (flushed to disk), then a
+// rename, so a crash or a full disk never leaves a half-written file; on failure the old file
+// is kept and the temporary file removed. Creates no folders. Like the Windows call it refuses
+// to write over a read-only file (or a folder); an existing file keeps its permission bits.
 bool writeFile(const QString& path, const QByteArray& bytes);
 qint64 fileLength(const QString& path);  // -1 when missing
 
-// Copies replacing the target, keeping the source's modification time (as CopyFile does).
+// Copies replacing the target, keeping the source's modification time and permission bits (as
+// CopyFile keeps the time and attributes); atomic like writeFile. Fails onto itself or onto a
+// read-only target.
 bool copyFile(const QString& from, const QString& to);
-// Renames or moves; fails when the target exists.
+// Renames or moves; fails when the target exists in any letter case, except that the same
+// file may change the case of its name. A file moves to another host file system by copy and
+// delete.
 bool renameFile(const QString& from, const QString& to);
 // Deletes one file; like DeleteFile it refuses a file whose read-only attribute is set.
 bool deleteFile(const QString& path);
@@ -79,7 +88,8 @@ QString hostPath(const QString& windowsPath);
 // The Windows form of a host path: under the longest mapped drive folder, else under Z:.
 QString windowsPath(const QString& hostPath);
 
-// Forgets cached directory listings (after outside changes in tests).
+// Forgets cached directory listings. Outside changes are also noticed by the folder's
+// modification time, to the resolution of the file system's clock.
 void clearPathCache();
 
 }  // namespace platform

@@ -144,6 +144,14 @@ TEST_F(FileSystemTest, CachedListingsFollowChanges)
     EXPECT_TRUE(removeFolder(QStringLiteral("C:\\cache1\\MOVED")));
     EXPECT_FALSE(findEntry(QStringLiteral("C:\\cache1\\moved")).has_value());
     EXPECT_FALSE(removeFolder(QStringLiteral("C:\\cache1")));  // not empty
+
+    // Two spellings on disk: the exact one wins, another spelling picks one of them.
+    put(QStringLiteral("Cache1/a.htm"), "lower");
+    put(QStringLiteral("Cache1/A.htm"), "upper");
+    EXPECT_EQ(findFiles(QStringLiteral("C:\\cache1\\?.htm")).size(), 2);
+    EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\A.htm")), QByteArray("upper"));
+    EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\a.htm")), QByteArray("lower"));
+    EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\a.HTM")), QByteArray("upper"));
 }
 
 TEST_F(FileSystemTest, WildcardPatterns)
