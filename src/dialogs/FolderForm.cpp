@@ -126,7 +126,8 @@ FolderForm::FolderForm(QWidget* owner) : QDialog(owner)
     });
 
     m_drives->installEventFilter(this);
-    m_drives->view()->installEventFilter(this);
+    m_driveView = m_drives->view();
+    m_driveView->installEventFilter(this);
     m_tree->installEventFilter(this);
 }
 
@@ -334,7 +335,7 @@ bool FolderForm::eventFilter(QObject* watched, QEvent* event)
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             return true;  // the highlighted drive is applied already
-    } else if (watched == m_drives->view() && type == QEvent::KeyPress) {
+    } else if (watched == m_driveView && type == QEvent::KeyPress) {
         // Esc in the dropped list is the picker's Esc: the popup would otherwise swallow it.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_drives->hidePopup();

@@ -73,6 +73,7 @@ private:
     void selectDriveQuietly(int index);
 
     QComboBox* m_drives = nullptr;
+    QObject* m_driveView = nullptr;  // the drive list's drop-down view, created with the form
     QTreeWidget* m_tree = nullptr;
     QLabel* m_display = nullptr;
     QPushButton* m_ok = nullptr;

@@ -71,6 +71,7 @@ QString InputForm::ask(const QString& prompt, const QString& title, const QStrin
 
     m_state = AnswerState::Waiting;
     show();
+    placeOnOwner();  // again, now that the window's frame is known
     raise();
     activateWindow();
     m_line->setFocus(Qt::OtherFocusReason);
