@@ -242,6 +242,19 @@ TEST_F(FolderRegistryTest, AddViewFolderExtendsListDirAndSelectsIt)
     EXPECT_EQ(m_host.events, QStringList({"save", "change:D:\\view"}));
 }
 
+TEST_F(FolderRegistryTest, ListDirLongerThanTheOldLimitIsKeptWhole)
+{
+    QString seed;
+    for (int i = 0; i < 40; ++i)
+        seed += QStringLiteral("D:\\gone\\folder number %1|").arg(i);
+    ASSERT_GT(seed.size(), 254);
+    m_store.writeText(keys::ListDir, seed);
+    m_host.picks = QStringList{"D:\\pages\\b"};
+    m_registry->AddViewFolder();
+    EXPECT_EQ(m_store.readText(keys::ListDir), seed + "D:\\pages\\b|");
+    EXPECT_EQ(m_views->selectedText(), "D:\\pages\\b");
+}
+
 TEST_F(FolderRegistryTest, ViewFolderOutsideListDirIsShownButNotWritten)
 {
     m_store.writeText(keys::ListDir, "D:\\pages\\b|D:\\gone|");
