@@ -5,11 +5,15 @@
 #include "platform/PrivateProfile.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 using app::ListForm;
@@ -172,10 +176,21 @@ private slots:
         QTemporaryDir dir;
         ListForm form(app::startUp(dir.path()));
         QVERIFY(QFile::exists(dir.path() + "/Quilb.HLP"));
+        auto helpWindow = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowTitle() == QString("Quilb ﾍﾙﾌﾟ") && w->isVisible())
+                    return w;
+            return static_cast<QWidget*>(nullptr);
+        };
         form.action("MENUHHLP")->trigger();
+        QWidget* help = helpWindow();
+        QVERIFY(help);
+        QVERIFY(help->findChild<QTextBrowser*>()->toPlainText().contains("ﾎｰﾑﾍﾟｰｼﾞの保存"));
+        help->hide();
         QFile::remove(dir.path() + "/Quilb.HLP");
         platform::clearPathCache();
-        form.action("MENUHHLP")->trigger();  // nothing happens, nothing fails
+        form.action("MENUHHLP")->trigger();  // a missing help file is ignored
+        QVERIFY(!helpWindow());
     }
 };
 
