@@ -4,6 +4,7 @@
 // does: Z: is always the host root "/", C: is the folder "drive_c" inside the program folder
 // unless the settings file's section [Drives] maps it elsewhere ("C=/mnt/win95"), and further
 // letters may be mapped there. A letter without a mapping is a drive that does not exist.
+// Until resetDriveMap is called only Z: is mapped.
 
 #include <QString>
 

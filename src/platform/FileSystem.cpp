@@ -86,8 +86,9 @@ struct ParsedPath {
 ParsedPath parse(const QString& windowsPath)
 {
     ParsedPath p;
+    // A NUL would end the host path early and name another file: such a path names nothing.
     if (windowsPath.size() < 2 || windowsPath[1] != u':' || !windowsPath[0].isLetter()
-        || windowsPath[0].unicode() > 0x7F)
+        || windowsPath[0].unicode() > 0x7F || windowsPath.contains(QChar(0)))
         return p;
     p.letter = windowsPath[0].toUpper();
     const QStringView rest = QStringView(windowsPath).mid(2);

@@ -109,6 +109,9 @@ TEST_F(FileSystemTest, ResolvesComponentsWithoutRegardToCase)
     EXPECT_EQ(hostPath(QStringLiteral("Z:\\")), QStringLiteral("/"));
     EXPECT_TRUE(hostPath(QStringLiteral("Q:\\x")).isEmpty());
     EXPECT_TRUE(hostPath(QStringLiteral("WINDOWS\\x")).isEmpty());
+    EXPECT_FALSE(readFile(QStringLiteral("C:\\WINDOWS\\Temporary Internet Files\\Cache1\\Index.HTM")
+                          + QChar(0) + QStringLiteral(".txt"))
+                     .has_value());
 
     EXPECT_EQ(windowsPath(host), QStringLiteral("C:\\WINDOWS\\Temporary Internet Files\\Cache1\\Index.HTM"));
     EXPECT_EQ(windowsPath(m_c), QStringLiteral("C:\\"));
