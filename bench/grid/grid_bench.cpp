@@ -18,24 +18,22 @@ using namespace grid;
 
 namespace {
 
-QString makeRow(int i, QRandomGenerator& random)
-{
-    static const char* const words[] = {"Zebra", "Quilt", "ホーム", "日記", "News", "Photo", "リンク集", "Kyoto", "旅行"};
+QString makeRow(int i, QRandomGenerator& random) {
+    static const char* const words[] = {"Zebra", "Quilt",    "ホーム", "日記", "News",
+                                        "Photo", "リンク集", "Kyoto",  "旅行"};
     QString title = QString::fromUtf8(words[random.bounded(9)]) + QLatin1Char(' ') + QString::number(i);
     QString address = QStringLiteral("www.site%1.co.jp/dir%2/page%3.htm").arg(i / 20).arg(i % 7).arg(i);
     QString file = QStringLiteral("PAGE%1.HTM").arg(i);
     return title + QChar(CellSep) + address + QChar(CellSep) + file;
 }
 
-double msSince(const QElapsedTimer& timer)
-{
+double msSince(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;

@@ -15,17 +15,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <cstdio>
 
 using namespace grid;
 
 namespace {
 
-constexpr int Tw = 15;  // twips per pixel used by the demo
+constexpr int Tw = 15; // twips per pixel used by the demo
 
 class DemoForm : public QWidget {
 public:
@@ -33,8 +33,7 @@ public:
     bool firstLevel = false;
     int sortMode = 1;
 
-    DemoForm()
-    {
+    DemoForm() {
         auto px = [](int x, int y, int w, int h) { return QRect(x / Tw, y / Tw, w / Tw, h / Tw); };
         auto label = [&](const QString& text, QRect r) {
             auto* l = new QLabel(text, this);
@@ -44,6 +43,7 @@ public:
         };
         LayoutWidgets& w = layout.widgets;
         w.Label1 = label(QStringLiteral("表示フォルダー"), px(60, 150, 1140, 240));
+        static_cast<QLabel*>(w.Label1)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto* caclst = new QComboBox(this);
         caclst->addItem(QStringLiteral("C:\\WINDOWS\\Temporary Internet Files"));
         caclst->setGeometry(px(1200, 120, 3555, 330));
@@ -98,12 +98,12 @@ public:
             b->setGeometry(r);
             return b;
         };
-        w.COPBTN = button(QStringLiteral("保存"), px(120, 3400, 900, 400));
-        w.DELBTN = button(QStringLiteral("削除"), px(1080, 3400, 900, 400));
-        w.FNDBTN = button(QStringLiteral("検索"), px(2040, 3400, 900, 400));
-        w.REFBTN = button(QStringLiteral("参照"), px(6200, 3400, 700, 400));
-        w.DSPBTN = button(QStringLiteral("表示"), px(7000, 3400, 900, 400));
-        w.LSTNAM = label(QStringLiteral("保存先"), px(2400, 3450, 720, 255));
+        w.COPBTN = button(QStringLiteral("保存"), px(120, 3400, 800, 330));
+        w.DELBTN = button(QStringLiteral("削除"), px(960, 3400, 800, 330));
+        w.FNDBTN = button(QStringLiteral("検索"), px(1800, 3400, 800, 330));
+        w.REFBTN = button(QStringLiteral("参照"), px(6200, 3400, 700, 330));
+        w.DSPBTN = button(QStringLiteral("表示"), px(7000, 3400, 900, 330));
+        w.LSTNAM = label(QStringLiteral("保存先"), px(2400, 3450, 560, 255));
         auto* dirlst = new QComboBox(this);
         dirlst->addItem(QStringLiteral("D:\\保存\\ホームページ"));
         dirlst->setGeometry(px(3210, 3400, 2900, 330));
@@ -116,8 +116,7 @@ public:
     PageListView* list() { return m_list; }
     GridView* console() { return m_console; }
 
-    void configureGrids()
-    {
+    void configureGrids() {
         GridRec& g = m_list->rec();
         g.ColCount = 3;
         g.VLineWidth = 1;
@@ -153,13 +152,12 @@ public:
         m_console->surface().setForeColour(0x80000000u + 8);
     }
 
-    void fill(int rows)
-    {
+    void fill(int rows) {
         GridRec& g = m_list->rec();
         GridClear(g, &m_list->surface(), m_list->scrollBar());
-        static const char* const titles[] = {"京都の寺社めぐり", "Linux カーネル読書会", "今日の天気",
-                                             "Recipes & cooking notes", "写真館 2024", "リンク集",
-                                             "Photo gallery\tspring", "日本語入力のコツ"};
+        static const char* const titles[] = {"京都の寺社めぐり",        "Linux カーネル読書会", "今日の天気",
+                                             "Recipes & cooking notes", "写真館 2024",          "リンク集",
+                                             "Photo gallery\tspring",   "日本語入力のコツ"};
         static const int colourTable[10] = {1, 2, 5, 0, 3, 6, 0, 1, 2, 5};
         int site = 0;
         for (int i = 0; i < rows;) {
@@ -177,9 +175,11 @@ public:
                 const int level = (p >= 2 && site % 3 == 0) ? 3 : 2;
                 const QString title = QString::fromUtf8(titles[(site + p) % 8]);
                 const QString path = host + QStringLiteral("/dir%1/page%2.htm").arg(level).arg(p);
-                const int mark = p == 1 && site % 4 == 1 ? 13 + site % 5 : (p == 0 && site % 6 == 2 ? 18 : (p == 3 ? 12 : 10));
-                items.push_back({level, title + QChar(2) + path + QChar(2) +
-                                            (mark == 18 ? QString() : QStringLiteral("PAGE%1.HTM").arg(i + p)),
+                const int mark =
+                    p == 1 && site % 4 == 1 ? 13 + site % 5 : (p == 0 && site % 6 == 2 ? 18 : (p == 3 ? 12 : 10));
+                items.push_back({level,
+                                 title + QChar(2) + path + QChar(2) +
+                                     (mark == 18 ? QString() : QStringLiteral("PAGE%1.HTM").arg(i + p)),
                                  mark});
             }
             for (size_t k = 0; k < items.size() && i < rows; ++k, ++i) {
@@ -217,8 +217,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override { layout.onResize(this, this); }
 
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
         if (layout.layoutFlag)
@@ -231,8 +230,7 @@ protected:
             LabelFrame(painter, layout.widgets.SRTBTN[i], sortMode == i + 1, pushed);
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         for (int i = 0; i < 3; ++i) {
             if (watched != layout.widgets.ITMNAM[i])
                 continue;
@@ -252,17 +250,15 @@ private:
     GridView* m_console = nullptr;
 };
 
-bool save(QWidget* w, const QString& path)
-{
+bool save(QWidget* w, const QString& path) {
     const bool ok = w->grab().save(path);
     std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
     return ok;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     initPictures();

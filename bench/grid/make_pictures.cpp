@@ -20,51 +20,41 @@ namespace {
 // One icon per code, 12 characters x 14 lines. '.' is transparent.
 const char* const Icons[9][14] = {
     // 10: page with a file
-    {".KKKKKKK....", ".KWWWWWKK...", ".KWWWWWKWK..", ".KWWWWWKKKK.", ".KWBBBBWWWK.", ".KWWWWWWWWK.",
-     ".KWBBBBBBWK.", ".KWWWWWWWWK.", ".KWBBBBBBWK.", ".KWWWWWWWWK.", ".KWBBBBBBWK.", ".KWWWWWWWWK.",
-     ".KKKKKKKKKK.", "............"},
+    {".KKKKKKK....", ".KWWWWWKK...", ".KWWWWWKWK..", ".KWWWWWKKKK.", ".KWBBBBWWWK.", ".KWWWWWWWWK.", ".KWBBBBBBWK.",
+     ".KWWWWWWWWK.", ".KWBBBBBBWK.", ".KWWWWWWWWK.", ".KWBBBBBBWK.", ".KWWWWWWWWK.", ".KKKKKKKKKK.", "............"},
     // 11: not an HTML page, or a group row: a folder
-    {"............", "............", ".KKKK.......", "KOOOOK......", "KOOOOOKKKKK.", "KYYYYYYYYYK.",
-     "KYWWYYYYYYK.", "KYYYYYYYYYK.", "KYYYYYYYYYK.", "KYYYYYYYYYK.", "KYYYYYYYYYK.", "KKKKKKKKKKK.",
-     "............", "............"},
+    {"............", "............", ".KKKK.......", "KOOOOK......", "KOOOOOKKKKK.", "KYYYYYYYYYK.", "KYWWYYYYYYK.",
+     "KYYYYYYYYYK.", "KYYYYYYYYYK.", "KYYYYYYYYYK.", "KYYYYYYYYYK.", "KKKKKKKKKKK.", "............", "............"},
     // 12: saved: a floppy disk
-    {"............", "KKKKKKKKKKK.", "KBLLLLLLLBK.", "KBLKKKKKLBK.", "KBLLLLLLLBK.", "KBBBBBBBBBK.",
-     "KBBBBBBBBBK.", "KBBWWWWWBBK.", "KBBWKKWWBBK.", "KBBWKKWWBBK.", "KBBWWWWWBBK.", "KKKKKKKKKKK.",
-     "............", "............"},
+    {"............", "KKKKKKKKKKK.", "KBLLLLLLLBK.", "KBLKKKKKLBK.", "KBLLLLLLLBK.", "KBBBBBBBBBK.", "KBBBBBBBBBK.",
+     "KBBWWWWWBBK.", "KBBWKKWWBBK.", "KBBWKKWWBBK.", "KBBWWWWWBBK.", "KKKKKKKKKKK.", "............", "............"},
     // 13: flag
-    {".K..........", ".KRRRRR.....", ".KRRRRRRRR..", ".KRRRRRRRR..", ".KRRRRRRRR..", ".KRRRRRRRR..",
-     ".K...RRRRR..", ".K..........", ".K..........", ".K..........", ".K..........", ".K..........",
-     "KKK.........", "............"},
+    {".K..........", ".KRRRRR.....", ".KRRRRRRRR..", ".KRRRRRRRR..", ".KRRRRRRRR..", ".KRRRRRRRR..", ".K...RRRRR..",
+     ".K..........", ".K..........", ".K..........", ".K..........", ".K..........", "KKK.........", "............"},
     // 14: arrow
-    {"............", "............", "......K.....", "......KK....", "......KBK...", "KKKKKKKBBK..",
-     "KBBBBBBBBBK.", "KBBBBBBBBBK.", "KKKKKKKBBK..", "......KBK...", "......KK....", "......K.....",
-     "............", "............"},
+    {"............", "............", "......K.....", "......KK....", "......KBK...", "KKKKKKKBBK..", "KBBBBBBBBBK.",
+     "KBBBBBBBBBK.", "KKKKKKKBBK..", "......KBK...", "......KK....", "......K.....", "............", "............"},
     // 15: discard
-    {"............", ".RR......RR.", ".RRR....RRR.", "..RRR..RRR..", "...RRRRRR...", "....RRRR....",
-     "....RRRR....", "...RRRRRR...", "..RRR..RRR..", ".RRR....RRR.", ".RR......RR.", "............",
-     "............", "............"},
+    {"............", ".RR......RR.", ".RRR....RRR.", "..RRR..RRR..", "...RRRRRR...", "....RRRR....", "....RRRR....",
+     "...RRRRRR...", "..RRR..RRR..", ".RRR....RRR.", ".RR......RR.", "............", "............", "............"},
     // 16: telephone
-    {"............", "..KKKKKKKK..", ".KGGGGGGGGK.", "KGGKKKKKKGGK", "KGK......KGK", "KK..KKKK..KK",
-     "...KGGGGK...", "..KGGKKGGK..", ".KGGK..KGGK.", ".KGGGKKGGGK.", ".KGGGGGGGGK.", ".KKKKKKKKKK.",
-     "............", "............"},
+    {"............", "..KKKKKKKK..", ".KGGGGGGGGK.", "KGGKKKKKKGGK", "KGK......KGK", "KK..KKKK..KK", "...KGGGGK...",
+     "..KGGKKGGK..", ".KGGK..KGGK.", ".KGGGKKGGGK.", ".KGGGGGGGGK.", ".KKKKKKKKKK.", "............", "............"},
     // 17: key
-    {"............", "..KKK.......", ".KYYYK......", "KYY.YYK.....", "KY...YK.....", "KYY.YYK.....",
-     ".KYYYYKKKKK.", "..KKKYYYYYYK", ".....KKYKYK.", "......KYKYK.", ".......K.K..", "............",
-     "............", "............"},
+    {"............", "..KKK.......", ".KYYYK......", "KYY.YYK.....", "KY...YK.....", "KYY.YYK.....", ".KYYYYKKKKK.",
+     "..KKKYYYYYYK", ".....KKYKYK.", "......KYKYK.", ".......K.K..", "............", "............", "............"},
     // 18: HTML page without a file: a grey page
-    {".ggggggg....", ".gLLLLLgg...", ".gLLLLLgLg..", ".gLLLLLgggg.", ".gLLLLLLLLg.", ".gLLLLLLLLg.",
-     ".gLLLLLLLLg.", ".gLLLLLLLLg.", ".gLLLLLLLLg.", ".gLLLLLLLLg.", ".gLLLLLLLLg.", ".gLLLLLLLLg.",
-     ".gggggggggg.", "............"},
+    {".ggggggg....", ".gLLLLLgg...", ".gLLLLLgLg..", ".gLLLLLgggg.", ".gLLLLLLLLg.", ".gLLLLLLLLg.", ".gLLLLLLLLg.",
+     ".gLLLLLLLLg.", ".gLLLLLLLLg.", ".gLLLLLLLLg.", ".gLLLLLLLLg.", ".gLLLLLLLLg.", ".gggggggggg.", "............"},
 };
 
 const std::map<char, QRgb> Colours = {
-    {'K', qRgb(0, 0, 0)},         {'W', qRgb(255, 255, 255)}, {'B', qRgb(0, 0, 192)},   {'Y', qRgb(255, 224, 64)},
-    {'O', qRgb(224, 160, 0)},     {'R', qRgb(224, 0, 0)},     {'G', qRgb(0, 128, 64)},  {'g', qRgb(128, 128, 128)},
-    {'L', qRgb(224, 224, 224)},
+    {'K', qRgb(0, 0, 0)},      {'W', qRgb(255, 255, 255)}, {'B', qRgb(0, 0, 192)},
+    {'Y', qRgb(255, 224, 64)}, {'O', qRgb(224, 160, 0)},   {'R', qRgb(224, 0, 0)},
+    {'G', qRgb(0, 128, 64)},   {'g', qRgb(128, 128, 128)}, {'L', qRgb(224, 224, 224)},
 };
 
-QImage markStrip()
-{
+QImage markStrip() {
     QImage strip(24, 126, QImage::Format_RGB32);
     strip.fill(Qt::black);
     for (int k = 0; k < 9; ++k) {
@@ -80,8 +70,7 @@ QImage markStrip()
     return strip;
 }
 
-QImage splitter()
-{
+QImage splitter() {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -90,10 +79,10 @@ QImage splitter()
     auto shape = [](QPainterPath& path) {
         path.addRect(14, 6, 1, 20);
         path.addRect(17, 6, 1, 20);
-        QPolygon left({QPoint(12, 16), QPoint(7, 11), QPoint(7, 14), QPoint(3, 14), QPoint(3, 18), QPoint(7, 18),
-                       QPoint(7, 21)});
-        QPolygon right({QPoint(19, 16), QPoint(24, 11), QPoint(24, 14), QPoint(28, 14), QPoint(28, 18),
-                        QPoint(24, 18), QPoint(24, 21)});
+        QPolygon left(
+            {QPoint(12, 16), QPoint(7, 11), QPoint(7, 14), QPoint(3, 14), QPoint(3, 18), QPoint(7, 18), QPoint(7, 21)});
+        QPolygon right({QPoint(19, 16), QPoint(24, 11), QPoint(24, 14), QPoint(28, 14), QPoint(28, 18), QPoint(24, 18),
+                        QPoint(24, 21)});
         path.addPolygon(left);
         path.closeSubpath();
         path.addPolygon(right);
@@ -110,8 +99,7 @@ QImage splitter()
     return image;
 }
 
-QImage logo()
-{
+QImage logo() {
     QImage image(100, 28, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -140,8 +128,7 @@ QImage logo()
     return image;
 }
 
-QImage programIcon()
-{
+QImage programIcon() {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -162,10 +149,9 @@ QImage programIcon()
     return image;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: grid_make_pictures <resources folder>\n");

@@ -2,8 +2,7 @@
 
 namespace grid {
 
-ColumnDrag::Mode ColumnDrag::edgeAt(const LayoutInput& in, const LayoutRects& rects, int header, int x)
-{
+ColumnDrag::Mode ColumnDrag::edgeAt(const LayoutInput& in, const LayoutRects& rects, int header, int x) {
     if (header < 0 || header > 2)
         return None;
     const int width = rects.ITMNAM[header].width();
@@ -14,8 +13,7 @@ ColumnDrag::Mode ColumnDrag::edgeAt(const LayoutInput& in, const LayoutRects& re
     return None;
 }
 
-bool ColumnDrag::press(const LayoutInput& in, const LayoutRects& rects, int header, int x)
-{
+bool ColumnDrag::press(const LayoutInput& in, const LayoutRects& rects, int header, int x) {
     const Mode mode = edgeAt(in, rects, header, x);
     if (mode == None)
         return false;
@@ -34,8 +32,7 @@ bool ColumnDrag::press(const LayoutInput& in, const LayoutRects& rects, int head
     return true;
 }
 
-bool ColumnDrag::move(const LayoutInput& in, const LayoutRects& rects, int x)
-{
+bool ColumnDrag::move(const LayoutInput& in, const LayoutRects& rects, int x) {
     if (m_mode == None)
         return false;
     const int pointer = rects.ITMNAM[m_header].x() + x;
@@ -45,8 +42,7 @@ bool ColumnDrag::move(const LayoutInput& in, const LayoutRects& rects, int x)
     return true;
 }
 
-bool ColumnDrag::release(const LayoutInput& in, LayoutRects& rects)
-{
+bool ColumnDrag::release(const LayoutInput& in, LayoutRects& rects) {
     if (m_mode == None)
         return false;
     const int tx = in.tx;
@@ -64,8 +60,7 @@ bool ColumnDrag::release(const LayoutInput& in, LayoutRects& rects)
             attachScrollRect(rects.GRIDDISP, rects.SCRBAR);
             const int scrRight = rects.SCRBAR.x() + rects.SCRBAR.width();
             rects.CONGRD = QRect(scrRight + 6 * tx, rects.GRIDDISP.y(),
-                                 in.inner.width() - scrRight - rects.SCRCON.width() - 10 * tx,
-                                 rects.GRIDDISP.height());
+                                 in.inner.width() - scrRight - rects.SCRCON.width() - 10 * tx, rects.GRIDDISP.height());
         } else {
             QRect& after = rects.ITMNAM[m_header + 1];
             const int right = after.x() + after.width();
@@ -76,4 +71,4 @@ bool ColumnDrag::release(const LayoutInput& in, LayoutRects& rects)
     return true;
 }
 
-}  // namespace grid
+} // namespace grid

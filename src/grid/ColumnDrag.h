@@ -28,8 +28,8 @@ public:
 
     Mode mode() const { return m_mode; }
     int header() const { return m_header; }
-    int lineX() const { return m_lineX; }  // pixels inside the page list
-    int minimum() const { return m_min; }  // pointer range, window twips
+    int lineX() const { return m_lineX; } // pixels inside the page list
+    int minimum() const { return m_min; } // pointer range, window twips
     int maximum() const { return m_max; }
 
 private:
@@ -40,4 +40,4 @@ private:
     int m_max = 0;
 };
 
-}  // namespace grid
+} // namespace grid

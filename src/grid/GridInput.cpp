@@ -12,24 +12,20 @@ namespace grid {
 
 namespace {
 
-bool visible(const GridRec& g, int row)
-{
+bool visible(const GridRec& g, int row) {
     return row >= g.TopRow && row < g.TopRow + g.PageRows;
 }
 
-int lastRow(const GridRec& g)
-{
+int lastRow(const GridRec& g) {
     return g.RowCount - 1;
 }
 
-void clearIf(GridRec& g, platform::Surface& s, bool clearFirst)
-{
+void clearIf(GridRec& g, platform::Surface& s, bool clearFirst) {
     if (clearFirst)
         GridClearSelection(g, s);
 }
 
-void cursorDown(GridRec& g, platform::Surface& s, QScrollBar* bar)
-{
+void cursorDown(GridRec& g, platform::Surface& s, QScrollBar* bar) {
     if (g.CurRow >= lastRow(g))
         return;
     const int old = g.CurRow;
@@ -41,8 +37,7 @@ void cursorDown(GridRec& g, platform::Surface& s, QScrollBar* bar)
         GridScrollTo(g, s, bar, g.TopRow + 1, false);
 }
 
-void cursorUp(GridRec& g, platform::Surface& s, QScrollBar* bar)
-{
+void cursorUp(GridRec& g, platform::Surface& s, QScrollBar* bar) {
     if (g.CurRow <= 0)
         return;
     const int old = g.CurRow;
@@ -54,8 +49,7 @@ void cursorUp(GridRec& g, platform::Surface& s, QScrollBar* bar)
         GridScrollTo(g, s, bar, g.TopRow - 1, false);
 }
 
-void pageUp(GridRec& g, platform::Surface& s, QScrollBar* bar)
-{
+void pageUp(GridRec& g, platform::Surface& s, QScrollBar* bar) {
     if (g.TopRow > 0) {
         g.TopRow = std::max(g.TopRow - g.PageRows, 0);
         g.CurRow = g.TopRow;
@@ -66,8 +60,7 @@ void pageUp(GridRec& g, platform::Surface& s, QScrollBar* bar)
     }
 }
 
-void pageDown(GridRec& g, platform::Surface& s, QScrollBar* bar)
-{
+void pageDown(GridRec& g, platform::Surface& s, QScrollBar* bar) {
     if (g.TopRow + g.PageRows >= g.RowCount) {
         if (g.ShowCursor && g.CurRow != lastRow(g)) {
             g.CurRow = lastRow(g);
@@ -82,14 +75,12 @@ void pageDown(GridRec& g, platform::Surface& s, QScrollBar* bar)
 }
 
 // Upper-case ASCII letters compare with their lower-case form too.
-bool sameLetter(char16_t a, char16_t ch)
-{
+bool sameLetter(char16_t a, char16_t ch) {
     auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
     return fold(a) == fold(ch);
 }
 
-int findFrom(const GridRec& g, int col, char16_t ch, int from, int to)
-{
+int findFrom(const GridRec& g, int col, char16_t ch, int from, int to) {
     for (int r = from; r < to; ++r) {
         if (col == 0) {
             // Column 0 starts right after the row's code 8.
@@ -111,8 +102,7 @@ int findFrom(const GridRec& g, int col, char16_t ch, int from, int to)
     return -1;
 }
 
-void flipRow(GridRec& g, int row, bool select, std::vector<int>& newlySelected, std::vector<int>& newlyCleared)
-{
+void flipRow(GridRec& g, int row, bool select, std::vector<int>& newlySelected, std::vector<int>& newlyCleared) {
     if (row < 0 || row >= g.RowCount)
         return;
     const bool now = g.Selected[row] != 0;
@@ -131,8 +121,7 @@ void flipRow(GridRec& g, int row, bool select, std::vector<int>& newlySelected, 
 }
 
 // Covers the visible rows of the list with one rectangle, then draws them one by one.
-void fillRows(GridRec& g, platform::Surface& s, const std::vector<int>& rows, quint32 colour)
-{
+void fillRows(GridRec& g, platform::Surface& s, const std::vector<int>& rows, quint32 colour) {
     int top = -1, bottom = -1;
     for (int r : rows) {
         if (!visible(g, r))
@@ -148,10 +137,9 @@ void fillRows(GridRec& g, platform::Surface& s, const std::vector<int>& rows, qu
             GridDrawRow(g, s, r);
 }
 
-}  // namespace
+} // namespace
 
-GridCellPos GridCellAt(const GridRec& g, int x, int y)
-{
+GridCellPos GridCellAt(const GridRec& g, int x, int y) {
     GridCellPos pos;
     pos.row = (g.RowHeight > 0 ? y / g.RowHeight : 0) + g.TopRow;
     pos.col = std::max(g.ColCount - 1, 0);
@@ -164,8 +152,7 @@ GridCellPos GridCellAt(const GridRec& g, int x, int y)
     return pos;
 }
 
-void GridDrawCursor(GridRec& g, platform::Surface& s)
-{
+void GridDrawCursor(GridRec& g, platform::Surface& s) {
     if (g.CurRow < 0)
         return;
     int d = g.CurRow;
@@ -195,8 +182,7 @@ void GridDrawCursor(GridRec& g, platform::Surface& s)
     GridDrawCell(g, s, g.CurCol, d);
 }
 
-void GridGoRow(GridRec& g, platform::Surface& s, QScrollBar* bar, int row)
-{
+void GridGoRow(GridRec& g, platform::Surface& s, QScrollBar* bar, int row) {
     const int old = g.CurRow;
     g.CurRow = row;
     if (old >= 0 && old < g.RowCount) {
@@ -228,8 +214,7 @@ void GridGoRow(GridRec& g, platform::Surface& s, QScrollBar* bar, int row)
     GridScrollTo(g, s, bar, top, true);
 }
 
-void GridGoRowRefresh(GridRec& g, platform::Surface& s, QScrollBar* bar, int row)
-{
+void GridGoRowRefresh(GridRec& g, platform::Surface& s, QScrollBar* bar, int row) {
     const int oldCur = g.CurRow;
     g.CurRow = row;
     g.DrawnCol = g.CurCol;
@@ -253,16 +238,14 @@ void GridGoRowRefresh(GridRec& g, platform::Surface& s, QScrollBar* bar, int row
     GridSyncScroll(g, bar);
 }
 
-void GridShowFrom(GridRec& g, platform::Surface& s, QScrollBar* bar, int row)
-{
+void GridShowFrom(GridRec& g, platform::Surface& s, QScrollBar* bar, int row) {
     g.TopRow = std::max(row, 0);
     g.CurRow = g.TopRow;
     GridSyncScroll(g, bar);
     GridRefresh(g, s, bar);
 }
 
-void GridSelectRow(GridRec& g, platform::Surface& s, int row, bool flag)
-{
+void GridSelectRow(GridRec& g, platform::Surface& s, int row, bool flag) {
     if (!g.MultiSelect || row < 0 || row >= g.RowCount || row >= int(g.Selected.size()))
         return;
     if ((g.Selected[row] != 0) == flag)
@@ -279,8 +262,7 @@ void GridSelectRow(GridRec& g, platform::Surface& s, int row, bool flag)
         GridDrawRow(g, s, row);
 }
 
-void GridClearSelection(GridRec& g, platform::Surface& s)
-{
+void GridClearSelection(GridRec& g, platform::Surface& s) {
     for (int r = g.TopRow; r < g.TopRow + g.PageRows && r < g.RowCount; ++r) {
         if (g.isSelected(r)) {
             g.Selected[r] = 0;
@@ -291,8 +273,7 @@ void GridClearSelection(GridRec& g, platform::Surface& s)
     g.SelCount = 0;
 }
 
-void GridSelectRange(GridRec& g, platform::Surface& s, int oldRow, bool down)
-{
+void GridSelectRange(GridRec& g, platform::Surface& s, int oldRow, bool down) {
     if (!g.MultiSelect)
         return;
     const int a = g.AnchorRow, n = g.CurRow, o = oldRow;
@@ -312,8 +293,7 @@ void GridSelectRange(GridRec& g, platform::Surface& s, int oldRow, bool down)
     GridRangeFill() = false;
 }
 
-int GridLetterJump(GridRec& g, platform::Surface& s, QScrollBar* bar, char16_t ch)
-{
+int GridLetterJump(GridRec& g, platform::Surface& s, QScrollBar* bar, char16_t ch) {
     if (g.RowCount == 0)
         return -1;
     const int col = std::clamp(g.CurCol, 0, std::max(g.ColCount - 1, 0));
@@ -326,8 +306,7 @@ int GridLetterJump(GridRec& g, platform::Surface& s, QScrollBar* bar, char16_t c
     return found;
 }
 
-void GridKeyDown(GridRec& g, platform::Surface& s, QScrollBar* bar, int key, int shift, bool& moved, bool& changed)
-{
+void GridKeyDown(GridRec& g, platform::Surface& s, QScrollBar* bar, int key, int shift, bool& moved, bool& changed) {
     if (key == Vk::Control || key == Vk::Alt || g.RowCount == 0)
         return;
     if (key == Vk::Shift) {
@@ -463,8 +442,7 @@ void GridKeyDown(GridRec& g, platform::Surface& s, QScrollBar* bar, int key, int
         GridSelectRange(g, s, o, down);
 }
 
-void GridScrollBarMoved(GridRec& g, platform::Surface& s, QScrollBar* bar)
-{
+void GridScrollBarMoved(GridRec& g, platform::Surface& s, QScrollBar* bar) {
     if (g.ScrollBusy || !bar)
         return;
     const int v = bar->value();
@@ -477,8 +455,7 @@ void GridScrollBarMoved(GridRec& g, platform::Surface& s, QScrollBar* bar)
 }
 
 void GridMouseDown(GridRec& g, platform::Surface& s, QScrollBar* bar, int button, int shift, int x, int y, bool& moved,
-                   bool& changed)
-{
+                   bool& changed) {
     Q_UNUSED(bar);
     GridCellPos cell = GridCellAt(g, x, y);
     cell.row = std::max(cell.row, 0);
@@ -508,8 +485,7 @@ void GridMouseDown(GridRec& g, platform::Surface& s, QScrollBar* bar, int button
         g.AnchorRow = g.CurRow;
 }
 
-void GridMouseMove(GridRec& g, platform::Surface& s, QScrollBar* bar, int button, int shift, int x, int y)
-{
+void GridMouseMove(GridRec& g, platform::Surface& s, QScrollBar* bar, int button, int shift, int x, int y) {
     if (!(button & MouseButton::Left) || !g.ShowCursor)
         return;
     if (y < 20 && g.TopRow > 0)
@@ -520,8 +496,7 @@ void GridMouseMove(GridRec& g, platform::Surface& s, QScrollBar* bar, int button
     GridMouseDown(g, s, bar, MouseButton::Left, shift | ShiftState::Shift, x, y, moved, changed);
 }
 
-bool GridPointTo(GridRec& g, platform::Surface& s, int x, int y)
-{
+bool GridPointTo(GridRec& g, platform::Surface& s, int x, int y) {
     const GridCellPos cell = GridCellAt(g, x, y);
     if (cell.row < 0 || cell.row >= g.RowCount)
         return false;
@@ -540,4 +515,4 @@ bool GridPointTo(GridRec& g, platform::Surface& s, int x, int y)
     return true;
 }
 
-}  // namespace grid
+} // namespace grid

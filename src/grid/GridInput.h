@@ -20,9 +20,9 @@ class Surface;
 namespace grid {
 
 namespace Vk {
-inline constexpr int Clear = 12, Enter = 13, Shift = 16, Control = 17, Alt = 18, Escape = 27, Space = 32,
-                     PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40,
-                     Delete = 46, Help = 47, Numpad0 = 96, Numpad9 = 105, F2 = 113, F4 = 115, At = 192;
+inline constexpr int Clear = 12, Enter = 13, Shift = 16, Control = 17, Alt = 18, Escape = 27, Space = 32, PageUp = 33,
+                     PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40, Delete = 46,
+                     Help = 47, Numpad0 = 96, Numpad9 = 105, F2 = 113, F4 = 115, At = 192;
 }
 namespace ShiftState {
 inline constexpr int Shift = 1, Ctrl = 2, Alt = 4;
@@ -58,4 +58,4 @@ void GridMouseDown(GridRec& g, platform::Surface& s, QScrollBar* bar, int button
 void GridMouseMove(GridRec& g, platform::Surface& s, QScrollBar* bar, int button, int shift, int x, int y);
 bool GridPointTo(GridRec& g, platform::Surface& s, int x, int y);
 
-}  // namespace grid
+} // namespace grid

@@ -19,34 +19,28 @@ constexpr quint32 LightGrey = 0xC0C0C0;
 constexpr quint32 Palette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
                                  0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
-int rowTop(const GridRec& g, int row)
-{
+int rowTop(const GridRec& g, int row) {
     return (row - g.TopRow) * g.RowHeight;
 }
 
-int x1Of(const GridRec& g, int col)
-{
+int x1Of(const GridRec& g, int col) {
     return g.ColEdge(col - 1);
 }
 
-int x2Of(const GridRec& g, int col)
-{
+int x2Of(const GridRec& g, int col) {
     return g.ColEdge(col);
 }
 
 // Colour numbers compare by the colour they show (a system colour may equal a plain one).
-bool sameColour(quint32 a, quint32 b)
-{
+bool sameColour(quint32 a, quint32 b) {
     return platform::colourFromNumber(a).rgb() == platform::colourFromNumber(b).rgb();
 }
 
-bool selectedRow(const GridRec& g, int row)
-{
+bool selectedRow(const GridRec& g, int row) {
     return g.isSelected(row);
 }
 
-void cursorBox(GridRec& g, platform::Surface& s, int col, int row)
-{
+void cursorBox(GridRec& g, platform::Surface& s, int col, int row) {
     const int left = x1Of(g, col), top = rowTop(g, row);
     const int right = x2Of(g, col) - 1, bottom = top + g.RowHeight - 1;
     if (g.CursorBackColor != -1)
@@ -59,8 +53,7 @@ void cursorBox(GridRec& g, platform::Surface& s, int col, int row)
     }
 }
 
-void treeLines(GridRec& g, platform::Surface& s, int row)
-{
+void treeLines(GridRec& g, platform::Surface& s, int row) {
     if (row < 0 || row >= int(g.Indent.size()))
         return;
     const int y = rowTop(g, row), mid = y + g.RowHeight / 2;
@@ -90,8 +83,7 @@ void treeLines(GridRec& g, platform::Surface& s, int row)
     s.line(x0, mid, x0 + 10, mid, colour);
 }
 
-void markIcon(GridRec& g, platform::Surface& s, int row)
-{
+void markIcon(GridRec& g, platform::Surface& s, int row) {
     const int k = g.markOf(row);
     if (k == 0 || row >= int(g.Indent.size()))
         return;
@@ -119,15 +111,13 @@ void markIcon(GridRec& g, platform::Surface& s, int row)
 }
 
 // The row's own text colour before cursor and selection colours apply.
-quint32 rowColour(const GridRec& g, const platform::Surface& s, int row)
-{
+quint32 rowColour(const GridRec& g, const platform::Surface& s, int row) {
     if (g.LevelColors && row >= 0 && row < int(g.RowColor.size()))
         return GridPaletteColour(g.RowColor[row]);
     return s.foreColour();
 }
 
-void cellText(GridRec& g, platform::Surface& s, int col, int row, const QString& text, quint32 base)
-{
+void cellText(GridRec& g, platform::Surface& s, int col, int row, const QString& text, quint32 base) {
     quint32 colour = base;
     const bool selected = selectedRow(g, row);
     if (g.ShowCursor && col == g.DrawnCol && row == g.CurRow) {
@@ -161,8 +151,7 @@ void cellText(GridRec& g, platform::Surface& s, int col, int row, const QString&
     s.drawText(box, text, colour, QRect(0, y, s.width(), g.RowHeight));
 }
 
-void rowTexts(GridRec& g, platform::Surface& s, int row)
-{
+void rowTexts(GridRec& g, platform::Surface& s, int row) {
     const quint32 base = rowColour(g, s, row);
     const QString text = GridRowText(g, row);
     qsizetype start = 0;
@@ -176,28 +165,24 @@ void rowTexts(GridRec& g, platform::Surface& s, int row)
     }
 }
 
-}  // namespace
+} // namespace
 
-quint32 GridPaletteColour(int index)
-{
+quint32 GridPaletteColour(int index) {
     return Palette[index & 15];
 }
 
-bool& GridRangeFill()
-{
+bool& GridRangeFill() {
     static bool flag = false;
     return flag;
 }
 
-quint32 GridTreeLineColour(quint32 background)
-{
+quint32 GridTreeLineColour(quint32 background) {
     const QColor c = platform::colourFromNumber(background);
     const int sum = c.red() + 2 * c.green() + 2 * c.blue();
     return sum > 768 && sum <= 1088 ? 0x808080 : LightGrey;
 }
 
-void GridDrawBackground(GridRec& g, platform::Surface& s)
-{
+void GridDrawBackground(GridRec& g, platform::Surface& s) {
     const int width = s.width(), height = s.height();
     const quint32 back = s.backColour();
     if (g.Line3D) {
@@ -221,8 +206,7 @@ void GridDrawBackground(GridRec& g, platform::Surface& s)
     }
 }
 
-void GridDrawRowBackground(GridRec& g, platform::Surface& s, int row)
-{
+void GridDrawRowBackground(GridRec& g, platform::Surface& s, int row) {
     const int y = rowTop(g, row), width = s.width();
     const bool selected = selectedRow(g, row);
     const quint32 back = s.backColour();
@@ -248,8 +232,7 @@ void GridDrawRowBackground(GridRec& g, platform::Surface& s, int row)
         GridDrawCellBackground(g, s, 0, row);
 }
 
-void GridDrawRow(GridRec& g, platform::Surface& s, int row)
-{
+void GridDrawRow(GridRec& g, platform::Surface& s, int row) {
     if (row < 0)
         return;
     GridDrawRowBackground(g, s, row);
@@ -259,8 +242,7 @@ void GridDrawRow(GridRec& g, platform::Surface& s, int row)
     markIcon(g, s, row);
 }
 
-void GridDrawCellBackground(GridRec& g, platform::Surface& s, int col, int row)
-{
+void GridDrawCellBackground(GridRec& g, platform::Surface& s, int col, int row) {
     const int y = rowTop(g, row), x1 = x1Of(g, col), x2 = x2Of(g, col);
     const bool selected = selectedRow(g, row);
     const quint32 back = s.backColour();
@@ -283,8 +265,7 @@ void GridDrawCellBackground(GridRec& g, platform::Surface& s, int col, int row)
         treeLines(g, s, row);
 }
 
-void GridDrawCell(GridRec& g, platform::Surface& s, int col, int row)
-{
+void GridDrawCell(GridRec& g, platform::Surface& s, int col, int row) {
     if (row < 0 || col < 0 || col >= g.ColCount)
         return;
     GridDrawCellBackground(g, s, col, row);
@@ -295,8 +276,7 @@ void GridDrawCell(GridRec& g, platform::Surface& s, int col, int row)
         markIcon(g, s, row);
 }
 
-void GridRepaint(GridRec& g, platform::Surface& s, QScrollBar* bar)
-{
+void GridRepaint(GridRec& g, platform::Surface& s, QScrollBar* bar) {
     GridDrawBackground(g, s);
     for (int r = g.TopRow; r < g.TopRow + g.PageRows && r < g.RowCount; ++r) {
         const bool selected = selectedRow(g, r);
@@ -316,14 +296,12 @@ void GridRepaint(GridRec& g, platform::Surface& s, QScrollBar* bar)
         GridSetScrollValue(g, bar);
 }
 
-void GridRefresh(GridRec& g, platform::Surface& s, QScrollBar* bar)
-{
+void GridRefresh(GridRec& g, platform::Surface& s, QScrollBar* bar) {
     s.clear();
     GridRepaint(g, s, bar);
 }
 
-void GridSetScrollValue(GridRec& g, QScrollBar* bar)
-{
+void GridSetScrollValue(GridRec& g, QScrollBar* bar) {
     if (!bar)
         return;
     g.ScrollBusy = true;
@@ -331,8 +309,7 @@ void GridSetScrollValue(GridRec& g, QScrollBar* bar)
     g.ScrollBusy = false;
 }
 
-void GridScrollTo(GridRec& g, platform::Surface& s, QScrollBar* bar, int top, bool followCursor)
-{
+void GridScrollTo(GridRec& g, platform::Surface& s, QScrollBar* bar, int top, bool followCursor) {
     const int d = std::abs(top - g.TopRow);
     const int width = s.width(), height = s.height(), rh = g.RowHeight;
     if (d == 1 && top > g.TopRow) {
@@ -386,8 +363,7 @@ void GridScrollTo(GridRec& g, platform::Surface& s, QScrollBar* bar, int top, bo
         GridSetScrollValue(g, bar);
 }
 
-QSize GridLayoutGeometry(GridRec& g, int surfaceHeight, int textHeightA, int pageRows, int tx, int ty)
-{
+QSize GridLayoutGeometry(GridRec& g, int surfaceHeight, int textHeightA, int pageRows, int tx, int ty) {
     if (g.RowStart.empty())
         GridReserve(g);
     tx = std::max(tx, 1);
@@ -415,8 +391,7 @@ QSize GridLayoutGeometry(GridRec& g, int surfaceHeight, int textHeightA, int pag
     return QSize(s + 4 * tx, ty * (g.PageRows * g.RowHeight + 4));
 }
 
-QSize GridLayout(GridRec& g, platform::Surface& s, QScrollBar* bar, int pageRows, int tx, int ty)
-{
+QSize GridLayout(GridRec& g, platform::Surface& s, QScrollBar* bar, int pageRows, int tx, int ty) {
     if (tx <= 0)
         tx = platform::twipsPerPixelX();
     if (ty <= 0)
@@ -428,8 +403,7 @@ QSize GridLayout(GridRec& g, platform::Surface& s, QScrollBar* bar, int pageRows
     return outer;
 }
 
-void GridAttachScroll(GridRec& g, QScrollBar* bar, QWidget* surfaceControl)
-{
+void GridAttachScroll(GridRec& g, QScrollBar* bar, QWidget* surfaceControl) {
     g.HasScrollBar = true;
     if (!bar || !surfaceControl)
         return;
@@ -438,8 +412,7 @@ void GridAttachScroll(GridRec& g, QScrollBar* bar, QWidget* surfaceControl)
     bar->setGeometry(r.right() + 1, r.top(), width, r.height());
 }
 
-void GridSyncScroll(GridRec& g, QScrollBar* bar)
-{
+void GridSyncScroll(GridRec& g, QScrollBar* bar) {
     if (!bar)
         return;
     g.ScrollBusy = true;
@@ -458,4 +431,4 @@ void GridSyncScroll(GridRec& g, QScrollBar* bar)
     g.ScrollBusy = false;
 }
 
-}  // namespace grid
+} // namespace grid

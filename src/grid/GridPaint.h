@@ -66,4 +66,4 @@ void GridSyncScroll(GridRec& g, QScrollBar* bar);
 // Sets the bar's value to TopRow (not above its maximum) while ScrollBusy is set.
 void GridSetScrollValue(GridRec& g, QScrollBar* bar);
 
-}  // namespace grid
+} // namespace grid

@@ -35,9 +35,9 @@
 namespace grid {
 
 // The separator characters of the row store.
-inline constexpr char16_t RowSep = 8;    // before the first cell of every row
-inline constexpr char16_t CellSep = 2;   // between two cells of a row
-inline constexpr char16_t EndMark = 0;   // after the last row
+inline constexpr char16_t RowSep = 8;  // before the first cell of every row
+inline constexpr char16_t CellSep = 2; // between two cells of a row
+inline constexpr char16_t EndMark = 0; // after the last row
 
 // TreeFlags bit: the row is the last one of its group.
 inline constexpr char16_t TreeLastOfGroup = 2;
@@ -59,13 +59,13 @@ struct GridRec {
     int CurRow = 0;
     int ColCount = 1;
     int RowCount = 0;
-    int RowHeight = 0;  // 0: computed at the next layout
+    int RowHeight = 0; // 0: computed at the next layout
     std::array<PixelRect, MaxColumns> CellRect{};
-    std::array<int, MaxColumns> ColWidthTw{};  // column widths in twips, set by the owner
+    std::array<int, MaxColumns> ColWidthTw{}; // column widths in twips, set by the owner
     // Pixel x of the column borders. ColEdge(-1) is the left edge of column 0 (always 0);
     // use the accessor, the array holds the right edges of columns 0..20.
     std::array<int, MaxColumns> ColEdgeRight{};
-    std::array<quint8, MaxColumns> ColAlign{};  // 0 = left (the program uses 0 everywhere)
+    std::array<quint8, MaxColumns> ColAlign{}; // 0 = left (the program uses 0 everywhere)
     bool Line3D = false;
     int HLineWidth = 0;
     int VLineWidth = 0;
@@ -79,7 +79,7 @@ struct GridRec {
     int DrawnRow = 0;
     bool LevelColors = false;
     bool ShowCursor = true;
-    qint64 CursorBackColor = 0;  // -1 = no fill; 0 becomes the system highlight at GridClear
+    qint64 CursorBackColor = 0; // -1 = no fill; 0 becomes the system highlight at GridClear
     quint32 CursorForeColor = 0;
     bool CursorFrame = true;
     quint32 SelBackColor = 0;
@@ -100,28 +100,22 @@ struct GridRec {
 
     // Per-row arrays, all of the same size (the capacity).
     std::vector<qint16> Indent;
-    std::vector<qint16> Selected;  // 0 or -1
-    std::vector<quint8> RowColor;  // palette index 0..15
-    std::vector<qint32> RowStart;  // capacity entries; RowStart[RowCount] = end marker
-    QString Marks;                 // character r holds the mark code of row r (index r, position r + 1)
-    QString TreeFlags;             // character r holds the tree flags of row r
-    QString Text;                  // the row buffer
+    std::vector<qint16> Selected; // 0 or -1
+    std::vector<quint8> RowColor; // palette index 0..15
+    std::vector<qint32> RowStart; // capacity entries; RowStart[RowCount] = end marker
+    QString Marks;                // character r holds the mark code of row r (index r, position r + 1)
+    QString TreeFlags;            // character r holds the tree flags of row r
+    QString Text;                 // the row buffer
 
     int ColEdge(int c) const { return c < 0 ? 0 : ColEdgeRight[c]; }
     int capacity() const { return int(RowStart.size()); }
 
     // 1-based character access to Text (position p is Text[p - 1]); code 0 outside.
-    char16_t at(qint64 pos) const
-    {
-        return pos >= 1 && pos <= Text.size() ? Text.at(pos - 1).unicode() : char16_t(0);
-    }
+    char16_t at(qint64 pos) const { return pos >= 1 && pos <= Text.size() ? Text.at(pos - 1).unicode() : char16_t(0); }
     // Mark code and tree flags of a row (0 when the strings are shorter).
     int markOf(int row) const { return row >= 0 && row < Marks.size() ? Marks.at(row).unicode() : 0; }
-    int treeFlagsOf(int row) const
-    {
-        return row >= 0 && row < TreeFlags.size() ? TreeFlags.at(row).unicode() : 0;
-    }
+    int treeFlagsOf(int row) const { return row >= 0 && row < TreeFlags.size() ? TreeFlags.at(row).unicode() : 0; }
     bool isSelected(int row) const { return row >= 0 && row < int(Selected.size()) && Selected[row] != 0; }
 };
 
-}  // namespace grid
+} // namespace grid

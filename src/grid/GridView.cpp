@@ -12,8 +12,7 @@
 
 namespace grid {
 
-int virtualKeyOf(const QKeyEvent* event)
-{
+int virtualKeyOf(const QKeyEvent* event) {
     const int key = event->key();
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
@@ -65,8 +64,7 @@ int virtualKeyOf(const QKeyEvent* event)
     }
 }
 
-int shiftStateOf(Qt::KeyboardModifiers modifiers)
-{
+int shiftStateOf(Qt::KeyboardModifiers modifiers) {
     int shift = 0;
     if (modifiers & Qt::ShiftModifier)
         shift |= ShiftState::Shift;
@@ -77,8 +75,7 @@ int shiftStateOf(Qt::KeyboardModifiers modifiers)
     return shift;
 }
 
-int mouseButtonOf(Qt::MouseButton button)
-{
+int mouseButtonOf(Qt::MouseButton button) {
     switch (button) {
     case Qt::LeftButton:
         return MouseButton::Left;
@@ -91,8 +88,7 @@ int mouseButtonOf(Qt::MouseButton button)
     }
 }
 
-int mouseButtonsOf(Qt::MouseButtons buttons)
-{
+int mouseButtonsOf(Qt::MouseButtons buttons) {
     int result = 0;
     if (buttons & Qt::LeftButton)
         result |= MouseButton::Left;
@@ -103,8 +99,7 @@ int mouseButtonsOf(Qt::MouseButtons buttons)
     return result;
 }
 
-GridView::GridView(GridRec* rec, QWidget* parent) : QWidget(parent)
-{
+GridView::GridView(GridRec* rec, QWidget* parent) : QWidget(parent) {
     if (!rec) {
         m_own = std::make_unique<GridRec>();
         rec = m_own.get();
@@ -130,8 +125,7 @@ GridView::GridView(GridRec* rec, QWidget* parent) : QWidget(parent)
 
 GridView::~GridView() = default;
 
-void GridView::attachScrollBar(QScrollBar* bar)
-{
+void GridView::attachScrollBar(QScrollBar* bar) {
     if (m_bar)
         disconnect(m_bar, nullptr, this, nullptr);
     m_bar = bar;
@@ -142,44 +136,37 @@ void GridView::attachScrollBar(QScrollBar* bar)
     connect(bar, &QScrollBar::sliderMoved, this, &GridView::scrollBarMoved);
 }
 
-void GridView::setGeometryPx(const QRect& rect)
-{
+void GridView::setGeometryPx(const QRect& rect) {
     m_resizing = true;
     setGeometry(rect);
     m_surface.resize(std::max(rect.width() - 2 * Border, 1), std::max(rect.height() - 2 * Border, 1));
     m_resizing = false;
 }
 
-QSize GridView::layoutGrid(int pageRows, int tx, int ty)
-{
+QSize GridView::layoutGrid(int pageRows, int tx, int ty) {
     return GridLayout(*m_rec, m_surface, m_bar, pageRows, tx, ty);
 }
 
-void GridView::refresh()
-{
+void GridView::refresh() {
     GridRefresh(*m_rec, m_surface, m_bar);
 }
 
-void GridView::setGridFont(const QFont& font)
-{
+void GridView::setGridFont(const QFont& font) {
     setFont(font);
     m_surface.setFont(font);
 }
 
-void GridView::setNoPaint(bool on)
-{
+void GridView::setNoPaint(bool on) {
     m_noPaint = on;
     if (!on)
         update();
 }
 
-void GridView::scrollBarMoved()
-{
+void GridView::scrollBarMoved() {
     GridScrollBarMoved(*m_rec, m_surface, m_bar);
 }
 
-void GridView::paintEvent(QPaintEvent*)
-{
+void GridView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect outer = rect();
     // Sunken border: dark grey and black at the top left, white and light grey at the bottom right.
@@ -201,8 +188,7 @@ void GridView::paintEvent(QPaintEvent*)
     painter.drawImage(QPoint(Border, Border), m_surface.image());
 }
 
-void GridView::resizeEvent(QResizeEvent*)
-{
+void GridView::resizeEvent(QResizeEvent*) {
     if (m_resizing)
         return;
     const QSize inner(std::max(width() - 2 * Border, 1), std::max(height() - 2 * Border, 1));
@@ -213,15 +199,13 @@ void GridView::resizeEvent(QResizeEvent*)
     }
 }
 
-void GridView::handleKey(int key, int shift)
-{
+void GridView::handleKey(int key, int shift) {
     bool moved = false, changed = false;
     GridKeyDown(*m_rec, m_surface, m_bar, key, shift, moved, changed);
     emit keyHandled(key, shift, moved, changed);
 }
 
-void GridView::handleMouseDown(int button, int shift, int x, int y, const QPoint&)
-{
+void GridView::handleMouseDown(int button, int shift, int x, int y, const QPoint&) {
     if (m_rec->RowCount == 0) {
         platform::beep();
         return;
@@ -231,8 +215,7 @@ void GridView::handleMouseDown(int button, int shift, int x, int y, const QPoint
     emit mousePressed(button, shift, x, y, moved, changed);
 }
 
-void GridView::keyPressEvent(QKeyEvent* event)
-{
+void GridView::keyPressEvent(QKeyEvent* event) {
     const int key = virtualKeyOf(event);
     if (key == 0) {
         QWidget::keyPressEvent(event);
@@ -244,23 +227,20 @@ void GridView::keyPressEvent(QKeyEvent* event)
     handleKey(key, shift);
 }
 
-void GridView::keyReleaseEvent(QKeyEvent* event)
-{
+void GridView::keyReleaseEvent(QKeyEvent* event) {
     const int key = virtualKeyOf(event);
     if (key != 0)
         emit keyReleased(key, shiftStateOf(event->modifiers()));
 }
 
-void GridView::mousePressEvent(QMouseEvent* event)
-{
+void GridView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const QPoint p = event->position().toPoint() - QPoint(Border, Border);
     handleMouseDown(mouseButtonOf(event->button()), shiftStateOf(event->modifiers()), p.x(), p.y(),
                     event->globalPosition().toPoint());
 }
 
-void GridView::mouseMoveEvent(QMouseEvent* event)
-{
+void GridView::mouseMoveEvent(QMouseEvent* event) {
     const int buttons = mouseButtonsOf(event->buttons());
     if (!(buttons & MouseButton::Left)) {
         if (buttons == 0)
@@ -275,23 +255,20 @@ void GridView::mouseMoveEvent(QMouseEvent* event)
         GridMouseMove(*m_rec, m_surface, m_bar, buttons, shiftStateOf(event->modifiers()), p.x(), p.y());
 }
 
-void GridView::mouseReleaseEvent(QMouseEvent* event)
-{
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
     platform::setPointer(platform::Pointer::Default);
     const QPoint p = event->position().toPoint() - QPoint(Border, Border);
     emit mouseReleased(mouseButtonOf(event->button()), shiftStateOf(event->modifiers()), p.x(), p.y());
 }
 
-void GridView::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint() - QPoint(Border, Border);
     emit doubleClicked(p.x(), p.y());
 }
 
-void GridView::focusInEvent(QFocusEvent* event)
-{
+void GridView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     emit focusEntered();
 }
 
-}  // namespace grid
+} // namespace grid

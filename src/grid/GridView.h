@@ -102,4 +102,4 @@ private:
     bool m_resizing = false;
 };
 
-}  // namespace grid
+} // namespace grid

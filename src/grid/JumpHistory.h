@@ -29,4 +29,4 @@ private:
     std::array<Entry, Size> m_entries{};
 };
 
-}  // namespace grid
+} // namespace grid

@@ -18,17 +18,15 @@ struct FrameLines {
     quint32 topLeft, bottomRight;
 };
 
-FrameLines frameOf(const QRect& label, bool pressed)
-{
+FrameLines frameOf(const QRect& label, bool pressed) {
     // The frame runs one pixel outside the label; the black outline one pixel further out.
-    return {label.x() - 1, label.y() - 1, label.x() + label.width(), label.y() + label.height(),
+    return {label.x() - 1,          label.y() - 1,         label.x() + label.width(), label.y() + label.height(),
             pressed ? Grey : White, pressed ? White : Grey};
 }
 
-}  // namespace
+} // namespace
 
-void LabelFrame(QPainter& painter, const QRect& labelRect, bool pressed)
-{
+void LabelFrame(QPainter& painter, const QRect& labelRect, bool pressed) {
     const FrameLines f = frameOf(labelRect, pressed);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -44,8 +42,7 @@ void LabelFrame(QPainter& painter, const QRect& labelRect, bool pressed)
     painter.restore();
 }
 
-void LabelFrame(platform::Surface& surface, const QRect& labelRect, bool pressed)
-{
+void LabelFrame(platform::Surface& surface, const QRect& labelRect, bool pressed) {
     const FrameLines f = frameOf(labelRect, pressed);
     surface.outline(f.x1 - 1, f.y1 - 1, f.x2 + 1, f.y2 + 1, Black);
     surface.fillRect(f.x1, f.y1, f.x2, f.y1, f.topLeft);
@@ -54,8 +51,7 @@ void LabelFrame(platform::Surface& surface, const QRect& labelRect, bool pressed
     surface.fillRect(f.x1, f.y2, f.x2, f.y2, f.bottomRight);
 }
 
-void setLabelBackground(QWidget* label, bool pressed, quint32 pushedLightColour)
-{
+void setLabelBackground(QWidget* label, bool pressed, quint32 pushedLightColour) {
     if (!label)
         return;
     const QColor colour = platform::colourFromNumber(pressed ? pushedLightColour : 0xC0C0C0);
@@ -68,16 +64,14 @@ void setLabelBackground(QWidget* label, bool pressed, quint32 pushedLightColour)
     label->update();
 }
 
-void LabelFrame(QPainter& painter, QWidget* label, bool pressed, quint32 pushedLightColour)
-{
+void LabelFrame(QPainter& painter, QWidget* label, bool pressed, quint32 pushedLightColour) {
     if (!label)
         return;
     LabelFrame(painter, label->geometry(), pressed);
     setLabelBackground(label, pressed, pushedLightColour);
 }
 
-void paintTopBand(QPainter& painter, int width)
-{
+void paintTopBand(QPainter& painter, int width) {
     static const quint32 colours[5] = {0x000000, 0xFFFFFF, 0xBCBCBC, 0xB8B8B8, 0xB4B4B4};
     painter.save();
     for (int y = 0; y < 5; ++y) {
@@ -87,4 +81,4 @@ void paintTopBand(QPainter& painter, int width)
     painter.restore();
 }
 
-}  // namespace grid
+} // namespace grid

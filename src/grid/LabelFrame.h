@@ -33,4 +33,4 @@ void setLabelBackground(QWidget* label, bool pressed, quint32 pushedLightColour)
 // The band at the top of the main window: black, white and three greys, one pixel each.
 void paintTopBand(QPainter& painter, int width);
 
-}  // namespace grid
+} // namespace grid

@@ -13,35 +13,30 @@ namespace grid {
 
 namespace {
 
-QRect toTwips(const QWidget* w, int tx, int ty)
-{
+QRect toTwips(const QWidget* w, int tx, int ty) {
     if (!w)
         return QRect();
     const QRect g = w->geometry();
     return QRect(g.x() * tx, g.y() * ty, g.width() * tx, g.height() * ty);
 }
 
-QRect toPixels(const QRect& r, int tx, int ty)
-{
+QRect toPixels(const QRect& r, int tx, int ty) {
     return QRect(r.x() / tx, r.y() / ty, r.width() / tx, r.height() / ty);
 }
 
-void place(QWidget* w, const QRect& twips, int tx, int ty)
-{
+void place(QWidget* w, const QRect& twips, int tx, int ty) {
     if (w && twips.isValid())
         w->setGeometry(toPixels(twips, tx, ty));
 }
 
-void setShown(QWidget* w, bool shown)
-{
+void setShown(QWidget* w, bool shown) {
     if (w)
         w->setVisible(shown);
 }
 
-}  // namespace
+} // namespace
 
-LayoutInput MainLayout::input(QWidget* form, QWidget* client) const
-{
+LayoutInput MainLayout::input(QWidget* form, QWidget* client) const {
     LayoutInput in;
     in.tx = tx > 0 ? tx : platform::twipsPerPixelX();
     in.ty = ty > 0 ? ty : platform::twipsPerPixelY();
@@ -59,8 +54,7 @@ LayoutInput MainLayout::input(QWidget* form, QWidget* client) const
     return in;
 }
 
-LayoutRects MainLayout::readRects() const
-{
+LayoutRects MainLayout::readRects() const {
     const int x = tx > 0 ? tx : platform::twipsPerPixelX(), y = ty > 0 ? ty : platform::twipsPerPixelY();
     const LayoutWidgets& w = widgets;
     LayoutRects r;
@@ -91,8 +85,7 @@ LayoutRects MainLayout::readRects() const
     return r;
 }
 
-void MainLayout::applyRects(const LayoutRects& r)
-{
+void MainLayout::applyRects(const LayoutRects& r) {
     const int x = tx > 0 ? tx : platform::twipsPerPixelX(), y = ty > 0 ? ty : platform::twipsPerPixelY();
     LayoutWidgets& w = widgets;
     place(w.CACLST, r.CACLST, x, y);
@@ -120,7 +113,8 @@ void MainLayout::applyRects(const LayoutRects& r)
     }
     // The grids: placed, laid out to whole rows (their records already hold the geometry) and
     // their bars attached.
-    for (auto [view, bar, rect] : {std::tuple{w.GRIDDISP, w.SCRBAR, r.GRIDDISP}, std::tuple{w.CONGRD, w.SCRCON, r.CONGRD}}) {
+    for (auto [view, bar, rect] :
+         {std::tuple{w.GRIDDISP, w.SCRBAR, r.GRIDDISP}, std::tuple{w.CONGRD, w.SCRCON, r.CONGRD}}) {
         if (!view || !rect.isValid())
             continue;
         view->setGeometryPx(toPixels(rect, x, y));
@@ -129,8 +123,7 @@ void MainLayout::applyRects(const LayoutRects& r)
     }
 }
 
-void MainLayout::onResize(QWidget* form, QWidget* client)
-{
+void MainLayout::onResize(QWidget* form, QWidget* client) {
     if (!form || !client)
         return;
     m_form = form;
@@ -151,7 +144,8 @@ void MainLayout::onResize(QWidget* form, QWidget* client)
         LayoutState probe = state;
         const LayoutResult result = layoutWindow(in, probe, rects, list, console);
         const QSize frame = form->frameGeometry().size() - form->size();
-        form->resize(result.resizeTo.width() / in.tx - frame.width(), result.resizeTo.height() / in.ty - frame.height());
+        form->resize(result.resizeTo.width() / in.tx - frame.width(),
+                     result.resizeTo.height() / in.ty - frame.height());
         return;
     }
     layoutFlag = true;
@@ -173,8 +167,7 @@ void MainLayout::onResize(QWidget* form, QWidget* client)
         storeWindowSize(*store, in.window, rects);
 }
 
-void MainLayout::consoleRightLayout(QWidget* form, QWidget* client)
-{
+void MainLayout::consoleRightLayout(QWidget* form, QWidget* client) {
     if (!form || !client || !widgets.CONGRD)
         return;
     const LayoutInput in = input(form, client);
@@ -191,8 +184,7 @@ void MainLayout::consoleRightLayout(QWidget* form, QWidget* client)
     GridAttachScroll(widgets.CONGRD->rec(), widgets.SCRCON, widgets.CONGRD);
 }
 
-void MainLayout::toggleDragLine()
-{
+void MainLayout::toggleDragLine() {
     if (!widgets.GRIDDISP)
         return;
     platform::Surface& s = widgets.GRIDDISP->surface();
@@ -200,8 +192,7 @@ void MainLayout::toggleDragLine()
     m_lineShown = !m_lineShown;
 }
 
-void MainLayout::headerPress(int header, int xPixels)
-{
+void MainLayout::headerPress(int header, int xPixels) {
     if (!m_form || !m_client)
         return;
     const LayoutInput in = input(m_form, m_client);
@@ -213,8 +204,7 @@ void MainLayout::headerPress(int header, int xPixels)
     platform::setPointer(platform::Pointer::Splitter);
 }
 
-void MainLayout::headerMove(int header, int xPixels, bool buttonHeld)
-{
+void MainLayout::headerMove(int header, int xPixels, bool buttonHeld) {
     if (!m_form || !m_client)
         return;
     const LayoutInput in = input(m_form, m_client);
@@ -235,8 +225,7 @@ void MainLayout::headerMove(int header, int xPixels, bool buttonHeld)
     toggleDragLine();
 }
 
-void MainLayout::headerRelease(int)
-{
+void MainLayout::headerRelease(int) {
     if (!m_form || !m_client || m_drag.mode() == ColumnDrag::None)
         return;
     if (m_lineShown)
@@ -271,4 +260,4 @@ void MainLayout::headerRelease(int)
         storeConsoleWidth(*store, state.consoleWidth);
 }
 
-}  // namespace grid
+} // namespace grid

@@ -65,9 +65,9 @@ public:
     const settings::SettingsStore* store = nullptr;
     bool consoleRight = true;
     bool prevInternal = true;
-    int tx = 0;  // 0: the screen's twips per pixel
+    int tx = 0; // 0: the screen's twips per pixel
     int ty = 0;
-    bool layoutFlag = false;  // set while the layout runs: the form's paint event does nothing
+    bool layoutFlag = false; // set while the layout runs: the form's paint event does nothing
 
     // The resize handler. form: the top-level window; client: the widget the controls stand on.
     void onResize(QWidget* form, QWidget* client);
@@ -91,4 +91,4 @@ private:
     bool m_lineShown = false;
 };
 
-}  // namespace grid
+} // namespace grid

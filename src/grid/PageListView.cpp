@@ -11,13 +11,11 @@ namespace grid {
 
 PageListView::PageListView(GridRec* rec, QWidget* parent) : GridView(rec, parent) {}
 
-void PageListView::pushPosition()
-{
+void PageListView::pushPosition() {
     m_history.push(rec().CurRow, rec().TopRow);
 }
 
-void PageListView::jumpBack()
-{
+void PageListView::jumpBack() {
     GridRec& g = rec();
     if (m_history.isEmpty()) {
         platform::beep();
@@ -31,8 +29,7 @@ void PageListView::jumpBack()
     refresh();
 }
 
-QString PageListView::copyText() const
-{
+QString PageListView::copyText() const {
     const GridRec& g = rec();
     if (g.isSelected(g.CurRow)) {
         return GridCell(g, 0, g.CurRow) + QLatin1Char('\t') + GridCell(g, 1, g.CurRow) + QLatin1Char('\t') +
@@ -41,8 +38,7 @@ QString PageListView::copyText() const
     return GridCell(g, g.CurCol, g.CurRow);
 }
 
-void PageListView::handleKey(int key, int shift)
-{
+void PageListView::handleKey(int key, int shift) {
     GridRec& g = rec();
     const int oldCur = g.CurRow, oldTop = g.TopRow;
     const bool hadSelection = g.SelCount > 0;
@@ -89,8 +85,7 @@ void PageListView::handleKey(int key, int shift)
     }
 }
 
-void PageListView::handleMouseDown(int button, int shift, int x, int y, const QPoint& globalPos)
-{
+void PageListView::handleMouseDown(int button, int shift, int x, int y, const QPoint& globalPos) {
     GridRec& g = rec();
     if (g.RowCount == 0) {
         platform::beep();
@@ -112,4 +107,4 @@ void PageListView::handleMouseDown(int button, int shift, int x, int y, const QP
     }
 }
 
-}  // namespace grid
+} // namespace grid

@@ -51,4 +51,4 @@ private:
     JumpHistory m_history;
 };
 
-}  // namespace grid
+} // namespace grid

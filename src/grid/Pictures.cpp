@@ -2,15 +2,13 @@
 
 #include <QtGlobal>
 
-static void registerGridResources()
-{
+static void registerGridResources() {
     Q_INIT_RESOURCE(grid);
 }
 
 namespace grid {
 
-void initPictures()
-{
+void initPictures() {
     static bool done = false;
     if (!done) {
         registerGridResources();
@@ -18,30 +16,25 @@ void initPictures()
     }
 }
 
-const QImage& markIconStrip()
-{
+const QImage& markIconStrip() {
     initPictures();
-    static const QImage strip =
-        QImage(QStringLiteral(":/grid/MRKICO.png")).convertToFormat(QImage::Format_RGB32);
+    static const QImage strip = QImage(QStringLiteral(":/grid/MRKICO.png")).convertToFormat(QImage::Format_RGB32);
     return strip;
 }
 
-QPixmap logoPicture()
-{
+QPixmap logoPicture() {
     initPictures();
     return QPixmap(QStringLiteral(":/grid/LOGO.png"));
 }
 
-QPixmap programIcon()
-{
+QPixmap programIcon() {
     initPictures();
     return QPixmap(QStringLiteral(":/grid/QUILB.png"));
 }
 
-QCursor splitterCursor()
-{
+QCursor splitterCursor() {
     initPictures();
     return QCursor(QPixmap(QStringLiteral(":/grid/SPLITTER.png")), 15, 15);
 }
 
-}  // namespace grid
+} // namespace grid

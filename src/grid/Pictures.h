@@ -18,4 +18,4 @@ QPixmap programIcon();
 // The pointer shown over a draggable column border, hot spot in its middle.
 QCursor splitterCursor();
 
-}  // namespace grid
+} // namespace grid

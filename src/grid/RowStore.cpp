@@ -19,23 +19,20 @@ constexpr int ReserveStep = 200;
 
 // Grows Text by whole steps of 65,536 characters of code 0 until `needed` + 256 fits. One
 // step is the usual case; a single text longer than a step needs more than one.
-void ensureRoom(GridRec& g, qint64 needed)
-{
+void ensureRoom(GridRec& g, qint64 needed) {
     while (needed > g.Text.size() - FreeMargin)
         g.Text.append(QString(GrowStep, QChar(0)));
 }
 
 // Makes sure RowStart (and the other per-row arrays) has an entry `index`.
-void reserveFor(GridRec& g, qint64 index)
-{
+void reserveFor(GridRec& g, qint64 index) {
     while (index >= g.capacity())
         GridReserve(g);
 }
 
-}  // namespace
+} // namespace
 
-qint64 GridEndMarker(const GridRec& g, qint64 from)
-{
+qint64 GridEndMarker(const GridRec& g, qint64 from) {
     if (from < 1)
         from = 1;
     const char16_t* data = reinterpret_cast<const char16_t*>(g.Text.constData());
@@ -47,10 +44,9 @@ qint64 GridEndMarker(const GridRec& g, qint64 from)
     return 0;
 }
 
-void GridClear(GridRec& g, platform::Surface* surface, QScrollBar* scrollBar)
-{
+void GridClear(GridRec& g, platform::Surface* surface, QScrollBar* scrollBar) {
     if (g.CursorBackColor == 0)
-        g.CursorBackColor = 0x80000000u + 13;  // the system highlight colour
+        g.CursorBackColor = 0x80000000u + 13; // the system highlight colour
     g.Text = QString(122880, QChar(0));
     g.Marks.clear();
     g.TreeFlags.clear();
@@ -76,8 +72,7 @@ void GridClear(GridRec& g, platform::Surface* surface, QScrollBar* scrollBar)
         GridSyncScroll(g, scrollBar);
 }
 
-void GridReserve(GridRec& g)
-{
+void GridReserve(GridRec& g) {
     if (g.RowStart.empty()) {
         g.RowStart.assign(FirstReservation, 0);
         g.RowColor.assign(FirstReservation, 0);
@@ -99,8 +94,7 @@ void GridReserve(GridRec& g)
     g.Indent.resize(size, 0);
 }
 
-void GridAddRow(GridRec& g, const QString& text, quint8 colour)
-{
+void GridAddRow(GridRec& g, const QString& text, quint8 colour) {
     if (g.RowStart.empty() || qint64(g.RowStart.size()) - 1 < qint64(g.RowCount) + 1)
         GridReserve(g);
     qint64 p = g.RowStart[g.RowCount];
@@ -123,8 +117,7 @@ void GridAddRow(GridRec& g, const QString& text, quint8 colour)
     ++g.RowCount;
 }
 
-void GridSetCell(GridRec& g, platform::Surface* surface, int col, int row, const QString& text)
-{
+void GridSetCell(GridRec& g, platform::Surface* surface, int col, int row, const QString& text) {
     if (row > g.RowCount || row < 0) {
         platform::beep();
         return;
@@ -186,8 +179,7 @@ void GridSetCell(GridRec& g, platform::Surface* surface, int col, int row, const
         GridDrawCell(g, *surface, col, row);
 }
 
-QString GridCell(const GridRec& g, int col, int row)
-{
+QString GridCell(const GridRec& g, int col, int row) {
     if (row < 0 || row >= g.RowCount || col < 0)
         return QString();
     const qint64 from = qint64(g.RowStart[row]) + 1;
@@ -206,8 +198,7 @@ QString GridCell(const GridRec& g, int col, int row)
     return (sep < 0 ? rowText.mid(start) : rowText.mid(start, sep - start)).toString();
 }
 
-QString GridRowText(const GridRec& g, int row)
-{
+QString GridRowText(const GridRec& g, int row) {
     if (row < 0 || row >= g.RowCount)
         return QString();
     const qint64 from = qint64(g.RowStart[row]) + 1;
@@ -217,8 +208,7 @@ QString GridRowText(const GridRec& g, int row)
     return g.Text.mid(from - 1, to - from + 1);
 }
 
-void GridReindex(GridRec& g)
-{
+void GridReindex(GridRec& g) {
     const qint64 z = GridEndMarker(g);
     if (g.RowStart.empty())
         GridReserve(g);
@@ -237,8 +227,7 @@ void GridReindex(GridRec& g)
     g.RowCount = count;
 }
 
-int GridRowAtPos(const GridRec& g, qint64 pos)
-{
+int GridRowAtPos(const GridRec& g, qint64 pos) {
     if (g.RowCount <= 0)
         return 0;
     // RowStart[1..RowCount] is strictly increasing: the first entry above pos ends the row.
@@ -248,4 +237,4 @@ int GridRowAtPos(const GridRec& g, qint64 pos)
     return int(it - begin);
 }
 
-}  // namespace grid
+} // namespace grid

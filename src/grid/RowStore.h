@@ -40,4 +40,4 @@ int GridRowAtPos(const GridRec& g, qint64 pos);
 // Position of the first code 0 in Text at or after position from, 0 when there is none.
 qint64 GridEndMarker(const GridRec& g, qint64 from = 1);
 
-}  // namespace grid
+} // namespace grid

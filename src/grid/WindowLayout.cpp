@@ -11,44 +11,37 @@ namespace grid {
 
 namespace {
 
-int rightOf(const QRect& r)
-{
+int rightOf(const QRect& r) {
     return r.x() + r.width();
 }
 
-void setLeft(QRect& r, int left)
-{
+void setLeft(QRect& r, int left) {
     r.moveLeft(left);
 }
 
-void setTop(QRect& r, int top)
-{
+void setTop(QRect& r, int top) {
     r.moveTop(top);
 }
 
-}  // namespace
+} // namespace
 
-void columnWidthsFromHeaders(const LayoutInput& in, const LayoutRects& rects, GridRec& list)
-{
+void columnWidthsFromHeaders(const LayoutInput& in, const LayoutRects& rects, GridRec& list) {
     list.ColWidthTw[0] = rects.ITMNAM[0].width() - in.tx;
     list.ColWidthTw[1] = rects.ITMNAM[1].width();
     list.ColWidthTw[2] = rects.ITMNAM[2].width();
 }
 
-void layoutGridRect(const LayoutInput& in, QRect& control, GridRec& g, int textHeight)
-{
+void layoutGridRect(const LayoutInput& in, QRect& control, GridRec& g, int textHeight) {
     const int innerHeight = std::max(control.height() / std::max(in.ty, 1) - 4, 1);
     const QSize size = GridLayoutGeometry(g, innerHeight, textHeight, 0, in.tx, in.ty);
     control.setSize(size);
 }
 
-void attachScrollRect(const QRect& control, QRect& bar)
-{
+void attachScrollRect(const QRect& control, QRect& bar) {
     bar = QRect(rightOf(control), control.y(), bar.width(), control.height());
 }
 
-void ConsoleRightLayout(const LayoutInput& in, LayoutRects& rects, GridRec& console)
-{
+void ConsoleRightLayout(const LayoutInput& in, LayoutRects& rects, GridRec& console) {
     const int tx = in.tx, ty = in.ty;
     const int x = rightOf(rects.SCRBAR) + 6 * tx;
     const int y = rects.ITMNAM[0].y() + 5 * ty;
@@ -74,8 +67,7 @@ void ConsoleRightLayout(const LayoutInput& in, LayoutRects& rects, GridRec& cons
 }
 
 LayoutResult layoutWindow(const LayoutInput& in, LayoutState& state, LayoutRects& rects, GridRec& list,
-                          GridRec& console)
-{
+                          GridRec& console) {
     LayoutResult result;
     const int tx = in.tx, ty = in.ty;
     // 1. Minimized, and the first resize after a restore, move nothing.
@@ -188,22 +180,19 @@ LayoutResult layoutWindow(const LayoutInput& in, LayoutState& state, LayoutRects
     return result;
 }
 
-void storeWindowSize(const settings::SettingsStore& store, const QSize& window, const LayoutRects& rects)
-{
+void storeWindowSize(const settings::SettingsStore& store, const QSize& window, const LayoutRects& rects) {
     store.writeNumber(settings::keys::WIDTH, window.width());
     store.writeNumber(settings::keys::HEIGHT, window.height());
     storeColumnWidths(store, rects);
 }
 
-void storeColumnWidths(const settings::SettingsStore& store, const LayoutRects& rects)
-{
+void storeColumnWidths(const settings::SettingsStore& store, const LayoutRects& rects) {
     store.writeNumber(settings::keys::ColWidth0, rects.ITMNAM[0].width());
     store.writeNumber(settings::keys::ColWidth1, rects.ITMNAM[1].width());
 }
 
-void storeConsoleWidth(const settings::SettingsStore& store, int consoleWidth)
-{
+void storeConsoleWidth(const settings::SettingsStore& store, int consoleWidth) {
     store.writeNumber(settings::keys::ConsoleWidth, consoleWidth);
 }
 
-}  // namespace grid
+} // namespace grid

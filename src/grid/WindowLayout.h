@@ -30,35 +30,35 @@ struct LayoutRects {
 };
 
 struct LayoutInput {
-    int tx = 15;  // twips per pixel
+    int tx = 15; // twips per pixel
     int ty = 15;
-    QSize window;  // outer size of the window, twips
-    QSize inner;   // size of the client area the controls stand in, twips
+    QSize window; // outer size of the window, twips
+    QSize inner;  // size of the client area the controls stand in, twips
     bool minimized = false;
     bool maximized = false;
-    bool consoleRight = true;  // setting ConsoleRight
-    bool prevInternal = true;  // setting PrevInternal
-    int listTextHeight = 14;     // pixel height of "A" in the page list's font
-    int consoleTextHeight = 14;  // pixel height of "A" in the console's font
+    bool consoleRight = true;   // setting ConsoleRight
+    bool prevInternal = true;   // setting PrevInternal
+    int listTextHeight = 14;    // pixel height of "A" in the page list's font
+    int consoleTextHeight = 14; // pixel height of "A" in the console's font
 };
 
 // State the window keeps between layouts.
 struct LayoutState {
-    int minimizedFlag = 0;  // 1 while minimized; the first resize after a restore only clears it
-    bool loading = false;   // set while the stored size is applied at start
-    int consoleWidth = 0;   // setting ConsoleWidth, twips (corrected by the layout)
+    int minimizedFlag = 0; // 1 while minimized; the first resize after a restore only clears it
+    bool loading = false;  // set while the stored size is applied at start
+    int consoleWidth = 0;  // setting ConsoleWidth, twips (corrected by the layout)
 };
 
 enum class LayoutOutcome {
-    Skipped,       // minimized, or the first resize after a restore: nothing moved
-    ResizeWindow,  // below the minimum size: resize the window to resizeTo and wait for the next resize
+    Skipped,      // minimized, or the first resize after a restore: nothing moved
+    ResizeWindow, // below the minimum size: resize the window to resizeTo and wait for the next resize
     Done,
 };
 
 struct LayoutResult {
     LayoutOutcome outcome = LayoutOutcome::Skipped;
-    QSize resizeTo;          // outer window size, twips (ResizeWindow)
-    bool storeSize = false;  // store WIDTH, HEIGHT, ColWidth0, ColWidth1
+    QSize resizeTo;         // outer window size, twips (ResizeWindow)
+    bool storeSize = false; // store WIDTH, HEIGHT, ColWidth0, ColWidth1
 };
 
 // The window layout. list and console get their geometry (row height, page rows, column
@@ -80,4 +80,4 @@ void storeWindowSize(const settings::SettingsStore& store, const QSize& window, 
 void storeColumnWidths(const settings::SettingsStore& store, const LayoutRects& rects);
 void storeConsoleWidth(const settings::SettingsStore& store, int consoleWidth);
 
-}  // namespace grid
+} // namespace grid

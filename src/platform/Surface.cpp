@@ -12,66 +12,60 @@ namespace platform {
 namespace {
 
 // Windows system colour indexes mapped to the palette roles that play their part.
-QColor systemColour(quint32 index)
-{
+QColor systemColour(quint32 index) {
     const QPalette palette = QGuiApplication::palette();
     switch (index) {
-    case 1:  // COLOR_BACKGROUND (desktop)
+    case 1: // COLOR_BACKGROUND (desktop)
         return QColor(0x008080);
-    case 4:   // COLOR_MENU
-    case 15:  // COLOR_BTNFACE
+    case 4:  // COLOR_MENU
+    case 15: // COLOR_BTNFACE
         return palette.color(QPalette::Button);
-    case 5:  // COLOR_WINDOW
+    case 5: // COLOR_WINDOW
         return palette.color(QPalette::Base);
-    case 6:  // COLOR_WINDOWFRAME
+    case 6: // COLOR_WINDOWFRAME
         return QColor(Qt::black);
-    case 7:  // COLOR_MENUTEXT
-    case 8:  // COLOR_WINDOWTEXT
+    case 7: // COLOR_MENUTEXT
+    case 8: // COLOR_WINDOWTEXT
         return palette.color(QPalette::Text);
-    case 13:  // COLOR_HIGHLIGHT
+    case 13: // COLOR_HIGHLIGHT
         return palette.color(QPalette::Highlight);
-    case 14:  // COLOR_HIGHLIGHTTEXT
+    case 14: // COLOR_HIGHLIGHTTEXT
         return palette.color(QPalette::HighlightedText);
-    case 16:  // COLOR_BTNSHADOW
+    case 16: // COLOR_BTNSHADOW
         return palette.color(QPalette::Dark);
-    case 17:  // COLOR_GRAYTEXT
+    case 17: // COLOR_GRAYTEXT
         return palette.color(QPalette::Disabled, QPalette::Text);
-    case 18:  // COLOR_BTNTEXT
+    case 18: // COLOR_BTNTEXT
         return palette.color(QPalette::ButtonText);
-    case 20:  // COLOR_BTNHIGHLIGHT
+    case 20: // COLOR_BTNHIGHLIGHT
         return palette.color(QPalette::Light);
     default:
         return palette.color(QPalette::Window);
     }
 }
 
-QRgb rgbOf(quint32 colour)
-{
+QRgb rgbOf(quint32 colour) {
     if (colour & 0x80000000u)
         return systemColour(colour & 0xFFu).rgb() | 0xFF000000u;
     return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-}  // namespace
+} // namespace
 
-QColor colourFromNumber(quint32 colour)
-{
+QColor colourFromNumber(quint32 colour) {
     return QColor::fromRgb(rgbOf(colour));
 }
 
-quint32 numberFromColour(const QColor& colour)
-{
+quint32 numberFromColour(const QColor& colour) {
     return quint32(colour.red()) | (quint32(colour.green()) << 8) | (quint32(colour.blue()) << 16);
 }
 
-Surface::Surface()
-{
+Surface::Surface() {
     m_image = QImage(1, 1, QImage::Format_RGB32);
     m_image.fill(rgbOf(m_back));
 }
 
-void Surface::resize(int width, int height)
-{
+void Surface::resize(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (width == m_image.width() && height == m_image.height()) {
@@ -85,31 +79,26 @@ void Surface::resize(int width, int height)
     changed(m_image.rect());
 }
 
-void Surface::setFont(const QFont& font)
-{
+void Surface::setFont(const QFont& font) {
     m_font = font;
 }
 
-int Surface::textHeight(const QString& text) const
-{
+int Surface::textHeight(const QString& text) const {
     QFontMetrics metrics(m_font);
     return text.contains(QLatin1Char('\n')) ? metrics.boundingRect(QRect(0, 0, 32767, 32767), 0, text).height()
                                             : metrics.height();
 }
 
-int Surface::textWidth(const QString& text) const
-{
+int Surface::textWidth(const QString& text) const {
     return QFontMetrics(m_font).horizontalAdvance(text);
 }
 
-void Surface::clear()
-{
+void Surface::clear() {
     m_image.fill(rgbOf(m_back));
     changed(m_image.rect());
 }
 
-void Surface::fillRect(int x1, int y1, int x2, int y2, quint32 colour)
-{
+void Surface::fillRect(int x1, int y1, int x2, int y2, quint32 colour) {
     if (x1 > x2)
         std::swap(x1, x2);
     if (y1 > y2)
@@ -125,8 +114,7 @@ void Surface::fillRect(int x1, int y1, int x2, int y2, quint32 colour)
     changed(area);
 }
 
-void Surface::line(int x1, int y1, int x2, int y2, quint32 colour, int width)
-{
+void Surface::line(int x1, int y1, int x2, int y2, quint32 colour, int width) {
     width = std::max(width, 1);
     if (y1 == y2) {
         if (x1 == x2)
@@ -147,8 +135,7 @@ void Surface::line(int x1, int y1, int x2, int y2, quint32 colour, int width)
     changed(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized().adjusted(-width, -width, width, width));
 }
 
-void Surface::outline(int x1, int y1, int x2, int y2, quint32 colour)
-{
+void Surface::outline(int x1, int y1, int x2, int y2, quint32 colour) {
     if (x1 > x2)
         std::swap(x1, x2);
     if (y1 > y2)
@@ -159,8 +146,7 @@ void Surface::outline(int x1, int y1, int x2, int y2, quint32 colour)
     fillRect(x2, y1, x2, y2, colour);
 }
 
-void Surface::xorLine(int x1, int y1, int x2, int y2, quint32 colour)
-{
+void Surface::xorLine(int x1, int y1, int x2, int y2, quint32 colour) {
     const QRgb bits = rgbOf(colour) & 0x00FFFFFFu;
     auto flip = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
@@ -184,8 +170,7 @@ void Surface::xorLine(int x1, int y1, int x2, int y2, quint32 colour)
     changed(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized().adjusted(0, 0, 1, 1));
 }
 
-void Surface::drawText(const QRect& rect, const QString& text, quint32 colour, const QRect& clip)
-{
+void Surface::drawText(const QRect& rect, const QString& text, quint32 colour, const QRect& clip) {
     if (text.isEmpty() || rect.isEmpty())
         return;
     QRect area = rect.intersected(m_image.rect());
@@ -202,22 +187,18 @@ void Surface::drawText(const QRect& rect, const QString& text, quint32 colour, c
     changed(area);
 }
 
-void Surface::andCopy(int x, int y, int w, int h, const QImage& source, int sx, int sy)
-{
+void Surface::andCopy(int x, int y, int w, int h, const QImage& source, int sx, int sy) {
     bitCopy(Op::And, x, y, w, h, source, sx, sy);
 }
 
-void Surface::xorCopy(int x, int y, int w, int h, const QImage& source, int sx, int sy)
-{
+void Surface::xorCopy(int x, int y, int w, int h, const QImage& source, int sx, int sy) {
     bitCopy(Op::Xor, x, y, w, h, source, sx, sy);
 }
 
-void Surface::bitCopy(Op op, int x, int y, int w, int h, const QImage& source, int sx, int sy)
-{
+void Surface::bitCopy(Op op, int x, int y, int w, int h, const QImage& source, int sx, int sy) {
     if (source.isNull() || w <= 0 || h <= 0)
         return;
-    const QImage src =
-        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const QImage src = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     for (int j = 0; j < h; ++j) {
         const int ty = y + j, fy = sy + j;
         if (ty < 0 || ty >= m_image.height() || fy < 0 || fy >= src.height())
@@ -235,8 +216,7 @@ void Surface::bitCopy(Op op, int x, int y, int w, int h, const QImage& source, i
     changed(QRect(x, y, w, h).intersected(m_image.rect()));
 }
 
-void Surface::scroll(const QRect& rect, int dy)
-{
+void Surface::scroll(const QRect& rect, int dy) {
     const QRect from = rect.intersected(m_image.rect());
     if (from.isEmpty() || dy == 0)
         return;
@@ -255,10 +235,9 @@ void Surface::scroll(const QRect& rect, int dy)
     changed(to);
 }
 
-void Surface::changed(const QRect& rect)
-{
+void Surface::changed(const QRect& rect) {
     if (m_changed && !rect.isEmpty())
         m_changed(rect);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -82,4 +82,4 @@ private:
     std::function<void(const QSize&)> m_resized;
 };
 
-}  // namespace platform
+} // namespace platform

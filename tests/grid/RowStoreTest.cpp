@@ -8,14 +8,12 @@ using namespace grid;
 
 namespace {
 
-QString row3(const QString& a, const QString& b, const QString& c)
-{
+QString row3(const QString& a, const QString& b, const QString& c) {
     return a + QChar(CellSep) + b + QChar(CellSep) + c;
 }
 
 // Every invariant of the store that readers of Text and RowStart depend on.
-void expectConsistent(const GridRec& g)
-{
+void expectConsistent(const GridRec& g) {
     ASSERT_GE(g.capacity(), g.RowCount + 1);
     EXPECT_EQ(g.RowColor.size(), g.RowStart.size());
     EXPECT_EQ(g.Selected.size(), g.RowStart.size());
@@ -31,10 +29,9 @@ void expectConsistent(const GridRec& g)
     EXPECT_GE(g.Text.size() - g.RowStart[g.RowCount], 256);
 }
 
-}  // namespace
+} // namespace
 
-TEST(RowStore, clearLeavesAnEmptyStoreWithTheFirstReservation)
-{
+TEST(RowStore, clearLeavesAnEmptyStoreWithTheFirstReservation) {
     GridRec g;
     GridClear(g);
     EXPECT_EQ(g.RowCount, 0);
@@ -47,8 +44,7 @@ TEST(RowStore, clearLeavesAnEmptyStoreWithTheFirstReservation)
     EXPECT_EQ(g.CursorBackColor, qint64(0x80000000u + 13));
 }
 
-TEST(RowStore, firstRowIsWrittenFromPositionOne)
-{
+TEST(RowStore, firstRowIsWrittenFromPositionOne) {
     GridRec g;
     GridClear(g);
     GridAddRow(g, row3("abcde", "fgh", "ijkl"), 5);
@@ -61,13 +57,12 @@ TEST(RowStore, firstRowIsWrittenFromPositionOne)
     EXPECT_EQ(GridRowText(g, 0), row3("abcde", "fgh", "ijkl"));
     EXPECT_EQ(GridCell(g, 0, 0), "abcde");
     EXPECT_EQ(GridCell(g, 1, 0), "fgh");
-    EXPECT_EQ(GridCell(g, 2, 0), "ijkl");  // the last cell has no code 2 after it
+    EXPECT_EQ(GridCell(g, 2, 0), "ijkl"); // the last cell has no code 2 after it
     EXPECT_EQ(GridCell(g, 5, 0), QString());
     EXPECT_EQ(GridCell(g, 0, 1), QString());
 }
 
-TEST(RowStore, hundredthRowGrowsThePerRowArraysBy200AndKeepsMarks)
-{
+TEST(RowStore, hundredthRowGrowsThePerRowArraysBy200AndKeepsMarks) {
     GridRec g;
     GridClear(g);
     for (int i = 0; i < 99; ++i) {
@@ -85,8 +80,7 @@ TEST(RowStore, hundredthRowGrowsThePerRowArraysBy200AndKeepsMarks)
     expectConsistent(g);
 }
 
-TEST(RowStore, bufferGrowsByExactly65536WithinTheMargin)
-{
+TEST(RowStore, bufferGrowsByExactly65536WithinTheMargin) {
     GridRec g;
     GridClear(g);
     const qint64 size = g.Text.size();
@@ -101,8 +95,7 @@ TEST(RowStore, bufferGrowsByExactly65536WithinTheMargin)
     expectConsistent(g);
 }
 
-TEST(RowStore, aRowLongerThanOneGrowthStepStillFits)
-{
+TEST(RowStore, aRowLongerThanOneGrowthStepStillFits) {
     GridRec g;
     GridClear(g);
     const QString huge(200000, QLatin1Char('h'));
@@ -113,14 +106,15 @@ TEST(RowStore, aRowLongerThanOneGrowthStepStillFits)
     expectConsistent(g);
 }
 
-TEST(RowStore, setCellShiftsTheFollowingRowsBothWays)
-{
+TEST(RowStore, setCellShiftsTheFollowingRowsBothWays) {
     struct Case {
         const char* name;
         QString replacement;
     };
-    const Case cases[] = {{"longer", QStringLiteral("a much longer title")}, {"shorter", QStringLiteral("t")},
-                          {"empty", QString()}, {"same length", QStringLiteral("TITLE1")}};
+    const Case cases[] = {{"longer", QStringLiteral("a much longer title")},
+                          {"shorter", QStringLiteral("t")},
+                          {"empty", QString()},
+                          {"same length", QStringLiteral("TITLE1")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GridRec g;
@@ -140,8 +134,7 @@ TEST(RowStore, setCellShiftsTheFollowingRowsBothWays)
     }
 }
 
-TEST(RowStore, setCellOnTheLastCellAndMiddleCell)
-{
+TEST(RowStore, setCellOnTheLastCellAndMiddleCell) {
     GridRec g;
     GridClear(g);
     GridAddRow(g, row3("a", "b", "c"));
@@ -156,8 +149,7 @@ TEST(RowStore, setCellOnTheLastCellAndMiddleCell)
     expectConsistent(g);
 }
 
-TEST(RowStore, reindexCountsOnlyRowsBeforeTheEndMarker)
-{
+TEST(RowStore, reindexCountsOnlyRowsBeforeTheEndMarker) {
     GridRec g;
     GridClear(g);
     for (int i = 0; i < 6; ++i)
@@ -181,11 +173,10 @@ TEST(RowStore, reindexCountsOnlyRowsBeforeTheEndMarker)
     EXPECT_EQ(none.RowCount, 0);
 }
 
-TEST(RowStore, rowAtPosMatchesTheLinearDefinition)
-{
+TEST(RowStore, rowAtPosMatchesTheLinearDefinition) {
     GridRec g;
     GridClear(g);
-    EXPECT_EQ(GridRowAtPos(g, 1), 0);  // empty store
+    EXPECT_EQ(GridRowAtPos(g, 1), 0); // empty store
     const QStringList rows = {"a", row3("bb", "c", ""), "dddd", "e"};
     for (const QString& r : rows)
         GridAddRow(g, r);
@@ -200,17 +191,16 @@ TEST(RowStore, rowAtPosMatchesTheLinearDefinition)
         }
         ASSERT_EQ(GridRowAtPos(g, pos), expected) << "position " << pos;
     }
-    EXPECT_EQ(GridRowAtPos(g, end - 1), g.RowCount - 1);  // inside the last row
-    EXPECT_EQ(GridRowAtPos(g, end), g.RowCount);          // the end marker
+    EXPECT_EQ(GridRowAtPos(g, end - 1), g.RowCount - 1); // inside the last row
+    EXPECT_EQ(GridRowAtPos(g, end), g.RowCount);         // the end marker
 }
 
-TEST(RowStore, manyRowsKeepTheInvariants)
-{
+TEST(RowStore, manyRowsKeepTheInvariants) {
     GridRec g;
     GridClear(g);
     for (int i = 0; i < 40000; ++i)
         GridAddRow(g, row3(QStringLiteral("title %1").arg(i), QStringLiteral("host/%1").arg(i), "f.htm"));
-    EXPECT_EQ(g.RowCount, 40000);  // beyond the 16-bit range
+    EXPECT_EQ(g.RowCount, 40000); // beyond the 16-bit range
     EXPECT_EQ(GridCell(g, 1, 39999), "host/39999");
     expectConsistent(g);
     const std::vector<qint32> before(g.RowStart.begin(), g.RowStart.begin() + g.RowCount + 1);
