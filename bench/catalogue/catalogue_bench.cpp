@@ -33,20 +33,17 @@ using namespace catalogue;
 
 namespace {
 
-double seconds(QElapsedTimer& t)
-{
+double seconds(QElapsedTimer& t) {
     const double s = t.nsecsElapsed() / 1e9;
     t.restart();
     return s;
 }
 
-void line(const char* what, double s, int pages)
-{
+void line(const char* what, double s, int pages) {
     std::printf("  %-44s %8.3f s  %7.2f us/page\n", what, s, s * 1e6 / pages);
 }
 
-void measure(const QString& base, int pages)
-{
+void measure(const QString& base, int pages) {
     const QString dir = base + u'/' + QString::number(pages);
     QElapsedTimer t;
     t.start();
@@ -162,16 +159,16 @@ void measure(const QString& base, int pages)
     FolderScanner(again, againTexts, store, ui).scanViewFolder();
     line("folder scan from the folder scan file", seconds(t), pages);
 
-    std::printf("  read back: scan %s, catalogue %s (%d rows), URL list %s (%d), titles %s; %lld bytes floor, %lld hits\n",
-                scanOk ? "ok" : "FAILED", catalogueOk ? "ok" : "FAILED", back.rowCount(), urlsOk ? "ok" : "FAILED",
-                other.urlList.size(), titlesOk ? "ok" : "FAILED", qlonglong(bytes), qlonglong(hits));
+    std::printf(
+        "  read back: scan %s, catalogue %s (%d rows), URL list %s (%d), titles %s; %lld bytes floor, %lld hits\n",
+        scanOk ? "ok" : "FAILED", catalogueOk ? "ok" : "FAILED", back.rowCount(), urlsOk ? "ok" : "FAILED",
+        other.urlList.size(), titlesOk ? "ok" : "FAILED", qlonglong(bytes), qlonglong(hits));
     (void)files;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QList<int> sizes;
     QString dir = QStringLiteral("/tmp/quilb-catalogue-bench");

@@ -7,22 +7,19 @@ namespace catalogue {
 
 using namespace sep;
 
-void CacheIndexList::append(const QString& address, const QString& path)
-{
+void CacheIndexList::append(const QString& address, const QString& path) {
     insertFirst(m_byAddress, address, size());
     m_records.append(CacheIndexRecord{address, path});
     m_built = true;
 }
 
-void CacheIndexList::clear()
-{
+void CacheIndexList::clear() {
     m_records.clear();
     m_byAddress.clear();
     m_built = false;
 }
 
-qsizetype CacheIndexList::textLength() const
-{
+qsizetype CacheIndexList::textLength() const {
     if (!m_built)
         return 0;
     qsizetype length = 1;
@@ -31,8 +28,7 @@ qsizetype CacheIndexList::textLength() const
     return length;
 }
 
-QString CacheIndexList::text() const
-{
+QString CacheIndexList::text() const {
     QString out;
     if (!m_built)
         return out;
@@ -47,8 +43,7 @@ QString CacheIndexList::text() const
     return out;
 }
 
-std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text)
-{
+std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text) {
     CacheIndexList list;
     if (text.isEmpty())
         return list;
@@ -69,4 +64,4 @@ std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text)
     return list;
 }
 
-}  // namespace catalogue
+} // namespace catalogue

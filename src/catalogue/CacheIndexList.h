@@ -16,8 +16,8 @@
 namespace catalogue {
 
 struct CacheIndexRecord {
-    QString address;  // without "http://", lower case
-    QString path;     // cache subfolder + "\" + file name, lower case
+    QString address; // without "http://", lower case
+    QString path;    // cache subfolder + "\" + file name, lower case
 };
 
 class CacheIndexList {
@@ -32,7 +32,7 @@ public:
     void setBuilt(bool built) { m_built = built; }
 
     void append(const QString& address, const QString& path);
-    void clear();  // back to "never built"
+    void clear(); // back to "never built"
     int indexOfAddress(const QString& address) const { return m_byAddress.value(address, -1); }
 
     // The length of the stored text, without building it.
@@ -46,4 +46,4 @@ private:
     bool m_built = false;
 };
 
-}  // namespace catalogue
+} // namespace catalogue

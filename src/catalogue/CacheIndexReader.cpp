@@ -19,8 +19,7 @@ constexpr qsizetype HttpLength = 7;
 
 // One field of an index file as text: plain ASCII directly, anything else decoded by the
 // foreign-file rule and made displayable.
-QString fieldText(const char* data, qsizetype length)
-{
+QString fieldText(const char* data, qsizetype length) {
     bool ascii = true;
     for (qsizetype i = 0; i < length && ascii; ++i)
         ascii = uchar(data[i]) < 0x80;
@@ -29,8 +28,7 @@ QString fieldText(const char* data, qsizetype length)
     return platform::displayText(platform::decodeForeign(QByteArray(data, length)).text);
 }
 
-bool hasControlBytes(const char* data, qsizetype length)
-{
+bool hasControlBytes(const char* data, qsizetype length) {
     for (qsizetype i = 0; i < length; ++i) {
         if (uchar(data[i]) < 0x20 || uchar(data[i]) == 0x7F)
             return true;
@@ -38,8 +36,7 @@ bool hasControlBytes(const char* data, qsizetype length)
     return false;
 }
 
-QList<QString> indexFileNames(const QString& folder)
-{
+QList<QString> indexFileNames(const QString& folder) {
     QList<QString> names;
     for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("MM*.DAT")))) {
         if (!e.isFolder())
@@ -48,10 +45,9 @@ QList<QString> indexFileNames(const QString& folder)
     return names;
 }
 
-}  // namespace
+} // namespace
 
-void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list)
-{
+void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list) {
     const char* data = bytes.constData();
     qsizetype from = 0;
     while (true) {
@@ -80,8 +76,7 @@ void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, 
 }
 
 void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
-                    CatalogueUi& ui)
-{
+                    CatalogueUi& ui) {
     list.setBuilt(true);
     const QString subfolderName = util::FileNameOf(subfolder);
     for (const QString& name : indexFileNames(subfolder)) {
@@ -102,12 +97,10 @@ void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settin
     settings.writeText(settings::keys::LastAppend, QString());
 }
 
-bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings)
-{
+bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings) {
     bool changed = false;
     bool any = false;
-    for (const platform::FindEntry& e :
-         platform::findFiles(util::JoinPath(historyFolder, QStringLiteral("MM*.DAT")))) {
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(historyFolder, QStringLiteral("MM*.DAT")))) {
         if (e.isFolder())
             continue;
         any = true;
@@ -121,8 +114,7 @@ bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsS
     return changed || !any;
 }
 
-bool passesHtmlFilter(const QString& address)
-{
+bool passesHtmlFilter(const QString& address) {
     const qsizetype slash = address.lastIndexOf(u'/');
     if (slash < 0)
         return true;
@@ -130,8 +122,7 @@ bool passesHtmlFilter(const QString& address)
     return !last.contains(u'.') || last.contains(QStringLiteral("htm"));
 }
 
-QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256)
-{
+QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256) {
     QList<HistoryRecord> records;
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
@@ -141,7 +132,7 @@ QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256
         if (http < 0)
             break;
         const qsizetype address = http + HttpLength;
-        const qsizetype nul = bytes.indexOf('\0', address);  // 0-based position of p
+        const qsizetype nul = bytes.indexOf('\0', address); // 0-based position of p
         if (nul < 0)
             break;
         from = nul + 1;
@@ -177,8 +168,7 @@ QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256
     return records;
 }
 
-QList<HistoryRecord> HistoryRecords(const QString& indexFile)
-{
+QList<HistoryRecord> HistoryRecords(const QString& indexFile) {
     if (platform::fileLength(indexFile) > MaxIndexFileBytes)
         return {};
     const std::optional<QByteArray> bytes = platform::readFile(indexFile);
@@ -187,8 +177,7 @@ QList<HistoryRecord> HistoryRecords(const QString& indexFile)
     return scanHistoryIndexBytes(*bytes, indexFile.contains(QStringLiteral("256")));
 }
 
-QString errorDescription(int errorNumber)
-{
+QString errorDescription(int errorNumber) {
     switch (errorNumber) {
     case ErrorOutOfMemory:
         return QStringLiteral("メモリが不足しています。");
@@ -201,15 +190,13 @@ QString errorDescription(int errorNumber)
     }
 }
 
-QString fatalErrorText(const QString& procedure, int errorNumber, const QString& description)
-{
+QString fatalErrorText(const QString& procedure, int errorNumber, const QString& description) {
     return procedure + QStringLiteral(" でエラーが発生しました") + sep::CR + sep::CR + QStringLiteral("  (") +
            settings::SettingsStore::numberText(errorNumber) + QStringLiteral(") ") + description;
 }
 
-void ReportFatal(CatalogueUi& ui, const QString& procedure, int errorNumber, const QString& description)
-{
+void ReportFatal(CatalogueUi& ui, const QString& procedure, int errorNumber, const QString& description) {
     ui.reportError(fatalErrorText(procedure, errorNumber, description));
 }
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -27,9 +27,9 @@ namespace catalogue {
 class CatalogueUi;
 
 struct HistoryRecord {
-    QString address;  // without "http://"
+    QString address; // without "http://"
     QString title;
-    bool from256 = false;  // the index file's full path contains "256"
+    bool from256 = false; // the index file's full path contains "256"
 };
 
 // Index files larger than this are not read (the error is reported as out of memory).
@@ -68,4 +68,4 @@ inline constexpr int ErrorFileNotFound = 53;
 inline constexpr int ErrorDeviceIO = 57;
 QString errorDescription(int errorNumber);
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -8,13 +8,11 @@ namespace catalogue {
 
 using namespace sep;
 
-int Catalogue::rowCount() const
-{
+int Catalogue::rowCount() const {
     return int(rowStarts().size());
 }
 
-QList<qsizetype> Catalogue::rowStarts() const
-{
+QList<qsizetype> Catalogue::rowStarts() const {
     QList<qsizetype> starts;
     qsizetype end = rowText.indexOf(NUL);
     if (end < 0)
@@ -25,8 +23,7 @@ QList<qsizetype> Catalogue::rowStarts() const
     return starts;
 }
 
-QStringList Catalogue::rowCells(int row) const
-{
+QStringList Catalogue::rowCells(int row) const {
     const QList<qsizetype> starts = rowStarts();
     if (row < 0 || row >= starts.size())
         return {};
@@ -36,8 +33,7 @@ QStringList Catalogue::rowCells(int row) const
     return rowText.mid(starts.at(row) + 1, end - starts.at(row) - 1).split(C2);
 }
 
-void Catalogue::clear()
-{
+void Catalogue::clear() {
     rowText.clear();
     levels.clear();
     states.clear();
@@ -46,4 +42,4 @@ void Catalogue::clear()
     order.clear();
 }
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -34,4 +34,4 @@ public:
     void clear();
 };
 
-}  // namespace catalogue
+} // namespace catalogue

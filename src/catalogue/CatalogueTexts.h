@@ -23,4 +23,4 @@ struct CatalogueTexts {
     TitleCache titleCache;
 };
 
-}  // namespace catalogue
+} // namespace catalogue

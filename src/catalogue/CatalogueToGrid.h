@@ -15,8 +15,7 @@
 
 namespace catalogue {
 
-inline void putCatalogueIntoGrid(grid::GridRec& g, const Catalogue& catalogue)
-{
+inline void putCatalogueIntoGrid(grid::GridRec& g, const Catalogue& catalogue) {
     const QString& rows = catalogue.rowText;
     // Keep at least 256 free characters behind the end marker, growing in steps of 65,536.
     while (g.Text.size() < rows.size() + 256)
@@ -31,4 +30,4 @@ inline void putCatalogueIntoGrid(grid::GridRec& g, const Catalogue& catalogue)
         g.TreeFlags.append(QString(capacity - g.TreeFlags.size(), QChar(0)));
 }
 
-}  // namespace catalogue
+} // namespace catalogue

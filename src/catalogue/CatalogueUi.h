@@ -35,4 +35,4 @@ public:
     virtual void forgetSelectedPageImages() {}
 };
 
-}  // namespace catalogue
+} // namespace catalogue

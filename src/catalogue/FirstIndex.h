@@ -7,12 +7,10 @@
 
 namespace catalogue {
 
-template <typename Key>
-void insertFirst(QHash<Key, int>& hash, const Key& key, int index)
-{
+template <typename Key> void insertFirst(QHash<Key, int>& hash, const Key& key, int index) {
     auto it = hash.find(key);
     if (it == hash.end())
         hash.insert(key, index);
 }
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -21,8 +21,7 @@ constexpr quint32 ScanningBackground = 0xC0FFFF;
 
 enum class FileKind { Page, Image, Other };
 
-FileKind kindOf(const QString& name)
-{
+FileKind kindOf(const QString& name) {
     static const QString kinds = QStringLiteral("/HTM/HTML/SHTML/JPG/JPEG/GIF/XBM/");
     const QString ext = util::ExtensionOf(name);
     if (ext.isEmpty() || !kinds.contains(u'/' + ext + u'/'))
@@ -31,8 +30,7 @@ FileKind kindOf(const QString& name)
 }
 
 // Room for `serial` in the file-date array: grown by 100 elements at a time, as stored.
-void makeRoom(QList<quint64>& dates, qint32 serial)
-{
+void makeRoom(QList<quint64>& dates, qint32 serial) {
     if (serial < dates.size())
         return;
     qsizetype size = dates.size();
@@ -43,16 +41,13 @@ void makeRoom(QList<quint64>& dates, qint32 serial)
     dates.resize(size, 0);
 }
 
-}  // namespace
+} // namespace
 
 FolderScanner::FolderScanner(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
                              CatalogueUi& ui)
-    : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui)
-{
-}
+    : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui) {}
 
-bool FolderScanner::scanViewFolder()
-{
+bool FolderScanner::scanViewFolder() {
     if (m_folders.viewFolder.isEmpty() || !util::FolderExists(m_folders.viewFolder)) {
         m_ui.showMessage(QStringLiteral("オプション設定で、「キャッシュ・フォルダー」を正しく設定して下さい"));
         return false;
@@ -121,8 +116,7 @@ bool FolderScanner::scanViewFolder()
     return true;
 }
 
-void FolderScanner::walkFolder(const QString& path)
-{
+void FolderScanner::walkFolder(const QString& path) {
     m_ui.setStatusLine(1, QStringLiteral(" ［") + path + QStringLiteral("］"));
     const qsizetype base = m_folders.viewFolder.size() + (m_folders.viewFolder.endsWith(u'\\') ? 0 : 1);
     const QString subfolder = path.size() > m_folders.viewFolder.size() ? path.mid(base) : QString();
@@ -166,8 +160,7 @@ void FolderScanner::walkFolder(const QString& path)
     }
 }
 
-void FolderScanner::carryOverUrlNumbers(const ScanList& old)
-{
+void FolderScanner::carryOverUrlNumbers(const ScanList& old) {
     ScanList& scan = m_texts.scan.scanList;
     for (const ScanRecord& r : old.records()) {
         if (r.urlNumber == 0)
@@ -178,4 +171,4 @@ void FolderScanner::carryOverUrlNumbers(const ScanList& old)
     }
 }
 
-}  // namespace catalogue
+} // namespace catalogue

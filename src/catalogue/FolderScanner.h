@@ -39,4 +39,4 @@ private:
     CatalogueUi& m_ui;
 };
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -7,20 +7,17 @@ namespace catalogue {
 
 using namespace sep;
 
-void ImageList::append(const QString& path)
-{
+void ImageList::append(const QString& path) {
     insertFirst(m_index, path, size());
     m_paths.append(path);
 }
 
-void ImageList::clear()
-{
+void ImageList::clear() {
     m_paths.clear();
     m_index.clear();
 }
 
-QString ImageList::text() const
-{
+QString ImageList::text() const {
     qsizetype length = 1;
     for (const QString& p : m_paths)
         length += p.size() + 1;
@@ -34,8 +31,7 @@ QString ImageList::text() const
     return out;
 }
 
-std::optional<ImageList> ImageList::fromText(const QString& text)
-{
+std::optional<ImageList> ImageList::fromText(const QString& text) {
     ImageList list;
     if (text.isEmpty())
         return list;
@@ -51,4 +47,4 @@ std::optional<ImageList> ImageList::fromText(const QString& text)
     return list;
 }
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -22,7 +22,7 @@ public:
     void clear();
     int indexOf(const QString& path) const { return m_index.value(path, -1); }
 
-    QString text() const;  // an empty list gives a lone C2
+    QString text() const; // an empty list gives a lone C2
     static std::optional<ImageList> fromText(const QString& text);
 
 private:
@@ -30,4 +30,4 @@ private:
     QHash<QString, int> m_index;
 };
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -4,8 +4,7 @@
 
 namespace catalogue {
 
-QString folderKey(const QString& viewFolder)
-{
+QString folderKey(const QString& viewFolder) {
     QString key = viewFolder;
     for (QChar& c : key) {
         if (c == u':' || c == u'\\' || c == u'/')
@@ -14,40 +13,33 @@ QString folderKey(const QString& viewFolder)
     return key;
 }
 
-QString urlListFileName(const QString& programFolder)
-{
+QString urlListFileName(const QString& programFolder) {
     return util::JoinPath(programFolder, QStringLiteral("URLLIST.DAT"));
 }
 
-QString oldUrlListFileName(const QString& programFolder)
-{
+QString oldUrlListFileName(const QString& programFolder) {
     return util::JoinPath(programFolder, QStringLiteral("URLLIST.TMP"));
 }
 
-QString folderScanFileName(const QString& programFolder, const QString& viewFolder)
-{
+QString folderScanFileName(const QString& programFolder, const QString& viewFolder) {
     return util::JoinPath(programFolder, QStringLiteral("_F_") + folderKey(viewFolder) + QStringLiteral(".DAT"));
 }
 
-QString folderScanDatesFileName(const QString& programFolder, const QString& viewFolder)
-{
+QString folderScanDatesFileName(const QString& programFolder, const QString& viewFolder) {
     return util::JoinPath(programFolder, QStringLiteral("_F_") + folderKey(viewFolder) + QStringLiteral(".BIN"));
 }
 
-QString catalogueListFileName(const QString& programFolder, const QString& viewFolder)
-{
+QString catalogueListFileName(const QString& programFolder, const QString& viewFolder) {
     return util::JoinPath(programFolder, QStringLiteral("_L_") + folderKey(viewFolder) + QStringLiteral(".DAT"));
 }
 
-QString catalogueArraysFileName(const QString& programFolder, const QString& viewFolder)
-{
+QString catalogueArraysFileName(const QString& programFolder, const QString& viewFolder) {
     return util::JoinPath(programFolder, QStringLiteral("_L_") + folderKey(viewFolder) + QStringLiteral(".BIN"));
 }
 
-QString titleCacheFileName(const QString& programFolder, const QString& viewFolder)
-{
+QString titleCacheFileName(const QString& programFolder, const QString& viewFolder) {
     // folderKey replaces exactly ":", "\" and "/".
     return util::JoinPath(programFolder, QStringLiteral("TIT") + folderKey(viewFolder) + QStringLiteral(".TMP"));
 }
 
-}  // namespace catalogue
+} // namespace catalogue

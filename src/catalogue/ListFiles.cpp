@@ -19,8 +19,7 @@ namespace {
 
 constexpr int WideDigits = 12;
 
-const QString& wideMarker()
-{
+const QString& wideMarker() {
     static const QString marker = QString::fromLatin1(WideMarker);
     return marker;
 }
@@ -30,8 +29,7 @@ class FieldReader {
 public:
     explicit FieldReader(const QString& text) : m_text(text) {}
 
-    std::optional<QStringView> take(qsizetype n)
-    {
+    std::optional<QStringView> take(qsizetype n) {
         if (n < 0 || n > m_text.size() - m_pos)
             return std::nullopt;
         const QStringView out = QStringView(m_text).mid(m_pos, n);
@@ -40,8 +38,7 @@ public:
     }
 
     // A length field of `width` characters: blanks, then decimal digits.
-    std::optional<qsizetype> number(qsizetype width)
-    {
+    std::optional<qsizetype> number(qsizetype width) {
         const std::optional<QStringView> field = take(width);
         if (!field)
             return std::nullopt;
@@ -61,8 +58,7 @@ public:
     }
 
     // True (and consumed) when the wide marker stands at the read position.
-    bool wide()
-    {
+    bool wide() {
         if (QStringView(m_text).mid(m_pos, wideMarker().size()) != wideMarker())
             return false;
         m_pos += wideMarker().size();
@@ -74,50 +70,42 @@ private:
     qsizetype m_pos = 0;
 };
 
-std::optional<QString> readOwnText(const QString& path)
-{
+std::optional<QString> readOwnText(const QString& path) {
     const std::optional<QByteArray> bytes = platform::readFile(path);
     if (!bytes)
         return std::nullopt;
     return platform::decodeOwnFile(*bytes);
 }
 
-bool writeOwnText(const QString& path, const QString& text)
-{
+bool writeOwnText(const QString& path, const QString& text) {
     return platform::writeFile(path, platform::encodeOwnFile(text));
 }
 
-void putInt16(QByteArray& out, qint16 v)
-{
+void putInt16(QByteArray& out, qint16 v) {
     char b[2];
     qToLittleEndian(v, b);
     out.append(b, 2);
 }
 
-void putInt32(QByteArray& out, qint32 v)
-{
+void putInt32(QByteArray& out, qint32 v) {
     char b[4];
     qToLittleEndian(v, b);
     out.append(b, 4);
 }
 
-void putUInt64(QByteArray& out, quint64 v)
-{
+void putUInt64(QByteArray& out, quint64 v) {
     char b[8];
     qToLittleEndian(v, b);
     out.append(b, 8);
 }
 
-template <typename T>
-T getLE(const QByteArray& bytes, qsizetype offset)
-{
+template <typename T> T getLE(const QByteArray& bytes, qsizetype offset) {
     return qFromLittleEndian<T>(bytes.constData() + offset);
 }
 
 // Checks an array header (dimension count, element count n, lower bound 0) at `offset`;
 // returns the dimension count field.
-std::optional<quint16> arrayHeader(const QByteArray& bytes, qsizetype offset, qint64 n)
-{
+std::optional<quint16> arrayHeader(const QByteArray& bytes, qsizetype offset, qint64 n) {
     if (offset + 10 > bytes.size())
         return std::nullopt;
     const quint16 dims = getLE<quint16>(bytes, offset);
@@ -128,12 +116,11 @@ std::optional<quint16> arrayHeader(const QByteArray& bytes, qsizetype offset, qi
 
 constexpr quint16 WideSerialDims = 0x8001;
 
-}  // namespace
+} // namespace
 
 // --- URL list file ---------------------------------------------------------------------------
 
-QString urlListFileText(const QString& stamp, const QString& historyFolder, const UrlList& list)
-{
+QString urlListFileText(const QString& stamp, const QString& historyFolder, const UrlList& list) {
     const QString urls = list.text();
     QString out = util::PadRight(stamp, 12);
     if (historyFolder.size() > 99999999 || urls.size() > 99999999) {
@@ -149,8 +136,7 @@ QString urlListFileText(const QString& stamp, const QString& historyFolder, cons
     return out;
 }
 
-std::optional<StoredUrlList> parseUrlListFile(const QString& text)
-{
+std::optional<StoredUrlList> parseUrlListFile(const QString& text) {
     FieldReader r(text);
     const std::optional<QStringView> stamp = r.take(12);
     if (!stamp)
@@ -170,24 +156,21 @@ std::optional<StoredUrlList> parseUrlListFile(const QString& text)
     return StoredUrlList{stamp->toString(), folder->toString(), std::move(*list)};
 }
 
-bool saveUrlListFile(const QString& programFolder, const QString& stamp, const QString& historyFolder, UrlList& list)
-{
+bool saveUrlListFile(const QString& programFolder, const QString& stamp, const QString& historyFolder, UrlList& list) {
     if (!writeOwnText(urlListFileName(programFolder), urlListFileText(stamp, historyFolder, list)))
         return false;
     list.setChanged(false);
     return true;
 }
 
-std::optional<StoredUrlList> loadUrlListFile(const QString& programFolder)
-{
+std::optional<StoredUrlList> loadUrlListFile(const QString& programFolder) {
     const std::optional<QString> text = readOwnText(urlListFileName(programFolder));
     if (!text)
         return std::nullopt;
     return parseUrlListFile(*text);
 }
 
-QString convertOldUrlListText(const QString& oldText)
-{
+QString convertOldUrlListText(const QString& oldText) {
     QString text = oldText;
     const qsizetype nul = text.indexOf(NUL);
     if (nul >= 0)
@@ -243,8 +226,7 @@ QString convertOldUrlListText(const QString& oldText)
     return out;
 }
 
-bool loadUrlList(CatalogueTexts& texts, const QString& programFolder)
-{
+bool loadUrlList(CatalogueTexts& texts, const QString& programFolder) {
     const QString oldName = oldUrlListFileName(programFolder);
     if (util::FileExists(oldName)) {
         const std::optional<QString> old = readOwnText(oldName);
@@ -270,8 +252,7 @@ bool loadUrlList(CatalogueTexts& texts, const QString& programFolder)
 
 // --- Folder scan file ------------------------------------------------------------------------
 
-QString folderScanFileText(const QString& stamp, const ScanData& scan)
-{
+QString folderScanFileText(const QString& stamp, const ScanData& scan) {
     const QString scanText = scan.scanList.text();
     const QString imageText = scan.imageList.text();
     const QString indexText = scan.cacheIndex.text();
@@ -290,8 +271,7 @@ QString folderScanFileText(const QString& stamp, const ScanData& scan)
     return out;
 }
 
-std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& stamp)
-{
+std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& stamp) {
     FieldReader r(text);
     const std::optional<QStringView> fileStamp = r.take(12);
     if (!fileStamp || *fileStamp != stamp)
@@ -319,8 +299,7 @@ std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& 
     return data;
 }
 
-QByteArray fileDatesBytes(const QList<quint64>& dates)
-{
+QByteArray fileDatesBytes(const QList<quint64>& dates) {
     QByteArray out;
     out.reserve(10 + 8 * dates.size());
     putInt16(out, 1);
@@ -331,8 +310,7 @@ QByteArray fileDatesBytes(const QList<quint64>& dates)
     return out;
 }
 
-std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes)
-{
+std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes) {
     if (bytes.size() < 10 || (bytes.size() - 10) % 8 != 0)
         return std::nullopt;
     const qint64 n = (bytes.size() - 10) / 8;
@@ -344,9 +322,7 @@ std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes)
     return dates;
 }
 
-bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp,
-                        ScanData& scan)
-{
+bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp, ScanData& scan) {
     const bool listsWritten =
         writeOwnText(folderScanFileName(programFolder, viewFolder), folderScanFileText(stamp, scan));
     const bool datesWritten =
@@ -358,16 +334,14 @@ bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder,
 }
 
 std::optional<ScanData> loadFolderScanFile(const QString& programFolder, const QString& viewFolder,
-                                           const QString& stamp)
-{
+                                           const QString& stamp) {
     const std::optional<QString> text = readOwnText(folderScanFileName(programFolder, viewFolder));
     if (!text)
         return std::nullopt;
     return parseFolderScanFile(*text, stamp);
 }
 
-std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, const QString& viewFolder)
-{
+std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, const QString& viewFolder) {
     const std::optional<QByteArray> bytes = platform::readFile(folderScanDatesFileName(programFolder, viewFolder));
     if (!bytes)
         return std::nullopt;
@@ -376,10 +350,9 @@ std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, 
 
 // --- Catalogue list file ---------------------------------------------------------------------
 
-QString catalogueListFileText(const Catalogue& catalogue)
-{
-    const bool wide = catalogue.levels.size() > 9999 || catalogue.states.size() > 9999 ||
-                      catalogue.rowText.size() > 99999999;
+QString catalogueListFileText(const Catalogue& catalogue) {
+    const bool wide =
+        catalogue.levels.size() > 9999 || catalogue.states.size() > 9999 || catalogue.rowText.size() > 99999999;
     QString out;
     if (wide) {
         out += wideMarker();
@@ -399,8 +372,7 @@ QString catalogueListFileText(const Catalogue& catalogue)
     return out;
 }
 
-bool parseCatalogueListFile(const QString& text, Catalogue& catalogue)
-{
+bool parseCatalogueListFile(const QString& text, Catalogue& catalogue) {
     FieldReader r(text);
     const bool wide = r.wide();
     const std::optional<qsizetype> rowLength = r.number(wide ? WideDigits : 8);
@@ -427,8 +399,7 @@ bool parseCatalogueListFile(const QString& text, Catalogue& catalogue)
     return true;
 }
 
-QByteArray catalogueArraysBytes(const Catalogue& catalogue)
-{
+QByteArray catalogueArraysBytes(const Catalogue& catalogue) {
     const qsizetype n = std::max(catalogue.fileDates.size(), catalogue.fileSerials.size());
     bool wide = false;
     for (qint32 s : catalogue.fileSerials)
@@ -453,8 +424,7 @@ QByteArray catalogueArraysBytes(const Catalogue& catalogue)
     return out;
 }
 
-bool parseCatalogueArrays(const QByteArray& bytes, Catalogue& catalogue)
-{
+bool parseCatalogueArrays(const QByteArray& bytes, Catalogue& catalogue) {
     if (bytes.size() < 20)
         return false;
     const qint64 n = getLE<qint32>(bytes, 2);
@@ -480,8 +450,7 @@ bool parseCatalogueArrays(const QByteArray& bytes, Catalogue& catalogue)
     return true;
 }
 
-bool saveCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue)
-{
+bool saveCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue) {
     const bool textWritten =
         writeOwnText(catalogueListFileName(programFolder, viewFolder), catalogueListFileText(catalogue));
     const bool arraysWritten =
@@ -492,18 +461,15 @@ bool saveCatalogueListFile(const QString& programFolder, const QString& viewFold
     return true;
 }
 
-bool catalogueListFileExists(const QString& programFolder, const QString& viewFolder)
-{
+bool catalogueListFileExists(const QString& programFolder, const QString& viewFolder) {
     return util::FileExists(catalogueListFileName(programFolder, viewFolder));
 }
 
-void deleteCatalogueListFile(const QString& programFolder, const QString& viewFolder)
-{
+void deleteCatalogueListFile(const QString& programFolder, const QString& viewFolder) {
     util::RemoveFile(catalogueListFileName(programFolder, viewFolder));
 }
 
-bool loadCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue)
-{
+bool loadCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue) {
     catalogue.clear();
     const std::optional<QString> text = readOwnText(catalogueListFileName(programFolder, viewFolder));
     const std::optional<QByteArray> arrays = platform::readFile(catalogueArraysFileName(programFolder, viewFolder));
@@ -526,20 +492,18 @@ bool loadCatalogueListFile(const QString& programFolder, const QString& viewFold
 
 // --- Title cache file ------------------------------------------------------------------------
 
-bool saveTitleCacheFile(const QString& programFolder, const QString& viewFolder, TitleCache& cache)
-{
+bool saveTitleCacheFile(const QString& programFolder, const QString& viewFolder, TitleCache& cache) {
     if (!writeOwnText(titleCacheFileName(programFolder, viewFolder), cache.text()))
         return false;
     cache.setChanged(false);
     return true;
 }
 
-std::optional<TitleCache> loadTitleCacheFile(const QString& programFolder, const QString& viewFolder)
-{
+std::optional<TitleCache> loadTitleCacheFile(const QString& programFolder, const QString& viewFolder) {
     const std::optional<QString> text = readOwnText(titleCacheFileName(programFolder, viewFolder));
     if (!text)
         return std::nullopt;
     return TitleCache::fromText(*text);
 }
 
-}  // namespace catalogue
+} // namespace catalogue

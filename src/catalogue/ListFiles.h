@@ -60,8 +60,7 @@ struct StoredUrlList {
 QString urlListFileText(const QString& stamp, const QString& historyFolder, const UrlList& list);
 std::optional<StoredUrlList> parseUrlListFile(const QString& text);
 // Writes URLLIST.DAT and clears the list's unsaved-change flag on success.
-bool saveUrlListFile(const QString& programFolder, const QString& stamp, const QString& historyFolder,
-                     UrlList& list);
+bool saveUrlListFile(const QString& programFolder, const QString& stamp, const QString& historyFolder, UrlList& list);
 std::optional<StoredUrlList> loadUrlListFile(const QString& programFolder);
 
 // The conversion of an old URL list text (URLLIST.TMP, taken through its first NUL) into the
@@ -82,8 +81,7 @@ QByteArray fileDatesBytes(const QList<quint64>& dates);
 std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes);
 
 // Writes the folder scan file and its dates file; clears the scan's flag on success.
-bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp,
-                        ScanData& scan);
+bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp, ScanData& scan);
 std::optional<ScanData> loadFolderScanFile(const QString& programFolder, const QString& viewFolder,
                                            const QString& stamp);
 std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, const QString& viewFolder);
@@ -110,4 +108,4 @@ bool loadCatalogueListFile(const QString& programFolder, const QString& viewFold
 bool saveTitleCacheFile(const QString& programFolder, const QString& viewFolder, TitleCache& cache);
 std::optional<TitleCache> loadTitleCacheFile(const QString& programFolder, const QString& viewFolder);
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -6,8 +6,7 @@ namespace catalogue {
 
 using namespace sep;
 
-void replaceFirstTabAfterEachCr(QString& text)
-{
+void replaceFirstTabAfterEachCr(QString& text) {
     qsizetype cr = text.indexOf(CR);
     while (cr >= 0) {
         const qsizetype next = text.indexOf(CR, cr + 1);
@@ -18,8 +17,7 @@ void replaceFirstTabAfterEachCr(QString& text)
     }
 }
 
-void blankCrsBeforeRecordSeparator(QString& text)
-{
+void blankCrsBeforeRecordSeparator(QString& text) {
     qsizetype cr = text.indexOf(CR);
     while (cr >= 0) {
         const qsizetype c2 = text.indexOf(C2, cr + 1);
@@ -33,4 +31,4 @@ void blankCrsBeforeRecordSeparator(QString& text)
     }
 }
 
-}  // namespace catalogue
+} // namespace catalogue

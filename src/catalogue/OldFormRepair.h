@@ -13,4 +13,4 @@ void replaceFirstTabAfterEachCr(QString& text);
 // so that a line break inside a title does not start a record.
 void blankCrsBeforeRecordSeparator(QString& text);
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -4,22 +4,19 @@
 
 namespace catalogue {
 
-QString serialField(qint64 serial)
-{
+QString serialField(qint64 serial) {
     if (serial >= 0 && serial <= 99999)
         return util::PadNumber(serial, 5);
     return QString::number(serial);
 }
 
-QString recordNumberField(qint64 number)
-{
+QString recordNumberField(qint64 number) {
     if (number >= 0 && number <= 0xFFFF)
         return util::Hex4(number);
     return QString::number(quint64(number), 16).toUpper();
 }
 
-std::optional<qint32> parseSerialField(QStringView field)
-{
+std::optional<qint32> parseSerialField(QStringView field) {
     qsizetype i = 0;
     while (i < field.size() && field[i] == u' ')
         ++i;
@@ -35,8 +32,7 @@ std::optional<qint32> parseSerialField(QStringView field)
     return value;
 }
 
-std::optional<qint32> parseRecordNumberField(QStringView field)
-{
+std::optional<qint32> parseRecordNumberField(QStringView field) {
     if (field.isEmpty() || field.size() > 7)
         return std::nullopt;
     qint32 value = 0;
@@ -56,4 +52,4 @@ std::optional<qint32> parseRecordNumberField(QStringView field)
     return value;
 }
 
-}  // namespace catalogue
+} // namespace catalogue

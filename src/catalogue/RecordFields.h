@@ -26,4 +26,4 @@ std::optional<qint32> parseSerialField(QStringView field);
 // Parses a record number field (hexadecimal digits, at least one); nothing for anything else.
 std::optional<qint32> parseRecordNumberField(QStringView field);
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -18,10 +18,9 @@ struct ScanData {
     // Element i is the last-write time (FILETIME) of the HTML file with serial i; unused
     // elements are 0.
     QList<quint64> fileDates;
-    bool changed = false;  // unsaved-change flag of the folder scan file
+    bool changed = false; // unsaved-change flag of the folder scan file
 
-    void clear()
-    {
+    void clear() {
         scanList.clear();
         imageList.clear();
         cacheIndex.clear();
@@ -29,4 +28,4 @@ struct ScanData {
     }
 };
 
-}  // namespace catalogue
+} // namespace catalogue

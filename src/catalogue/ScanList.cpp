@@ -1,15 +1,14 @@
 #include "catalogue/ScanList.h"
 
-#include "catalogue/RecordFields.h"
 #include "catalogue/FirstIndex.h"
+#include "catalogue/RecordFields.h"
 #include "catalogue/Separators.h"
 
 namespace catalogue {
 
 using namespace sep;
 
-void ScanList::append(const QString& path, qint32 serial, qint32 urlNumber)
-{
+void ScanList::append(const QString& path, qint32 serial, qint32 urlNumber) {
     const int index = size();
     m_records.append(ScanRecord{path, serial, urlNumber});
     insertFirst(m_byPath, path, index);
@@ -18,24 +17,21 @@ void ScanList::append(const QString& path, qint32 serial, qint32 urlNumber)
         m_byUrlNumber[urlNumber].insert(index);
 }
 
-void ScanList::clear()
-{
+void ScanList::clear() {
     m_records.clear();
     m_byPath.clear();
     m_bySerial.clear();
     m_byUrlNumber.clear();
 }
 
-int ScanList::indexOfUrlNumber(qint32 number) const
-{
+int ScanList::indexOfUrlNumber(qint32 number) const {
     if (number == 0)
         return -1;
     const auto it = m_byUrlNumber.constFind(number);
     return it == m_byUrlNumber.cend() || it->empty() ? -1 : *it->begin();
 }
 
-void ScanList::setUrlNumber(int index, qint32 number)
-{
+void ScanList::setUrlNumber(int index, qint32 number) {
     ScanRecord& r = m_records[index];
     if (r.urlNumber == number)
         return;
@@ -52,8 +48,7 @@ void ScanList::setUrlNumber(int index, qint32 number)
         m_byUrlNumber[number].insert(index);
 }
 
-QString ScanList::relativePathOfSerial(qint32 serial) const
-{
+QString ScanList::relativePathOfSerial(qint32 serial) const {
     const int index = indexOfSerial(serial);
     if (index < 0)
         return QString();
@@ -61,8 +56,7 @@ QString ScanList::relativePathOfSerial(qint32 serial) const
     return path.startsWith(u'\\') ? path.mid(1) : path;
 }
 
-QString ScanList::text() const
-{
+QString ScanList::text() const {
     qsizetype length = 1;
     for (const ScanRecord& r : m_records)
         length += r.path.size() + 13;
@@ -80,8 +74,7 @@ QString ScanList::text() const
     return out;
 }
 
-std::optional<ScanList> ScanList::fromText(const QString& text)
-{
+std::optional<ScanList> ScanList::fromText(const QString& text) {
     ScanList list;
     if (text.isEmpty())
         return list;
@@ -106,4 +99,4 @@ std::optional<ScanList> ScanList::fromText(const QString& text)
     return list;
 }
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -23,7 +23,7 @@
 namespace catalogue {
 
 struct ScanRecord {
-    QString path;  // relative path
+    QString path; // relative path
     qint32 serial = 0;
     qint32 urlNumber = 0;
 };
@@ -67,4 +67,4 @@ private:
     QHash<qint32, std::set<int>> m_byUrlNumber;
 };
 
-}  // namespace catalogue
+} // namespace catalogue

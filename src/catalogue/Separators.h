@@ -16,10 +16,10 @@ inline constexpr QChar DEL = QChar(127);
 inline constexpr QChar C18 = QChar(18);
 
 // State codes of a catalogue row.
-inline constexpr QChar StatePage = QChar(10);         // page with a file
-inline constexpr QChar StateGroup = QChar(11);        // address that is not an HTML page, or group row
-inline constexpr QChar StateSaved = QChar(12);        // page marked as saved
-inline constexpr QChar StateMarkFirst = QChar(13);    // the five user marks are 13 to 17
-inline constexpr QChar StateNoFile = QChar(18);       // address of an HTML page without a file
+inline constexpr QChar StatePage = QChar(10);      // page with a file
+inline constexpr QChar StateGroup = QChar(11);     // address that is not an HTML page, or group row
+inline constexpr QChar StateSaved = QChar(12);     // page marked as saved
+inline constexpr QChar StateMarkFirst = QChar(13); // the five user marks are 13 to 17
+inline constexpr QChar StateNoFile = QChar(18);    // address of an HTML page without a file
 
-}  // namespace catalogue::sep
+} // namespace catalogue::sep

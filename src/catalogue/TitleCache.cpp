@@ -1,30 +1,27 @@
 #include "catalogue/TitleCache.h"
 
-#include "catalogue/OldFormRepair.h"
 #include "catalogue/FirstIndex.h"
+#include "catalogue/OldFormRepair.h"
 #include "catalogue/Separators.h"
 
 namespace catalogue {
 
 using namespace sep;
 
-std::optional<QString> TitleCache::cachedTitle(const QString& path) const
-{
+std::optional<QString> TitleCache::cachedTitle(const QString& path) const {
     const int index = m_byPath.value(path, -1);
     if (index < 0)
         return std::nullopt;
     return m_records.at(index).title;
 }
 
-void TitleCache::append(const QString& path, const QString& title)
-{
+void TitleCache::append(const QString& path, const QString& title) {
     insertFirst(m_byPath, path, int(m_records.size()));
     m_records.append(Record{path, title, true});
     ++m_live;
 }
 
-void TitleCache::setTitle(const QString& path, const QString& title)
-{
+void TitleCache::setTitle(const QString& path, const QString& title) {
     const int index = m_byPath.value(path, -1);
     if (index < 0)
         append(path, title);
@@ -32,8 +29,7 @@ void TitleCache::setTitle(const QString& path, const QString& title)
         m_records[index].title = title;
 }
 
-void TitleCache::remove(const QString& path)
-{
+void TitleCache::remove(const QString& path) {
     const int index = m_byPath.value(path, -1);
     if (index < 0)
         return;
@@ -48,15 +44,13 @@ void TitleCache::remove(const QString& path)
     }
 }
 
-void TitleCache::clear()
-{
+void TitleCache::clear() {
     m_records.clear();
     m_byPath.clear();
     m_live = 0;
 }
 
-QList<std::pair<QString, QString>> TitleCache::records() const
-{
+QList<std::pair<QString, QString>> TitleCache::records() const {
     QList<std::pair<QString, QString>> out;
     out.reserve(m_live);
     for (const Record& r : m_records) {
@@ -66,8 +60,7 @@ QList<std::pair<QString, QString>> TitleCache::records() const
     return out;
 }
 
-QString TitleCache::text() const
-{
+QString TitleCache::text() const {
     qsizetype length = 2;
     for (const Record& r : m_records)
         length += r.live ? r.path.size() + r.title.size() + 2 : 0;
@@ -86,8 +79,7 @@ QString TitleCache::text() const
     return out;
 }
 
-std::optional<TitleCache> TitleCache::fromText(const QString& stored)
-{
+std::optional<TitleCache> TitleCache::fromText(const QString& stored) {
     QString text = stored;
     const qsizetype nul = text.indexOf(NUL);
     if (nul >= 0)
@@ -115,4 +107,4 @@ std::optional<TitleCache> TitleCache::fromText(const QString& stored)
     return cache;
 }
 
-}  // namespace catalogue
+} // namespace catalogue

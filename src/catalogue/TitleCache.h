@@ -57,4 +57,4 @@ private:
     bool m_changed = false;
 };
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -9,8 +9,7 @@
 
 namespace catalogue {
 
-QString extractTitle(const QString& head)
-{
+QString extractTitle(const QString& head) {
     const qsizetype open = head.indexOf(QLatin1String("<title>"), 0, Qt::CaseInsensitive);
     if (open < 0)
         return QString();
@@ -21,8 +20,7 @@ QString extractTitle(const QString& head)
     return close > start ? head.mid(start, close - start) : QString();
 }
 
-QString cleanTitle(QString title, bool cacheView)
-{
+QString cleanTitle(QString title, bool cacheView) {
     if (title.isEmpty())
         return title;
     // The first "&copy" only, its five characters; a following ";" stays.
@@ -56,8 +54,7 @@ QString cleanTitle(QString title, bool cacheView)
     return title;
 }
 
-QString titleOfHead(const QByteArray& head, bool cacheView)
-{
+QString titleOfHead(const QByteArray& head, bool cacheView) {
     const QString text = platform::decodeForeign(head).text;
     QString title = platform::displayText(extractTitle(text));
     // The stored texts hold no separators: a control character other than the line breaks and
@@ -70,8 +67,7 @@ QString titleOfHead(const QByteArray& head, bool cacheView)
     return cleanTitle(title, cacheView);
 }
 
-QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath)
-{
+QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
     const std::optional<QByteArray> head =
         platform::readFileHead(util::JoinPath(folders.viewFolder, relativePath), TitleHeadBytes);
     if (!head)
@@ -82,8 +78,7 @@ QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& 
     return title;
 }
 
-QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& relativePath)
-{
+QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
     const std::optional<QString> cached = cache.cachedTitle(relativePath);
     if (!cached)
         return ReadTitle(folders, cache, relativePath);
@@ -93,4 +88,4 @@ QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& re
     return QString();
 }
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -35,4 +35,4 @@ QString extractTitle(const QString& head);
 // The clean-up rules, in their order, applied to a raw title.
 QString cleanTitle(QString title, bool cacheView);
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -1,23 +1,21 @@
 #include "catalogue/UrlList.h"
 
-#include "catalogue/RecordFields.h"
 #include "catalogue/FirstIndex.h"
+#include "catalogue/RecordFields.h"
 #include "catalogue/Separators.h"
 
 namespace catalogue {
 
 using namespace sep;
 
-void UrlList::indexRecord(int index)
-{
+void UrlList::indexRecord(int index) {
     const UrlRecord& r = m_records.at(index);
     insertFirst(m_byAddress, r.address, index);
     insertFirst(m_byTitle, r.title, index);
     insertFirst(m_byNumber, r.number, index);
 }
 
-void UrlList::reindexKey(QHash<QString, int>& hash, const QString& key, QString UrlRecord::*field)
-{
+void UrlList::reindexKey(QHash<QString, int>& hash, const QString& key, QString UrlRecord::*field) {
     // The first record holding `key` after a change to one record: a linear pass, taken only
     // when an edited record was the one the index pointed at.
     hash.remove(key);
@@ -29,8 +27,7 @@ void UrlList::reindexKey(QHash<QString, int>& hash, const QString& key, QString 
     }
 }
 
-int UrlList::append(const QString& title, const QString& address, QChar firstMark)
-{
+int UrlList::append(const QString& title, const QString& address, QChar firstMark) {
     UrlRecord r;
     r.title = title;
     r.address = address;
@@ -43,14 +40,12 @@ int UrlList::append(const QString& title, const QString& address, QChar firstMar
     return size() - 1;
 }
 
-void UrlList::appendRecord(const UrlRecord& record)
-{
+void UrlList::appendRecord(const UrlRecord& record) {
     m_records.append(record);
     indexRecord(size() - 1);
 }
 
-void UrlList::setTitle(int index, const QString& title)
-{
+void UrlList::setTitle(int index, const QString& title) {
     const QString old = m_records[index].title;
     if (old == title)
         return;
@@ -63,8 +58,7 @@ void UrlList::setTitle(int index, const QString& title)
     m_changed = true;
 }
 
-void UrlList::setAddress(int index, const QString& address)
-{
+void UrlList::setAddress(int index, const QString& address) {
     const QString old = m_records[index].address;
     if (old == address)
         return;
@@ -77,36 +71,31 @@ void UrlList::setAddress(int index, const QString& address)
     m_changed = true;
 }
 
-void UrlList::setMarks(int index, QChar firstMark, QChar secondMark)
-{
+void UrlList::setMarks(int index, QChar firstMark, QChar secondMark) {
     m_records[index].firstMark = firstMark;
     m_records[index].secondMark = secondMark;
 }
 
-void UrlList::setOrigin(int index, QChar origin)
-{
+void UrlList::setOrigin(int index, QChar origin) {
     m_records[index].origin = origin;
     m_changed = true;
 }
 
-void UrlList::resetMarks()
-{
+void UrlList::resetMarks() {
     for (UrlRecord& r : m_records) {
         r.firstMark = u' ';
         r.secondMark = u' ';
     }
 }
 
-void UrlList::clear()
-{
+void UrlList::clear() {
     m_records.clear();
     m_byAddress.clear();
     m_byTitle.clear();
     m_byNumber.clear();
 }
 
-QString UrlList::text() const
-{
+QString UrlList::text() const {
     qsizetype length = 2;
     for (const UrlRecord& r : m_records)
         length += r.title.size() + r.address.size() + 10;
@@ -128,8 +117,7 @@ QString UrlList::text() const
     return out;
 }
 
-std::optional<UrlList> UrlList::fromText(const QString& text)
-{
+std::optional<UrlList> UrlList::fromText(const QString& text) {
     UrlList list;
     qsizetype end = text.indexOf(NUL);
     if (end < 0)
@@ -139,7 +127,7 @@ std::optional<UrlList> UrlList::fromText(const QString& text)
         return list;
     if (body.front() != CR || body.back() != CR)
         return std::nullopt;
-    qsizetype start = 1;  // just after the record's CR
+    qsizetype start = 1; // just after the record's CR
     while (start < body.size()) {
         const qsizetype next = body.indexOf(CR, start);
         const QStringView record = body.mid(start, next - start);
@@ -164,4 +152,4 @@ std::optional<UrlList> UrlList::fromText(const QString& text)
     return list;
 }
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -21,12 +21,12 @@
 namespace catalogue {
 
 struct UrlRecord {
-    QString title;    // may be empty; never holds CR or C2
-    QString address;  // without "http://"
+    QString title;   // may be empty; never holds CR or C2
+    QString address; // without "http://"
     qint32 number = 0;
-    QChar firstMark = u' ';   // "1" met in a history index this assembly, "0" added by hand
-    QChar secondMark = u' ';  // "1" met or added this assembly, "2" placed in the catalogue
-    QChar origin = u' ';      // " " history, "1" added by hand, "2" converted without a title
+    QChar firstMark = u' ';  // "1" met in a history index this assembly, "0" added by hand
+    QChar secondMark = u' '; // "1" met or added this assembly, "2" placed in the catalogue
+    QChar origin = u' ';     // " " history, "1" added by hand, "2" converted without a title
 };
 
 class UrlList {
@@ -75,4 +75,4 @@ private:
     bool m_changed = false;
 };
 
-}  // namespace catalogue
+} // namespace catalogue

@@ -14,20 +14,17 @@ using catalogue::test::TestProgramFolder;
 
 namespace {
 
-QByteArray cacheRecord(const QByteArray& address, const QByteArray& name)
-{
+QByteArray cacheRecord(const QByteArray& address, const QByteArray& name) {
     return "http://" + address + '\0' + name + '\0' + QByteArray("\x80\x81\x01\x00", 4);
 }
 
-QByteArray historyRecord(const QByteArray& address, int count, const QByteArray& title)
-{
+QByteArray historyRecord(const QByteArray& address, int count, const QByteArray& title) {
     return "http://" + address + '\0' + char(count) + QByteArray(std::max(0, count - 1), '\x01') + title + '\0';
 }
 
-}  // namespace
+} // namespace
 
-TEST(CacheIndex, RecordsEveryAddressWithAFileNameFromEveryIndexFile)
-{
+TEST(CacheIndex, RecordsEveryAddressWithAFileNameFromEveryIndexFile) {
     TestProgramFolder prog;
     prog.settings.writeText(settings::keys::LastAppend, QStringLiteral("2024/01/01"));
     prog.writeHostFile(QStringLiteral("tif/Cache1/MM2048.DAT"),
@@ -48,14 +45,16 @@ TEST(CacheIndex, RecordsEveryAddressWithAFileNameFromEveryIndexFile)
                                     QStringLiteral("www.a.jp/x.htm cache1\\x.htm"),
                                     QStringLiteral("www.a.jp/x.htm cache1\\x(2).htm")}));
     EXPECT_EQ(list.indexOfAddress(QStringLiteral("www.a.jp/x.htm")), 1) << "the first record is used by lookups";
-    EXPECT_EQ(list.text(), QStringLiteral("\rwww.a.jp/index.htm\x02" "cache1\\index.htm\rwww.a.jp/x.htm\x02"
-                                          "cache1\\x.htm\rwww.a.jp/x.htm\x02" "cache1\\x(2).htm\r"));
-    EXPECT_EQ(prog.settings.readText(settings::keys::LastAppend), QString()) << "the daily search runs at the next start";
+    EXPECT_EQ(list.text(), QStringLiteral("\rwww.a.jp/index.htm\x02"
+                                          "cache1\\index.htm\rwww.a.jp/x.htm\x02"
+                                          "cache1\\x.htm\rwww.a.jp/x.htm\x02"
+                                          "cache1\\x(2).htm\r"));
+    EXPECT_EQ(prog.settings.readText(settings::keys::LastAppend), QString())
+        << "the daily search runs at the next start";
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
-TEST(CacheIndex, AnUnreadableIndexFileIsReportedAndSkipped)
-{
+TEST(CacheIndex, AnUnreadableIndexFileIsReportedAndSkipped) {
     TestProgramFolder prog;
     prog.writeHostFile(QStringLiteral("tif/cache1/MM1.DAT"), cacheRecord("www.a.jp/a.htm", "a.htm"));
     prog.writeHostFile(QStringLiteral("tif/cache1/MM2.DAT"), QByteArray());
@@ -72,28 +71,28 @@ TEST(CacheIndex, AnUnreadableIndexFileIsReportedAndSkipped)
     RecordingUi ui;
     ReadCacheIndex(QStringLiteral("C:\\tif\\cache1"), list, prog.settings, ui);
     ASSERT_EQ(ui.errors.size(), 1);
-    EXPECT_EQ(ui.errors.at(0), QStringLiteral("ReadActualList でエラーが発生しました\r\r  ( 7) メモリが不足しています。"));
+    EXPECT_EQ(ui.errors.at(0),
+              QStringLiteral("ReadActualList でエラーが発生しました\r\r  ( 7) メモリが不足しています。"));
     EXPECT_EQ(list.size(), 2) << "the other index files are still read";
 }
 
-TEST(HistoryIndex, HtmlFilter)
-{
+TEST(HistoryIndex, HtmlFilter) {
     const QList<std::pair<const char*, bool>> cases = {
-        {"www.a.jp/", true},       {"www.a.jp/dir/page", true},  {"www.a.jp", true},
-        {"www.a.jp/a.gif", false}, {"www.a.jp/a.html", true},    {"www.a.jp/a.htm?x", true},
-        {"www.a.jp/A.HTM", true},  {"www.a.jp/d.x/file", true},  {"www.a.jp/cgi.pl?a=b", false},
+        {"www.a.jp/", true},       {"www.a.jp/dir/page", true}, {"www.a.jp", true},
+        {"www.a.jp/a.gif", false}, {"www.a.jp/a.html", true},   {"www.a.jp/a.htm?x", true},
+        {"www.a.jp/A.HTM", true},  {"www.a.jp/d.x/file", true}, {"www.a.jp/cgi.pl?a=b", false},
     };
     for (const auto& [address, passes] : cases)
         EXPECT_EQ(passesHtmlFilter(QString::fromLatin1(address)), passes) << address;
 }
 
-TEST(HistoryIndex, RecordsTakeTheTitleByTheCountByte)
-{
+TEST(HistoryIndex, RecordsTakeTheTitleByTheCountByte) {
     const QByteArray sjisTitle = platform::encode(QStringLiteral("日本の旅"), platform::Encoding::Windows31J);
     const QByteArray bytes = QByteArray("\x10\x00junk", 6) + historyRecord("www.a.jp/a.htm", 5, "Title A") +
                              historyRecord("www.a.jp/pic.gif", 3, "Picture") + historyRecord("www.a.jp/", 0, "") +
                              historyRecord("www.b.jp/b.htm", 9, sjisTitle) +
-                             historyRecord("www.b.jp/c.htm", 2, "Tab\tin") + QByteArray("http://www.c.jp/end\0\xff", 21);
+                             historyRecord("www.b.jp/c.htm", 2, "Tab\tin") +
+                             QByteArray("http://www.c.jp/end\0\xff", 21);
     const QList<HistoryRecord> records = scanHistoryIndexBytes(bytes, true);
     ASSERT_EQ(records.size(), 5);
     EXPECT_EQ(records[0].address, QStringLiteral("www.a.jp/a.htm"));
@@ -107,8 +106,7 @@ TEST(HistoryIndex, RecordsTakeTheTitleByTheCountByte)
     EXPECT_EQ(records[4].title, QString()) << "a count past the end of the file gives an empty title";
 }
 
-TEST(HistoryIndex, FromTheFileNameAndUnreadableFilesGiveNothing)
-{
+TEST(HistoryIndex, FromTheFileNameAndUnreadableFilesGiveNothing) {
     TestProgramFolder prog;
     prog.writeHostFile(QStringLiteral("hist/MM256.DAT"), historyRecord("www.a.jp/a.htm", 1, "A"));
     prog.writeHostFile(QStringLiteral("hist/MM2048.DAT"), historyRecord("www.a.jp/a.htm", 1, "A"));
@@ -117,8 +115,7 @@ TEST(HistoryIndex, FromTheFileNameAndUnreadableFilesGiveNothing)
     EXPECT_TRUE(HistoryRecords(QStringLiteral("C:\\hist\\missing.DAT")).isEmpty());
 }
 
-TEST(HistoryIndex, ATouchedIndexFileCountsAsChangedOnce)
-{
+TEST(HistoryIndex, ATouchedIndexFileCountsAsChangedOnce) {
     TestProgramFolder prog;
     EXPECT_TRUE(HistoryIndexChanged(QStringLiteral("C:\\hist"), prog.settings)) << "no index file at all";
     prog.writeHostFile(QStringLiteral("hist/MM256.DAT"), historyRecord("www.a.jp/a.htm", 1, "A"));
@@ -131,7 +128,7 @@ TEST(HistoryIndex, ATouchedIndexFileCountsAsChangedOnce)
     EXPECT_TRUE(HistoryIndexChanged(QStringLiteral("C:\\hist"), prog.settings)) << "first sight";
     EXPECT_FALSE(prog.settings.readText(settings::keys::historyStampKey(QStringLiteral("MM256"))).isEmpty());
     EXPECT_FALSE(HistoryIndexChanged(QStringLiteral("C:\\hist"), prog.settings));
-    ASSERT_TRUE(platform::setFileWriteTime(file, 125000000000000000ull + 36000000000ull));  // one hour later
+    ASSERT_TRUE(platform::setFileWriteTime(file, 125000000000000000ull + 36000000000ull)); // one hour later
     platform::clearPathCache();
     EXPECT_TRUE(HistoryIndexChanged(QStringLiteral("C:\\hist"), prog.settings));
     EXPECT_FALSE(HistoryIndexChanged(QStringLiteral("C:\\hist"), prog.settings));

@@ -26,20 +26,17 @@ struct Scan {
     CatalogueTexts texts;
     RecordingUi ui;
 
-    Scan()
-    {
+    Scan() {
         folders.programFolder = prog.programFolder();
         folders.viewFolder = QStringLiteral("C:\\view");
         folders.tempFolder = prog.programFolder() + QStringLiteral("\\TEMP");
         texts.listStamp = QStringLiteral("970829090000");
     }
-    bool run()
-    {
+    bool run() {
         FolderScanner scanner(folders, texts, prog.settings, ui);
         return scanner.scanViewFolder();
     }
-    QStringList paths() const
-    {
+    QStringList paths() const {
         QStringList out;
         for (const ScanRecord& r : texts.scan.scanList.records())
             out.append(r.path);
@@ -47,10 +44,9 @@ struct Scan {
     }
 };
 
-}  // namespace
+} // namespace
 
-TEST(FolderScan, AFolderWithoutCacheSubfoldersListsItsOwnPages)
-{
+TEST(FolderScan, AFolderWithoutCacheSubfoldersListsItsOwnPages) {
     Scan s;
     s.prog.writeHostFile(QStringLiteral("view/Page.HTM"), "<title>p</title>");
     s.prog.writeHostFile(QStringLiteral("view/b.shtml"), "x");
@@ -77,12 +73,10 @@ TEST(FolderScan, AFolderWithoutCacheSubfoldersListsItsOwnPages)
     EXPECT_TRUE(s.ui.windowEnabled);
 }
 
-TEST(FolderScan, WalksCacheSubfoldersAndReadsTheirIndexes)
-{
+TEST(FolderScan, WalksCacheSubfoldersAndReadsTheirIndexes) {
     Scan s;
     s.prog.writeHostFile(QStringLiteral("view/Cache9/a.htm"), "x");
-    s.prog.writeHostFile(QStringLiteral("view/Cache9/MM2048.DAT"),
-                         QByteArray("http://www.a.jp/a.htm\0a.htm\0", 28));
+    s.prog.writeHostFile(QStringLiteral("view/Cache9/MM2048.DAT"), QByteArray("http://www.a.jp/a.htm\0a.htm\0", 28));
     s.prog.writeHostFile(QStringLiteral("view/cache1/b.htm"), "x");
     s.prog.writeHostFile(QStringLiteral("view/cache1/logo.GIF"), "x");
     s.prog.writeHostFile(QStringLiteral("view/old/c.htm"), "x");
@@ -93,7 +87,8 @@ TEST(FolderScan, WalksCacheSubfoldersAndReadsTheirIndexes)
     EXPECT_EQ(s.paths(), QStringList({QStringLiteral("\\top.htm"), QStringLiteral("cache1\\b.htm"),
                                       QStringLiteral("Cache9\\a.htm")}));
     EXPECT_EQ(s.texts.scan.imageList.paths(), QStringList({QStringLiteral("cache1\\logo.gif")}));
-    EXPECT_EQ(s.texts.scan.cacheIndex.text(), QStringLiteral("\rwww.a.jp/a.htm\x02" "cache9\\a.htm\r"));
+    EXPECT_EQ(s.texts.scan.cacheIndex.text(), QStringLiteral("\rwww.a.jp/a.htm\x02"
+                                                             "cache9\\a.htm\r"));
     EXPECT_TRUE(s.folders.cacheView);
     EXPECT_TRUE(s.folders.ie3Installed);
     EXPECT_EQ(s.prog.settings.readNumber(settings::keys::IE3_Installed, 0), -1);
@@ -101,8 +96,7 @@ TEST(FolderScan, WalksCacheSubfoldersAndReadsTheirIndexes)
     EXPECT_TRUE(s.ui.statusHistory.contains(QStringLiteral(" ［C:\\view\\Cache9］")));
 }
 
-TEST(FolderScan, ASecondStartReusesTheFolderScanFile)
-{
+TEST(FolderScan, ASecondStartReusesTheFolderScanFile) {
     Scan s;
     s.prog.writeHostFile(QStringLiteral("view/cache1/a.htm"), "x");
     s.prog.writeHostFile(QStringLiteral("view/cache1/MM1.DAT"), QByteArray("http://h/a.htm\0a.htm\0", 22));
@@ -133,8 +127,7 @@ TEST(FolderScan, ASecondStartReusesTheFolderScanFile)
     EXPECT_EQ(second.texts.scan.scanList.size(), 2);
 }
 
-TEST(FolderScan, AFreshAssemblyRequestWalksAndCarriesUrlNumbersOver)
-{
+TEST(FolderScan, AFreshAssemblyRequestWalksAndCarriesUrlNumbersOver) {
     Scan s;
     s.prog.writeHostFile(QStringLiteral("view/cache1/a.htm"), "x");
     s.prog.writeHostFile(QStringLiteral("view/cache1/gone.htm"), "x");
@@ -157,18 +150,17 @@ TEST(FolderScan, AFreshAssemblyRequestWalksAndCarriesUrlNumbersOver)
     EXPECT_FALSE(s.texts.scan.changed);
 }
 
-TEST(FolderScan, AMissingViewFolderChangesNothing)
-{
+TEST(FolderScan, AMissingViewFolderChangesNothing) {
     Scan s;
     s.texts.scan.scanList.append(QStringLiteral("\\kept.htm"), 0);
     s.folders.viewFolder = QStringLiteral("C:\\nowhere");
     EXPECT_FALSE(s.run());
-    EXPECT_EQ(s.ui.messages, QStringList({QStringLiteral("オプション設定で、「キャッシュ・フォルダー」を正しく設定して下さい")}));
+    EXPECT_EQ(s.ui.messages,
+              QStringList({QStringLiteral("オプション設定で、「キャッシュ・フォルダー」を正しく設定して下さい")}));
     EXPECT_EQ(s.texts.scan.scanList.size(), 1);
 }
 
-TEST(GeneratedCache, HasTheShapeTheScanReads)
-{
+TEST(GeneratedCache, HasTheShapeTheScanReads) {
     Scan s;
     gendata::GeneratorOptions options;
     options.outDir = s.prog.host(QString());
@@ -198,8 +190,7 @@ TEST(GeneratedCache, HasTheShapeTheScanReads)
               s.prog.readHostFile(QStringLiteral("WINDOWS/History/MM256.DAT")));
 }
 
-TEST(GeneratedCache, PicturesDecode)
-{
+TEST(GeneratedCache, PicturesDecode) {
     for (quint32 seed : {0u, 7u}) {
         EXPECT_FALSE(QImage::fromData(gendata::tinyGif(seed), "GIF").isNull()) << seed;
         EXPECT_FALSE(QImage::fromData(gendata::tinyPng(seed), "PNG").isNull()) << seed;

@@ -1,10 +1,10 @@
 // The list files: byte-exact layout against hand-written fixtures, reading back, the old URL
 // list conversion, the wider variant and a table of corrupt inputs that must be rejected.
 
+#include "catalogue/ListFiles.h"
 #include "TestProgramFolder.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
-#include "catalogue/ListFiles.h"
 #include "catalogue/RecordFields.h"
 
 #include <gtest/gtest.h>
@@ -19,31 +19,26 @@ namespace {
 const QString ViewFolder = QStringLiteral("C:\\WINDOWS\\Temporary Internet Files");
 const QString Stamp = QStringLiteral("970829090000");
 
-QByteArray fixture(const char* name)
-{
+QByteArray fixture(const char* name) {
     QFile f(QStringLiteral(QUILB_TEST_DATA "/catalogue/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
 }
 
 // A text with embedded NULs from a literal (its terminating NUL left out).
-template <size_t N>
-QString s(const char16_t (&text)[N])
-{
+template <size_t N> QString s(const char16_t (&text)[N]) {
     return QString(reinterpret_cast<const QChar*>(text), qsizetype(N - 1));
 }
 
 // A folder scan file text with the header computed from the three lists.
-QString scanFile(const QString& scan, const QString& images, const QString& index)
-{
+QString scanFile(const QString& scan, const QString& images, const QString& index) {
     return QStringLiteral("970829090000") + QString::number(scan.size()).rightJustified(8, u'0') +
            QString::number(images.size()).rightJustified(8, u'0') +
            QString::number(index.size()).rightJustified(8, u'0') + scan + images + index;
 }
 
 // The catalogue the fixtures describe.
-CatalogueTexts fixtureTexts()
-{
+CatalogueTexts fixtureTexts() {
     CatalogueTexts t;
     t.listStamp = Stamp;
     t.storedHistoryFolder = QStringLiteral("C:\\WINDOWS\\History");
@@ -66,10 +61,9 @@ CatalogueTexts fixtureTexts()
     return t;
 }
 
-}  // namespace
+} // namespace
 
-TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack)
-{
+TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
     TestProgramFolder prog;
     CatalogueTexts t = fixtureTexts();
     t.urlList.setChanged(true);
@@ -124,8 +118,7 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack)
     EXPECT_EQ(titles->text(), t.titleCache.text());
 }
 
-TEST(ListFiles, ReadsFilesOfAnOriginalInstallationInWindows31J)
-{
+TEST(ListFiles, ReadsFilesOfAnOriginalInstallationInWindows31J) {
     // The same URL list file as an original installation wrote it: 日本 as Shift_JIS bytes.
     QByteArray bytes = fixture("URLLIST.DAT");
     bytes.replace(QByteArray("\xe6\x97\xa5\xe6\x9c\xac"), QByteArray("\x93\xfa\x96\x7b"));
@@ -136,8 +129,7 @@ TEST(ListFiles, ReadsFilesOfAnOriginalInstallationInWindows31J)
     EXPECT_EQ(stored->list.at(1).title, QStringLiteral("日本"));
 }
 
-TEST(ListFiles, FolderKeyAndFileNames)
-{
+TEST(ListFiles, FolderKeyAndFileNames) {
     EXPECT_EQ(folderKey(QStringLiteral("C:\\WINDOWS\\Temporary Internet Files")),
               QStringLiteral("C--WINDOWS-Temporary Internet Files"));
     EXPECT_EQ(folderKey(QStringLiteral("C:\\a/b")), folderKey(QStringLiteral("C:\\a-b")));
@@ -147,8 +139,7 @@ TEST(ListFiles, FolderKeyAndFileNames)
               QStringLiteral("C:\\prog\\TITD--a-b.TMP"));
 }
 
-TEST(UrlListRecords, AppendNumbersOneAboveTheLastRecord)
-{
+TEST(UrlListRecords, AppendNumbersOneAboveTheLastRecord) {
     UrlList list;
     EXPECT_EQ(list.text(), s(u"\r\0"));
     list.append(QStringLiteral("T"), QStringLiteral("www.a.jp/"), u'1');
@@ -162,8 +153,7 @@ TEST(UrlListRecords, AppendNumbersOneAboveTheLastRecord)
     EXPECT_EQ(list.indexOfNumber(0x100), i);
 }
 
-TEST(UrlListRecords, IndexesFollowEditsAndFindTheFirstRecord)
-{
+TEST(UrlListRecords, IndexesFollowEditsAndFindTheFirstRecord) {
     UrlList list;
     list.append(QStringLiteral("A"), QStringLiteral("same"), u' ');
     list.append(QStringLiteral("B"), QStringLiteral("same"), u' ');
@@ -184,11 +174,9 @@ struct OldUrlListCase {
     QString expected;
 };
 
-TEST(OldUrlList, ConvertsEveryRecordForm)
-{
+TEST(OldUrlList, ConvertsEveryRecordForm) {
     const QList<OldUrlListCase> cases = {
-        {"C18 record: added by hand", s(u"\rTitle\x02www.a.jp/\b\x12\r\0"),
-         s(u"\rTitle\x02www.a.jp/\b0001  1\r\0")},
+        {"C18 record: added by hand", s(u"\rTitle\x02www.a.jp/\b\x12\r\0"), s(u"\rTitle\x02www.a.jp/\b0001  1\r\0")},
         {"DEL record: no title, origin 2", s(u"\r\x7fOld\x02www.b.jp/x.htm\bjunk\r"),
          s(u"\r\x02www.b.jp/x.htm\b0001  2\r\0")},
         {"Tab form", s(u"\rTitle\twww.c.jp/\bold\r"), s(u"\rTitle\x02www.c.jp/\b0001   \r\0")},
@@ -200,8 +188,7 @@ TEST(OldUrlList, ConvertsEveryRecordForm)
         EXPECT_EQ(convertOldUrlListText(c.old), c.expected) << c.name;
 }
 
-TEST(OldUrlList, IsConvertedOnceThenDeleted)
-{
+TEST(OldUrlList, IsConvertedOnceThenDeleted) {
     TestProgramFolder prog;
     prog.writeHostFile(QStringLiteral("prog/URLLIST.TMP"), QByteArray("\rTitle\x02www.a.jp/\x08\x12\r\0", 20));
     CatalogueTexts t;
@@ -214,8 +201,7 @@ TEST(OldUrlList, IsConvertedOnceThenDeleted)
     EXPECT_FALSE(t.urlList.isChanged());
 }
 
-TEST(WideVariant, CatalogueBeyondTheFourDigitFieldsReadsBack)
-{
+TEST(WideVariant, CatalogueBeyondTheFourDigitFieldsReadsBack) {
     TestProgramFolder prog;
     Catalogue c;
     const int rows = 10050;
@@ -240,8 +226,7 @@ TEST(WideVariant, CatalogueBeyondTheFourDigitFieldsReadsBack)
     EXPECT_EQ(back.fileSerials, c.fileSerials);
 }
 
-TEST(WideVariant, NumbersBeyondTheirFieldsWidenInsideTheTexts)
-{
+TEST(WideVariant, NumbersBeyondTheirFieldsWidenInsideTheTexts) {
     EXPECT_EQ(serialField(99999), QStringLiteral("99999"));
     EXPECT_EQ(serialField(7), QStringLiteral("    7"));
     EXPECT_EQ(serialField(123456), QStringLiteral("123456"));
@@ -266,8 +251,7 @@ TEST(WideVariant, NumbersBeyondTheirFieldsWidenInsideTheTexts)
     EXPECT_EQ(urlsBack->at(1).firstMark, u'1');
 }
 
-TEST(CorruptListFiles, EveryTruncationOfAFileIsRejected)
-{
+TEST(CorruptListFiles, EveryTruncationOfAFileIsRejected) {
     const QString urls = QString::fromUtf8(fixture("URLLIST.DAT"));
     const QString scan = QString::fromUtf8(fixture("scan.DAT"));
     const QString cat = QString::fromUtf8(fixture("catalogue.DAT"));
@@ -289,16 +273,22 @@ TEST(CorruptListFiles, EveryTruncationOfAFileIsRejected)
     }
 }
 
-TEST(CorruptListFiles, DamagedHeadersAndTextsAreRejected)
-{
-    const QString urlBody = s(u"\rT\x02" u"a\b0001   \r\0");
+TEST(CorruptListFiles, DamagedHeadersAndTextsAreRejected) {
+    const QString urlBody = s(u"\rT\x02"
+                              u"a\b0001   \r\0");
     const QList<std::pair<const char*, QString>> urlCases = {
         {"letters in a length", Stamp + QStringLiteral("      1x       0")},
         {"lengths past the file", Stamp + QStringLiteral("99999999999999990")},
         {"negative length", Stamp + QStringLiteral("      -1      14") + urlBody},
-        {"record without C8", Stamp + QStringLiteral("       0       9") + s(u"\rT\x02" u"a   \r\0")},
-        {"record number not hexadecimal", Stamp + QStringLiteral("       0      14") + s(u"\rT\x02" u"a\bxyz1   \r\0")},
-        {"text not starting with CR", Stamp + QStringLiteral("       0      14") + s(u"xT\x02" u"a\b0001   \r\0")},
+        {"record without C8", Stamp + QStringLiteral("       0       9") +
+                                  s(u"\rT\x02"
+                                    u"a   \r\0")},
+        {"record number not hexadecimal", Stamp + QStringLiteral("       0      14") +
+                                              s(u"\rT\x02"
+                                                u"a\bxyz1   \r\0")},
+        {"text not starting with CR", Stamp + QStringLiteral("       0      14") +
+                                          s(u"xT\x02"
+                                            u"a\b0001   \r\0")},
     };
     for (const auto& [name, text] : urlCases)
         EXPECT_FALSE(parseUrlListFile(text)) << name;
@@ -309,7 +299,10 @@ TEST(CorruptListFiles, DamagedHeadersAndTextsAreRejected)
         {"scan list without C2 start", scanFile(s(u"a\bb\fc"), QString(), QString())},
         {"serial not a number", scanFile(s(u"\x02\\a\b  x 1\f0000\x02"), QString(), QString())},
         {"record without C12", scanFile(s(u"\x02\\a\b    1\x02"), QString(), QString())},
-        {"image list not closed", scanFile(s(u"\x02"), s(u"\x02" u"a"), QString())},
+        {"image list not closed", scanFile(s(u"\x02"),
+                                           s(u"\x02"
+                                             u"a"),
+                                           QString())},
         {"cache index record without C2", scanFile(s(u"\x02"), s(u"\x02"), s(u"\rab\r"))},
         {"stamp only", QStringLiteral("970829090000")},
     };
@@ -337,8 +330,7 @@ TEST(CorruptListFiles, DamagedHeadersAndTextsAreRejected)
     EXPECT_EQ(old->cachedTitle(QStringLiteral("b.htm")), QStringLiteral("B"));
 }
 
-TEST(CorruptListFiles, LoadingADamagedCatalogueLeavesItEmpty)
-{
+TEST(CorruptListFiles, LoadingADamagedCatalogueLeavesItEmpty) {
     TestProgramFolder prog;
     prog.writeHostFile(QStringLiteral("prog/_L_D--x.DAT"), fixture("catalogue.DAT"));
     prog.writeHostFile(QStringLiteral("prog/_L_D--x.BIN"), fixture("catalogue.BIN").left(49));

@@ -18,8 +18,7 @@ namespace catalogue::test {
 
 class TestProgramFolder {
 public:
-    TestProgramFolder()
-    {
+    TestProgramFolder() {
         platform::resetDriveMap(m_dir.path());
         QDir().mkpath(host(QStringLiteral("prog")));
         platform::clearPathCache();
@@ -31,8 +30,7 @@ public:
     QString host(const QString& relative) const { return m_dir.path() + QStringLiteral("/drive_c/") + relative; }
     QString programFolder() const { return QStringLiteral("C:\\prog"); }
 
-    void writeHostFile(const QString& relative, const QByteArray& bytes) const
-    {
+    void writeHostFile(const QString& relative, const QByteArray& bytes) const {
         const QString path = host(relative);
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
@@ -41,8 +39,7 @@ public:
         f.close();
         platform::clearPathCache();
     }
-    QByteArray readHostFile(const QString& relative) const
-    {
+    QByteArray readHostFile(const QString& relative) const {
         QFile f(host(relative));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
@@ -61,8 +58,7 @@ public:
     void reportError(const QString& text) override { errors.append(text); }
     void clearStatus() override { status.clear(); }
     void appendStatusLine(const QString& line) override { status.append(line); }
-    void setStatusLine(int index, const QString& line) override
-    {
+    void setStatusLine(int index, const QString& line) override {
         while (status.size() <= index)
             status.append(QString());
         status[index] = line;
@@ -77,4 +73,4 @@ public:
     bool windowEnabled = true;
 };
 
-}  // namespace catalogue::test
+} // namespace catalogue::test

@@ -23,15 +23,13 @@ struct TitleCase {
     QString title;
 };
 
-QString page(const QString& title)
-{
+QString page(const QString& title) {
     return QStringLiteral("<html><head><title>") + title + QStringLiteral("</title></head><body>x</body></html>");
 }
 
-}  // namespace
+} // namespace
 
-TEST(Titles, CleanUpRulesInTheirOrder)
-{
+TEST(Titles, CleanUpRulesInTheirOrder) {
     const QString long600 = QString(600, u'x');
     const QList<TitleCase> cases = {
         {"upper-case element and &amp;", QStringLiteral("<TITLE>Home &amp; Garden</TITLE>"), true,
@@ -53,14 +51,17 @@ TEST(Titles, CleanUpRulesInTheirOrder)
         {"no closing tag", QStringLiteral("<title>open ended"), true, QString()},
         {"no title element", QStringLiteral("<html><body>none</body></html>"), true, QString()},
         {"empty element", QStringLiteral("<title></title>"), true, QString()},
-        {"a separator in a title", page(QStringLiteral("a\x02" "b\x7f" "c")), true, QStringLiteral("a b c")},
+        {"a separator in a title",
+         page(QStringLiteral("a\x02"
+                             "b\x7f"
+                             "c")),
+         true, QStringLiteral("a b c")},
     };
     for (const TitleCase& c : cases)
         EXPECT_EQ(titleOfHead(c.page.toUtf8(), c.cacheView), c.title) << c.name;
 }
 
-TEST(Titles, ReadFromTheFileAndCached)
-{
+TEST(Titles, ReadFromTheFileAndCached) {
     TestProgramFolder prog;
     FolderState folders;
     folders.viewFolder = QStringLiteral("C:\\view");
@@ -97,8 +98,7 @@ TEST(Titles, ReadFromTheFileAndCached)
     EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("cache1\\a.htm")), QStringLiteral("Changed"));
 }
 
-TEST(Titles, RealShiftJisAndUtf8PagesGiveTheSameTitle)
-{
+TEST(Titles, RealShiftJisAndUtf8PagesGiveTheSameTitle) {
     const QString corpus = QStringLiteral(QUILB_CORPUS_DIR);
     const QString sjis = corpus + QStringLiteral("/sakura-help-sjis/help/sakura/res/HLP000001.html");
     const QString utf8 = corpus + QStringLiteral("/sakura-help-utf8/help/sakura/res/HLP000001.html");

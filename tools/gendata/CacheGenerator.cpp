@@ -20,8 +20,7 @@ namespace {
 class Random {
 public:
     explicit Random(quint64 seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    quint64 next()
-    {
+    quint64 next() {
         quint64 z = (m_state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -33,28 +32,30 @@ private:
     quint64 m_state;
 };
 
-const QStringList& fixedHosts()
-{
+const QStringList& fixedHosts() {
     static const QStringList hosts = {
-        QStringLiteral("www.kyoto-tabi.co.jp"), QStringLiteral("www.ryouri-net.ne.jp"),
+        QStringLiteral("www.kyoto-tabi.co.jp"),  QStringLiteral("www.ryouri-net.ne.jp"),
         QStringLiteral("home.manga-club.or.jp"), QStringLiteral("www.example.com"),
-        QStringLiteral("www.tetsudo.jp"),       QStringLiteral("www.onsen-annai.co.jp"),
+        QStringLiteral("www.tetsudo.jp"),        QStringLiteral("www.onsen-annai.co.jp"),
     };
     return hosts;
 }
 
-const QStringList& folders()
-{
+const QStringList& folders() {
     static const QStringList dirs = {
-        QString(),          QStringLiteral("news/"),   QStringLiteral("tabi/"),
-        QStringLiteral("tabi/kyoto/"), QStringLiteral("tabi/kyoto/2/"), QStringLiteral("manga/"),
-        QStringLiteral("ryouri/"),     QStringLiteral("ryouri/washoku/"),
+        QString(),
+        QStringLiteral("news/"),
+        QStringLiteral("tabi/"),
+        QStringLiteral("tabi/kyoto/"),
+        QStringLiteral("tabi/kyoto/2/"),
+        QStringLiteral("manga/"),
+        QStringLiteral("ryouri/"),
+        QStringLiteral("ryouri/washoku/"),
     };
     return dirs;
 }
 
-const QStringList& pageNames()
-{
+const QStringList& pageNames() {
     static const QStringList names = {
         QStringLiteral("index"), QStringLiteral("top"),   QStringLiteral("guide"), QStringLiteral("menu"),
         QStringLiteral("photo"), QStringLiteral("diary"), QStringLiteral("link"),  QStringLiteral("news"),
@@ -62,11 +63,10 @@ const QStringList& pageNames()
     return names;
 }
 
-const QStringList& words()
-{
+const QStringList& words() {
     static const QStringList w = {
-        QStringLiteral("京都"), QStringLiteral("大阪"),   QStringLiteral("旅行"), QStringLiteral("ガイド"),
-        QStringLiteral("料理"), QStringLiteral("レシピ"), QStringLiteral("漫画"), QStringLiteral("日記"),
+        QStringLiteral("京都"), QStringLiteral("大阪"),     QStringLiteral("旅行"), QStringLiteral("ガイド"),
+        QStringLiteral("料理"), QStringLiteral("レシピ"),   QStringLiteral("漫画"), QStringLiteral("日記"),
         QStringLiteral("写真"), QStringLiteral("ニュース"), QStringLiteral("天気"), QStringLiteral("温泉"),
         QStringLiteral("鉄道"), QStringLiteral("お知らせ"), QStringLiteral("案内"), QStringLiteral("ホームページ"),
     };
@@ -80,7 +80,7 @@ struct Page {
     QString title;
     bool shiftJis = true;
     int cache = 0;
-    QString fileName;  // name in the cache subfolder
+    QString fileName; // name in the cache subfolder
     QList<QString> imageRefs;
     QString link;
 };
@@ -89,15 +89,14 @@ struct Image {
     QString address;
     int cache = 0;
     QString fileName;
-    int kind = 0;  // 0 GIF, 1 JPEG, 2 PNG
+    int kind = 0; // 0 GIF, 1 JPEG, 2 PNG
 };
 
 class Writer {
 public:
     explicit Writer(GeneratorReport& report) : m_report(report) {}
 
-    void write(const QString& path, const QByteArray& bytes, const QDateTime& time)
-    {
+    void write(const QString& path, const QByteArray& bytes, const QDateTime& time) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
             m_report.ok = false;
@@ -113,8 +112,7 @@ private:
 };
 
 // Bytes that keep the records apart in an index file; they never spell "http://".
-QByteArray filler(Random& rng, int n)
-{
+QByteArray filler(Random& rng, int n) {
     QByteArray out;
     out.reserve(n);
     for (int i = 0; i < n; ++i)
@@ -122,8 +120,7 @@ QByteArray filler(Random& rng, int n)
     return out;
 }
 
-QString uniqueName(QHash<QString, int>& used, const QString& name)
-{
+QString uniqueName(QHash<QString, int>& used, const QString& name) {
     const QString key = name.toLower();
     const int n = ++used[key];
     if (n == 1)
@@ -134,13 +131,11 @@ QString uniqueName(QHash<QString, int>& used, const QString& name)
     return numbered;
 }
 
-QByteArray shortcut(const QString& address)
-{
+QByteArray shortcut(const QString& address) {
     return QByteArray("[InternetShortcut]\r\nURL=http://") + address.toUtf8() + "\r\n";
 }
 
-QByteArray pageBytes(const Page& p)
-{
+QByteArray pageBytes(const Page& p) {
     const QString charset = p.shiftJis ? QStringLiteral("Shift_JIS") : QStringLiteral("UTF-8");
     QString html;
     html += QStringLiteral("<HTML>\r\n<HEAD>\r\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=");
@@ -156,15 +151,13 @@ QByteArray pageBytes(const Page& p)
     return p.shiftJis ? platform::encode(html, platform::Encoding::Windows31J) : html.toUtf8();
 }
 
-QString relativePrefix(const QString& dir)
-{
+QString relativePrefix(const QString& dir) {
     return QStringLiteral("../").repeated(dir.count(u'/'));
 }
 
-}  // namespace
+} // namespace
 
-GeneratorReport generateCache(const GeneratorOptions& options)
-{
+GeneratorReport generateCache(const GeneratorOptions& options) {
     GeneratorReport report;
     Writer writer(report);
     Random rng(options.seed);
@@ -277,8 +270,9 @@ GeneratorReport generateCache(const GeneratorOptions& options)
     }
     for (int i = 0; i < images.size(); ++i) {
         const Image& im = images.at(i);
-        const QByteArray bytes = im.kind == 0 ? tinyGif(quint32(i)) : im.kind == 1 ? tinyJpeg(quint32(i))
-                                                                                  : tinyPng(quint32(i));
+        const QByteArray bytes = im.kind == 0   ? tinyGif(quint32(i))
+                                 : im.kind == 1 ? tinyJpeg(quint32(i))
+                                                : tinyPng(quint32(i));
         writer.write(cacheDir(im.cache) + im.fileName, bytes, base.addSecs(qint64(i) * 41 * 60));
         indexRecord(im.cache, im.address, im.fileName);
         ++report.images;
@@ -331,8 +325,8 @@ GeneratorReport generateCache(const GeneratorOptions& options)
                      base.addDays(32));
         ++report.shortcuts;
     }
-    writer.write(history + QStringLiteral("/Document Moved.URL"),
-                 shortcut(hosts.at(0) + QStringLiteral("/moved.htm")), base.addDays(32));
+    writer.write(history + QStringLiteral("/Document Moved.URL"), shortcut(hosts.at(0) + QStringLiteral("/moved.htm")),
+                 base.addDays(32));
     writer.write(history + QStringLiteral("/メモ.URL"), QByteArray("[InternetShortcut]\r\n"), base.addDays(32));
     report.shortcuts += 2;
     writer.write(favorites + QStringLiteral("/") + pages.at(0).title + QStringLiteral(".url"),
@@ -342,4 +336,4 @@ GeneratorReport generateCache(const GeneratorOptions& options)
     return report;
 }
 
-}  // namespace gendata
+} // namespace gendata

@@ -19,9 +19,9 @@
 namespace gendata {
 
 struct GeneratorOptions {
-    QString outDir;      // host folder; WINDOWS is created inside it
-    int pages = 60;      // HTML pages in the cache
-    int caches = 0;      // cache subfolders; 0 = max(4, pages / 5000)
+    QString outDir; // host folder; WINDOWS is created inside it
+    int pages = 60; // HTML pages in the cache
+    int caches = 0; // cache subfolders; 0 = max(4, pages / 5000)
     quint32 seed = 1;
 };
 
@@ -32,11 +32,11 @@ struct GeneratorReport {
     int historyRecords = 0;
     int shortcuts = 0;
     qint64 bytes = 0;
-    QString cacheFolder;    // host path of "Temporary Internet Files"
-    QString historyFolder;  // host path of "History"
+    QString cacheFolder;   // host path of "Temporary Internet Files"
+    QString historyFolder; // host path of "History"
     bool ok = true;
 };
 
 GeneratorReport generateCache(const GeneratorOptions& options);
 
-}  // namespace gendata
+} // namespace gendata

@@ -8,15 +8,13 @@ namespace {
 
 constexpr int Side = 8;
 
-void putBE32(QByteArray& out, quint32 v)
-{
+void putBE32(QByteArray& out, quint32 v) {
     char b[4];
     qToBigEndian(v, b);
     out.append(b, 4);
 }
 
-quint32 crc32(const QByteArray& bytes)
-{
+quint32 crc32(const QByteArray& bytes) {
     static quint32 table[256];
     static bool ready = false;
     if (!ready) {
@@ -34,24 +32,22 @@ quint32 crc32(const QByteArray& bytes)
     return c ^ 0xFFFFFFFFu;
 }
 
-void pngChunk(QByteArray& out, const char* type, const QByteArray& data)
-{
+void pngChunk(QByteArray& out, const char* type, const QByteArray& data) {
     putBE32(out, quint32(data.size()));
     const QByteArray typed = QByteArray(type, 4) + data;
     out += typed;
     putBE32(out, crc32(typed));
 }
 
-}  // namespace
+} // namespace
 
-QByteArray tinyGif(quint32 seed)
-{
+QByteArray tinyGif(quint32 seed) {
     QByteArray out("GIF89a");
     out += char(Side);
     out += char(0);
     out += char(Side);
     out += char(0);
-    out += char(0x81);  // global colour table of 4 entries
+    out += char(0x81); // global colour table of 4 entries
     out += char(0);
     out += char(0);
     for (int i = 0; i < 4; ++i) {
@@ -66,7 +62,7 @@ QByteArray tinyGif(quint32 seed)
     out += char(Side);
     out += char(0);
     out += char(0);
-    out += char(2);  // LZW minimum code size
+    out += char(2); // LZW minimum code size
 
     // Every code is 3 bits wide: a clear code before each pair of pixels keeps the code table
     // from growing past 8 entries.
@@ -97,32 +93,30 @@ QByteArray tinyGif(quint32 seed)
     return out;
 }
 
-QByteArray tinyPng(quint32 seed)
-{
+QByteArray tinyPng(quint32 seed) {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
     putBE32(header, Side);
     putBE32(header, Side);
-    header += char(8);  // bit depth
-    header += char(2);  // RGB
+    header += char(8); // bit depth
+    header += char(2); // RGB
     header += QByteArray("\0\0\0", 3);
     pngChunk(out, "IHDR", header);
     QByteArray raw;
     for (int y = 0; y < Side; ++y) {
-        raw += char(0);  // filter: none
+        raw += char(0); // filter: none
         for (int x = 0; x < Side; ++x) {
             raw += char((seed * 29 + x * 30) & 0xFF);
             raw += char((seed * 71 + y * 30) & 0xFF);
             raw += char((seed * 13 + (x ^ y) * 20) & 0xFF);
         }
     }
-    pngChunk(out, "IDAT", qCompress(raw).mid(4));  // qCompress puts a 4-byte length first
+    pngChunk(out, "IDAT", qCompress(raw).mid(4)); // qCompress puts a 4-byte length first
     pngChunk(out, "IEND", QByteArray());
     return out;
 }
 
-QByteArray tinyJpeg(quint32 seed)
-{
+QByteArray tinyJpeg(quint32 seed) {
     QByteArray out("\xFF\xD8", 2);
     out += QByteArray("\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);
     const QByteArray comment = "quilb " + QByteArray::number(seed);
@@ -142,9 +136,9 @@ QByteArray tinyJpeg(quint32 seed)
     dht[4] = char(0x10);
     out += dht;
     out += QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
-    out += char(0x3F);  // "0" (DC category 0), "0" (end of block), padded with ones
+    out += char(0x3F); // "0" (DC category 0), "0" (end of block), padded with ones
     out += QByteArray("\xFF\xD9", 2);
     return out;
 }
 
-}  // namespace gendata
+} // namespace gendata

@@ -12,4 +12,4 @@ QByteArray tinyGif(quint32 seed);
 QByteArray tinyPng(quint32 seed);
 QByteArray tinyJpeg(quint32 seed);
 
-}  // namespace gendata
+} // namespace gendata

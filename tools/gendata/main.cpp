@@ -13,8 +13,7 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     gendata::GeneratorOptions options;
     const QStringList args = app.arguments();
