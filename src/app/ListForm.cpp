@@ -1,8 +1,12 @@
 #include "app/ListForm.h"
 
+#include "dialogs/DialogOwner.h"
+#include "dialogs/FolderComboBox.h"
+#include "dialogs/PickFolder.h"
 #include "platform/Desktop.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
+#include "settings/FolderRegistry.h"
 #include "settings/LevelColourTable.h"
 #include "settings/SettingKeys.h"
 #include "util/DateStamp.h"
@@ -13,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,8 +59,11 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     setWindowTitle(QStringLiteral("Quilb"));
     setWindowIcon(QIcon(QStringLiteral(":/quilb/quilb.png")));
     createControls();
+    m_registry = std::make_unique<settings::FolderRegistry>(m_store, *DIRLST, *CACLST, *this);
+    dialogs::setDialogOwner(this);
     m_menus = buildMenuBar(menuBar(), this);
     connectMenus();
+    connectFolderLists();
     resize(kDesignWidth / m_state.twipsPerPixelX, kDesignHeight / m_state.twipsPerPixelY);
 }
 
@@ -69,7 +75,7 @@ void ListForm::createControls()
     client->setObjectName(QStringLiteral("ListFormClient"));
     setCentralWidget(client);
 
-    CACLST = new QComboBox(client);
+    CACLST = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::ViewFolders, client);
     CACLST->setObjectName(QStringLiteral("CACLST"));
     CACLST->setToolTip(QStringLiteral("ﾘｽﾄを表示するﾌｫﾙﾀﾞｰを選択"));
     Label1 = makeLabel(client, "Label1", QStringLiteral("表示フォルダー"));
@@ -119,7 +125,7 @@ void ListForm::createControls()
     REFBTN = makeButton(client, "REFBTN", QStringLiteral("参照"), QStringLiteral("新しい保存先を追加"));
     DSPBTN = makeButton(client, "DSPBTN", QStringLiteral("表示"), QStringLiteral("ﾌﾞﾗｳｻﾞで表示"));
     LSTNAM = makeLabel(client, "LSTNAM", QStringLiteral("保存先"));
-    DIRLST = new QComboBox(client);
+    DIRLST = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::Destinations, client);
     DIRLST->setObjectName(QStringLiteral("DIRLST"));
 }
 
@@ -131,15 +137,67 @@ void ListForm::connectMenus()
     }
 }
 
+void ListForm::connectFolderLists()
+{
+    connect(CACLST, &dialogs::FolderComboBox::chosen, this, &ListForm::onViewFolderChosen);
+    connect(CACLST, &dialogs::FolderComboBox::leaveRequested, this, [this] { GRIDDISP->setFocus(); });
+    connect(DIRLST, &dialogs::FolderComboBox::leaveRequested, this, [this] { GRIDDISP->setFocus(); });
+    connect(CACLST, &dialogs::FolderComboBox::focusLost, this,
+            [this] { m_registry->viewListFocusLost(m_state.viewFolder); });
+    connect(REFBTN, &QPushButton::clicked, this, [this] { m_registry->AddDestination(); });
+}
+
 void ListForm::runMenuCommand(const QString& name)
 {
-    if (name == u"MENUHHLP") {
+    // MENUNUL has no action of its own: choosing it only closes the popup.
+    if (name == u"MENUHHLP")
         platform::showHelp(this, util::JoinPath(m_state.programFolder, QStringLiteral("Quilb.HLP")));
-        return;
-    }
-    // MENUNUL only closes its popup. FIXME: the other commands are connected as the parts
-    // that carry them out are added.
+    else if (name == u"MENUFADDS")
+        m_registry->AddDestination();
+    else if (name == u"MENUFERSS")
+        m_registry->RemoveDestination();
+    else if (name == u"MENUFSELS")
+        DIRLST->openList();
+    else if (name == u"MENUFSELC")
+        CACLST->openList();
+    else if (name == u"MENUFADDC")
+        m_registry->AddViewFolder();
+    else if (name == u"MENUFERSC")
+        m_registry->RemoveViewFolder(m_state.viewFolder);
 }
+
+void ListForm::onViewFolderChosen()
+{
+    // FIXME: a running daily search is asked to stop and the page display's files are removed
+    // here once those parts exist.
+    if (CACLST->isLoadSuppressed())
+        return;
+    viewFolderChange(CACLST->currentText());
+}
+
+QString ListForm::pickFolder(const QString& caption, const QString& startFolder)
+{
+    const QString folder = dialogs::PickFolder(caption, startFolder);
+    show();
+    activateWindow();
+    return folder;
+}
+
+void ListForm::showMessage(const QString& text)
+{
+    platform::messageBox(this, text);
+}
+
+void ListForm::viewFolderChange(const QString& folder)
+{
+    // FIXME: the scan and the catalogue build follow here once the catalogue is connected.
+    if (folder.isEmpty())
+        return;
+    m_state.viewFolder = folder;
+    m_store.writeText(keys::CacheDir, folder);
+}
+
+void ListForm::clearPageGrid() {}
 
 void ListForm::layoutControls()
 {
@@ -259,12 +317,7 @@ void ListForm::load()
     m_state.tempFolder = util::JoinPath(m_state.programFolder, QStringLiteral("TEMP"));
 
     // 7: destination list, then the stored destination.
-    fillDestinationList();
-    const QString destination = m_store.readText(keys::DestDir);
-    DIRLST->setCurrentIndex(-1);
-    for (int i = 0; i < DIRLST->count(); ++i)
-        if (DIRLST->itemText(i).compare(destination, Qt::CaseInsensitive) == 0)
-            DIRLST->setCurrentIndex(i);
+    m_registry->FillDestinations(m_store.readText(keys::DestDir));
 
     // 8-9: the browser-cache flag, the loading flag, flat label buttons.
     m_store.readFlag(keys::IE3_Installed, 0);
@@ -306,7 +359,7 @@ void ListForm::load()
     if (m_store.readFlag(keys::ReadNewURL, 0))
         requestFreshAssembly();
     clearPassMarks();
-    fillViewFolders();
+    m_registry->FillViewFolders(m_state.viewFolder);
 
     // 26-27.
     setEnabled(true);
@@ -355,11 +408,9 @@ void ListForm::endProgram()
 
 // FIXME: the steps below are connected to the folder registry, the catalogue and the page
 // display as those parts join the program; until then they leave the lists empty.
-void ListForm::fillDestinationList() {}
 void ListForm::loadUrlList() {}
 void ListForm::requestFreshAssembly() {}
 void ListForm::clearPassMarks() {}
-void ListForm::fillViewFolders() {}
 void ListForm::runDailySearch() {}
 void ListForm::saveChangedLists() {}
 void ListForm::removeShowFiles() {}

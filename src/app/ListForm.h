@@ -6,20 +6,28 @@
 
 #include "app/MenuBar.h"
 #include "app/ProgramState.h"
+#include "settings/FolderRegistryHost.h"
 #include "settings/SettingsStore.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollBar;
 
+namespace dialogs {
+class FolderComboBox;
+}
+namespace settings {
+class FolderRegistry;
+}
+
 namespace app {
 
-class ListForm : public QMainWindow {
+class ListForm : public QMainWindow, public settings::FolderRegistryHost {
     Q_OBJECT
 
 public:
@@ -41,7 +49,7 @@ public:
     QAction* action(const QString& name) const { return m_menus.actions.value(name); }
 
     // Main window controls, named as the program refers to them.
-    QComboBox* CACLST = nullptr;
+    dialogs::FolderComboBox* CACLST = nullptr;
     QLabel* Label1 = nullptr;
     QWidget* GRIDDISP = nullptr;
     QScrollBar* SCRBAR = nullptr;
@@ -60,7 +68,9 @@ public:
     QPushButton* REFBTN = nullptr;
     QPushButton* DSPBTN = nullptr;
     QLabel* LSTNAM = nullptr;
-    QComboBox* DIRLST = nullptr;
+    dialogs::FolderComboBox* DIRLST = nullptr;
+
+    settings::FolderRegistry& registry() { return *m_registry; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,17 +87,24 @@ private:
 
     // Steps of the load and close sequences that belong to the catalogue, the folder registry
     // and the page display; each does its part once that part is connected.
-    void fillDestinationList();
     void loadUrlList();
     void requestFreshAssembly();
     void clearPassMarks();
-    void fillViewFolders();
+    void connectFolderLists();
+    void onViewFolderChosen();
     void runDailySearch();
-    void saveChangedLists();
+    void saveChangedLists() override;
     void removeShowFiles();
+
+    // settings::FolderRegistryHost
+    QString pickFolder(const QString& caption, const QString& startFolder) override;
+    void showMessage(const QString& text) override;
+    void viewFolderChange(const QString& folder) override;
+    void clearPageGrid() override;
 
     ProgramState m_state;
     settings::SettingsStore m_store;
+    std::unique_ptr<settings::FolderRegistry> m_registry;
     MenuBar m_menus;
     QString m_findString;
     bool m_ended = false;
