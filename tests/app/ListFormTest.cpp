@@ -1,5 +1,6 @@
 #include "app/ListForm.h"
 #include "app/StartUp.h"
+#include "dialogs/FolderComboBox.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
