@@ -147,7 +147,7 @@ void measure(const QString& base, int pages) {
     const bool catalogueOk = loadCatalogueListFile(folders.programFolder, folders.viewFolder, back);
     line("load catalogue list file + arrays", seconds(t), pages);
     CatalogueTexts other;
-    const bool urlsOk = loadUrlList(other, folders.programFolder);
+    const bool urlsOk = loadUrlList(other, folders.programFolder, QString());
     line("load URL list file", seconds(t), pages);
     const bool titlesOk = loadTitleCacheFile(folders.programFolder, folders.viewFolder).has_value();
     line("load title cache file", seconds(t), pages);

@@ -226,7 +226,7 @@ QString convertOldUrlListText(const QString& oldText) {
     return out;
 }
 
-bool loadUrlList(CatalogueTexts& texts, const QString& programFolder) {
+bool loadUrlList(CatalogueTexts& texts, const QString& programFolder, const QString& historyFolder) {
     const QString oldName = oldUrlListFileName(programFolder);
     if (util::FileExists(oldName)) {
         const std::optional<QString> old = readOwnText(oldName);
@@ -235,7 +235,8 @@ bool loadUrlList(CatalogueTexts& texts, const QString& programFolder) {
         if (!converted.isEmpty() && list) {
             texts.urlList = std::move(*list);
             util::RemoveFile(oldName);
-            saveUrlListFile(programFolder, texts.listStamp, texts.storedHistoryFolder, texts.urlList);
+            texts.storedHistoryFolder = historyFolder;
+            saveUrlListFile(programFolder, texts.listStamp, historyFolder, texts.urlList);
             return true;
         }
         return false;

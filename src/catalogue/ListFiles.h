@@ -69,8 +69,9 @@ QString convertOldUrlListText(const QString& oldText);
 
 // The URL list at load: "URLLIST.TMP" when it exists (converted; when the result is not empty
 // the old file is deleted and "URLLIST.DAT" written at once), otherwise "URLLIST.DAT". The stamp
-// and history folder found replace those in `texts`. Returns whether a list was read.
-bool loadUrlList(CatalogueTexts& texts, const QString& programFolder);
+// and history folder found replace those in `texts`; a converted list is written with the current
+// history folder setting `historyFolder`. Returns whether a list was read.
+bool loadUrlList(CatalogueTexts& texts, const QString& programFolder, const QString& historyFolder);
 
 // --- Folder scan file ------------------------------------------------------------------------
 

@@ -86,7 +86,7 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
 
     CatalogueTexts back;
     back.listStamp = QStringLiteral("000000000000");
-    ASSERT_TRUE(loadUrlList(back, prog.programFolder()));
+    ASSERT_TRUE(loadUrlList(back, prog.programFolder(), QString()));
     EXPECT_EQ(back.listStamp, Stamp);
     EXPECT_EQ(back.storedHistoryFolder, t.storedHistoryFolder);
     EXPECT_EQ(back.urlList.text(), t.urlList.text());
@@ -193,11 +193,11 @@ TEST(OldUrlList, IsConvertedOnceThenDeleted) {
     prog.writeHostFile(QStringLiteral("prog/URLLIST.TMP"), QByteArray("\rTitle\x02www.a.jp/\x08\x12\r\0", 20));
     CatalogueTexts t;
     t.listStamp = Stamp;
-    ASSERT_TRUE(loadUrlList(t, prog.programFolder()));
+    ASSERT_TRUE(loadUrlList(t, prog.programFolder(), QStringLiteral("C:\\H")));
     EXPECT_EQ(t.urlList.at(0).origin, u'1');
     EXPECT_FALSE(prog.hostFileExists(QStringLiteral("prog/URLLIST.TMP")));
     const QByteArray written = prog.readHostFile(QStringLiteral("prog/URLLIST.DAT"));
-    EXPECT_TRUE(written.startsWith("970829090000       0      26")) << written.constData();
+    EXPECT_TRUE(written.startsWith("970829090000       4      26C:\\H")) << written.constData();
     EXPECT_FALSE(t.urlList.isChanged());
 }
 
