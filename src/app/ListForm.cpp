@@ -1,8 +1,19 @@
 #include "app/ListForm.h"
 
+#include "catalogue/CatalogueToGrid.h"
+#include "catalogue/FolderScanner.h"
+#include "catalogue/ListFiles.h"
 #include "dialogs/DialogOwner.h"
 #include "dialogs/FolderComboBox.h"
+#include "dialogs/MainWindowLock.h"
 #include "dialogs/PickFolder.h"
+#include "grid/GridInput.h"
+#include "grid/GridPaint.h"
+#include "grid/GridView.h"
+#include "grid/LabelFrame.h"
+#include "grid/PageListView.h"
+#include "grid/Pictures.h"
+#include "grid/RowStore.h"
 #include "platform/Desktop.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
@@ -20,8 +31,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <functional>
 
 namespace app {
 
@@ -32,6 +47,22 @@ namespace {
 // The window's designed size in twips.
 constexpr int kDesignWidth = 7695;
 constexpr int kDesignHeight = 4185;
+
+// The client area the controls stand on; its paint event draws the top band and the frames
+// of the label buttons.
+class ClientArea : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void(QPainter&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (paint)
+            paint(painter);
+    }
+};
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QString& tip = QString())
 {
@@ -50,6 +81,11 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+QString cssColour(quint32 colour)
+{
+    return platform::resolveColour(colour).name();
+}
+
 }  // namespace
 
 ListForm::ListForm(ProgramState state, QWidget* parent)
@@ -57,13 +93,16 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
 {
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(QStringLiteral("Quilb"));
-    setWindowIcon(QIcon(QStringLiteral(":/quilb/quilb.png")));
+    grid::initPictures();
+    setWindowIcon(grid::programIcon());
+    m_folders.programFolder = m_state.programFolder;
     createControls();
     m_registry = std::make_unique<settings::FolderRegistry>(m_store, *DIRLST, *CACLST, *this);
     dialogs::setDialogOwner(this);
     m_menus = buildMenuBar(menuBar(), this);
     connectMenus();
     connectFolderLists();
+    connectLayout();
     resize(kDesignWidth / m_state.twipsPerPixelX, kDesignHeight / m_state.twipsPerPixelY);
 }
 
@@ -71,50 +110,81 @@ ListForm::~ListForm() = default;
 
 void ListForm::createControls()
 {
-    auto* client = new QWidget(this);
+    auto* client = new ClientArea(this);
     client->setObjectName(QStringLiteral("ListFormClient"));
+    client->paint = [this](QPainter& painter) { paintClient(painter); };
     setCentralWidget(client);
+    const int tx = m_state.twipsPerPixelX;
+    const int ty = m_state.twipsPerPixelY;
+    // Designed places in twips; the layout moves everything on the first resize.
+    auto at = [tx, ty](QWidget* w, int x, int y, int width, int height) {
+        w->setGeometry(x / tx, y / ty, width / tx, height / ty);
+    };
 
+    Label1 = makeLabel(client, "Label1", QStringLiteral("表示フォルダー"));
+    at(Label1, 30, 150, 1170, 240);
     CACLST = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::ViewFolders, client);
     CACLST->setObjectName(QStringLiteral("CACLST"));
     CACLST->setToolTip(QStringLiteral("ﾘｽﾄを表示するﾌｫﾙﾀﾞｰを選択"));
-    Label1 = makeLabel(client, "Label1", QStringLiteral("表示フォルダー"));
+    at(CACLST, 1200, 120, 3555, 330);
+    LOGIMG = makeLabel(client, "LOGIMG", QString());
+    LOGIMG->setPixmap(grid::logoPicture());
+    LOGIMG->setScaledContents(true);
+    at(LOGIMG, 4900, 120, 1050, 300);
 
-    GRIDDISP = new QWidget(client);
-    GRIDDISP->setObjectName(QStringLiteral("GRIDDISP"));
-    GRIDDISP->setFocusPolicy(Qt::StrongFocus);
-    GRIDDISP->setAutoFillBackground(true);
-    SCRBAR = new QScrollBar(Qt::Vertical, client);
-    SCRBAR->setObjectName(QStringLiteral("SCRBAR"));
-
-    const QString headers[3] = {QStringLiteral("Title"), QStringLiteral("URL  ( http:// )"),
-                                QStringLiteral("FileName")};
-    for (int i = 0; i < 3; ++i)
-        ITMNAM[i] = makeLabel(client, QStringLiteral("ITMNAM%1").arg(i).toLatin1().constData(), headers[i]);
+    // Two captions, one the shadow of the other: (0) lies 15 twips lower and further right.
+    VERDSP[1] = makeLabel(client, "VERDSP1", QStringLiteral("Quilb Ver2.4"));
+    VERDSP[0] = makeLabel(client, "VERDSP0", QStringLiteral("Quilb Ver2.4"));
+    VERDSP[0]->setStyleSheet(QStringLiteral("color: #E0E0E0; background: transparent;"));
+    VERDSP[1]->setStyleSheet(QStringLiteral("color: #808000; background: transparent;"));
+    at(VERDSP[1], 6400, 150, 1300, 255);
+    at(VERDSP[0], 6415, 165, 1300, 255);
+    VERDSP[0]->lower();
 
     const QString sortCaptions[3] = {QStringLiteral("ﾀｲﾄﾙ順"), QStringLiteral("日付順"), QStringLiteral("名前順")};
     const QString sortTips[3] = {QStringLiteral("ﾀｲﾄﾙ順にｿｰﾄ"), QStringLiteral("日付順にｿｰﾄ"),
                                  QStringLiteral("ﾌｧｲﾙ名順にｿｰﾄ")};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         SRTBTN[i] = makeLabel(client, QStringLiteral("SRTBTN%1").arg(i).toLatin1().constData(), sortCaptions[i],
                               sortTips[i]);
+        SRTBTN[i]->setAlignment(Qt::AlignCenter);
+        at(SRTBTN[i], 0, 150, 600, 255);
+    }
     TOPBTN = makeLabel(client, "TOPBTN", QStringLiteral("Level 1"), QStringLiteral("先頭ﾚﾍﾞﾙのﾘｽﾄだけ表示"));
+    TOPBTN->setAlignment(Qt::AlignCenter);
+    at(TOPBTN, 0, 150, 600, 255);
     PRVBTN = makeLabel(client, "PRVBTN", QStringLiteral("Prev"), QStringLiteral("画像をｳｨﾝﾄﾞｳ内で表示"));
+    PRVBTN->setAlignment(Qt::AlignCenter);
+    at(PRVBTN, 0, 150, 480, 255);
 
-    // Two captions, one the shadow of the other: (0) lies 15 twips lower and further right.
-    VERDSP[0] = makeLabel(client, "VERDSP0", QStringLiteral("Quilb Ver2.4"));
-    VERDSP[1] = makeLabel(client, "VERDSP1", QStringLiteral("Quilb Ver2.4"));
-    VERDSP[0]->setStyleSheet(QStringLiteral("color: #E0E0E0; background: transparent;"));
-    VERDSP[1]->setStyleSheet(QStringLiteral("color: #808000; background: transparent;"));
-    LOGIMG = makeLabel(client, "LOGIMG", QString());
-    LOGIMG->setPixmap(QPixmap(QStringLiteral(":/quilb/logo.png")));
+    const QString headers[3] = {QStringLiteral("Title"), QStringLiteral("URL  ( http:// )"),
+                                QStringLiteral("FileName")};
+    for (int i = 0; i < 3; ++i) {
+        ITMNAM[i] = makeLabel(client, QStringLiteral("ITMNAM%1").arg(i).toLatin1().constData(), headers[i]);
+        ITMNAM[i]->setAlignment(Qt::AlignCenter);
+        ITMNAM[i]->setFrameShape(QFrame::Panel);
+        ITMNAM[i]->setFrameShadow(QFrame::Raised);
+        ITMNAM[i]->setAutoFillBackground(true);
+        ITMNAM[i]->setMouseTracking(true);
+        ITMNAM[i]->installEventFilter(this);
+        at(ITMNAM[i], 75 + i * 1500, 540, 1515, 255);
+    }
 
-    CONGRD = new QWidget(client);
+    GRIDDISP = new grid::PageListView(nullptr, client);
+    GRIDDISP->setObjectName(QStringLiteral("GRIDDISP"));
+    at(GRIDDISP, 150, 795, 4500, 2400);
+    SCRBAR = new QScrollBar(Qt::Vertical, client);
+    SCRBAR->setObjectName(QStringLiteral("SCRBAR"));
+    at(SCRBAR, 4650, 795, 255, 2400);
+    GRIDDISP->attachScrollBar(SCRBAR);
+
+    CONGRD = new grid::GridView(nullptr, client);
     CONGRD->setObjectName(QStringLiteral("CONGRD"));
-    CONGRD->setFocusPolicy(Qt::StrongFocus);
-    CONGRD->setAutoFillBackground(true);
+    at(CONGRD, 5100, 795, 2000, 2400);
     SCRCON = new QScrollBar(Qt::Vertical, client);
     SCRCON->setObjectName(QStringLiteral("SCRCON"));
+    at(SCRCON, 7100, 795, 255, 2400);
+    CONGRD->attachScrollBar(SCRCON);
     PICVIW = makeLabel(client, "PICVIW", QString());
     PICVIW->setScaledContents(true);
     PICVIW->hide();
@@ -124,9 +194,80 @@ void ListForm::createControls()
     FNDBTN = makeButton(client, "FNDBTN", QStringLiteral("検索"), QStringLiteral("文字の検索"));
     REFBTN = makeButton(client, "REFBTN", QStringLiteral("参照"), QStringLiteral("新しい保存先を追加"));
     DSPBTN = makeButton(client, "DSPBTN", QStringLiteral("表示"), QStringLiteral("ﾌﾞﾗｳｻﾞで表示"));
+    at(COPBTN, 120, 3400, 800, 330);
+    at(DELBTN, 960, 3400, 800, 330);
+    at(FNDBTN, 1800, 3400, 800, 330);
+    at(REFBTN, 6200, 3400, 700, 330);
+    at(DSPBTN, 7000, 3400, 900, 330);
     LSTNAM = makeLabel(client, "LSTNAM", QStringLiteral("保存先"));
+    at(LSTNAM, 2400, 3450, 560, 255);
     DIRLST = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::Destinations, client);
     DIRLST->setObjectName(QStringLiteral("DIRLST"));
+    at(DIRLST, 3210, 3400, 2900, 330);
+}
+
+void ListForm::connectLayout()
+{
+    grid::LayoutWidgets& w = m_layout.widgets;
+    w.CACLST = CACLST;
+    w.Label1 = Label1;
+    w.GRIDDISP = GRIDDISP;
+    w.SCRBAR = SCRBAR;
+    for (int i = 0; i < 3; ++i) {
+        w.ITMNAM[i] = ITMNAM[i];
+        w.SRTBTN[i] = SRTBTN[i];
+    }
+    w.TOPBTN = TOPBTN;
+    w.PRVBTN = PRVBTN;
+    w.VERDSP = {VERDSP[0], VERDSP[1]};
+    w.LOGIMG = LOGIMG;
+    w.CONGRD = CONGRD;
+    w.SCRCON = SCRCON;
+    w.PICVIW = PICVIW;
+    w.COPBTN = COPBTN;
+    w.DELBTN = DELBTN;
+    w.FNDBTN = FNDBTN;
+    w.REFBTN = REFBTN;
+    w.DSPBTN = DSPBTN;
+    w.LSTNAM = LSTNAM;
+    w.DIRLST = DIRLST;
+    m_layout.store = &m_store;
+    m_layout.tx = m_state.twipsPerPixelX;
+    m_layout.ty = m_state.twipsPerPixelY;
+
+    connect(GRIDDISP, &grid::PageListView::popupRequested, this,
+            [this](const QPoint& pos) { m_menus.menus.value(QStringLiteral("MENUPOP"))->popup(pos); });
+    // FIXME: the selection action lists the cursor page's images once the image console
+    // exists; until then it leaves the console as it is.
+}
+
+void ListForm::paintClient(QPainter& painter)
+{
+    if (m_layout.layoutFlag)
+        return;
+    grid::paintTopBand(painter, centralWidget()->width());
+    grid::LabelFrame(painter, PRVBTN, m_layout.prevInternal, m_pushedLight);
+    grid::LabelFrame(painter, TOPBTN, false, m_pushedLight);
+    for (QLabel* button : SRTBTN)
+        grid::LabelFrame(painter, button, false, m_pushedLight);
+}
+
+bool ListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (watched != ITMNAM[i])
+            continue;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: m_layout.headerPress(i, int(mouse->position().x())); break;
+        case QEvent::MouseMove:
+            m_layout.headerMove(i, int(mouse->position().x()), mouse->buttons() & Qt::LeftButton);
+            break;
+        case QEvent::MouseButtonRelease: m_layout.headerRelease(i); break;
+        default: break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ListForm::connectMenus()
@@ -143,7 +284,7 @@ void ListForm::connectFolderLists()
     connect(CACLST, &dialogs::FolderComboBox::leaveRequested, this, [this] { GRIDDISP->setFocus(); });
     connect(DIRLST, &dialogs::FolderComboBox::leaveRequested, this, [this] { GRIDDISP->setFocus(); });
     connect(CACLST, &dialogs::FolderComboBox::focusLost, this,
-            [this] { m_registry->viewListFocusLost(m_state.viewFolder); });
+            [this] { m_registry->viewListFocusLost(m_folders.viewFolder); });
     connect(REFBTN, &QPushButton::clicked, this, [this] { m_registry->AddDestination(); });
 }
 
@@ -163,7 +304,7 @@ void ListForm::runMenuCommand(const QString& name)
     else if (name == u"MENUFADDC")
         m_registry->AddViewFolder();
     else if (name == u"MENUFERSC")
-        m_registry->RemoveViewFolder(m_state.viewFolder);
+        m_registry->RemoveViewFolder(m_folders.viewFolder);
 }
 
 void ListForm::onViewFolderChosen()
@@ -188,82 +329,148 @@ void ListForm::showMessage(const QString& text)
     platform::messageBox(this, text);
 }
 
-void ListForm::viewFolderChange(const QString& folder)
+void ListForm::reportError(const QString& text)
 {
-    // FIXME: the scan and the catalogue build follow here once the catalogue is connected.
-    if (folder.isEmpty())
-        return;
-    m_state.viewFolder = folder;
-    m_store.writeText(keys::CacheDir, folder);
+    platform::messageBox(this, text, platform::Buttons::Ok, platform::Icon::Critical);
 }
 
-void ListForm::clearPageGrid() {}
-
-void ListForm::layoutControls()
+void ListForm::beep()
 {
-    // FIXME: provisional placement until the window layout rules are connected.
-    const QWidget* client = centralWidget();
-    const int w = client->width();
-    const int h = client->height();
-    const int line = fontMetrics().height() + 6;
-    Label1->setGeometry(4, 4, 90, line);
-    CACLST->setGeometry(96, 4, qMax(50, w - 100), line);
-    const int headerTop = 8 + line;
-    const int consoleWidth = qMax(80, w / 4);
-    const int listWidth = qMax(50, w - consoleWidth - 20);
-    const int colWidth = listWidth / 3;
-    for (int i = 0; i < 3; ++i)
-        ITMNAM[i]->setGeometry(4 + i * colWidth, headerTop, colWidth, line);
-    const int bottomLine = h - line - 4;
-    const int gridTop = headerTop + line;
-    GRIDDISP->setGeometry(4, gridTop, listWidth - 16, qMax(10, bottomLine - gridTop - 4));
-    SCRBAR->setGeometry(4 + listWidth - 16, gridTop, 16, qMax(10, bottomLine - gridTop - 4));
-    CONGRD->setGeometry(w - consoleWidth - 4, headerTop, consoleWidth - 16, qMax(10, bottomLine - headerTop - 4));
-    SCRCON->setGeometry(w - 20, headerTop, 16, qMax(10, bottomLine - headerTop - 4));
-    int x = 4;
-    for (QWidget* c : std::initializer_list<QWidget*>{SRTBTN[0], SRTBTN[1], SRTBTN[2], TOPBTN, PRVBTN}) {
-        c->setGeometry(x, bottomLine, 52, line);
-        x += 54;
+    platform::beep();
+}
+
+void ListForm::clearStatus()
+{
+    grid::GridClear(CONGRD->rec(), &CONGRD->surface(), CONGRD->scrollBar());
+    CONGRD->refresh();
+}
+
+void ListForm::appendStatusLine(const QString& line)
+{
+    grid::GridRec& g = CONGRD->rec();
+    grid::GridAddRow(g, line, 0);
+    grid::GridGoRowRefresh(g, CONGRD->surface(), CONGRD->scrollBar(), g.RowCount - 1);
+}
+
+void ListForm::setStatusLine(int index, const QString& line)
+{
+    grid::GridRec& g = CONGRD->rec();
+    while (g.RowCount <= index)
+        grid::GridAddRow(g, QString(), 0);
+    grid::GridSetCell(g, &CONGRD->surface(), 0, index, line);
+    CONGRD->refresh();
+}
+
+void ListForm::setBusyPointer(bool busy)
+{
+    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
+}
+
+void ListForm::setWindowEnabled(bool enabled)
+{
+    dialogs::setMainWindowEnabled(this, enabled);
+}
+
+void ListForm::processEvents()
+{
+    platform::processPendingEvents();
+}
+
+void ListForm::viewFolderChange(const QString& folder)
+{
+    if (folder.isEmpty()) {
+        // FIXME: the status box is updated here once it exists.
+        return;
     }
-    for (QWidget* c : std::initializer_list<QWidget*>{COPBTN, DELBTN, FNDBTN, DSPBTN, REFBTN}) {
-        c->setGeometry(x, bottomLine, 48, line);
-        x += 50;
+    saveChangedLists();
+    m_folders.viewFolder = folder;
+    m_store.writeText(keys::CacheDir, folder);
+    m_texts.urlList.resetMarks();
+    if (m_registry->takeRefreshRequest(folder)) {
+        // FIXME: the refresh command runs here once the catalogue assembly is connected.
     }
-    LSTNAM->setGeometry(x, bottomLine, 44, line);
-    DIRLST->setGeometry(x + 46, bottomLine, qMax(40, w - x - 50), line);
-    VERDSP[1]->setGeometry(w - 110, 4, 100, line);
-    VERDSP[0]->setGeometry(w - 109, 5, 100, line);
-    LOGIMG->setGeometry(w - 140, 4, 28, line);
+    catalogue::FolderScanner scanner(m_folders, m_texts, m_store, *this);
+    if (!scanner.scanViewFolder())
+        return;
+    if (!m_folders.rescanned && catalogue::catalogueListFileExists(m_folders.programFolder, folder) &&
+        catalogue::loadCatalogueListFile(m_folders.programFolder, folder, m_texts.catalogue)) {
+        if (m_texts.titleCache.isChanged())
+            catalogue::saveTitleCacheFile(m_folders.programFolder, folder, m_texts.titleCache);
+        m_texts.titleCache =
+            catalogue::loadTitleCacheFile(m_folders.programFolder, folder).value_or(catalogue::TitleCache());
+        showCatalogue();
+        return;
+    }
+    // FIXME: a folder without a stored catalogue is assembled here once the assembly is
+    // connected.
+}
+
+void ListForm::showCatalogue()
+{
+    grid::GridRec& g = GRIDDISP->rec();
+    grid::GridClear(g, &GRIDDISP->surface(), GRIDDISP->scrollBar());
+    catalogue::putCatalogueIntoGrid(g, m_texts.catalogue);
+    GRIDDISP->refresh();
+}
+
+void ListForm::clearPageGrid()
+{
+    grid::GridClear(GRIDDISP->rec(), &GRIDDISP->surface(), GRIDDISP->scrollBar());
+    m_texts.catalogue.clear();
+    GRIDDISP->refresh();
 }
 
 void ListForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    layoutControls();
+    m_layout.onResize(this, centralWidget());
 }
 
-void ListForm::readDisplaySettings()
+void ListForm::changeEvent(QEvent* event)
 {
-    // Colours of the grid and the labels; defaults depend on the display's colour count.
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        m_layout.onResize(this, centralWidget());
+}
+
+void ListForm::applyColours()
+{
     const auto d = keys::colourDefaults(m_state.displayColourCount);
-    auto labelColour = [this](QLabel* label, const QString& key, quint32 def) {
-        const quint32 c = m_store.readColour(key, def);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(platform::resolveColour(c).name()));
-    };
-    labelColour(PRVBTN, keys::ListButtonCol, d.listButton);
+    PRVBTN->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(m_store.readColour(keys::ListButtonCol, d.listButton))));
+    const QString sortColour = cssColour(m_store.readColour(keys::SortButtonCol, d.sortButton));
     for (QLabel* b : SRTBTN)
-        labelColour(b, keys::SortButtonCol, d.sortButton);
-    labelColour(TOPBTN, keys::LevelButtonCol, d.levelButton);
-    const quint32 titleFore = m_store.readColour(keys::TitleForeCol, d.titleFore);
-    const quint32 titleBack = m_store.readColour(keys::TitleBackCol, d.titleBack);
-    for (QLabel* header : ITMNAM) {
-        header->setAutoFillBackground(true);
-        header->setStyleSheet(QStringLiteral("color: %1; background: %2;")
-                                  .arg(platform::resolveColour(titleFore).name(), platform::resolveColour(titleBack).name()));
-    }
-    QPalette listPalette = GRIDDISP->palette();
-    listPalette.setColor(QPalette::Window, platform::resolveColour(m_store.readColour(keys::ListBackCol, d.listBack)));
-    GRIDDISP->setPalette(listPalette);
+        b->setStyleSheet(QStringLiteral("color: %1;").arg(sortColour));
+    TOPBTN->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(m_store.readColour(keys::LevelButtonCol, d.levelButton))));
+    m_pushedLight = m_store.readColour(keys::PushedLightCol, d.pushedLight);
+    const QString headerStyle = QStringLiteral("color: %1; background: %2;")
+                                    .arg(cssColour(m_store.readColour(keys::TitleForeCol, d.titleFore)),
+                                         cssColour(m_store.readColour(keys::TitleBackCol, d.titleBack)));
+    for (QLabel* header : ITMNAM)
+        header->setStyleSheet(headerStyle);
+
+    GRIDDISP->surface().setForeColour(m_store.readColour(keys::ListForeCol, d.listFore));
+    GRIDDISP->surface().setBackColour(m_store.readColour(keys::ListBackCol, d.listBack));
+    grid::GridRec& g = GRIDDISP->rec();
+    g.ColCount = 3;
+    g.VLineColor = m_store.readColour(keys::ListVLineCol, d.vLine);
+    g.VLineWidth = m_store.readFlag(keys::KeiDispV, -1) ? 1 : 0;
+    g.HLineColor = m_store.readColour(keys::ListHLineCol, d.hLine);
+    g.HLineWidth = m_store.readFlag(keys::KeiDispH, 0) ? 1 : 0;
+    g.Line3D = m_store.readFlag(keys::ListLine3D, 0);
+    g.ColAlign.fill(0);
+    g.IconDC[0] = &grid::markIconStrip();
+    g.IconWidth[0] = 12;
+    g.IconHeight[0] = 14;
+    g.LevelColors = m_state.levelColouring;
+    g.ShowCursor = true;
+    g.MultiSelect = true;
+    g.CursorFrame = true;
+    g.CursorBackColor = m_store.readColour(keys::SelBackCol, d.selBack);
+    g.SelBackColor = m_store.readColour(keys::SelBackCol, d.selBack);
+    g.CursorForeColor = m_store.readColour(keys::SelForeCol, d.selFore);
+    g.SelForeColor = m_store.readColour(keys::SelForeCol, d.selFore);
+    g.TreeLines = m_store.readFlag(keys::TreeDisplay, -1);
+    g.TreeStep = grid::markIconStrip().width() / 2 + 4;
 }
 
 void ListForm::applyStoredPlace()
@@ -272,62 +479,59 @@ void ListForm::applyStoredPlace()
     const int ty = m_state.twipsPerPixelY;
     const int left = m_store.readNumber(keys::PositionX, 0) / tx;
     const int top = m_store.readNumber(keys::PositionY, 0) / ty;
+    move(left, top);
     // The size keys are read from the same section spelled in capitals.
-    const QString width = platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::WIDTH, QString(),
-                                                            m_store.file());
-    if (!width.trimmed().isEmpty()) {
-        const QString height = platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(),
-                                                                 m_store.file());
-        const int w = settings::SettingsStore::numberValue(width) / tx;
-        const int h = settings::SettingsStore::numberValue(height) / ty;  // absent height applies 0
-        move(left, top);
-        resize(qMax(w, minimumWidth()), qMax(h, minimumHeight()));
-    } else {
-        move(left, top);
-    }
+    const QString width =
+        platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::WIDTH, QString(), m_store.file());
+    if (width.trimmed().isEmpty())
+        return;
+    const QString height =
+        platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(), m_store.file());
+    // An absent height applies 0; the layout's minimum size then takes over.
+    resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
 }
 
 void ListForm::load()
 {
     m_state.loading = true;
-    // 1-3: separators and character classes belong to their users; screen metrics; WINDIR.
+    // 1-3: the separators and character classes belong to their users; screen metrics; WINDIR.
     m_state.twipsPerPixelX = platform::twipsPerPixelX();
     m_state.twipsPerPixelY = platform::twipsPerPixelY();
     m_state.displayColourCount = platform::displayColourCount();
     m_state.windowsFolder = qEnvironmentVariable("WINDIR", QStringLiteral("C:\\WINDOWS"));
 
-    // 4-6: folders, with the browser's defaults written on first use when they exist.
-    m_state.viewFolder = m_store.readText(keys::CacheDir);
-    if (m_state.viewFolder.isEmpty()) {
+    // 4-6: folders, with the browser's defaults taken (and written) only when they exist.
+    m_folders.viewFolder = m_store.readText(keys::CacheDir);
+    if (m_folders.viewFolder.isEmpty()) {
         const QString cache = m_state.windowsFolder + QStringLiteral("\\Temporary Internet Files");
         if (util::FolderExists(cache)) {
-            m_state.viewFolder = cache;
+            m_folders.viewFolder = cache;
             m_store.writeText(keys::CacheDir, cache);
         }
     }
-    m_state.historyFolder = m_store.readText(keys::URLdir);
-    if (m_state.historyFolder.isEmpty()) {
+    m_folders.historyFolder = m_store.readText(keys::URLdir);
+    if (m_folders.historyFolder.isEmpty()) {
         const QString history = m_state.windowsFolder + QStringLiteral("\\History");
         if (util::FolderExists(history)) {
-            m_state.historyFolder = history;
+            m_folders.historyFolder = history;
             m_store.writeText(keys::URLdir, history);
         }
     }
-    m_state.backupFolder = m_store.readText(keys::BackupDir);
-    m_state.tempFolder = util::JoinPath(m_state.programFolder, QStringLiteral("TEMP"));
+    m_folders.backupFolder = m_store.readText(keys::BackupDir);
+    m_folders.tempFolder = util::JoinPath(m_state.programFolder, QStringLiteral("TEMP"));
 
     // 7: destination list, then the stored destination.
     m_registry->FillDestinations(m_store.readText(keys::DestDir));
 
-    // 8-9: the browser-cache flag, the loading flag, flat label buttons.
-    m_store.readFlag(keys::IE3_Installed, 0);
+    // 8-9: the browser-cache flag, the tree indent base, the loading flag, flat label buttons.
+    m_folders.ie3Installed = m_store.readFlag(keys::IE3_Installed, 0);
+    m_layout.state.loading = true;
     for (QLabel* label : {PRVBTN, TOPBTN, SRTBTN[0], SRTBTN[1], SRTBTN[2]})
         label->setFrameShape(QFrame::NoFrame);
 
     // 10-12: level colours and display flags.
     m_state.levelColours = settings::levelColourTable(m_store.readNumber(keys::TopColor, 1));
-    const bool levelColouring = m_store.readSwitch(keys::COLOR);
-    Q_UNUSED(levelColouring)
+    m_state.levelColouring = m_store.readSwitch(keys::COLOR);
 
     // 13: the page list font.
     const QString fontName = m_store.readText(keys::FontName);
@@ -338,31 +542,47 @@ void ListForm::load()
         if (!size.isEmpty())
             font.setPointSizeF(qMax(1.0, util::Val(size)));
         font.setBold(m_store.readFlag(keys::FontBold, 0));
-        GRIDDISP->setFont(font);
+        GRIDDISP->setGridFont(font);
     }
 
     // 14-16: console and preview flags, colours, the find text.
-    readDisplaySettings();
+    m_layout.state.consoleWidth = m_store.readNumber(keys::ConsoleWidth, 0);
+    m_layout.consoleRight = m_store.readFlag(keys::ConsoleRight, -1);
+    m_layout.prevInternal = m_store.readFlag(keys::PrevInternal, -1);
+    applyColours();
     m_findString = m_store.readText(keys::FindString);
 
-    // 17-20: place and size, then show the window disabled and let it paint.
+    // 17: the console grid, its text in the window-text colour.
+    grid::GridRec& console = CONGRD->rec();
+    console.ColCount = 1;
+    console.ShowCursor = true;
+    console.CursorFrame = true;
+    console.LevelColors = true;
+    CONGRD->surface().setBackColour(keys::SystemColour + 5);
+    CONGRD->surface().setForeColour(keys::SysWindowText);
+
+    // 18-20: place and size, then show the window disabled and let it paint.
     applyStoredPlace();
-    setEnabled(false);
+    m_layout.onResize(this, centralWidget());
+    setWindowEnabled(false);
     show();
+    m_layout.state.loading = false;
     platform::processPendingEvents();
 
-    // 21: the list stamp of this run.
-    m_state.listStamp = util::DateStamp(platform::dateTimeText(platform::now()));
+    // 21-24: the list stamp of this run, the URL list, a fresh assembly when asked for.
+    m_texts.listStamp = util::DateStamp(platform::dateTimeText(platform::now()));
+    catalogue::loadUrlList(m_texts, m_folders.programFolder, m_folders.historyFolder);
+    if (m_store.readFlag(keys::ReadNewURL, 0)) {
+        catalogue::deleteCatalogueListFile(m_folders.programFolder, m_folders.viewFolder);
+        m_folders.freshAssemblyRequest = true;
+    }
+    m_texts.urlList.resetMarks();
 
-    // 22-25: lists and the first catalogue.
-    loadUrlList();
-    if (m_store.readFlag(keys::ReadNewURL, 0))
-        requestFreshAssembly();
-    clearPassMarks();
-    m_registry->FillViewFolders(m_state.viewFolder);
+    // 25: the view-folder list; selecting the view folder builds or loads its catalogue.
+    m_registry->FillViewFolders(m_folders.viewFolder);
 
     // 26-27.
-    setEnabled(true);
+    setWindowEnabled(true);
     m_state.loading = false;
     if (m_store.readText(keys::LastAppend) != platform::todayText())
         runDailySearch();
@@ -406,13 +626,26 @@ void ListForm::endProgram()
     QCoreApplication::exit(0);
 }
 
-// FIXME: the steps below are connected to the folder registry, the catalogue and the page
-// display as those parts join the program; until then they leave the lists empty.
-void ListForm::loadUrlList() {}
-void ListForm::requestFreshAssembly() {}
-void ListForm::clearPassMarks() {}
+void ListForm::saveChangedLists()
+{
+    // The close-time order: title cache, catalogue, then the folder scan and the URL list.
+    const QString& pf = m_folders.programFolder;
+    const QString& vf = m_folders.viewFolder;
+    if (vf.isEmpty())
+        return;
+    if (m_texts.titleCache.isChanged())
+        catalogue::saveTitleCacheFile(pf, vf, m_texts.titleCache);
+    if (m_texts.catalogue.changed)
+        catalogue::saveCatalogueListFile(pf, vf, m_texts.catalogue);
+    if (m_texts.urlList.isChanged()) {
+        catalogue::saveFolderScanFile(pf, vf, m_texts.listStamp, m_texts.scan);
+        catalogue::saveUrlListFile(pf, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList);
+    }
+}
+
+// FIXME: the daily search and the page display's clean-up are connected as those parts join
+// the program; until then they do nothing.
 void ListForm::runDailySearch() {}
-void ListForm::saveChangedLists() {}
 void ListForm::removeShowFiles() {}
 
 }  // namespace app

@@ -6,6 +6,10 @@
 
 #include "app/MenuBar.h"
 #include "app/ProgramState.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/CatalogueUi.h"
+#include "catalogue/FolderState.h"
+#include "grid/MainLayout.h"
 #include "settings/FolderRegistryHost.h"
 #include "settings/SettingsStore.h"
 
@@ -24,10 +28,14 @@ class FolderComboBox;
 namespace settings {
 class FolderRegistry;
 }
+namespace grid {
+class GridView;
+class PageListView;
+}
 
 namespace app {
 
-class ListForm : public QMainWindow, public settings::FolderRegistryHost {
+class ListForm : public QMainWindow, public settings::FolderRegistryHost, public catalogue::CatalogueUi {
     Q_OBJECT
 
 public:
@@ -44,6 +52,8 @@ public:
     bool ended() const { return m_ended; }
 
     ProgramState& state() { return m_state; }
+    catalogue::FolderState& folders() { return m_folders; }
+    catalogue::CatalogueTexts& texts() { return m_texts; }
     const settings::SettingsStore& store() const { return m_store; }
     const MenuBar& menus() const { return m_menus; }
     QAction* action(const QString& name) const { return m_menus.actions.value(name); }
@@ -51,7 +61,7 @@ public:
     // Main window controls, named as the program refers to them.
     dialogs::FolderComboBox* CACLST = nullptr;
     QLabel* Label1 = nullptr;
-    QWidget* GRIDDISP = nullptr;
+    grid::PageListView* GRIDDISP = nullptr;
     QScrollBar* SCRBAR = nullptr;
     std::array<QLabel*, 3> ITMNAM{};
     std::array<QLabel*, 3> SRTBTN{};
@@ -59,7 +69,7 @@ public:
     QLabel* PRVBTN = nullptr;
     std::array<QLabel*, 2> VERDSP{};
     QLabel* LOGIMG = nullptr;
-    QWidget* CONGRD = nullptr;
+    grid::GridView* CONGRD = nullptr;
     QScrollBar* SCRCON = nullptr;
     QLabel* PICVIW = nullptr;
     QPushButton* COPBTN = nullptr;
@@ -75,21 +85,22 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
     void connectMenus();
     void runMenuCommand(const QString& name);
-    void layoutControls();
+    void connectLayout();
+    void paintClient(QPainter& painter);
     void applyStoredPlace();
-    void readDisplaySettings();
+    void applyColours();
+    void showCatalogue();
     void endProgram();
 
     // Steps of the load and close sequences that belong to the catalogue, the folder registry
     // and the page display; each does its part once that part is connected.
-    void loadUrlList();
-    void requestFreshAssembly();
-    void clearPassMarks();
     void connectFolderLists();
     void onViewFolderChosen();
     void runDailySearch();
@@ -102,9 +113,23 @@ private:
     void viewFolderChange(const QString& folder) override;
     void clearPageGrid() override;
 
+    // catalogue::CatalogueUi
+    void reportError(const QString& text) override;
+    void beep() override;
+    void clearStatus() override;
+    void appendStatusLine(const QString& line) override;
+    void setStatusLine(int index, const QString& line) override;
+    void setBusyPointer(bool busy) override;
+    void setWindowEnabled(bool enabled) override;
+    void processEvents() override;
+
     ProgramState m_state;
     settings::SettingsStore m_store;
+    catalogue::FolderState m_folders;
+    catalogue::CatalogueTexts m_texts;
     std::unique_ptr<settings::FolderRegistry> m_registry;
+    grid::MainLayout m_layout;
+    quint32 m_pushedLight = 0xC0FFFF;
     MenuBar m_menus;
     QString m_findString;
     bool m_ended = false;

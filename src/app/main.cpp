@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilb"));
+    platform::installFontSubstitutions();
 
     app::ProgramState state = app::startUp(app::programHostFolder());
     state.twipsPerPixelX = platform::twipsPerPixelX();

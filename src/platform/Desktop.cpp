@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
+#include <QFont>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
@@ -110,6 +111,27 @@ QColor resolveColour(quint32 colour)
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
+void installFontSubstitutions()
+{
+    const QStringList sans = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
+                              QStringLiteral("VL PGothic"), QStringLiteral("DejaVu Sans")};
+    const QStringList mono = {QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic"),
+                              QStringLiteral("DejaVu Sans Mono")};
+    const QStringList serif = {QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAPMincho"),
+                               QStringLiteral("DejaVu Serif")};
+    for (const char16_t* name : {u"ＭＳ Ｐゴシック", u"MS PGothic", u"MS UI Gothic", u"System", u"MS Sans Serif",
+                                 u"Arial"})
+        QFont::insertSubstitutions(QString::fromUtf16(name), sans);
+    for (const char16_t* name : {u"ＭＳ ゴシック", u"MS Gothic", u"FixedSys", u"Terminal", u"Courier"})
+        QFont::insertSubstitutions(QString::fromUtf16(name), mono);
+    for (const char16_t* name : {u"ＭＳ Ｐ明朝", u"ＭＳ 明朝", u"MS PMincho", u"MS Mincho", u"Times New Roman",
+                                 u"MS Serif"})
+        QFont::insertSubstitutions(QString::fromUtf16(name), serif);
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSize(9);
+    QApplication::setFont(font);
+}
+
 Answer messageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon, int defaultButton,
                   const QString& caption)
 {
@@ -190,7 +212,13 @@ void setPointer(Pointer shape)
     switch (shape) {
     case Pointer::Default: break;
     case Pointer::Hourglass: QApplication::setOverrideCursor(Qt::WaitCursor); break;
-    case Pointer::Splitter: QApplication::setOverrideCursor(Qt::SplitHCursor); break;
+    case Pointer::Splitter: {
+        // The program's own splitter picture when it is compiled in, else the system's.
+        const QPixmap picture(QStringLiteral(":/grid/SPLITTER.png"));
+        QApplication::setOverrideCursor(picture.isNull() ? QCursor(Qt::SplitHCursor)
+                                                         : QCursor(picture, picture.width() / 2, picture.height() / 2));
+        break;
+    }
     }
 }
 

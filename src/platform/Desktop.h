@@ -28,6 +28,10 @@ qint64 displayColourCount();  // planes x 2^(bits per pixel, at most 24)
 QColor systemColour(int index);
 QColor resolveColour(quint32 colour);
 
+// Fonts: the font names of a Japanese Windows desktop ("ＭＳ Ｐゴシック", "ＭＳ 明朝", ...) are
+// substituted by installed fonts, and the program's default font is "ＭＳ Ｐゴシック" 9 point.
+void installFontSubstitutions();
+
 // Message boxes. The caption is the program's ("Quilb") unless given.
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Icon { None, Information, Warning, Critical, Question };

@@ -129,7 +129,7 @@ private slots:
             form.load();
             QCOMPARE(iniValue(dir.path(), "CacheDir"), QString("C:\\WINDOWS\\Temporary Internet Files"));
             QCOMPARE(iniValue(dir.path(), "URLdir"), QString("<none>"));  // no History folder
-            QCOMPARE(form.state().viewFolder, QString("C:\\WINDOWS\\Temporary Internet Files"));
+            QCOMPARE(form.folders().viewFolder, QString("C:\\WINDOWS\\Temporary Internet Files"));
             QVERIFY(form.queryUnload());
         }
         // A second start does not write COLOR again: the user's OFF stays.
