@@ -76,13 +76,13 @@ QColor systemColour(int index)
     const QPalette palette = QApplication::palette();
     switch (index) {
     case 0: return palette.color(QPalette::Button);           // scroll bar
-    case 1: return palette.color(QPalette::Dark);             // desktop
+    case 1: return QColor(0x00, 0x80, 0x80);                  // desktop
     case 2: return palette.color(QPalette::Highlight);        // active caption
     case 3: return palette.color(QPalette::Mid);              // inactive caption
-    case 4: return palette.color(QPalette::Window);           // menu
+    case 4: return palette.color(QPalette::Button);           // menu
     case 5: return palette.color(QPalette::Base);             // window
-    case 6: return palette.color(QPalette::Shadow);           // window frame
-    case 7: return palette.color(QPalette::WindowText);       // menu text
+    case 6: return QColor(Qt::black);                         // window frame
+    case 7: return palette.color(QPalette::Text);             // menu text
     case 8: return palette.color(QPalette::Text);             // window text
     case 9: return palette.color(QPalette::HighlightedText);  // caption text
     case 10:

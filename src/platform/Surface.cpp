@@ -1,5 +1,7 @@
 #include "platform/Surface.h"
 
+#include "platform/Desktop.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -11,49 +13,14 @@ namespace platform {
 
 namespace {
 
-// Windows system colour indexes mapped to the palette roles that play their part.
-QColor systemColour(quint32 index) {
-    const QPalette palette = QGuiApplication::palette();
-    switch (index) {
-    case 1: // COLOR_BACKGROUND (desktop)
-        return QColor(0x008080);
-    case 4:  // COLOR_MENU
-    case 15: // COLOR_BTNFACE
-        return palette.color(QPalette::Button);
-    case 5: // COLOR_WINDOW
-        return palette.color(QPalette::Base);
-    case 6: // COLOR_WINDOWFRAME
-        return QColor(Qt::black);
-    case 7: // COLOR_MENUTEXT
-    case 8: // COLOR_WINDOWTEXT
-        return palette.color(QPalette::Text);
-    case 13: // COLOR_HIGHLIGHT
-        return palette.color(QPalette::Highlight);
-    case 14: // COLOR_HIGHLIGHTTEXT
-        return palette.color(QPalette::HighlightedText);
-    case 16: // COLOR_BTNSHADOW
-        return palette.color(QPalette::Dark);
-    case 17: // COLOR_GRAYTEXT
-        return palette.color(QPalette::Disabled, QPalette::Text);
-    case 18: // COLOR_BTNTEXT
-        return palette.color(QPalette::ButtonText);
-    case 20: // COLOR_BTNHIGHLIGHT
-        return palette.color(QPalette::Light);
-    default:
-        return palette.color(QPalette::Window);
-    }
-}
-
 QRgb rgbOf(quint32 colour) {
-    if (colour & 0x80000000u)
-        return systemColour(colour & 0xFFu).rgb() | 0xFF000000u;
-    return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    return resolveColour(colour).rgb() | 0xFF000000u;
 }
 
 } // namespace
 
 QColor colourFromNumber(quint32 colour) {
-    return QColor::fromRgb(rgbOf(colour));
+    return resolveColour(colour);
 }
 
 quint32 numberFromColour(const QColor& colour) {
