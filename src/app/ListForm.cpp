@@ -238,7 +238,11 @@ void ListForm::connectLayout()
     connect(GRIDDISP, &grid::PageListView::popupRequested, this,
             [this](const QPoint& pos) { m_menus.menus.value(QStringLiteral("MENUPOP"))->popup(pos); });
     // FIXME: the selection action lists the cursor page's images once the image console
-    // exists; until then it leaves the console as it is.
+    // exists; until then it clears the console.
+    connect(GRIDDISP, &grid::PageListView::selectionAction, this, [this] {
+        if (m_store.readFlag(keys::AutoPicList, -1))
+            clearStatus();
+    });
 }
 
 void ListForm::paintClient(QPainter& painter)
