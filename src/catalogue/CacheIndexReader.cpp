@@ -25,7 +25,8 @@ QString fieldText(const char* data, qsizetype length) {
         ascii = uchar(data[i]) < 0x80;
     if (ascii)
         return QString::fromLatin1(data, length);
-    return platform::displayText(platform::decodeForeign(QByteArray(data, length)).text);
+    const platform::DecodedText decoded = platform::decodeForeign(QByteArray(data, length));
+    return platform::displayText(decoded.text, decoded.encoding);
 }
 
 bool hasControlBytes(const char* data, qsizetype length) {

@@ -55,8 +55,10 @@ QString cleanTitle(QString title, bool cacheView) {
 }
 
 QString titleOfHead(const QByteArray& head, bool cacheView) {
-    const QString text = platform::decodeForeign(head).text;
-    QString title = platform::displayText(extractTitle(text));
+    // Bytes kept escaped for a lossless round trip (NEC/IBM duplicate codes) show as their
+    // characters in a title.
+    const platform::DecodedText decoded = platform::decodeForeign(head);
+    QString title = platform::displayText(extractTitle(decoded.text), decoded.encoding);
     // The stored texts hold no separators: a control character other than the line breaks and
     // Tabs that the clean-up turns into blanks becomes a blank too (a DEL would read as the
     // mark of a deleted file).

@@ -112,3 +112,10 @@ TEST(Titles, RealShiftJisAndUtf8PagesGiveTheSameTitle) {
     EXPECT_EQ(titleOfHead(head(sjis), true), QStringLiteral("サクラエディタ  ヘルプ目次"));
     EXPECT_EQ(titleOfHead(head(utf8), true), QStringLiteral("サクラエディタ  ヘルプ目次"));
 }
+
+TEST(Titles, DuplicateWindows31JCodesShowTheirCharacter) {
+    // 0xED40 is one of the NEC/IBM duplicates kept as escaped bytes for a lossless round trip;
+    // in a title it is the kanji U+7E8A, not a replacement character.
+    const QByteArray page = QByteArray("<html><head><title>") + "\xED\x40\x8A\xBF" + "</title></head></html>";
+    EXPECT_EQ(catalogue::titleOfHead(page, false), QString::fromUtf8("纊漢"));
+}
