@@ -1,0 +1,311 @@
+#include "catalogue/Assembly.h"
+
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/CacheIndexReader.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/LevelTree.h"
+#include "catalogue/ListFiles.h"
+#include "catalogue/ProgressSteps.h"
+#include "catalogue/RefreshState.h"
+#include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
+#include "util/Files.h"
+#include "util/Paths.h"
+
+namespace catalogue {
+
+namespace {
+
+bool isHtmlExtension(const QString& ext) {
+    return ext == QLatin1String("HTM") || ext == QLatin1String("HTML") || ext == QLatin1String("SHTML");
+}
+
+QString lastSegment(const QString& address) {
+    return address.mid(address.lastIndexOf(u'/') + 1);
+}
+
+
+} // namespace
+
+void loadViewTitleCache(const FolderState& folders, CatalogueTexts& texts, RefreshState& state) {
+    if (texts.titleCache.isChanged() && !state.titleCacheFolder.isEmpty())
+        saveTitleCacheFile(folders.programFolder, state.titleCacheFolder, texts.titleCache);
+    std::optional<TitleCache> loaded = loadTitleCacheFile(folders.programFolder, folders.viewFolder);
+    texts.titleCache = loaded ? std::move(*loaded) : TitleCache();
+    texts.titleCache.setChanged(false);
+    state.titleCacheFolder = folders.viewFolder;
+}
+
+Assembly::Assembly(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
+                   AssemblyUi& ui, RefreshState& state)
+    : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui), m_state(state) {
+    m_nextVirtual = m_folders.nextSerial;
+}
+
+Assembly::~Assembly() = default;
+
+FileMatcher& Assembly::matcher() {
+    if (!m_matcher)
+        m_matcher = std::make_unique<FileMatcher>(m_folders, m_texts.scan.scanList, m_texts.titleCache);
+    return *m_matcher;
+}
+
+MatchResult Assembly::MatchFile(const QString& address, const QString& title) {
+    return matcher().MatchFile(address, title);
+}
+
+void Assembly::tie(int scanIndex, qint32 recordNumber) {
+    ScanList& scan = m_texts.scan.scanList;
+    if (scanIndex < 0 || scan.at(scanIndex).urlNumber == recordNumber)
+        return;
+    scan.setUrlNumber(scanIndex, recordNumber);
+    m_texts.scan.changed = true;
+}
+
+bool Assembly::AssembleCatalogue() {
+    if (m_folders.historyFolder.isEmpty() || !util::FolderExists(m_folders.historyFolder)) {
+        m_ui.showMessage(QStringLiteral("オプション設定で、「履歴を残すフォルダー」を指定して下さい"));
+        return false;
+    }
+    m_ui.setBusyPointer(true);
+    loadViewTitleCache(m_folders, m_texts, m_state);
+    m_ui.resetSortModes();
+
+    m_ui.setWindowEnabled(false);
+    m_ui.setCommandButtonsVisible(false);
+    m_state.assemblyRunning = true;
+    m_ui.processEvents();
+    m_ui.progressFrame();
+    m_ui.clearPageGrid();
+    m_sorted.clear();
+    m_shortcuts.clear();
+    m_matcher.reset();
+    m_nextVirtual = m_folders.nextSerial;
+    m_texts.urlList.resetMarks();
+
+    if (m_texts.storedHistoryFolder != m_folders.historyFolder) {
+        if (!m_state.historyIndexChanged)
+            m_state.historyIndexChanged = HistoryIndexChanged(m_folders.historyFolder, m_settings);
+        if (m_state.historyIndexChanged) {
+            historyPass();
+            m_texts.storedHistoryFolder = m_folders.historyFolder;
+            m_texts.urlList.setChanged(true);
+        }
+    }
+
+    m_ui.appendStatusLine(QStringLiteral("URL ソート中"));
+    selectAddresses();
+
+    LevelTree tree(m_folders, m_texts, m_ui, m_state, m_sorted);
+    tree.BuildRows();
+    tree.AppendOtherPages();
+    tree.FinishAssembly();
+    m_shortcuts.clear();
+    m_matcher.reset();
+    return true;
+}
+
+void Assembly::historyPass() {
+    UrlList& urls = m_texts.urlList;
+    const ScanList& scan = m_texts.scan.scanList;
+    m_ui.appendStatusLine(urls.isEmpty() ? QStringLiteral("URL キャッシュ作成中")
+                                         : QStringLiteral("追加されたURLを検索中"));
+    QList<HistoryRecord> records;
+    for (const platform::FindEntry& e :
+         platform::findFiles(util::JoinPath(m_folders.historyFolder, QStringLiteral("MM*.DAT")))) {
+        if (!e.isFolder())
+            records += HistoryRecords(util::JoinPath(m_folders.historyFolder, e.name));
+    }
+    ProgressSteps progress(m_ui, records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        progress.at(i);
+        const HistoryRecord& h = records.at(i);
+        int record = urls.indexOfAddress(h.address);
+        if (record >= 0) {
+            const UrlRecord& r = urls.at(record);
+            if (r.secondMark != u' ')
+                continue;
+            urls.setMarks(record, u'1', u'1');
+            if (scan.indexOfUrlNumber(r.number) < 0) {
+                MatchResult m = MatchFile(h.address, r.title);
+                if (!m.found()) {
+                    m = MatchFile(h.address, h.title);
+                    if (m.found() && !m.fileTitle.isEmpty())
+                        urls.setTitle(record, m.fileTitle);
+                }
+                tie(m.scanIndex, urls.at(record).number);
+            }
+        } else {
+            QString title = h.title;
+            MatchResult m;
+            if (h.from256) {
+                m = MatchFile(h.address, h.title);
+                if (m.found() && !m.fileTitle.isEmpty())
+                    title = m.fileTitle;
+            }
+            record = urls.append(title, h.address, u'1');
+            tie(m.scanIndex, urls.at(record).number);
+        }
+        PlaceAddress(urls.at(record).title, h.address, record);
+    }
+    placeShortcuts();
+}
+
+void Assembly::placeShortcuts() {
+    UrlList& urls = m_texts.urlList;
+    const ScanList& scan = m_texts.scan.scanList;
+    m_shortcuts.clear();
+    for (const platform::FindEntry& e :
+         platform::findFiles(util::JoinPath(m_folders.historyFolder, QStringLiteral("*.URL")))) {
+        if (!e.isFolder() && e.size != 0 && e.name.size() >= 4)
+            m_shortcuts.append(e.name.left(e.name.size() - 4));
+    }
+    for (const QString& name : std::as_const(m_shortcuts)) {
+        if (name.toLower().startsWith(QLatin1String("document moved")))
+            continue;
+        QString address;
+        QString title = name;
+        int record = urls.indexOfTitle(name);
+        if (record >= 0) {
+            address = urls.at(record).address;
+            if (scan.indexOfUrlNumber(urls.at(record).number) < 0)
+                tie(MatchFile(address, name).scanIndex, urls.at(record).number);
+        } else {
+            const QString file = util::JoinPath(m_folders.historyFolder, name + QStringLiteral(".URL"));
+            const QString text =
+                platform::decodeForeign(platform::readFileHead(file, 8192).value_or(QByteArray())).text;
+            const qsizetype url = text.indexOf(QLatin1String("URL="));
+            if (url >= 0) {
+                if (text.mid(url + 4, 4).toLower() != QLatin1String("http"))
+                    continue;
+                const qsizetype from = url + 11;
+                qsizetype end = text.indexOf(u'\r', from);
+                if (end < 0)
+                    end = text.indexOf(QChar(0), from);
+                if (end < 0)
+                    end = text.size();
+                address = from < end ? text.mid(from, end - from) : QString();
+            }
+            const MatchResult m = MatchFile(address, name);
+            if (m.found() && !m.fileTitle.isEmpty() && m.fileTitle != name)
+                title = m.fileTitle;
+            record = urls.append(title, address, u'1');
+            tie(m.scanIndex, urls.at(record).number);
+        }
+        if (!address.isEmpty())
+            PlaceAddress(urls.at(record).title, address, record);
+    }
+}
+
+int Assembly::fileOfRecord(int record, const QString& address) {
+    // A file tied to the record; else the cache file the index names for the address.
+    const ScanList& scan = m_texts.scan.scanList;
+    const qint32 number = m_texts.urlList.at(record).number;
+    int file = scan.indexOfUrlNumber(number);
+    if (file >= 0)
+        return file;
+    const int entry = m_texts.scan.cacheIndex.indexOfAddress(address.toLower());
+    if (entry >= 0) {
+        file = scan.indexOfPath(m_texts.scan.cacheIndex.at(entry).path);
+        if (file >= 0)
+            tie(file, number);
+    }
+    return file;
+}
+
+void Assembly::PlaceAddress(const QString& title, const QString& address, int record) {
+    UrlList& urls = m_texts.urlList;
+    QString placed = address;
+    // A record that is extended to another known address continues as that record; the
+    // extended address always has an extension, so this ends after one step in practice.
+    for (int round = 0; round < 8; ++round) {
+        const QString segment = lastSegment(placed);
+        QString ext = util::ExtensionOf(segment);
+        bool noFile = false;
+        if (segment.isEmpty() || ext.isEmpty()) {
+            if (placed.contains(u'?'))
+                return;
+            const std::optional<ScanNameIndex::HtmlFile> html = matcher().names().htmlFileOf(segment);
+            if (!html) {
+                noFile = true;
+            } else {
+                const QString extended = placed + html->rest;
+                const int other = urls.indexOfAddress(extended);
+                placed = extended;
+                if (other >= 0 && other != record) {
+                    urls.setMarks(record, urls.at(record).firstMark, u'2');
+                    record = other;
+                    continue;
+                }
+                ext = util::ExtensionOf(lastSegment(placed));
+            }
+        }
+        int file = -1;
+        if (!noFile) {
+            if (!isHtmlExtension(ext))
+                return;
+            file = fileOfRecord(record, placed);
+            if (file < 0) {
+                const MatchResult m = MatchFile(placed, title);
+                if (m.found()) {
+                    file = m.scanIndex;
+                    tie(file, urls.at(record).number);
+                }
+            }
+        }
+        qint32 serial;
+        if (file < 0) {
+            if (!m_state.allAddresses || urls.at(record).secondMark == u'2')
+                return;
+            serial = m_nextVirtual++;
+            placed = util::StripTrailing(placed, u'/');
+        } else {
+            serial = m_texts.scan.scanList.at(file).serial;
+        }
+        if (urls.at(record).secondMark == u'2')
+            return;
+        urls.setMarks(record, urls.at(record).firstMark, u'2');
+        m_sorted.add(placed, serial);
+        return;
+    }
+}
+
+void Assembly::selectAddresses() {
+    UrlList& urls = m_texts.urlList;
+    ProgressSteps progress(m_ui, urls.size());
+    for (int i = 0; i < urls.size(); ++i) {
+        progress.at(i);
+        const UrlRecord& r = urls.at(i);
+        if (r.secondMark == u'2')
+            continue;
+        const QString address = r.address;
+        const QString ext = util::ExtensionOf(lastSegment(address));
+        const bool handAdded = r.origin == u'1';
+        qint32 serial = -1;
+        if (isHtmlExtension(ext)) {
+            int file = fileOfRecord(i, address);
+            if (file < 0) {
+                const MatchResult m = MatchFile(address, urls.at(i).title);
+                if (m.count == 1) {
+                    file = m.scanIndex;
+                    tie(file, urls.at(i).number);
+                }
+            }
+            if (file >= 0)
+                serial = m_texts.scan.scanList.at(file).serial;
+            else if (handAdded || m_state.allAddresses)
+                serial = m_nextVirtual++;
+            else
+                continue;
+        } else if (handAdded || (m_state.allAddresses && (ext.isEmpty() || ext == QLatin1String("COM")))) {
+            serial = m_nextVirtual++;
+        } else {
+            continue;
+        }
+        m_sorted.add(address, serial);
+        urls.setMarks(i, urls.at(i).firstMark, u'2');
+    }
+}
+
+} // namespace catalogue

@@ -1,0 +1,80 @@
+#pragma once
+
+// The catalogue assembly: turns what the folder scan found (HTML files with serials, the cache
+// index list) and what the browser's history tells (addresses with titles, Internet shortcuts)
+// into the sorted address list, then has the level tree build the rows (LevelTree.h).
+//
+// Phases of AssembleCatalogue: the title cache of the view folder is loaded; the history pass
+// (only when the history folder stored with the URL list differs from URLdir and the history
+// index changed) walks the history index records and the ".URL" shortcuts, updating the URL
+// list and tying files to addresses through PlaceAddress; the address selection adds every
+// record not yet placed; then the rows, the pages without an address and the finish.
+//
+// The URL list's pass marks are reset at the start of every assembly, so an assembly that
+// follows another one (the all-addresses switch, a new history folder) places every record
+// again.
+//
+// Cost: every lookup repeated per record (C2 + address + C8 in the URL list, the cache index
+// entry of an address, a path in the scan list, the files tied to a record number, MatchFile's
+// name search) is served by a hash index, so the assembly grows as n log n (the sort).
+
+#include "catalogue/FileMatcher.h"
+#include "catalogue/SortedList.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace settings {
+class SettingsStore;
+}
+
+namespace catalogue {
+
+struct CatalogueTexts;
+struct FolderState;
+struct RefreshState;
+class AssemblyUi;
+
+class Assembly {
+public:
+    Assembly(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
+             RefreshState& state);
+    ~Assembly();
+
+    // Assembles the catalogue of the current view folder and saves its list files. False, with
+    // the message shown and the previous catalogue kept, when the history folder is not set or
+    // does not exist.
+    bool AssembleCatalogue();
+
+    // The phases, for tests. `record` is the URL list record the address belongs to.
+    void historyPass();
+    void selectAddresses();
+    void PlaceAddress(const QString& title, const QString& address, int record);
+    MatchResult MatchFile(const QString& address, const QString& title);
+
+    SortedList& sortedAddresses() { return m_sorted; }
+    const QStringList& historyShortcuts() const { return m_shortcuts; }
+
+private:
+    void tie(int scanIndex, qint32 recordNumber);
+    int fileOfRecord(int record, const QString& address);
+    void placeShortcuts();
+    FileMatcher& matcher();
+
+    FolderState& m_folders;
+    CatalogueTexts& m_texts;
+    const settings::SettingsStore& m_settings;
+    AssemblyUi& m_ui;
+    RefreshState& m_state;
+    SortedList m_sorted;
+    QStringList m_shortcuts;
+    qint32 m_nextVirtual = 0;
+    std::unique_ptr<FileMatcher> m_matcher;
+};
+
+// Loads the title cache of the view folder, first writing the one in memory to its own
+// folder's file when it changed.
+void loadViewTitleCache(const FolderState& folders, CatalogueTexts& texts, RefreshState& state);
+
+} // namespace catalogue

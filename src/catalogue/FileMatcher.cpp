@@ -1,0 +1,151 @@
+#include "catalogue/FileMatcher.h"
+
+#include "catalogue/ScanList.h"
+#include "catalogue/Separators.h"
+#include "catalogue/TitleCache.h"
+#include "catalogue/TitleReader.h"
+
+#include <algorithm>
+
+namespace catalogue {
+
+namespace {
+
+bool isParenthesisedNumber(QStringView text) {
+    // "(" digits ")"
+    if (text.size() < 3 || text.front() != u'(' || text.back() != u')')
+        return false;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
+// Removes the text from `open` to the end and the character before it.
+QString dropTail(const QString& title, qsizetype open) {
+    return title.left(std::max<qsizetype>(0, open - 1));
+}
+
+QString rightTrimmed(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.left(end);
+}
+
+} // namespace
+
+FileMatcher::FileMatcher(const FolderState& folders, const ScanList& scan, TitleCache& titles)
+    : m_folders(folders), m_scan(scan), m_titles(titles) {}
+
+FileMatcher::~FileMatcher() = default;
+
+const ScanNameIndex& FileMatcher::names() {
+    if (!m_names)
+        m_names = std::make_unique<ScanNameIndex>(m_scan);
+    return *m_names;
+}
+
+QString FileMatcher::baseOfAddress(const QString& address) {
+    const qsizetype slash = address.lastIndexOf(u'/');
+    if (slash < 0)
+        return QString();
+    const QString segment = address.mid(slash + 1);
+    const qsizetype dot = segment.lastIndexOf(u'.');
+    return (dot >= 0 ? segment.left(dot) : segment).toLower();
+}
+
+QString FileMatcher::cleanTitle(const QString& title, const QString& base, const QString& host) {
+    QString t = title;
+    if (t.endsWith(u')')) {
+        const qsizetype open = t.lastIndexOf(u'(');
+        if (open >= 0 && isParenthesisedNumber(QStringView(t).mid(open)))
+            t = dropTail(t, open);
+    }
+    if (t.endsWith(u')')) {
+        const qsizetype open = t.lastIndexOf(u'(');
+        if (open >= 0) {
+            const QString before = rightTrimmed(t.left(open)).toLower();
+            if (before == base || t.mid(open + 1) == host + u')')
+                t = dropTail(t, open);
+        }
+    }
+    return t;
+}
+
+const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scratch) {
+    const auto known = m_groups.constFind(base);
+    if (known != m_groups.cend())
+        return *known;
+    Group group;
+    bool stable = true;
+    const QList<int>& occurrences = names().occurrencesOfBase(base);
+    group.titles.reserve(occurrences.size());
+    for (int i = 0; i < occurrences.size(); ++i) {
+        const QString& path = m_scan.at(occurrences.at(i)).path;
+        const std::optional<QString> cached = m_titles.cachedTitle(path);
+        if (cached && cached->startsWith(sep::DEL))
+            stable = false;
+        const QString fileTitle = TitleOf(m_folders, m_titles, path);
+        group.byTitle[fileTitle].append(i);
+        group.titles.append(fileTitle);
+    }
+    if (!stable) {
+        scratch = std::move(group);
+        return scratch;
+    }
+    return *m_groups.insert(base, std::move(group));
+}
+
+MatchResult FileMatcher::MatchFile(const QString& address, const QString& title) {
+    MatchResult result;
+    if (!address.contains(u'/'))
+        return result;
+    const QString base = baseOfAddress(address);
+    const qsizetype firstSlash = address.indexOf(u'/');
+    const QString cleaned = cleanTitle(title, base, address.left(firstSlash));
+    QString dashed = cleaned;
+    dashed.replace(u':', u'-');
+
+    Group scratch;
+    const Group& group = groupOf(base, scratch);
+    if (group.titles.isEmpty())
+        return result;
+    const QList<int>& occurrences = names().occurrencesOfBase(base);
+
+    // Occurrences match while their title equals the cleaned title; from the first one that
+    // does not, the title with "-" for ":" is compared instead (for that occurrence too).
+    static const QList<int> none;
+    const auto plainIt = group.byTitle.constFind(cleaned);
+    const QList<int>& plain = plainIt == group.byTitle.cend() ? none : *plainIt;
+    if (dashed == cleaned) {
+        // Without a ":" both comparisons use the same text.
+        if (plain.isEmpty())
+            return result;
+        result.count = int(plain.size());
+        result.scanIndex = occurrences.at(plain.last());
+        result.fileTitle = group.titles.at(plain.last());
+        return result;
+    }
+    int leading = 0; // occurrences before the first title that differs from the cleaned title
+    while (leading < plain.size() && plain.at(leading) == leading)
+        ++leading;
+    const auto dashedIt = group.byTitle.constFind(dashed);
+    const QList<int>& later = dashedIt == group.byTitle.cend() ? none : *dashedIt;
+    const auto from = std::lower_bound(later.cbegin(), later.cend(), leading);
+    const int laterCount = int(later.cend() - from);
+    result.count = leading + laterCount;
+    int last = -1;
+    if (laterCount > 0)
+        last = later.last();
+    else if (leading > 0)
+        last = leading - 1;
+    if (last >= 0) {
+        result.scanIndex = occurrences.at(last);
+        result.fileTitle = group.titles.at(last);
+    }
+    return result;
+}
+
+} // namespace catalogue

@@ -1,0 +1,397 @@
+#include "catalogue/LevelTree.h"
+
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/CacheIndexReader.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueRows.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/ListFiles.h"
+#include "catalogue/ProgressSteps.h"
+#include "catalogue/RefreshState.h"
+#include "catalogue/Separators.h"
+#include "catalogue/SortedList.h"
+#include "catalogue/TitleReader.h"
+#include "settings/SettingsStore.h"
+#include "util/Paths.h"
+
+#include <new>
+
+namespace catalogue {
+
+using namespace sep;
+
+namespace {
+
+constexpr quint32 White = 0xFFFFFF;
+
+// The address's shape: the host part (up to and including its first "/", the whole address
+// without "/"), the slash count (the first "/" and every further one searched from two
+// characters after the last one found) and the position of the last "/" so found.
+struct Shape {
+    QString host;
+    QString directory; // up to the last "/" found, without it (the whole address without "/")
+    int slashCount = 0;
+};
+
+Shape shapeOf(const QString& address) {
+    Shape s;
+    const qsizetype first = address.indexOf(u'/');
+    if (first < 0) {
+        s.host = address;
+        s.directory = address;
+        return s;
+    }
+    s.host = address.left(first + 1);
+    s.slashCount = 1;
+    qsizetype last = first;
+    for (qsizetype p = address.indexOf(u'/', first + 2); p >= 0; p = address.indexOf(u'/', p + 2)) {
+        ++s.slashCount;
+        last = p;
+    }
+    s.directory = address.left(last);
+    return s;
+}
+
+bool tailHasHtm(const QString& address) {
+    return address.right(5).contains(QLatin1String("htm"));
+}
+
+QString trimBlanks(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == u' ')
+        ++start;
+    while (end > start && text[end - 1] == u' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+LevelTree::LevelTree(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui, RefreshState& state,
+                     SortedList& sorted)
+    : m_folders(folders), m_texts(texts), m_ui(ui), m_state(state), m_sorted(sorted) {}
+
+int LevelTree::firstRow(const QHash<QStringView, int>& index, QStringView key) const {
+    const auto it = index.constFind(key);
+    return it == index.cend() ? -1 : m_position[*it];
+}
+
+void LevelTree::indexRow(int id, int index, bool inserted) {
+    const QString& address = m_rows[index].address;
+    auto enter = [&](QHash<QStringView, int>& hash, QStringView key) {
+        auto it = hash.find(key);
+        if (it == hash.end())
+            hash.insert(key, id);
+        else if (inserted && m_position[*it] > index)
+            *it = id;
+    };
+    enter(m_firstUnder, QStringView(address));
+    for (qsizetype j = address.indexOf(u'/'); j >= 0; j = address.indexOf(u'/', j + 1))
+        enter(m_firstUnder, QStringView(address).left(j));
+    for (qsizetype j = address.indexOf(QLatin1String(".htm")); j >= 0;
+         j = address.indexOf(QLatin1String(".htm"), j + 1))
+        enter(m_firstHtm, QStringView(address).left(j));
+}
+
+void LevelTree::appendRow(Row row) {
+    row.id = int(m_position.size());
+    m_position.push_back(int(m_rows.size()));
+    m_rows.push_back(std::move(row));
+    indexRow(m_rows.back().id, int(m_rows.size()) - 1, false);
+}
+
+QString LevelTree::groupTitle(const QString& prefix) const {
+    const UrlList& urls = m_texts.urlList;
+    // The record of the prefix, else the nearest record of the prefix cut at an earlier "/".
+    qsizetype cut = prefix.size();
+    while (cut > 0) {
+        const int record = urls.indexOfAddress(prefix.left(cut));
+        if (record >= 0 && !urls.at(record).title.isEmpty())
+            return urls.at(record).title;
+        cut = prefix.lastIndexOf(u'/', cut - 1);
+    }
+    return prefix;
+}
+
+bool LevelTree::InsertGroupRow(int row, const QString& prefix) {
+    if (row < 0 || row >= int(m_rows.size())) {
+        ReportFatal(m_ui, QStringLiteral("InsertAddr"), 9, QStringLiteral("インデックスが有効範囲にありません。"));
+        return false;
+    }
+    try {
+        Row group;
+        group.title = groupTitle(prefix);
+        group.address = prefix;
+        group.level = m_rows[row].level;
+        group.state = StateGroup;
+        group.serial = m_folders.nextSerial;
+        group.id = int(m_position.size());
+        m_position.push_back(row);
+        m_rows.insert(m_rows.begin() + row, std::move(group));
+        for (int i = row + 1; i < int(m_rows.size()); ++i) {
+            m_rows[i].level += 1;
+            m_position[m_rows[i].id] = i;
+        }
+        indexRow(m_rows[row].id, row, true);
+    } catch (const std::bad_alloc&) {
+        ReportFatal(m_ui, QStringLiteral("InsertAddr"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
+        return false;
+    }
+    return true;
+}
+
+int LevelTree::commonPrefixLevel(const QString& address, const QString& previous, const QString& directory,
+                                 int level) {
+    // The common prefix: the address up to the last "/" at which both still agree, without it.
+    qsizetype same = 0;
+    const qsizetype limit = std::min(address.size(), previous.size());
+    while (same < limit && address[same] == previous[same])
+        ++same;
+    const qsizetype slash = same > 0 ? address.lastIndexOf(u'/', same - 1) : -1;
+    const QString prefix = slash >= 0 ? address.left(slash) : address.left(std::max<qsizetype>(0, address.indexOf(u'/')));
+
+    const int parent = firstRow(m_firstHtm, directory);
+    if (parent >= 0)
+        return m_rows[parent].level + 1;
+    const int page = firstRow(m_firstHtm, prefix);
+    if (page >= 0) {
+        const int pageLevel = m_rows[page].level;
+        if (page + 1 < int(m_rows.size())) {
+            if (m_rows[page + 1].level != pageLevel)
+                return pageLevel + 1;
+            for (int i = page + 1; i < int(m_rows.size()); ++i)
+                m_rows[i].level = pageLevel + 1;
+            return pageLevel + 1;
+        }
+        if (InsertGroupRow(page, prefix))
+            return m_rows[page].level + 1;
+        return level;
+    }
+    const int under = firstRow(m_firstUnder, prefix);
+    if (under < 0)
+        return level;
+    if (m_rows[under].address == prefix)
+        return m_rows[under].level + 1;
+    if (InsertGroupRow(under, prefix))
+        return m_rows[under].level + 1;
+    return level;
+}
+
+Catalogue LevelTree::catalogueOfRows() const {
+    Catalogue c;
+    const int rows = int(m_rows.size());
+    const int capacity = rowCapacity(rows);
+    qsizetype length = 1;
+    for (const Row& r : m_rows)
+        length += r.title.size() + r.address.size() + r.file.size() + 3;
+    c.rowText.reserve(length);
+    for (const Row& r : m_rows) {
+        c.rowText += C8;
+        c.rowText += r.title;
+        c.rowText += C2;
+        c.rowText += r.address;
+        c.rowText += C2;
+        c.rowText += r.file;
+    }
+    c.rowText += NUL;
+    c.levels = QString(capacity, NUL);
+    c.states = QString(capacity, NUL);
+    c.fileDates = QList<quint64>(capacity, 0);
+    c.fileSerials = QList<qint32>(capacity, 0);
+    c.order = QList<qint32>(capacity, 0);
+    for (int i = 0; i < rows; ++i) {
+        const Row& r = m_rows[i];
+        c.levels[i] = QChar(char16_t(std::clamp(r.level, 1, 0xFFFF)));
+        c.states[i] = r.state;
+        c.fileDates[i] = r.date;
+        c.fileSerials[i] = r.serial;
+        c.order[i] = i;
+    }
+    return c;
+}
+
+void LevelTree::showEarlyRowsOnce() {
+    if (m_earlyShown || int(m_rows.size()) <= m_ui.pageRowsVisible())
+        return;
+    m_earlyShown = true;
+    m_ui.showEarlyRows(catalogueOfRows());
+}
+
+void LevelTree::BuildRows() {
+    m_ui.appendStatusLine(QStringLiteral("リスト作成中"));
+    m_firstUnder.clear();
+    m_firstHtm.clear();
+    m_rows.clear();
+    m_rows.reserve(m_sorted.size() + 64);
+    m_position.clear();
+
+    const ScanList& scan = m_texts.scan.scanList;
+    const UrlList& urls = m_texts.urlList;
+    const qint32 fileCount = m_folders.nextSerial;
+    const QList<SortedList::Entry>& entries = m_sorted.sorted();
+    ProgressSteps progress(m_ui, entries.size());
+
+    bool havePrevious = false;
+    QString previous;
+    Shape previousShape;
+    int level = 1;
+    std::vector<char> htmlSeen(2, 0);
+    auto seen = [&](int l) -> char& {
+        if (l < 0)
+            l = 0;
+        if (l >= int(htmlSeen.size()))
+            htmlSeen.resize(l + 1, 0);
+        return htmlSeen[l];
+    };
+
+    for (qsizetype n = 0; n < entries.size(); ++n) {
+        progress.at(n);
+        if ((n + 1) % 20 == 0)
+            m_ui.replaceLastStatusLine(QStringLiteral("リスト作成中： ") + settings::SettingsStore::numberText(int(n + 1)));
+        const QString& address = entries.at(n).key;
+        const qint32 serial = entries.at(n).serial;
+
+        // 1. File and title.
+        int scanIndex = serial < fileCount ? scan.indexOfSerial(serial) : -1;
+        QString title;
+        QString relative;
+        if (scanIndex >= 0) {
+            relative = scan.relativePathOfSerial(serial);
+            const qint32 number = scan.at(scanIndex).urlNumber;
+            if (number != 0) {
+                const int record = urls.indexOfNumber(number);
+                if (record >= 0) {
+                    if (urls.at(record).origin == u'2')
+                        continue;
+                    title = urls.at(record).title;
+                }
+            }
+        } else {
+            const int record = urls.indexOfAddress(address);
+            if (record >= 0)
+                title = urls.at(record).title;
+        }
+
+        // 2. Level.
+        const Shape shape = shapeOf(address);
+        if (!havePrevious || shape.host != previousShape.host) {
+            std::fill(htmlSeen.begin(), htmlSeen.end(), 0);
+            level = 1;
+        } else {
+            bool commonPrefix = false;
+            if (shape.directory != previousShape.directory) {
+                commonPrefix = true;
+            } else if (previousShape.slashCount < shape.slashCount) {
+                ++level;
+                seen(level) = 0;
+            } else if (level == 1 || m_rows.size() == 1) {
+                if (InsertGroupRow(int(m_rows.size()) - 1, shape.directory))
+                    level = m_rows.back().level;
+                seen(level) = 0;
+            } else if (tailHasHtm(address) && !seen(level)) {
+                seen(level) = 1;
+                commonPrefix = true;
+            }
+            if (commonPrefix) {
+                level = commonPrefixLevel(address, previous, shape.directory, level);
+                seen(level) = 0;
+            }
+        }
+        havePrevious = true;
+        previous = address;
+        previousShape = shape;
+
+        // 3. Title.
+        title = trimBlanks(title);
+        if (title.isEmpty()) {
+            if (scanIndex >= 0) {
+                title = address.mid(address.lastIndexOf(u'/') + 1);
+            } else {
+                const qsizetype slash = address.indexOf(u'/');
+                title = slash < 0 ? address : address.left(slash + 1);
+            }
+        }
+
+        // 4. The row.
+        Row row;
+        row.title = title;
+        row.address = address;
+        row.level = level;
+        row.serial = serial;
+        if (scanIndex >= 0) {
+            row.file = util::FileNameOf(relative);
+            row.state = StatePage;
+            row.date = serial < m_texts.scan.fileDates.size() ? m_texts.scan.fileDates.at(serial) : 0;
+        } else {
+            row.state = tailHasHtm(address) ? StateNoFile : StateGroup;
+        }
+        appendRow(std::move(row));
+        showEarlyRowsOnce();
+    }
+}
+
+void LevelTree::AppendOtherPages() {
+    TitleCache& titles = m_texts.titleCache;
+    m_ui.appendStatusLine(titles.isEmpty() ? QStringLiteral("その他の HTM キャッシュ作成中")
+                                           : QStringLiteral("その他の HTM 読み込み中"));
+    m_sorted.clear();
+    const ScanList& scan = m_texts.scan.scanList;
+    ProgressSteps progress(m_ui, scan.size());
+    for (int i = 0; i < scan.size(); ++i) {
+        progress.at(i);
+        const ScanRecord& r = scan.at(i);
+        if (r.urlNumber != 0)
+            continue;
+        const QString path = r.path.startsWith(u'\\') ? r.path.mid(1) : r.path;
+        const std::optional<QString> cached = titles.cachedTitle(path);
+        if (cached && *cached == QString(DEL))
+            continue;
+        QString title = cached && !cached->isEmpty() ? *cached : TitleOf(m_folders, titles, path);
+        if (title.isEmpty())
+            title = util::BaseNameOf(path);
+        m_sorted.add(trimBlanks(title).left(80).toLower(), r.serial);
+    }
+    for (const SortedList::Entry& e : m_sorted.sorted()) {
+        Row row;
+        row.title = e.key;
+        row.file = util::FileNameOf(scan.relativePathOfSerial(e.serial));
+        row.level = 1;
+        row.state = StatePage;
+        row.serial = e.serial;
+        row.date = e.serial < m_texts.scan.fileDates.size() ? m_texts.scan.fileDates.at(e.serial) : 0;
+        appendRow(std::move(row));
+        showEarlyRowsOnce();
+    }
+}
+
+void LevelTree::FinishAssembly() {
+    m_sorted.clear();
+    Catalogue& catalogue = m_texts.catalogue;
+    catalogue = catalogueOfRows();
+    ++m_state.catalogueGeneration;
+    m_firstUnder.clear();
+    m_firstHtm.clear();
+    m_rows.clear();
+    m_position.clear();
+
+    m_ui.progressErase();
+    m_ui.setBusyPointer(false);
+    m_ui.setCommandButtonsVisible(true);
+    m_ui.setWindowEnabled(true);
+    m_state.assemblyRunning = false;
+    m_ui.clearStatus();
+    m_ui.setStatusBackground(White);
+    m_ui.showFreeSpace(m_folders.viewFolder);
+    m_ui.showAssembledCatalogue(catalogue);
+
+    // The catalogue list file is never written while the all-addresses mode is on: it keeps
+    // the catalogue of the ordinary mode.
+    if (!m_state.allAddresses)
+        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, catalogue);
+    catalogue.changed = false;
+    saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
+}
+
+} // namespace catalogue

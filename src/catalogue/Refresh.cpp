@@ -1,0 +1,375 @@
+#include "catalogue/Refresh.h"
+
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/CatalogueRows.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderScanner.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/ListFiles.h"
+#include "catalogue/RefreshHost.h"
+#include "catalogue/Separators.h"
+#include "catalogue/TitleReader.h"
+#include "platform/SystemTime.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "util/Paths.h"
+
+namespace catalogue {
+
+using namespace sep;
+
+namespace {
+
+QString trimBlanks(QStringView text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == u' ')
+        ++start;
+    while (end > start && text[end - 1] == u' ')
+        --end;
+    return text.mid(start, end - start).toString();
+}
+
+// Catalogue rows by file serial.
+QHash<qint32, QList<int>> rowsBySerial(const Catalogue& catalogue) {
+    QHash<qint32, QList<int>> rows;
+    const int count = catalogue.rowCount();
+    for (int r = 0; r < count && r < catalogue.fileSerials.size(); ++r)
+        rows[catalogue.fileSerials.at(r)].append(r);
+    return rows;
+}
+
+} // namespace
+
+Refresh::Refresh(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
+                 RefreshHost& host, BusyFlags busy)
+    : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui), m_host(host), m_busy(busy),
+      m_assembly(folders, texts, settings, ui, m_state) {}
+
+void Refresh::loadLists(bool readNewUrl) {
+    loadUrlList(m_texts, m_folders.programFolder, m_folders.historyFolder);
+    if (readNewUrl) {
+        deleteCatalogueListFile(m_folders.programFolder, m_folders.viewFolder);
+        m_folders.freshAssemblyRequest = true;
+    }
+    m_texts.urlList.resetMarks();
+}
+
+void Refresh::dailySearchIfDue() {
+    if (m_settings.readText(settings::keys::LastAppend) != platform::todayText())
+        DailySearch();
+}
+
+void Refresh::requestDailySearchStop() {
+    if (m_state.dailySearchRunning)
+        m_state.dailySearchStopRequest = true;
+}
+
+void Refresh::yieldToEvents() {
+    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < m_state.yieldIntervalMs)
+        return;
+    // Whatever runs meanwhile sees the catalogue with every change made so far.
+    flushRowChanges();
+    m_ui.processEvents();
+    m_sinceYield.start();
+}
+
+void Refresh::flushRowChanges() {
+    if (m_pendingRows.isEmpty())
+        return;
+    replaceTitlesAndAddresses(m_texts.catalogue, m_pendingRows);
+    m_texts.catalogue.changed = true;
+    QList<int> rows = m_pendingRows.keys();
+    std::sort(rows.begin(), rows.end());
+    m_pendingRows.clear();
+    m_ui.catalogueRowsChanged(rows);
+}
+
+void Refresh::SaveChangedLists() {
+    flushRowChanges();
+    if (m_texts.scan.changed)
+        saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
+    if (m_texts.catalogue.changed && !m_state.allAddresses)
+        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue);
+}
+
+void Refresh::saveListsAtClose() {
+    requestDailySearchStop();
+    flushRowChanges();
+    if (m_texts.titleCache.isChanged()) {
+        const QString folder = m_state.titleCacheFolder.isEmpty() ? m_folders.viewFolder : m_state.titleCacheFolder;
+        saveTitleCacheFile(m_folders.programFolder, folder, m_texts.titleCache);
+    }
+    if (m_texts.catalogue.changed && !m_state.allAddresses)
+        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue);
+    const bool urlsChanged = m_texts.urlList.isChanged();
+    if (urlsChanged || m_texts.scan.changed)
+        saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
+    if (urlsChanged)
+        saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList);
+}
+
+bool Refresh::assembleOrClear() {
+    if (m_assembly.AssembleCatalogue())
+        return true;
+    // The scan lists now belong to the new view folder: the rows of the previous catalogue
+    // would name the wrong files, so the list is emptied instead of kept.
+    m_texts.catalogue.clear();
+    m_texts.catalogue.rowText = QString(NUL);
+    m_texts.catalogue.changed = false;
+    ++m_state.catalogueGeneration;
+    m_ui.clearPageGrid();
+    return false;
+}
+
+void Refresh::loadCatalogueOrAssemble() {
+    if (catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder) && !m_folders.rescanned) {
+        m_ui.clearPageGrid();
+        Catalogue loaded;
+        if (loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, loaded)) {
+            m_texts.catalogue = std::move(loaded);
+            m_texts.catalogue.changed = false;
+            ++m_state.catalogueGeneration;
+            m_ui.showLoadedCatalogue(m_texts.catalogue);
+            loadViewTitleCache(m_folders, m_texts, m_state);
+            return;
+        }
+        // A list file that does not read back is rebuilt rather than leaving the list empty.
+        m_ui.beep();
+    }
+    if (assembleOrClear())
+        BuildTitleCache();
+}
+
+void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
+    requestDailySearchStop();
+    m_host.removeShowFiles();
+    if (loadSuppressed)
+        return;
+    if (!folder.isEmpty()) {
+        SaveChangedLists();
+        m_folders.viewFolder = folder;
+        m_settings.writeText(settings::keys::CacheDir, folder);
+        m_texts.urlList.resetMarks();
+        if (m_state.allAddresses) {
+            m_state.allAddresses = false;
+            m_ui.allAddressesModeChanged(false);
+        }
+        if (m_host.takeRefreshRequest(folder)) {
+            RefreshCommand();
+            return;
+        }
+        FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);
+        if (scanner.scanViewFolder()) {
+            loadCatalogueOrAssemble();
+        } else {
+            // The folder cannot be listed: nothing of the previous folder stays under its name.
+            m_texts.scan.clear();
+            m_texts.scan.changed = false;
+            m_texts.catalogue.clear();
+            m_texts.catalogue.rowText = QString(NUL);
+            m_texts.catalogue.changed = false;
+            ++m_state.catalogueGeneration;
+            m_ui.clearPageGrid();
+        }
+    }
+    m_ui.showCounts();
+}
+
+void Refresh::BuildTitleCache() {
+    m_ui.setFolderControlsEnabled(false);
+    m_busy.busy = true;
+    bool failed = false;
+    try {
+        // The rows' files and titles, taken before any window message can change the catalogue.
+        QList<std::pair<qint32, QString>> rows;
+        {
+            const QList<RowCells> cells = splitRows(m_texts.catalogue.rowText);
+            const int count = std::min<int>(int(cells.size()), int(m_texts.catalogue.fileSerials.size()));
+            rows.reserve(count);
+            for (int r = 0; r < count; ++r) {
+                if (cells.at(r).hasCellSeparator)
+                    rows.append({m_texts.catalogue.fileSerials.at(r), trimBlanks(cells.at(r).title)});
+            }
+        }
+        const int generation = m_state.catalogueGeneration;
+        TitleCache& titles = m_texts.titleCache;
+        for (const auto& [serial, title] : rows) {
+            const QString path = m_texts.scan.scanList.relativePathOfSerial(serial);
+            if (path.isEmpty() || titles.contains(path))
+                continue;
+            titles.append(path, title);
+            yieldToEvents();
+            if (m_state.catalogueGeneration != generation)
+                break; // another catalogue took this one's place meanwhile
+        }
+        const QString titleFolder = m_state.titleCacheFolder.isEmpty() ? m_folders.viewFolder : m_state.titleCacheFolder;
+        failed = !saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
+        failed = !saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder,
+                                  m_texts.urlList) ||
+                 failed;
+        titles.setChanged(true);
+        failed = !saveTitleCacheFile(m_folders.programFolder, titleFolder, titles) || failed;
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    if (failed)
+        m_ui.beep();
+    m_busy.busy = false;
+    if (m_busy.closeRequested) {
+        m_ui.deferredCloseDue();
+        return;
+    }
+    m_ui.setFolderControlsEnabled(true);
+    m_ui.setWindowEnabled(true);
+}
+
+void Refresh::RefreshCommand() {
+    m_ui.setRefreshMenusEnabled(false);
+    flushRowChanges();
+
+    // The marked rows by their text from the first C2 (address and file name).
+    struct Remembered {
+        QString address;
+        QString file;
+        QChar state;
+    };
+    QList<Remembered> marks;
+    {
+        const QList<RowCells> cells = splitRows(m_texts.catalogue.rowText);
+        for (int r = 0; r < cells.size() && r < m_texts.catalogue.states.size(); ++r) {
+            const QChar state = m_texts.catalogue.states.at(r);
+            if (state.unicode() >= StateSaved.unicode() && cells.at(r).hasCellSeparator)
+                marks.append({cells.at(r).address.toString(), cells.at(r).file.toString(), state});
+        }
+    }
+    const bool wasRunning = m_state.dailySearchRunning;
+
+    SaveChangedLists();
+    m_texts.urlList.resetMarks();
+    deleteCatalogueListFile(m_folders.programFolder, m_folders.viewFolder);
+    m_folders.freshAssemblyRequest = true;
+    m_host.fillViewFolders(m_folders.viewFolder);
+
+    // A remembered text C2 address C2 file is found where a row's address is that address and
+    // its file name begins with that file name (the first such row).
+    if (!marks.isEmpty()) {
+        Catalogue& c = m_texts.catalogue;
+        const QList<RowCells> cells = splitRows(c.rowText);
+        QHash<QStringView, QList<int>> byAddress;
+        for (int r = 0; r < cells.size(); ++r)
+            byAddress[cells.at(r).address].append(r);
+        for (const Remembered& m : std::as_const(marks)) {
+            const auto it = byAddress.constFind(QStringView(m.address));
+            if (it == byAddress.cend())
+                continue;
+            for (int r : *it) {
+                if (!cells.at(r).file.startsWith(m.file))
+                    continue;
+                if (r < c.states.size()) {
+                    c.states[r] = m.state;
+                    c.changed = true;
+                    m_ui.setRowMark(r, m.state);
+                }
+                break;
+            }
+        }
+    }
+
+    DailySearch();
+    if (wasRunning)
+        m_state.dailySearchStopRequest = true;
+    m_ui.setRefreshMenusEnabled(true);
+}
+
+void Refresh::DailySearch() {
+    m_state.dailySearchRunning = true;
+    m_state.dailySearchStopRequest = false;
+    bool catalogueChanged = false;
+    bool urlsChanged = false;
+    int generation = m_state.catalogueGeneration;
+    QHash<qint32, QList<int>> serialRows = rowsBySerial(m_texts.catalogue);
+
+    for (int i = 0; i < m_texts.scan.cacheIndex.size(); ++i) {
+        if (m_state.dailySearchStopRequest) {
+            flushRowChanges();
+            return;
+        }
+        if (m_state.catalogueGeneration != generation) {
+            generation = m_state.catalogueGeneration;
+            serialRows = rowsBySerial(m_texts.catalogue);
+        }
+        const CacheIndexRecord record = m_texts.scan.cacheIndex.at(i);
+        UrlList& urls = m_texts.urlList;
+        if (!record.address.contains(u'?') && urls.indexOfAddress(record.address) < 0) {
+            // The file of the index entry, by its whole relative path.
+            ScanList& scan = m_texts.scan.scanList;
+            const int file = scan.indexOfPath(record.path);
+            if (file >= 0 && scan.at(file).urlNumber == 0) {
+                const QString title = ReadTitle(m_folders, m_texts.titleCache, record.path);
+                if (!title.isEmpty()) {
+                    QString address = record.address;
+                    if (address.endsWith(u'/') && !address.right(5).contains(QLatin1String("htm"))) {
+                        const QString extended = address + util::FileNameOf(record.path);
+                        if (urls.indexOfAddress(extended) < 0)
+                            address = extended;
+                    }
+                    const int added = urls.append(title, address, u'1');
+                    scan.setUrlNumber(file, urls.at(added).number);
+                    m_texts.scan.changed = true;
+                    urlsChanged = true;
+                    const auto rows = serialRows.constFind(scan.at(file).serial);
+                    if (rows != serialRows.cend()) {
+                        for (int r : *rows)
+                            m_pendingRows.insert(r, {title, address});
+                        catalogueChanged = true;
+                    }
+                }
+            }
+        }
+        yieldToEvents();
+    }
+    flushRowChanges();
+    if (catalogueChanged && m_texts.catalogue.changed && !m_state.allAddresses)
+        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue);
+    if (urlsChanged)
+        saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList);
+    m_state.dailySearchRunning = false;
+    if (m_texts.scan.cacheIndex.textLength() >= 2)
+        m_settings.writeText(settings::keys::LastAppend, platform::todayText());
+}
+
+void Refresh::SwitchAllAddresses() {
+    requestDailySearchStop();
+    SaveChangedLists();
+    m_state.allAddresses = !m_state.allAddresses;
+    m_ui.allAddressesModeChanged(m_state.allAddresses);
+    m_assembly.AssembleCatalogue();
+}
+
+void Refresh::OptionsChanged(const QString& viewFolder, const QString& historyFolder, const QString& backupFolder) {
+    if (viewFolder != m_folders.viewFolder) {
+        m_ui.processEvents();
+        SaveChangedLists();
+        m_folders.viewFolder = viewFolder;
+        m_folders.historyFolder = historyFolder;
+        m_host.fillViewFolders(viewFolder);
+    } else if (historyFolder != m_folders.historyFolder) {
+        m_ui.processEvents();
+        SaveChangedLists();
+        m_folders.historyFolder = historyFolder;
+        if (m_texts.scan.scanList.isEmpty())
+            FolderScanner(m_folders, m_texts, m_settings, m_ui).scanViewFolder();
+        if (m_state.allAddresses) {
+            m_state.allAddresses = false;
+            m_ui.allAddressesModeChanged(false);
+        }
+        requestDailySearchStop();
+        if (m_assembly.AssembleCatalogue())
+            BuildTitleCache();
+    }
+    m_folders.backupFolder = backupFolder;
+    m_ui.focusPageGrid();
+}
+
+} // namespace catalogue

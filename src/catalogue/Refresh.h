@@ -1,0 +1,95 @@
+#pragma once
+
+// The flows that tie the catalogue phases together: choosing another view folder, the refresh
+// command, the new options, the all-addresses mode and the once-a-day search that gives
+// addresses and titles to cache files the catalogue does not know yet, with the title cache
+// build that follows every fresh assembly.
+//
+// The main window owns one Refresh for the life of the program and calls it from CACLST,
+// MENUFNURL, MENUOURL and MENUOSET, from its load sequence and from its close sequence. The
+// flows run on the main thread; the title cache build and the daily search let window messages
+// run (at most every RefreshState::yieldIntervalMs), so a command or a close may arrive while
+// they work: the daily search is then told to stop, and a close during the title cache build
+// only hides the window (the busy flag).
+
+#include "catalogue/Assembly.h"
+#include "catalogue/RefreshState.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+
+#include <utility>
+
+namespace settings {
+class SettingsStore;
+}
+
+namespace catalogue {
+
+struct CatalogueTexts;
+struct FolderState;
+class AssemblyUi;
+class RefreshHost;
+
+class Refresh {
+public:
+    Refresh(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
+            RefreshHost& host, BusyFlags busy);
+
+    RefreshState& state() { return m_state; }
+    Assembly& assembly() { return m_assembly; }
+
+    // Load steps 22 to 24: the URL list file (an old URLLIST.TMP converted), with ReadNewURL on
+    // the catalogue list file of the view folder deleted and a fresh assembly requested, and
+    // the pass marks of every record cleared.
+    void loadLists(bool readNewUrl);
+    // Load step 27: the daily search when LastAppend is not today's date.
+    void dailySearchIfDue();
+
+    // The selection of `folder` in CACLST. `loadSuppressed` is CACLST's keyboard state.
+    void viewFolderChange(const QString& folder, bool loadSuppressed = false);
+    // MENUFNURL: walks the view folder again and assembles afresh, keeping the rows' marks.
+    void RefreshCommand();
+    // MENUOURL: switches the all-addresses mode and assembles again (no list file is written
+    // while the mode is on).
+    void SwitchAllAddresses();
+    // MENUOSET after the options dialog closed with these folders (the window first lets
+    // pending messages run, shows the dialog and re-reads the colours).
+    void OptionsChanged(const QString& viewFolder, const QString& historyFolder, const QString& backupFolder);
+
+    // The folder scan file when the scan changed and the catalogue list file when the catalogue
+    // changed (never while the all-addresses mode is on).
+    void SaveChangedLists();
+    // Query-unload step 2: the title cache file when it changed, the catalogue list file when
+    // the catalogue changed, the folder scan file and the URL list file when the URL list (or
+    // the scan) changed. A running daily search is told to stop first.
+    void saveListsAtClose();
+
+    // Fills the title cache from the catalogue's rows and writes the folder scan, URL list and
+    // title cache files. Sets the busy flag meanwhile.
+    void BuildTitleCache();
+    // Gives cache files without an address the address the cache index knows for them.
+    void DailySearch();
+    void requestDailySearchStop();
+
+private:
+    bool assembleOrClear();
+    void loadCatalogueOrAssemble();
+    void yieldToEvents();
+    void flushRowChanges();
+
+    FolderState& m_folders;
+    CatalogueTexts& m_texts;
+    const settings::SettingsStore& m_settings;
+    AssemblyUi& m_ui;
+    RefreshHost& m_host;
+    BusyFlags m_busy;
+    RefreshState m_state;
+    Assembly m_assembly;
+    QElapsedTimer m_sinceYield;
+    // Title and address changes of the daily search not yet written into the row text.
+    QHash<int, std::pair<QString, QString>> m_pendingRows;
+};
+
+} // namespace catalogue

@@ -1,0 +1,48 @@
+#include "catalogue/SortedList.h"
+
+#include "util/CollationKey.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace catalogue {
+
+void SortedList::add(const QString& key, qint32 serial) {
+    m_entries.append(Entry{key, serial});
+    m_sorted = m_entries.size() < 2;
+}
+
+void SortedList::clear() {
+    m_entries.clear();
+    m_sorted = true;
+}
+
+const QList<SortedList::Entry>& SortedList::sorted() {
+    if (m_sorted)
+        return m_entries;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(m_entries.size());
+    for (const Entry& e : m_entries)
+        keys.push_back(util::listBoxSortKey(e.key));
+    std::vector<int> order(m_entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const int loose = keys[a].compare(keys[b]);
+        if (loose != 0)
+            return loose < 0;
+        const int exact = QString::compare(m_entries.at(a).key, m_entries.at(b).key, Qt::CaseSensitive);
+        if (exact != 0)
+            return exact < 0;
+        return a < b;
+    });
+    QList<Entry> out;
+    out.reserve(m_entries.size());
+    for (int i : order)
+        out.append(std::move(m_entries[i]));
+    m_entries = std::move(out);
+    m_sorted = true;
+    return m_entries;
+}
+
+} // namespace catalogue
