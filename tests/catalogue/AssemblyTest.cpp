@@ -1,0 +1,247 @@
+// The catalogue assembly and the level tree: how history addresses find their files, which
+// addresses are placed, the levels and group rows of the tree, the pages without an address,
+// and the sorting engine under them. Each case is checked on the resulting rows, levels and
+// states.
+
+#include "AssemblyFixture.h"
+#include "catalogue/Assembly.h"
+#include "catalogue/LevelTree.h"
+#include "catalogue/ListFiles.h"
+#include "catalogue/SortedList.h"
+#include "util/Collation.h"
+
+#include <gtest/gtest.h>
+
+using namespace catalogue;
+using catalogue::test::CacheFixture;
+
+namespace {
+
+struct Assembled : CacheFixture {
+    bool assemble() {
+        if (!scan())
+            return false;
+        Assembly assembly(folders, texts, prog.settings, ui, state);
+        return assembly.AssembleCatalogue();
+    }
+};
+
+QString st(std::initializer_list<int> codes) {
+    QStringList out;
+    for (int c : codes)
+        out.append(QString::number(c));
+    return out.join(u',');
+}
+
+} // namespace
+
+TEST(Assembly, HistoryTitlesFindTheirCacheFiles) {
+    // "Index (3)" loses its number and matches index(3).htm whose own title is Index; a title
+    // ending with the host in parentheses is compared without it.
+    Assembled a;
+    a.page(QStringLiteral("index(3).htm"), QStringLiteral("Index"));
+    a.page(QStringLiteral("index.htm"), QStringLiteral("Something else"));
+    a.page(QStringLiteral("top.htm"), QStringLiteral("Welcome"));
+    a.visited(QStringLiteral("www.a.jp/index.html"), QStringLiteral("Index (3)"));
+    a.visited(QStringLiteral("www.b.jp/top.htm"), QStringLiteral("Welcome (www.b.jp)"));
+    ASSERT_TRUE(a.assemble());
+    EXPECT_EQ(a.rows(), QStringList({QStringLiteral("Index|www.a.jp/index.html|index(3).htm"),
+                                     QStringLiteral("Welcome|www.b.jp/top.htm|top.htm"),
+                                     QStringLiteral("something else||index.htm")}));
+    EXPECT_EQ(a.levels(), QStringLiteral("111"));
+    EXPECT_EQ(a.states(), st({10, 10, 10}));
+    // The matched file is tied to its address, so it is not among the pages without one.
+    EXPECT_NE(a.texts.scan.scanList.at(a.texts.scan.scanList.indexOfPath(QStringLiteral("cache1\\index(3).htm"))).urlNumber,
+              0);
+}
+
+TEST(Assembly, AnAddressWithoutExtensionIsPlacedAsItsHtmFile) {
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known ? "extended address known" : "extended address new");
+        Assembled a;
+        a.page(QStringLiteral("page.htm"), QStringLiteral("P"));
+        a.indexed(QStringLiteral("host/page.htm"), QStringLiteral("page.htm"));
+        a.visited(QStringLiteral("host/page"), QStringLiteral("P"));
+        if (known)
+            a.texts.urlList.append(QStringLiteral("Known"), QStringLiteral("host/page.htm"), u' ');
+        ASSERT_TRUE(a.assemble());
+        EXPECT_EQ(a.rows(), QStringList(known ? QStringLiteral("Known|host/page.htm|page.htm")
+                                              : QStringLiteral("P|host/page.htm|page.htm")));
+        EXPECT_EQ(a.levels(), QStringLiteral("1"));
+        EXPECT_EQ(a.states(), st({10}));
+    }
+}
+
+TEST(Assembly, AllAddressesModeAddsAddressesWithoutFiles) {
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all addresses" : "ordinary");
+        Assembled a;
+        a.state.allAddresses = all;
+        a.page(QStringLiteral("a.htm"), QStringLiteral("A"));
+        a.indexed(QStringLiteral("host/a.htm"), QStringLiteral("a.htm"));
+        a.visited(QStringLiteral("host/a.htm"), QStringLiteral("A"));
+        a.visited(QStringLiteral("other.jp/dir/"), QStringLiteral("D"));
+        ASSERT_TRUE(a.assemble());
+        if (all) {
+            // The trailing "/" is dropped; without a record of that address the title is the host.
+            EXPECT_EQ(a.rows(), QStringList({QStringLiteral("A|host/a.htm|a.htm"), QStringLiteral("other.jp/|other.jp/dir|")}));
+            EXPECT_EQ(a.states(), st({10, 11}));
+        } else {
+            EXPECT_EQ(a.rows(), QStringList(QStringLiteral("A|host/a.htm|a.htm")));
+        }
+    }
+}
+
+TEST(Assembly, DynamicAddressesAndShortcutsWithoutAddressAreNotPlaced) {
+    Assembled a;
+    a.state.allAddresses = true;
+    a.visited(QStringLiteral("host/cgi-bin/search?q=1"), QStringLiteral("Search"));
+    a.prog.writeHostFile(QStringLiteral("hist/メモ.URL"), "[InternetShortcut]\r\n");
+    a.prog.writeHostFile(QStringLiteral("hist/Document Moved.URL"), "[InternetShortcut]\r\nURL=http://host/m.htm\r\n");
+    a.page(QStringLiteral("s.htm"), QStringLiteral("Short"));
+    a.prog.writeHostFile(QStringLiteral("hist/Short.URL"), "[InternetShortcut]\r\nURL=http://host/s.htm\r\n");
+    ASSERT_TRUE(a.scan());
+    Assembly assembly(a.folders, a.texts, a.prog.settings, a.ui, a.state);
+    assembly.historyPass();
+    QStringList placed;
+    for (const SortedList::Entry& e : assembly.sortedAddresses().sorted())
+        placed.append(e.key);
+    // Only the shortcut with an address is placed; its file is found by name and title.
+    EXPECT_EQ(placed, QStringList(QStringLiteral("host/s.htm")));
+    const UrlList& urls = a.texts.urlList;
+    ASSERT_GE(urls.indexOfTitle(QStringLiteral("メモ")), 0);
+    EXPECT_EQ(urls.at(urls.indexOfTitle(QStringLiteral("メモ"))).address, QString());
+    EXPECT_LT(urls.indexOfAddress(QStringLiteral("host/m.htm")), 0);
+    EXPECT_GE(urls.indexOfAddress(QStringLiteral("host/cgi-bin/search?q=1")), 0);
+    EXPECT_TRUE(assembly.historyShortcuts().contains(QStringLiteral("メモ")));
+}
+
+TEST(LevelTree, GroupRowsAndLevels) {
+    struct Case {
+        const char* name;
+        QStringList addresses;
+        QString hostTitle; // a URL list record for the host, when not empty
+        QStringList rows;
+        QString levels;
+        QString states;
+    };
+    const QList<Case> cases = {
+        {"two pages of one directory get a group row",
+         {"host/a.htm", "host/b.htm"}, QString(),
+         {"host|host|", "a.htm|host/a.htm|a.htm", "b.htm|host/b.htm|b.htm"}, "122", st({11, 10, 10})},
+        {"the group row takes the host's title",
+         {"host/a.htm", "host/b.htm"}, "Host Top",
+         {"Host Top|host|", "a.htm|host/a.htm|a.htm", "b.htm|host/b.htm|b.htm"}, "122", st({11, 10, 10})},
+        {"a directory's page is the parent of its pages",
+         {"host/dir.htm", "host/dir/x.htm"}, QString(),
+         {"dir.htm|host/dir.htm|dir.htm", "x.htm|host/dir/x.htm|x.htm"}, "12", st({10, 10})},
+        {"a second host starts at level 1 again",
+         {"a.jp/x.htm", "a.jp/y.htm", "b.jp/x.htm"}, QString(),
+         {"a.jp|a.jp|", "x.htm|a.jp/x.htm|x.htm", "y.htm|a.jp/y.htm|y.htm", "x.htm|b.jp/x.htm|x2.htm"}, "1221",
+         st({11, 10, 10, 10})},
+    };
+    // The history gives no titles, so the rows show their addresses' last segments.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Assembled a;
+        if (!c.hostTitle.isEmpty())
+            a.texts.urlList.append(c.hostTitle, QStringLiteral("host"), u' ');
+        for (const QString& address : c.addresses) {
+            QString name = address.mid(address.lastIndexOf(u'/') + 1);
+            if (address.startsWith(QLatin1String("b.jp")))
+                name = QStringLiteral("x2.htm");
+            a.page(name, name == QLatin1String("x2.htm") ? QStringLiteral("X2") : name.left(name.indexOf(u'.')).toUpper());
+            a.indexed(address, name);
+            a.visited(address, QString());
+        }
+        ASSERT_TRUE(a.assemble());
+        QStringList expected;
+        for (const QString& r : c.rows)
+            expected.append(r);
+        EXPECT_EQ(a.rows(), expected);
+        EXPECT_EQ(a.levels(), c.levels);
+        EXPECT_EQ(a.states(), c.states);
+    }
+}
+
+TEST(LevelTree, PagesWithoutAddressFollowSortedAndCut) {
+    Assembled a;
+    a.page(QStringLiteral("a.htm"), QStringLiteral("A"));
+    a.indexed(QStringLiteral("host/a.htm"), QStringLiteral("a.htm"));
+    a.visited(QStringLiteral("host/a.htm"), QStringLiteral("A"));
+    a.page(QStringLiteral("z.htm"), QStringLiteral("Zeta"));
+    a.page(QStringLiteral("l.htm"), QString(100, u'L'));
+    a.page(QStringLiteral("b.htm"), QStringLiteral("  beta  "));
+    a.page(QStringLiteral("notitle.htm"), QString());
+    a.page(QStringLiteral("gone.htm"), QStringLiteral("Gone"));
+    a.page(QStringLiteral("old.htm"), QStringLiteral("Old"));
+    // A file the user took off the list, and an old record without a title tied to a file.
+    TitleCache deleted;
+    deleted.append(QStringLiteral("cache1\\gone.htm"), QString(sep::DEL));
+    saveTitleCacheFile(a.folders.programFolder, a.folders.viewFolder, deleted);
+    UrlRecord old;
+    old.address = QStringLiteral("host/old.htm");
+    old.number = 7;
+    old.origin = u'2';
+    a.texts.urlList.appendRecord(old);
+    a.indexed(QStringLiteral("host/old.htm"), QStringLiteral("old.htm"));
+    ASSERT_TRUE(a.assemble());
+    EXPECT_EQ(a.rows(), QStringList({QStringLiteral("A|host/a.htm|a.htm"), QStringLiteral("beta||b.htm"),
+                                     QString(80, u'l') + QStringLiteral("||l.htm"), QStringLiteral("notitle||notitle.htm"),
+                                     QStringLiteral("zeta||z.htm")}));
+    EXPECT_EQ(a.levels(), QStringLiteral("11111"));
+    EXPECT_EQ(a.states(), st({10, 10, 10, 10, 10}));
+    EXPECT_EQ(a.texts.catalogue.order.mid(0, 5), QList<qint32>({0, 1, 2, 3, 4}));
+}
+
+TEST(LevelTree, AFailedGroupRowIsReportedAndChangesNothing) {
+    Assembled a;
+    SortedList sorted;
+    LevelTree tree(a.folders, a.texts, a.ui, a.state, sorted);
+    EXPECT_FALSE(tree.InsertGroupRow(3, QStringLiteral("host")));
+    EXPECT_EQ(tree.rowCount(), 0);
+    ASSERT_EQ(a.ui.errors.size(), 1);
+    EXPECT_TRUE(a.ui.errors.first().startsWith(QStringLiteral("InsertAddr でエラーが発生しました")));
+}
+
+TEST(Assembly, TheListFilesAreWrittenAndReadBack) {
+    Assembled a;
+    a.page(QStringLiteral("a.htm"), QStringLiteral("A"));
+    a.page(QStringLiteral("b.htm"), QStringLiteral("B"));
+    a.indexed(QStringLiteral("host/a.htm"), QStringLiteral("a.htm"));
+    a.indexed(QStringLiteral("host/b.htm"), QStringLiteral("b.htm"));
+    a.visited(QStringLiteral("host/a.htm"), QStringLiteral("A"));
+    a.visited(QStringLiteral("host/b.htm"), QStringLiteral("B"));
+    ASSERT_TRUE(a.assemble());
+    Catalogue back;
+    ASSERT_TRUE(loadCatalogueListFile(a.folders.programFolder, a.folders.viewFolder, back));
+    EXPECT_EQ(CacheFixture::rowsOf(back), a.rows());
+    EXPECT_EQ(back.levels.left(3), a.texts.catalogue.levels.left(3));
+    EXPECT_EQ(back.states.left(3), a.texts.catalogue.states.left(3));
+    EXPECT_EQ(back.fileSerials.mid(0, 3), a.texts.catalogue.fileSerials.mid(0, 3));
+    EXPECT_FALSE(a.texts.catalogue.changed);
+}
+
+TEST(Assembly, AMissingHistoryFolderKeepsThePreviousCatalogue) {
+    Assembled a;
+    a.folders.historyFolder = QStringLiteral("C:\\nowhere");
+    a.texts.catalogue.rowText = QStringLiteral("\bkept\2\2") + QChar(0);
+    EXPECT_FALSE(a.assemble());
+    EXPECT_EQ(a.ui.messages, QStringList(QStringLiteral("オプション設定で、「履歴を残すフォルダー」を指定して下さい")));
+    EXPECT_EQ(a.rows(), QStringList(QStringLiteral("kept||")));
+}
+
+TEST(SortedList, KeepsTheListBoxOrderWithStableTies) {
+    SortedList list;
+    const QStringList keys = {"b", "B", "a/x", "ｱ", "a.htm", "ア", "b", "あ", "A", "10", "9"};
+    for (int i = 0; i < keys.size(); ++i)
+        list.add(keys.at(i), i);
+    const QList<SortedList::Entry>& sorted = list.sorted();
+    ASSERT_EQ(sorted.size(), keys.size());
+    for (int i = 1; i < sorted.size(); ++i) {
+        const int c = util::compareListBox(sorted.at(i - 1).key, sorted.at(i).key);
+        EXPECT_LE(c, 0) << qPrintable(sorted.at(i - 1).key) << " before " << qPrintable(sorted.at(i).key);
+        if (c == 0)
+            EXPECT_LT(sorted.at(i - 1).serial, sorted.at(i).serial);
+    }
+}

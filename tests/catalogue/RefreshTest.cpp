@@ -1,0 +1,245 @@
+// The refresh flows: the view-folder change with and without stored list files, the refresh
+// command (also as a destination's refresh request) keeping the marks, the daily search and its
+// stop request, the all-addresses switch, and the deferred close of the title cache build.
+
+#include "AssemblyFixture.h"
+#include "catalogue/ListFileNames.h"
+#include "catalogue/ListFiles.h"
+#include "catalogue/Refresh.h"
+#include "catalogue/RefreshHost.h"
+#include "platform/SystemTime.h"
+#include "settings/SettingKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSet>
+
+using namespace catalogue;
+using catalogue::test::CacheFixture;
+
+namespace {
+
+struct Flows : CacheFixture, RefreshHost {
+    bool busy = false;
+    bool closeRequested = false;
+    QSet<QString> refreshRequests;
+    int fills = 0;
+    std::unique_ptr<Refresh> refresh;
+
+    Flows() { makeRefresh(); }
+    void makeRefresh() {
+        refresh = std::make_unique<Refresh>(folders, texts, prog.settings, ui, *this, BusyFlags{busy, closeRequested});
+        refresh->state().yieldIntervalMs = 0;
+    }
+    void fillViewFolders(const QString& folder) override {
+        ++fills;
+        refresh->viewFolderChange(folder);
+    }
+    bool takeRefreshRequest(const QString& folder) override { return refreshRequests.remove(folder); }
+
+    // Three pages with addresses from the history and one that only the cache index knows.
+    void smallCache() {
+        page(QStringLiteral("a.htm"), QStringLiteral("A"));
+        page(QStringLiteral("b.htm"), QStringLiteral("B"));
+        page(QStringLiteral("c.htm"), QStringLiteral("C"));
+        page(QStringLiteral("new.htm"), QStringLiteral("New page"));
+        for (const char* name : {"a", "b", "c"}) {
+            const QString file = QString::fromLatin1(name) + QStringLiteral(".htm");
+            indexed(QStringLiteral("host/") + file, file);
+            visited(QStringLiteral("host/") + file, file.left(1).toUpper());
+        }
+        indexed(QStringLiteral("host/new/"), QStringLiteral("new.htm"));
+        writeIndexes();
+    }
+    QString catalogueFile() const {
+        return prog.host(QStringLiteral("prog/_L_") + folderKey(folders.viewFolder) + QStringLiteral(".DAT"));
+    }
+    int rowOf(const QString& address) const {
+        const QList<RowCells> cells = splitRows(texts.catalogue.rowText);
+        for (int r = 0; r < cells.size(); ++r) {
+            if (cells.at(r).address == address)
+                return r;
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST(Refresh, ASecondStartLoadsTheStoredListsInsteadOfAssembling) {
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_EQ(f.ui.assembledShown, 1);
+    EXPECT_EQ(f.rows().size(), 5); // group row, a, b, c, and new.htm without an address
+    const QStringList first = f.rows();
+    const QString levels = f.levels();
+    EXPECT_FALSE(f.busy);
+    EXPECT_TRUE(f.ui.folderControlsEnabled);
+    EXPECT_EQ(f.texts.titleCache.cachedTitle(QStringLiteral("cache1\\a.htm")), QStringLiteral("A"));
+
+    // The next start: a fresh window state over the same program folder.
+    f.texts = CatalogueTexts();
+    f.texts.listStamp = QStringLiteral("991231235959");
+    f.makeRefresh();
+    f.refresh->loadLists(false);
+    EXPECT_EQ(f.texts.listStamp, QStringLiteral("970829090000"));
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_FALSE(f.folders.rescanned);
+    EXPECT_EQ(f.ui.assembledShown, 1);
+    EXPECT_EQ(f.ui.loadedShown, 1);
+    EXPECT_EQ(f.rows(), first);
+    EXPECT_EQ(f.levels(), levels);
+    EXPECT_EQ(f.texts.titleCache.cachedTitle(QStringLiteral("cache1\\b.htm")), QStringLiteral("B"));
+}
+
+TEST(Refresh, ARefreshRequestRebuildsTheCatalogueAndKeepsTheMarks) {
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    const int a = f.rowOf(QStringLiteral("host/a.htm"));
+    const int c = f.rowOf(QStringLiteral("host/c.htm"));
+    ASSERT_GE(a, 0);
+    ASSERT_GE(c, 0);
+    f.texts.catalogue.states[a] = QChar(12); // saved
+    f.texts.catalogue.states[c] = QChar(15); // a user mark
+    f.texts.catalogue.changed = true;
+    // A page saved into the folder meanwhile, with an address that sorts before the marked rows.
+    f.page(QStringLiteral("0.htm"), QStringLiteral("Zero"));
+    f.indexed(QStringLiteral("host/0.htm"), QStringLiteral("0.htm"));
+    f.writeIndexes();
+    f.texts.urlList.append(QStringLiteral("Zero"), QStringLiteral("host/0.htm"), u' ');
+
+    f.refreshRequests.insert(f.folders.viewFolder);
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_EQ(f.fills, 1);
+    EXPECT_TRUE(f.folders.rescanned);
+    EXPECT_GE(f.rowOf(QStringLiteral("host/0.htm")), 0);
+    const int a2 = f.rowOf(QStringLiteral("host/a.htm"));
+    const int c2 = f.rowOf(QStringLiteral("host/c.htm"));
+    EXPECT_EQ(a2, a + 1);
+    EXPECT_EQ(f.texts.catalogue.states.at(a2), QChar(12));
+    EXPECT_EQ(f.texts.catalogue.states.at(c2), QChar(15));
+    EXPECT_EQ(f.texts.catalogue.states.at(f.rowOf(QStringLiteral("host/b.htm"))), sep::StatePage);
+    EXPECT_TRUE(f.ui.marks.contains(std::pair<int, QChar>(a2, QChar(12))));
+    // The marks reach the list file (at the latest at the next save point).
+    f.refresh->SaveChangedLists();
+    Catalogue back;
+    ASSERT_TRUE(loadCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, back));
+    EXPECT_EQ(back.states.at(c2), QChar(15));
+}
+
+TEST(Refresh, TheDailySearchRunsOnceADayAndStopsOnRequest) {
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    // The walk read the cache index, which empties LastAppend.
+    EXPECT_EQ(f.prog.settings.readText(settings::keys::LastAppend), QString());
+    const int row = f.rowOf(QString());
+    ASSERT_GE(row, 0);
+
+    // A stop request before the first record leaves everything as it was.
+    f.ui.onEvents = [&] { f.refresh->requestDailySearchStop(); };
+    f.refresh->state().dailySearchRunning = true;
+    f.refresh->requestDailySearchStop();
+    f.ui.onEvents = nullptr;
+
+    f.refresh->dailySearchIfDue();
+    EXPECT_FALSE(f.refresh->state().dailySearchRunning);
+    EXPECT_EQ(f.prog.settings.readText(settings::keys::LastAppend), platform::todayText());
+    // The address ending in "/" is recorded with the file name, and the row shows it.
+    const int added = f.texts.urlList.indexOfAddress(QStringLiteral("host/new/new.htm"));
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(f.texts.urlList.at(added).title, QStringLiteral("New page"));
+    EXPECT_EQ(f.rows().at(row), QStringLiteral("New page|host/new/new.htm|new.htm"));
+    EXPECT_TRUE(f.ui.changedRows.contains(row));
+    Catalogue stored;
+    ASSERT_TRUE(loadCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, stored));
+    EXPECT_EQ(CacheFixture::rowsOf(stored).at(row), QStringLiteral("New page|host/new/new.htm|new.htm"));
+
+    // The same day it does not run again.
+    const int records = f.texts.urlList.size();
+    f.texts.scan.cacheIndex.append(QStringLiteral("host/b2.htm"), QStringLiteral("cache1\\b.htm"));
+    f.texts.scan.scanList.setUrlNumber(f.texts.scan.scanList.indexOfPath(QStringLiteral("cache1\\b.htm")), 0);
+    f.refresh->dailySearchIfDue();
+    EXPECT_EQ(f.texts.urlList.size(), records);
+
+    // Another day it runs, and a stop request during it returns at once without saving.
+    f.prog.settings.writeText(settings::keys::LastAppend, QStringLiteral("1997/08/28"));
+    f.ui.onEvents = [&] { f.refresh->requestDailySearchStop(); };
+    f.texts.urlList.setChanged(false);
+    f.refresh->dailySearchIfDue();
+    EXPECT_TRUE(f.refresh->state().dailySearchRunning);
+    EXPECT_EQ(f.prog.settings.readText(settings::keys::LastAppend), QStringLiteral("1997/08/28"));
+}
+
+TEST(Refresh, TheAllAddressesModeReturnsToTheSameCatalogueAndWritesNoListFile) {
+    Flows f;
+    f.smallCache();
+    f.visited(QStringLiteral("elsewhere.jp/"), QStringLiteral("Elsewhere"));
+    f.visited(QStringLiteral("host/gone.htm"), QStringLiteral("Gone"));
+    f.writeIndexes();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    const QStringList rows = f.rows();
+    const QString levels = f.levels();
+    const QString states = f.states();
+    QFile::remove(f.catalogueFile());
+
+    for (int round = 0; round < 2; ++round) {
+        f.refresh->SwitchAllAddresses();
+        EXPECT_TRUE(f.refresh->state().allAddresses);
+        EXPECT_GT(f.rows().size(), rows.size());
+        // A site address of the URL list without a file (the history pass placed nothing this time).
+        EXPECT_GE(f.rowOf(QStringLiteral("elsewhere.jp/")), 0);
+        EXPECT_EQ(f.texts.catalogue.states.at(f.rowOf(QStringLiteral("host/gone.htm"))), sep::StateNoFile);
+        f.texts.catalogue.changed = true;
+        f.refresh->SaveChangedLists();
+        f.refresh->saveListsAtClose();
+        EXPECT_FALSE(QFile::exists(f.catalogueFile()));
+
+        f.refresh->SwitchAllAddresses();
+        EXPECT_FALSE(f.refresh->state().allAddresses);
+        EXPECT_EQ(f.rows(), rows);
+        EXPECT_EQ(f.levels(), levels);
+        EXPECT_EQ(f.states(), states);
+        EXPECT_TRUE(QFile::exists(f.catalogueFile()));
+        QFile::remove(f.catalogueFile());
+    }
+}
+
+TEST(Refresh, ACloseDuringTheTitleCacheBuildIsDeferred) {
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_TRUE(f.ui.folderControlsEnabled);
+    // Titles the assembly read are in the cache already; without them the build adds every row's
+    // title and lets window messages run, and a close arrives.
+    f.texts.titleCache.clear();
+    f.ui.onEvents = [&] {
+        if (f.busy)
+            f.closeRequested = true;
+    };
+    f.refresh->BuildTitleCache();
+    EXPECT_FALSE(f.busy);
+    EXPECT_TRUE(f.texts.titleCache.contains(QStringLiteral("cache1\\c.htm")));
+    EXPECT_EQ(f.ui.deferredCloses, 1);
+    EXPECT_FALSE(f.ui.folderControlsEnabled);
+    // The build still wrote its lists.
+    EXPECT_TRUE(loadTitleCacheFile(f.folders.programFolder, f.folders.viewFolder).has_value());
+    EXPECT_TRUE(f.prog.hostFileExists(QStringLiteral("prog/URLLIST.DAT")));
+}
+
+TEST(Refresh, OnlyANewBackupFolderRebuildsNothing) {
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    f.refresh->OptionsChanged(f.folders.viewFolder, f.folders.historyFolder, QStringLiteral("C:\\backup"));
+    EXPECT_EQ(f.ui.assembledShown, 1);
+    EXPECT_EQ(f.folders.backupFolder, QStringLiteral("C:\\backup"));
+    // A new history folder assembles again (from the new folder's history).
+    f.prog.writeHostFile(QStringLiteral("hist2/MM256.DAT"), f.history);
+    f.refresh->OptionsChanged(f.folders.viewFolder, QStringLiteral("C:\\hist2"), QStringLiteral("C:\\backup"));
+    EXPECT_EQ(f.ui.assembledShown, 2);
+    EXPECT_EQ(f.texts.storedHistoryFolder, QStringLiteral("C:\\hist2"));
+}
