@@ -1,8 +1,7 @@
 #include "app/ListForm.h"
 
-#include "catalogue/CatalogueToGrid.h"
-#include "catalogue/FolderScanner.h"
-#include "catalogue/ListFiles.h"
+#include "app/ProgressStrip.h"
+#include "catalogue/Refresh.h"
 #include "dialogs/DialogOwner.h"
 #include "dialogs/FolderComboBox.h"
 #include "dialogs/MainWindowLock.h"
@@ -17,6 +16,8 @@
 #include "platform/Desktop.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
+#include "presentation/StatusBox.h"
+#include "presentation/UrlOrder.h"
 #include "settings/FolderRegistry.h"
 #include "settings/LevelColourTable.h"
 #include "settings/SettingKeys.h"
@@ -98,6 +99,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_folders.programFolder = m_state.programFolder;
     createControls();
     m_registry = std::make_unique<settings::FolderRegistry>(m_store, *DIRLST, *CACLST, *this);
+    m_refresh = std::make_unique<catalogue::Refresh>(
+        m_folders, m_texts, m_store, *this, *this, catalogue::BusyFlags{m_state.busy, m_state.closeRequested});
     dialogs::setDialogOwner(this);
     m_menus = buildMenuBar(menuBar(), this);
     connectMenus();
@@ -204,6 +207,7 @@ void ListForm::createControls()
     DIRLST = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::Destinations, client);
     DIRLST->setObjectName(QStringLiteral("DIRLST"));
     at(DIRLST, 3210, 3400, 2900, 330);
+    m_progress = new ProgressStrip(client);
 }
 
 void ListForm::connectLayout()
@@ -309,15 +313,15 @@ void ListForm::runMenuCommand(const QString& name)
         m_registry->AddViewFolder();
     else if (name == u"MENUFERSC")
         m_registry->RemoveViewFolder(m_folders.viewFolder);
+    else if (name == u"MENUFNURL")
+        m_refresh->RefreshCommand();
+    else if (name == u"MENUOURL")
+        m_refresh->SwitchAllAddresses();
 }
 
 void ListForm::onViewFolderChosen()
 {
-    // FIXME: a running daily search is asked to stop and the page display's files are removed
-    // here once those parts exist.
-    if (CACLST->isLoadSuppressed())
-        return;
-    viewFolderChange(CACLST->currentText());
+    m_refresh->viewFolderChange(CACLST->currentText(), CACLST->isLoadSuppressed());
 }
 
 QString ListForm::pickFolder(const QString& caption, const QString& startFolder)
@@ -351,9 +355,7 @@ void ListForm::clearStatus()
 
 void ListForm::appendStatusLine(const QString& line)
 {
-    grid::GridRec& g = CONGRD->rec();
-    grid::GridAddRow(g, line, 0);
-    grid::GridGoRowRefresh(g, CONGRD->surface(), CONGRD->scrollBar(), g.RowCount - 1);
+    appendConsoleLine(line, 0);
 }
 
 void ListForm::setStatusLine(int index, const QString& line)
@@ -382,46 +384,195 @@ void ListForm::processEvents()
 
 void ListForm::viewFolderChange(const QString& folder)
 {
-    if (folder.isEmpty()) {
-        // FIXME: the status box is updated here once it exists.
-        return;
-    }
-    saveChangedLists();
-    m_folders.viewFolder = folder;
-    m_store.writeText(keys::CacheDir, folder);
-    m_texts.urlList.resetMarks();
-    if (m_registry->takeRefreshRequest(folder)) {
-        // FIXME: the refresh command runs here once the catalogue assembly is connected.
-    }
-    catalogue::FolderScanner scanner(m_folders, m_texts, m_store, *this);
-    if (!scanner.scanViewFolder())
-        return;
-    if (!m_folders.rescanned && catalogue::catalogueListFileExists(m_folders.programFolder, folder) &&
-        catalogue::loadCatalogueListFile(m_folders.programFolder, folder, m_texts.catalogue)) {
-        if (m_texts.titleCache.isChanged())
-            catalogue::saveTitleCacheFile(m_folders.programFolder, folder, m_texts.titleCache);
-        m_texts.titleCache =
-            catalogue::loadTitleCacheFile(m_folders.programFolder, folder).value_or(catalogue::TitleCache());
-        showCatalogue();
-        return;
-    }
-    // FIXME: a folder without a stored catalogue is assembled here once the assembly is
-    // connected.
+    m_refresh->viewFolderChange(folder);
 }
 
-void ListForm::showCatalogue()
+void ListForm::fillViewFolders(const QString& folder)
+{
+    m_registry->FillViewFolders(folder);
+}
+
+bool ListForm::takeRefreshRequest(const QString& folder)
+{
+    return m_registry->takeRefreshRequest(folder);
+}
+
+// FIXME: the files made for showing pages in the browser are removed here once the page
+// display exists; until then there are none.
+void ListForm::removeShowFiles() {}
+
+void ListForm::saveChangedLists()
+{
+    m_refresh->SaveChangedLists();
+}
+
+catalogue::LevelLookOptions ListForm::levelLooks() const
+{
+    catalogue::LevelLookOptions looks;
+    looks.colours = m_state.levelColours;
+    looks.indentStep = GRIDDISP->rec().TreeStep;
+    looks.indentBase = 2;
+    looks.treeDisplay = GRIDDISP->rec().TreeLines;
+    return looks;
+}
+
+void ListForm::showCatalogue(const catalogue::Catalogue& catalogue)
 {
     grid::GridRec& g = GRIDDISP->rec();
     grid::GridClear(g, &GRIDDISP->surface(), GRIDDISP->scrollBar());
-    catalogue::putCatalogueIntoGrid(g, m_texts.catalogue);
+    if (&catalogue == &m_texts.catalogue) {
+        presentation::ShowUrlOrder(g, m_texts.catalogue, levelLooks());
+    } else {
+        // The rows built so far, shown before the assembly ends.
+        catalogue::Catalogue early = catalogue;
+        presentation::ShowUrlOrder(g, early, levelLooks());
+    }
+    grid::GridGoRowRefresh(g, GRIDDISP->surface(), GRIDDISP->scrollBar(), 0);
+}
+
+void ListForm::showEarlyRows(const catalogue::Catalogue& rowsSoFar)
+{
+    showCatalogue(rowsSoFar);
+    platform::processPendingEvents();
+}
+
+void ListForm::showAssembledCatalogue(const catalogue::Catalogue& catalogue)
+{
+    showCatalogue(catalogue);
+}
+
+void ListForm::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
+{
+    // FIXME: a sort order is re-applied here once sorting exists; the list starts in URL order.
+    showCatalogue(catalogue);
+}
+
+void ListForm::setRowMark(int row, QChar state)
+{
+    grid::GridRec& g = GRIDDISP->rec();
+    const QList<qint32>& order = m_texts.catalogue.order;
+    for (int r = 0; r < g.RowCount; ++r) {
+        if ((r < order.size() ? order[r] : r) != row)
+            continue;
+        if (r < g.Marks.size())
+            g.Marks[r] = state;
+        grid::GridDrawRow(g, GRIDDISP->surface(), r);
+        break;
+    }
+}
+
+void ListForm::catalogueRowsChanged(const QList<int>& rows)
+{
+    grid::GridRec& g = GRIDDISP->rec();
+    const QList<qint32>& order = m_texts.catalogue.order;
+    QHash<int, int> displayRowOf;
+    for (int r = 0; r < g.RowCount; ++r)
+        displayRowOf.insert(r < order.size() ? order[r] : r, r);
+    for (int row : rows) {
+        const auto it = displayRowOf.constFind(row);
+        if (it == displayRowOf.cend())
+            continue;
+        const QStringList cells = m_texts.catalogue.rowCells(row);
+        if (cells.size() < 2)
+            continue;
+        grid::GridSetCell(g, &GRIDDISP->surface(), 0, it.value(), cells[0]);
+        grid::GridSetCell(g, &GRIDDISP->surface(), 1, it.value(), cells[1]);
+    }
     GRIDDISP->refresh();
+}
+
+void ListForm::focusPageGrid()
+{
+    GRIDDISP->setFocus();
+}
+
+int ListForm::pageRowsVisible() const
+{
+    return qMax(1, GRIDDISP->rec().PageRows);
 }
 
 void ListForm::clearPageGrid()
 {
     grid::GridClear(GRIDDISP->rec(), &GRIDDISP->surface(), GRIDDISP->scrollBar());
-    m_texts.catalogue.clear();
     GRIDDISP->refresh();
+}
+
+void ListForm::progressFrame()
+{
+    m_progress->place(COPBTN->y(), m_state.twipsPerPixelX, m_state.twipsPerPixelY);
+    m_progress->clearBar();
+    m_progress->show();
+    m_progress->raise();
+}
+
+void ListForm::progressClear()
+{
+    m_progress->clearBar();
+}
+
+void ListForm::progressStep(int filled)
+{
+    m_progress->setFilled(filled);
+}
+
+void ListForm::progressErase()
+{
+    m_progress->hide();
+}
+
+void ListForm::appendConsoleLine(const QString& line, quint8 colour)
+{
+    grid::GridRec& g = CONGRD->rec();
+    grid::GridAddRow(g, line, colour);
+    grid::GridGoRowRefresh(g, CONGRD->surface(), CONGRD->scrollBar(), g.RowCount - 1);
+}
+
+void ListForm::replaceLastStatusLine(const QString& line)
+{
+    grid::GridRec& g = CONGRD->rec();
+    if (g.RowCount == 0) {
+        appendConsoleLine(line, 0);
+        return;
+    }
+    grid::GridSetCell(g, &CONGRD->surface(), 0, g.RowCount - 1, line);
+    grid::GridDrawRow(g, CONGRD->surface(), g.RowCount - 1);
+}
+
+void ListForm::showCounts()
+{
+    for (const QString& line : presentation::countLines(m_texts))
+        appendConsoleLine(line, 2);
+    showFreeSpace(m_folders.viewFolder);
+}
+
+void ListForm::showFreeSpace(const QString& path)
+{
+    appendConsoleLine(presentation::freeSpaceLine(path), 2);
+}
+
+void ListForm::setCommandButtonsVisible(bool visible)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{COPBTN, DELBTN, FNDBTN, REFBTN, LSTNAM})
+        w->setVisible(visible);
+}
+
+void ListForm::setFolderControlsEnabled(bool enabled)
+{
+    DELBTN->setEnabled(enabled);
+    CACLST->setEnabled(enabled);
+}
+
+void ListForm::setRefreshMenusEnabled(bool enabled)
+{
+    action(QStringLiteral("MENUFNURL"))->setEnabled(enabled);
+    action(QStringLiteral("MENUOURL"))->setEnabled(enabled);
+}
+
+void ListForm::allAddressesModeChanged(bool on)
+{
+    QAction* item = action(QStringLiteral("MENUOURL"));
+    item->setCheckable(true);
+    item->setChecked(on);
 }
 
 void ListForm::resizeEvent(QResizeEvent* event)
@@ -575,12 +726,7 @@ void ListForm::load()
 
     // 21-24: the list stamp of this run, the URL list, a fresh assembly when asked for.
     m_texts.listStamp = util::DateStamp(platform::dateTimeText(platform::now()));
-    catalogue::loadUrlList(m_texts, m_folders.programFolder, m_folders.historyFolder);
-    if (m_store.readFlag(keys::ReadNewURL, 0)) {
-        catalogue::deleteCatalogueListFile(m_folders.programFolder, m_folders.viewFolder);
-        m_folders.freshAssemblyRequest = true;
-    }
-    m_texts.urlList.resetMarks();
+    m_refresh->loadLists(m_store.readFlag(keys::ReadNewURL, 0));
 
     // 25: the view-folder list; selecting the view folder builds or loads its catalogue.
     m_registry->FillViewFolders(m_folders.viewFolder);
@@ -588,8 +734,7 @@ void ListForm::load()
     // 26-27.
     setWindowEnabled(true);
     m_state.loading = false;
-    if (m_store.readText(keys::LastAppend) != platform::todayText())
-        runDailySearch();
+    m_refresh->dailySearchIfDue();
 }
 
 void ListForm::closeEvent(QCloseEvent* event)
@@ -609,7 +754,7 @@ bool ListForm::queryUnload()
         m_state.closeRequested = true;
         return false;
     }
-    saveChangedLists();
+    m_refresh->saveListsAtClose();
     removeShowFiles();
     if (DIRLST->currentIndex() >= 0)
         m_store.writeText(keys::DestDir, DIRLST->currentText());
@@ -629,27 +774,5 @@ void ListForm::endProgram()
     m_ended = true;
     QCoreApplication::exit(0);
 }
-
-void ListForm::saveChangedLists()
-{
-    // The close-time order: title cache, catalogue, then the folder scan and the URL list.
-    const QString& pf = m_folders.programFolder;
-    const QString& vf = m_folders.viewFolder;
-    if (vf.isEmpty())
-        return;
-    if (m_texts.titleCache.isChanged())
-        catalogue::saveTitleCacheFile(pf, vf, m_texts.titleCache);
-    if (m_texts.catalogue.changed)
-        catalogue::saveCatalogueListFile(pf, vf, m_texts.catalogue);
-    if (m_texts.urlList.isChanged()) {
-        catalogue::saveFolderScanFile(pf, vf, m_texts.listStamp, m_texts.scan);
-        catalogue::saveUrlListFile(pf, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList);
-    }
-}
-
-// FIXME: the daily search and the page display's clean-up are connected as those parts join
-// the program; until then they do nothing.
-void ListForm::runDailySearch() {}
-void ListForm::removeShowFiles() {}
 
 }  // namespace app

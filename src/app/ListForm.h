@@ -7,8 +7,10 @@
 #include "app/MenuBar.h"
 #include "app/ProgramState.h"
 #include "catalogue/CatalogueTexts.h"
-#include "catalogue/CatalogueUi.h"
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/RefreshHost.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/LevelLooks.h"
 #include "grid/MainLayout.h"
 #include "settings/FolderRegistryHost.h"
 #include "settings/SettingsStore.h"
@@ -28,6 +30,9 @@ class FolderComboBox;
 namespace settings {
 class FolderRegistry;
 }
+namespace catalogue {
+class Refresh;
+}
 namespace grid {
 class GridView;
 class PageListView;
@@ -35,7 +40,12 @@ class PageListView;
 
 namespace app {
 
-class ListForm : public QMainWindow, public settings::FolderRegistryHost, public catalogue::CatalogueUi {
+class ProgressStrip;
+
+class ListForm : public QMainWindow,
+                 public settings::FolderRegistryHost,
+                 public catalogue::AssemblyUi,
+                 public catalogue::RefreshHost {
     Q_OBJECT
 
 public:
@@ -81,6 +91,7 @@ public:
     dialogs::FolderComboBox* DIRLST = nullptr;
 
     settings::FolderRegistry& registry() { return *m_registry; }
+    catalogue::Refresh& refresh() { return *m_refresh; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,16 +107,16 @@ private:
     void paintClient(QPainter& painter);
     void applyStoredPlace();
     void applyColours();
-    void showCatalogue();
+    void showCatalogue(const catalogue::Catalogue& catalogue);
+    catalogue::LevelLookOptions levelLooks() const;
+    void appendConsoleLine(const QString& line, quint8 colour);
     void endProgram();
 
     // Steps of the load and close sequences that belong to the catalogue, the folder registry
     // and the page display; each does its part once that part is connected.
     void connectFolderLists();
     void onViewFolderChosen();
-    void runDailySearch();
     void saveChangedLists() override;
-    void removeShowFiles();
 
     // settings::FolderRegistryHost
     QString pickFolder(const QString& caption, const QString& startFolder) override;
@@ -123,11 +134,38 @@ private:
     void setWindowEnabled(bool enabled) override;
     void processEvents() override;
 
+    // catalogue::AssemblyUi
+    void progressFrame() override;
+    void progressClear() override;
+    void progressStep(int filled) override;
+    void progressErase() override;
+    void replaceLastStatusLine(const QString& line) override;
+    void showCounts() override;
+    void showFreeSpace(const QString& path) override;
+    void setCommandButtonsVisible(bool visible) override;
+    void setFolderControlsEnabled(bool enabled) override;
+    void setRefreshMenusEnabled(bool enabled) override;
+    void allAddressesModeChanged(bool on) override;
+    int pageRowsVisible() const override;
+    void showEarlyRows(const catalogue::Catalogue& rowsSoFar) override;
+    void showAssembledCatalogue(const catalogue::Catalogue& catalogue) override;
+    void showLoadedCatalogue(const catalogue::Catalogue& catalogue) override;
+    void setRowMark(int row, QChar state) override;
+    void catalogueRowsChanged(const QList<int>& rows) override;
+    void focusPageGrid() override;
+
+    // catalogue::RefreshHost
+    void fillViewFolders(const QString& folder) override;
+    bool takeRefreshRequest(const QString& folder) override;
+    void removeShowFiles() override;
+
     ProgramState m_state;
     settings::SettingsStore m_store;
     catalogue::FolderState m_folders;
     catalogue::CatalogueTexts m_texts;
     std::unique_ptr<settings::FolderRegistry> m_registry;
+    std::unique_ptr<catalogue::Refresh> m_refresh;
+    ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;
     MenuBar m_menus;

@@ -1,0 +1,32 @@
+#include "presentation/StatusBox.h"
+
+#include "catalogue/CatalogueTexts.h"
+#include "platform/FileSystem.h"
+#include "util/Texts.h"
+
+#include <QLocale>
+
+namespace presentation {
+
+QStringList countLines(const catalogue::CatalogueTexts& texts)
+{
+    int pages = 0;
+    for (const catalogue::ScanRecord& record : texts.scan.scanList.records())
+        if (!record.path.startsWith(QChar(0xFF9E)))  // ﾞ: the file was deleted
+            ++pages;
+    const int images = texts.scan.imageList.size();
+    const int addresses = texts.urlList.size();
+    return {QStringLiteral("HTML：") + util::PadNumber(pages, 5) + QStringLiteral(" 個　　画像：") +
+                util::PadNumber(images, 5) + QStringLiteral(" 個"),
+            QStringLiteral("URL ：") + util::PadNumber(addresses, 5) + QStringLiteral(" 個")};
+}
+
+QString freeSpaceLine(const QString& path)
+{
+    const quint64 bytes = platform::freeSpace(path.left(3)).value_or(0);
+    const QString kilobytes = QLocale(QLocale::English).toString(qulonglong(bytes / 1024));
+    return QStringLiteral("ドライブ ") + path.left(2) + QStringLiteral("の空き容量：") + kilobytes +
+           QStringLiteral(" Kバイト");
+}
+
+}  // namespace presentation

@@ -1,0 +1,23 @@
+#pragma once
+
+// The status lines the image console shows for the view folder: the counts of its HTML pages,
+// images and known addresses, and the free space of a drive. The console appends them in
+// colour 2.
+
+#include <QString>
+#include <QStringList>
+
+namespace catalogue {
+struct CatalogueTexts;
+}
+
+namespace presentation {
+
+// "HTML：" + pages + " 個　　画像：" + images + " 個" and "URL ：" + addresses + " 個", the
+// numbers right-aligned in 5 characters. Pages marked as deleted ("ﾞ") do not count.
+QStringList countLines(const catalogue::CatalogueTexts& texts);
+
+// "ドライブ C:の空き容量：123,456 Kバイト" for the drive of `path`; 0 when it cannot be asked.
+QString freeSpaceLine(const QString& path);
+
+}  // namespace presentation

@@ -1,0 +1,35 @@
+#include "catalogue/CatalogueTexts.h"
+#include "platform/DriveMap.h"
+#include "presentation/StatusBox.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(StatusBox, CountLinesAlignNumbersInFiveCharacters)
+{
+    catalogue::CatalogueTexts texts;
+    for (int i = 0; i < 12; ++i)
+        texts.scan.scanList.append(QStringLiteral("\\p%1.htm").arg(i), i);
+    texts.scan.scanList.append(QString(QChar(0xFF9E)) + QStringLiteral("gone.htm"), 12);  // deleted page
+    for (int i = 0; i < 30; ++i)
+        texts.scan.imageList.append(QStringLiteral("\\i%1.gif").arg(i));
+    for (int i = 0; i < 5; ++i)
+        texts.urlList.append(QStringLiteral("t"), QStringLiteral("host/%1.htm").arg(i), u'1');
+    const QStringList lines = presentation::countLines(texts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QString::fromUtf8("HTML：   12 個　　画像：   30 個"));
+    EXPECT_EQ(lines[1], QString::fromUtf8("URL ：    5 個"));
+}
+
+TEST(StatusBox, FreeSpaceLineNamesTheDrive)
+{
+    QTemporaryDir dir;
+    platform::resetDriveMap(dir.path());
+    platform::mapDrive(u'D', dir.path());
+    const QString line = presentation::freeSpaceLine(QStringLiteral("D:\\pages"));
+    EXPECT_TRUE(line.startsWith(QString::fromUtf8("ドライブ D:の空き容量："))) << qPrintable(line);
+    EXPECT_TRUE(line.endsWith(QString::fromUtf8(" Kバイト")));
+    // An unmapped drive reports 0.
+    EXPECT_EQ(presentation::freeSpaceLine(QStringLiteral("Q:\\x")), QString::fromUtf8("ドライブ Q:の空き容量：0 Kバイト"));
+}
