@@ -25,7 +25,6 @@ QString lastSegment(const QString& address) {
     return address.mid(address.lastIndexOf(u'/') + 1);
 }
 
-
 } // namespace
 
 void loadViewTitleCache(const FolderState& folders, CatalogueTexts& texts, RefreshState& state) {
@@ -37,8 +36,8 @@ void loadViewTitleCache(const FolderState& folders, CatalogueTexts& texts, Refre
     state.titleCacheFolder = folders.viewFolder;
 }
 
-Assembly::Assembly(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
-                   AssemblyUi& ui, RefreshState& state)
+Assembly::Assembly(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
+                   RefreshState& state)
     : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui), m_state(state) {
     m_nextVirtual = m_folders.nextSerial;
 }

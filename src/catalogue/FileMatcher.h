@@ -51,7 +51,7 @@ public:
 
 private:
     struct Group {
-        QList<QString> titles;             // file title per occurrence, in text order
+        QList<QString> titles;              // file title per occurrence, in text order
         QHash<QString, QList<int>> byTitle; // occurrence ordinals per title, ascending
     };
     const Group& groupOf(const QString& base, Group& scratch);

@@ -142,15 +142,15 @@ bool LevelTree::InsertGroupRow(int row, const QString& prefix) {
     return true;
 }
 
-int LevelTree::commonPrefixLevel(const QString& address, const QString& previous, const QString& directory,
-                                 int level) {
+int LevelTree::commonPrefixLevel(const QString& address, const QString& previous, const QString& directory, int level) {
     // The common prefix: the address up to the last "/" at which both still agree, without it.
     qsizetype same = 0;
     const qsizetype limit = std::min(address.size(), previous.size());
     while (same < limit && address[same] == previous[same])
         ++same;
     const qsizetype slash = same > 0 ? address.lastIndexOf(u'/', same - 1) : -1;
-    const QString prefix = slash >= 0 ? address.left(slash) : address.left(std::max<qsizetype>(0, address.indexOf(u'/')));
+    const QString prefix =
+        slash >= 0 ? address.left(slash) : address.left(std::max<qsizetype>(0, address.indexOf(u'/')));
 
     const int parent = firstRow(m_firstHtm, directory);
     if (parent >= 0)
@@ -249,7 +249,8 @@ void LevelTree::BuildRows() {
     for (qsizetype n = 0; n < entries.size(); ++n) {
         progress.at(n);
         if ((n + 1) % 20 == 0)
-            m_ui.replaceLastStatusLine(QStringLiteral("リスト作成中： ") + settings::SettingsStore::numberText(int(n + 1)));
+            m_ui.replaceLastStatusLine(QStringLiteral("リスト作成中： ") +
+                                       settings::SettingsStore::numberText(int(n + 1)));
         const QString& address = entries.at(n).key;
         const qint32 serial = entries.at(n).serial;
 

@@ -66,10 +66,17 @@ void Refresh::requestDailySearchStop() {
 }
 
 void Refresh::yieldToEvents() {
-    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < m_state.yieldIntervalMs)
+    // Writing the pending row changes costs a pass over the row text, so the gap between two
+    // yields is kept at least five times that cost: the passes stay a fifth of the work
+    // however large the catalogue is.
+    const qint64 gap = std::max<qint64>(m_state.yieldIntervalMs, 5 * m_lastFlushMs);
+    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < gap)
         return;
     // Whatever runs meanwhile sees the catalogue with every change made so far.
+    QElapsedTimer flush;
+    flush.start();
     flushRowChanges();
+    m_lastFlushMs = flush.elapsed();
     m_ui.processEvents();
     m_sinceYield.start();
 }
@@ -203,11 +210,12 @@ void Refresh::BuildTitleCache() {
             if (m_state.catalogueGeneration != generation)
                 break; // another catalogue took this one's place meanwhile
         }
-        const QString titleFolder = m_state.titleCacheFolder.isEmpty() ? m_folders.viewFolder : m_state.titleCacheFolder;
+        const QString titleFolder =
+            m_state.titleCacheFolder.isEmpty() ? m_folders.viewFolder : m_state.titleCacheFolder;
         failed = !saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
-        failed = !saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder,
-                                  m_texts.urlList) ||
-                 failed;
+        failed =
+            !saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList) ||
+            failed;
         titles.setChanged(true);
         failed = !saveTitleCacheFile(m_folders.programFolder, titleFolder, titles) || failed;
     } catch (const std::bad_alloc&) {

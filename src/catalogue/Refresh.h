@@ -88,6 +88,7 @@ private:
     RefreshState m_state;
     Assembly m_assembly;
     QElapsedTimer m_sinceYield;
+    qint64 m_lastFlushMs = 0;
     // Title and address changes of the daily search not yet written into the row text.
     QHash<int, std::pair<QString, QString>> m_pendingRows;
 };

@@ -15,10 +15,10 @@ struct BusyFlags {
 
 struct RefreshState {
     bool assemblyRunning = false;
-    bool allAddresses = false;         // MENUOURL: addresses without a file enter the catalogue too
+    bool allAddresses = false; // MENUOURL: addresses without a file enter the catalogue too
     bool dailySearchRunning = false;
     bool dailySearchStopRequest = false;
-    bool historyIndexChanged = false;  // once true it stays true for the rest of the run
+    bool historyIndexChanged = false; // once true it stays true for the rest of the run
     // The view folder whose title cache is in memory (its file is written there when it changed).
     QString titleCacheFolder;
     // Counts every catalogue put in place, so a flow that let window messages run can tell that

@@ -16,8 +16,8 @@ ScanNameIndex::ScanNameIndex(const ScanList& scan) {
             const QStringView rest = QStringView(path).mid(slash + 1);
             for (qsizetype j = 0; j < rest.size(); ++j) {
                 const QChar c = rest[j];
-                const bool counts = c == u'.' || c == u'(' || c == u'～' ||
-                                    (c == u' ' && j + 1 < rest.size() && rest[j + 1] == u'(');
+                const bool counts =
+                    c == u'.' || c == u'(' || c == u'～' || (c == u' ' && j + 1 < rest.size() && rest[j + 1] == u'(');
                 if (counts) {
                     QList<int>& list = m_byBase[rest.left(j).toString()];
                     list.append(r);

@@ -90,8 +90,8 @@ struct CacheFixture {
     }
     // A history record of MM256.DAT.
     void visited(const QString& address, const QString& title) {
-        history += "http://" + address.toUtf8() + '\0' + char(4) + QByteArray(3, '\x01') + title.toUtf8() + '\0' +
-                   "\x90\x91";
+        history +=
+            "http://" + address.toUtf8() + '\0' + char(4) + QByteArray(3, '\x01') + title.toUtf8() + '\0' + "\x90\x91";
     }
     void writeIndexes() {
         prog.writeHostFile(QStringLiteral("tif/cache1/MM2048.DAT"), cacheIndex);

@@ -3,8 +3,8 @@
 // and the sorting engine under them. Each case is checked on the resulting rows, levels and
 // states.
 
-#include "AssemblyFixture.h"
 #include "catalogue/Assembly.h"
+#include "AssemblyFixture.h"
 #include "catalogue/LevelTree.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/SortedList.h"
@@ -51,8 +51,9 @@ TEST(Assembly, HistoryTitlesFindTheirCacheFiles) {
     EXPECT_EQ(a.levels(), QStringLiteral("111"));
     EXPECT_EQ(a.states(), st({10, 10, 10}));
     // The matched file is tied to its address, so it is not among the pages without one.
-    EXPECT_NE(a.texts.scan.scanList.at(a.texts.scan.scanList.indexOfPath(QStringLiteral("cache1\\index(3).htm"))).urlNumber,
-              0);
+    EXPECT_NE(
+        a.texts.scan.scanList.at(a.texts.scan.scanList.indexOfPath(QStringLiteral("cache1\\index(3).htm"))).urlNumber,
+        0);
 }
 
 TEST(Assembly, AnAddressWithoutExtensionIsPlacedAsItsHtmFile) {
@@ -84,7 +85,8 @@ TEST(Assembly, AllAddressesModeAddsAddressesWithoutFiles) {
         ASSERT_TRUE(a.assemble());
         if (all) {
             // The trailing "/" is dropped; without a record of that address the title is the host.
-            EXPECT_EQ(a.rows(), QStringList({QStringLiteral("A|host/a.htm|a.htm"), QStringLiteral("other.jp/|other.jp/dir|")}));
+            EXPECT_EQ(a.rows(),
+                      QStringList({QStringLiteral("A|host/a.htm|a.htm"), QStringLiteral("other.jp/|other.jp/dir|")}));
             EXPECT_EQ(a.states(), st({10, 11}));
         } else {
             EXPECT_EQ(a.rows(), QStringList(QStringLiteral("A|host/a.htm|a.htm")));
@@ -127,17 +129,28 @@ TEST(LevelTree, GroupRowsAndLevels) {
     };
     const QList<Case> cases = {
         {"two pages of one directory get a group row",
-         {"host/a.htm", "host/b.htm"}, QString(),
-         {"host|host|", "a.htm|host/a.htm|a.htm", "b.htm|host/b.htm|b.htm"}, "122", st({11, 10, 10})},
+         {"host/a.htm", "host/b.htm"},
+         QString(),
+         {"host|host|", "a.htm|host/a.htm|a.htm", "b.htm|host/b.htm|b.htm"},
+         "122",
+         st({11, 10, 10})},
         {"the group row takes the host's title",
-         {"host/a.htm", "host/b.htm"}, "Host Top",
-         {"Host Top|host|", "a.htm|host/a.htm|a.htm", "b.htm|host/b.htm|b.htm"}, "122", st({11, 10, 10})},
+         {"host/a.htm", "host/b.htm"},
+         "Host Top",
+         {"Host Top|host|", "a.htm|host/a.htm|a.htm", "b.htm|host/b.htm|b.htm"},
+         "122",
+         st({11, 10, 10})},
         {"a directory's page is the parent of its pages",
-         {"host/dir.htm", "host/dir/x.htm"}, QString(),
-         {"dir.htm|host/dir.htm|dir.htm", "x.htm|host/dir/x.htm|x.htm"}, "12", st({10, 10})},
+         {"host/dir.htm", "host/dir/x.htm"},
+         QString(),
+         {"dir.htm|host/dir.htm|dir.htm", "x.htm|host/dir/x.htm|x.htm"},
+         "12",
+         st({10, 10})},
         {"a second host starts at level 1 again",
-         {"a.jp/x.htm", "a.jp/y.htm", "b.jp/x.htm"}, QString(),
-         {"a.jp|a.jp|", "x.htm|a.jp/x.htm|x.htm", "y.htm|a.jp/y.htm|y.htm", "x.htm|b.jp/x.htm|x2.htm"}, "1221",
+         {"a.jp/x.htm", "a.jp/y.htm", "b.jp/x.htm"},
+         QString(),
+         {"a.jp|a.jp|", "x.htm|a.jp/x.htm|x.htm", "y.htm|a.jp/y.htm|y.htm", "x.htm|b.jp/x.htm|x2.htm"},
+         "1221",
          st({11, 10, 10, 10})},
     };
     // The history gives no titles, so the rows show their addresses' last segments.
@@ -150,7 +163,8 @@ TEST(LevelTree, GroupRowsAndLevels) {
             QString name = address.mid(address.lastIndexOf(u'/') + 1);
             if (address.startsWith(QLatin1String("b.jp")))
                 name = QStringLiteral("x2.htm");
-            a.page(name, name == QLatin1String("x2.htm") ? QStringLiteral("X2") : name.left(name.indexOf(u'.')).toUpper());
+            a.page(name,
+                   name == QLatin1String("x2.htm") ? QStringLiteral("X2") : name.left(name.indexOf(u'.')).toUpper());
             a.indexed(address, name);
             a.visited(address, QString());
         }
@@ -187,8 +201,8 @@ TEST(LevelTree, PagesWithoutAddressFollowSortedAndCut) {
     a.indexed(QStringLiteral("host/old.htm"), QStringLiteral("old.htm"));
     ASSERT_TRUE(a.assemble());
     EXPECT_EQ(a.rows(), QStringList({QStringLiteral("A|host/a.htm|a.htm"), QStringLiteral("beta||b.htm"),
-                                     QString(80, u'l') + QStringLiteral("||l.htm"), QStringLiteral("notitle||notitle.htm"),
-                                     QStringLiteral("zeta||z.htm")}));
+                                     QString(80, u'l') + QStringLiteral("||l.htm"),
+                                     QStringLiteral("notitle||notitle.htm"), QStringLiteral("zeta||z.htm")}));
     EXPECT_EQ(a.levels(), QStringLiteral("11111"));
     EXPECT_EQ(a.states(), st({10, 10, 10, 10, 10}));
     EXPECT_EQ(a.texts.catalogue.order.mid(0, 5), QList<qint32>({0, 1, 2, 3, 4}));

@@ -2,10 +2,10 @@
 // command (also as a destination's refresh request) keeping the marks, the daily search and its
 // stop request, the all-addresses switch, and the deferred close of the title cache build.
 
+#include "catalogue/Refresh.h"
 #include "AssemblyFixture.h"
 #include "catalogue/ListFileNames.h"
 #include "catalogue/ListFiles.h"
-#include "catalogue/Refresh.h"
 #include "catalogue/RefreshHost.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"

@@ -1,0 +1,186 @@
+// Assembly benchmark: the catalogue of generated caches, cold (no list files: scan, assembly,
+// title cache build, list files written) and on a second start (stored list files loaded), each
+// next to the I/O floor measured in the same run (reading the first 8192 bytes of every page
+// and every index file whole). Then the level tree alone on addresses that make many group rows.
+//
+//   assembly_bench [--pages N ...] [--dir D]
+//
+// For each N (default 10000, 50000, 200000) a cache is generated under D/N (kept for later
+// runs). Figures are wall-clock times of one run each.
+
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/LevelTree.h"
+#include "catalogue/Refresh.h"
+#include "catalogue/RefreshHost.h"
+#include "catalogue/SortedList.h"
+#include "gendata/CacheGenerator.h"
+#include "platform/DriveMap.h"
+#include "platform/FileSystem.h"
+#include "settings/SettingsStore.h"
+#include "util/Files.h"
+#include "util/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+
+using namespace catalogue;
+
+namespace {
+
+double seconds(QElapsedTimer& t) {
+    const double s = t.nsecsElapsed() / 1e9;
+    t.restart();
+    return s;
+}
+
+struct Host : RefreshHost {
+    Refresh* refresh = nullptr;
+    void fillViewFolders(const QString& folder) override { refresh->viewFolderChange(folder); }
+    bool takeRefreshRequest(const QString&) override { return false; }
+};
+
+double ioFloor(const QString& viewFolder, const QString& historyFolder) {
+    QElapsedTimer t;
+    t.start();
+    qint64 bytes = 0;
+    for (const platform::FindEntry& sub : platform::findFiles(viewFolder + QStringLiteral("\\cache*"))) {
+        const QString folder = util::JoinPath(viewFolder, sub.name);
+        for (const platform::FindEntry& e : platform::findFiles(folder + QStringLiteral("\\*.*"))) {
+            const QString ext = util::ExtensionOf(e.name);
+            if (ext == QLatin1String("HTM") || ext == QLatin1String("HTML"))
+                bytes += platform::readFileHead(util::JoinPath(folder, e.name), 8192).value_or(QByteArray()).size();
+            else if (ext == QLatin1String("DAT"))
+                bytes += platform::readFile(util::JoinPath(folder, e.name)).value_or(QByteArray()).size();
+        }
+    }
+    for (const platform::FindEntry& e : platform::findFiles(historyFolder + QStringLiteral("\\MM*.DAT")))
+        bytes += platform::readFile(util::JoinPath(historyFolder, e.name)).value_or(QByteArray()).size();
+    (void)bytes;
+    return seconds(t);
+}
+
+void measure(const QString& base, int pages) {
+    const QString dir = base + u'/' + QString::number(pages);
+    QElapsedTimer t;
+    t.start();
+    if (!QFile::exists(dir + QStringLiteral("/done"))) {
+        QDir(dir).removeRecursively();
+        gendata::GeneratorOptions options;
+        options.outDir = dir + QStringLiteral("/drive_c");
+        options.pages = pages;
+        if (!gendata::generateCache(options).ok) {
+            std::printf("could not generate under %s\n", qPrintable(dir));
+            return;
+        }
+        QFile done(dir + QStringLiteral("/done"));
+        done.open(QIODevice::WriteOnly);
+        std::printf("generated %d pages in %.1f s\n", pages, seconds(t));
+    }
+    QDir(dir + QStringLiteral("/drive_c/prog")).removeRecursively();
+    QDir().mkpath(dir + QStringLiteral("/drive_c/prog"));
+    platform::resetDriveMap(dir);
+    platform::clearPathCache();
+    util::setProgramFolder(QStringLiteral("C:\\prog"));
+    settings::SettingsStore store(QStringLiteral("C:\\prog\\Quilb.INI"));
+
+    FolderState folders;
+    folders.programFolder = QStringLiteral("C:\\prog");
+    folders.viewFolder = QStringLiteral("C:\\WINDOWS\\Temporary Internet Files");
+    folders.historyFolder = QStringLiteral("C:\\WINDOWS\\History");
+    folders.tempFolder = QStringLiteral("C:\\prog\\TEMP");
+    AssemblyUi ui;
+    Host host;
+    bool busy = false;
+    bool closeRequested = false;
+
+    std::printf("%d pages\n", pages);
+    const double floor = ioFloor(folders.viewFolder, folders.historyFolder);
+    std::printf("  %-52s %8.3f s\n", "I/O floor (page heads + index files)", floor);
+
+    CatalogueTexts texts;
+    texts.listStamp = QStringLiteral("970829090000");
+    {
+        Refresh refresh(folders, texts, store, ui, host, BusyFlags{busy, closeRequested});
+        host.refresh = &refresh;
+        t.restart();
+        refresh.loadLists(false);
+        refresh.viewFolderChange(folders.viewFolder);
+        const double cold = seconds(t);
+        std::printf("  %-52s %8.3f s  %5.2f x floor  (%d rows, %d addresses)\n",
+                    "cold start: scan, assembly, title cache, list files", cold, cold / floor,
+                    texts.catalogue.rowCount(), texts.urlList.size());
+        refresh.DailySearch();
+        const double daily = seconds(t);
+        std::printf("  %-52s %8.3f s  %5.2f x floor  (%d addresses)\n", "daily search after it", daily, daily / floor,
+                    texts.urlList.size());
+    }
+    const QString rowsBefore = texts.catalogue.rowText;
+
+    const double floor2 = ioFloor(folders.viewFolder, folders.historyFolder);
+    CatalogueTexts again;
+    again.listStamp = QStringLiteral("991231235959");
+    {
+        Refresh refresh(folders, again, store, ui, host, BusyFlags{busy, closeRequested});
+        host.refresh = &refresh;
+        t.restart();
+        refresh.loadLists(false);
+        refresh.viewFolderChange(folders.viewFolder);
+        const double warm = seconds(t);
+        std::printf("  %-52s %8.3f s  %5.2f x floor (%.3f s this time)  walked: %s, same rows: %s\n",
+                    "second start: stored list files", warm, warm / floor2, floor2, folders.rescanned ? "yes" : "no",
+                    again.catalogue.rowText == rowsBefore ? "yes" : "no");
+    }
+}
+
+// The level tree alone: `addresses` addresses of one host spread over `directories`
+// directories two levels deep, with no files (every row of a directory block after the
+// first gives the common-prefix rule work, and every directory a group row).
+void measureTree(int addresses, int directories) {
+    FolderState folders;
+    CatalogueTexts texts;
+    RefreshState state;
+    AssemblyUi ui;
+    SortedList sorted;
+    for (int i = 0; i < addresses; ++i) {
+        const int d = i % directories;
+        sorted.add(QStringLiteral("www.big.co.jp/d%1/s%2/page%3.htm").arg(d / 50).arg(d % 50).arg(i), i);
+    }
+    sorted.sorted();
+    QElapsedTimer t;
+    t.start();
+    LevelTree tree(folders, texts, ui, state, sorted);
+    tree.BuildRows();
+    const double s = seconds(t);
+    std::printf("  level tree, %7d addresses, %6d directories: %7.3f s  (%d rows, %d group rows)\n", addresses,
+                directories, s, tree.rowCount(), tree.rowCount() - addresses);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    QString dir = QStringLiteral("/tmp/quilb-assembly-bench");
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--pages"))
+            sizes.append(args.at(i + 1).toInt());
+        else if (args.at(i) == QLatin1String("--dir"))
+            dir = args.at(i + 1);
+    }
+    if (sizes.isEmpty())
+        sizes = {10000, 50000, 200000};
+    for (int pages : sizes)
+        measure(dir, pages);
+    std::printf("group rows\n");
+    measureTree(50000, 5000);
+    measureTree(200000, 20000);
+    measureTree(200000, 100000);
+    return 0;
+}
