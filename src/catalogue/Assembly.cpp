@@ -178,8 +178,15 @@ void Assembly::placeShortcuts() {
             if (url >= 0) {
                 if (text.mid(url + 4, 4).toLower() != QLatin1String("http"))
                     continue;
-                const qsizetype from = url + 11;
+                // The address follows "http://"; a secure address follows "https://" (taking
+                // eleven characters there would leave "/" in front of the host).
+                const bool secure = text.mid(url + 4, 8).toLower() == QLatin1String("https://");
+                const qsizetype from = url + (secure ? 12 : 11);
+                // A shortcut written with LF line ends ends its address at the LF as well.
                 qsizetype end = text.indexOf(u'\r', from);
+                const qsizetype lf = text.indexOf(u'\n', from);
+                if (lf >= 0 && (end < 0 || lf < end))
+                    end = lf;
                 if (end < 0)
                     end = text.indexOf(QChar(0), from);
                 if (end < 0)

@@ -118,6 +118,20 @@ TEST(Assembly, DynamicAddressesAndShortcutsWithoutAddressAreNotPlaced) {
     EXPECT_TRUE(assembly.historyShortcuts().contains(QStringLiteral("メモ")));
 }
 
+TEST(Assembly, ShortcutAddressesOfSecureAndLfShortcuts) {
+    Assembled a;
+    a.prog.writeHostFile(QStringLiteral("hist/Secure.URL"), "[InternetShortcut]\r\nURL=https://host/sec.htm\r\n");
+    a.prog.writeHostFile(QStringLiteral("hist/Unix.URL"), "[InternetShortcut]\nURL=http://host/lf.htm\nIconIndex=0\n");
+    ASSERT_TRUE(a.scan());
+    Assembly assembly(a.folders, a.texts, a.prog.settings, a.ui, a.state);
+    assembly.historyPass();
+    const UrlList& urls = a.texts.urlList;
+    ASSERT_GE(urls.indexOfTitle(QStringLiteral("Secure")), 0);
+    EXPECT_EQ(urls.at(urls.indexOfTitle(QStringLiteral("Secure"))).address, QStringLiteral("host/sec.htm"));
+    ASSERT_GE(urls.indexOfTitle(QStringLiteral("Unix")), 0);
+    EXPECT_EQ(urls.at(urls.indexOfTitle(QStringLiteral("Unix"))).address, QStringLiteral("host/lf.htm"));
+}
+
 TEST(LevelTree, GroupRowsAndLevels) {
     struct Case {
         const char* name;
