@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <functional>
 
@@ -280,6 +281,7 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event)
 
 void ListForm::connectMenus()
 {
+    action(QStringLiteral("MENUOURL"))->setCheckable(true);
     for (auto it = m_menus.actions.cbegin(); it != m_menus.actions.cend(); ++it) {
         const QString name = it.key();
         connect(it.value(), &QAction::triggered, this, [this, name] { runMenuCommand(name); });
@@ -486,6 +488,15 @@ void ListForm::focusPageGrid()
     GRIDDISP->setFocus();
 }
 
+void ListForm::deferredCloseDue()
+{
+    // A close that arrived while the title cache was built: at start-up the start-up routine
+    // carries it out when the load returns; after a later folder change the window, already
+    // hidden, closes as soon as the build has returned.
+    if (!m_state.loading)
+        QTimer::singleShot(0, this, [this] { close(); });
+}
+
 int ListForm::pageRowsVisible() const
 {
     return qMax(1, GRIDDISP->rec().PageRows);
@@ -570,9 +581,7 @@ void ListForm::setRefreshMenusEnabled(bool enabled)
 
 void ListForm::allAddressesModeChanged(bool on)
 {
-    QAction* item = action(QStringLiteral("MENUOURL"));
-    item->setCheckable(true);
-    item->setChecked(on);
+    action(QStringLiteral("MENUOURL"))->setChecked(on);
 }
 
 void ListForm::resizeEvent(QResizeEvent* event)

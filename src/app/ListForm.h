@@ -153,6 +153,7 @@ private:
     void setRowMark(int row, QChar state) override;
     void catalogueRowsChanged(const QList<int>& rows) override;
     void focusPageGrid() override;
+    void deferredCloseDue() override;
 
     // catalogue::RefreshHost
     void fillViewFolders(const QString& folder) override;

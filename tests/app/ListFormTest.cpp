@@ -1,6 +1,10 @@
 #include "app/ListForm.h"
 #include "app/StartUp.h"
 #include "dialogs/FolderComboBox.h"
+#include "gendata/CacheGenerator.h"
+#include "grid/GridView.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
@@ -170,6 +174,36 @@ private slots:
         const int ty = platform::twipsPerPixelY();
         QCOMPARE(form.pos(), QPoint(1500 / tx, 750 / ty));
         QCOMPARE(form.size(), QSize(9000 / tx, 6000 / ty));
+    }
+
+    void loadBuildsTheCatalogueOfTheCacheAndReusesItOnTheNextStart()
+    {
+        QTemporaryDir dir;
+        gendata::GeneratorOptions options;
+        options.outDir = dir.path() + "/drive_c";
+        options.pages = 60;
+        QVERIFY(gendata::generateCache(options).ok);
+        QString firstRows;
+        {
+            ListForm form(app::startUp(dir.path()));
+            form.load();
+            const grid::GridRec& g = form.GRIDDISP->rec();
+            QVERIFY(g.RowCount > 60);  // every page plus the group rows of the sites
+            QVERIFY(!QDir(dir.path()).entryList({"_L_*.DAT"}).isEmpty());
+            QStringList console;
+            for (int r = 0; r < form.CONGRD->rec().RowCount; ++r)
+                console << grid::GridCell(form.CONGRD->rec(), 0, r);
+            QVERIFY2(console.contains(QString("HTML：   60 個　　画像：%1 個").arg(form.texts().scan.imageList.size(), 5)),
+                     qPrintable(console.join(" | ")));
+            firstRows = form.texts().catalogue.rowText;
+            QVERIFY(form.queryUnload());
+        }
+        // The second start reads the stored scan and catalogue instead of walking the folder.
+        ListForm again(app::startUp(dir.path()));
+        again.load();
+        QVERIFY(!again.folders().rescanned);
+        QCOMPARE(again.texts().catalogue.rowText, firstRows);
+        QVERIFY(again.GRIDDISP->rec().RowCount > 60);
     }
 
     void helpCommandShowsHelpAndIgnoresAMissingFile()
