@@ -725,8 +725,15 @@ void ListForm::load()
     CONGRD->surface().setBackColour(keys::SystemColour + 5);
     CONGRD->surface().setForeColour(keys::SysWindowText);
 
-    // 18-20: place and size, then show the window disabled and let it paint.
+    // 18-20: place and size, the stored widths of the title and URL columns (0 keeps the
+    // designed width), then show the window disabled and let it paint.
     applyStoredPlace();
+    const int colWidth0 = m_store.readNumber(keys::ColWidth0, 0);
+    const int colWidth1 = m_store.readNumber(keys::ColWidth1, 0);
+    if (colWidth0 != 0)
+        ITMNAM[0]->resize(colWidth0 / m_state.twipsPerPixelX, ITMNAM[0]->height());
+    if (colWidth1 != 0)
+        ITMNAM[1]->resize(colWidth1 / m_state.twipsPerPixelX, ITMNAM[1]->height());
     m_layout.onResize(this, centralWidget());
     setWindowEnabled(false);
     show();

@@ -168,12 +168,18 @@ private slots:
         platform::writePrivateProfileString("Options", "PositionY", " 750", ini);
         platform::writePrivateProfileString("Options", "WIDTH", " 9000", ini);
         platform::writePrivateProfileString("Options", "HEIGHT", " 6000", ini);
+        platform::writePrivateProfileString("Options", "ColWidth0", " 900", ini);
+        platform::writePrivateProfileString("Options", "ColWidth1", " 2700", ini);
         ListForm form(app::startUp(dir.path()));
         form.load();
         const int tx = platform::twipsPerPixelX();
         const int ty = platform::twipsPerPixelY();
         QCOMPARE(form.pos(), QPoint(1500 / tx, 750 / ty));
         QCOMPARE(form.size(), QSize(9000 / tx, 6000 / ty));
+        // The stored column widths set the shares the layout keeps: the URL column is about
+        // three times as wide as the title column.
+        const double ratio = double(form.ITMNAM[1]->width()) / form.ITMNAM[0]->width();
+        QVERIFY2(ratio > 2.6 && ratio < 3.4, qPrintable(QString::number(ratio)));
     }
 
     void loadBuildsTheCatalogueOfTheCacheAndReusesItOnTheNextStart()
