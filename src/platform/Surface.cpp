@@ -207,4 +207,17 @@ void Surface::changed(const QRect& rect) {
         m_changed(rect);
 }
 
+void Surface::shift(const QRect& rect, int dx, int dy) {
+    const QRect area = rect.intersected(m_image.rect());
+    if (area.isEmpty() || (dx == 0 && dy == 0))
+        return;
+    // Copy the area out first: drawing an image onto itself is wrong when content moves.
+    const QImage copy = m_image.copy(area);
+    QPainter painter(&m_image);
+    painter.setClipRect(area);
+    painter.drawImage(area.topLeft() + QPoint(dx, dy), copy);
+    painter.end();
+    changed(area);
+}
+
 } // namespace platform

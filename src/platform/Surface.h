@@ -64,6 +64,9 @@ public:
     // Moves the pixels of rect by dy rows (negative: up), clipped to the image. The area the
     // pixels left keeps its old content; the caller draws it.
     void scroll(const QRect& rect, int dy);
+    // Moves the pixels inside rect by (dx, dy), keeping everything within rect; the strip
+    // the pixels left keeps its old content.
+    void shift(const QRect& rect, int dx, int dy);
 
     // Told the changed area after every drawing operation, and the new size after a resize.
     void setChangeListener(std::function<void(const QRect&)> listener) { m_changed = std::move(listener); }
