@@ -2,6 +2,7 @@
 
 #include "app/ProgressStrip.h"
 #include "catalogue/Refresh.h"
+#include "console/LiveForm.h"
 #include "dialogs/DialogOwner.h"
 #include "dialogs/FolderComboBox.h"
 #include "dialogs/MainWindowLock.h"
@@ -159,6 +160,7 @@ void ListForm::createControls()
     at(TOPBTN, 0, 150, 600, 255);
     PRVBTN = makeLabel(client, "PRVBTN", QStringLiteral("Prev"), QStringLiteral("画像をｳｨﾝﾄﾞｳ内で表示"));
     PRVBTN->setAlignment(Qt::AlignCenter);
+    PRVBTN->installEventFilter(this);
     at(PRVBTN, 0, 150, 480, 255);
 
     const QString headers[3] = {QStringLiteral("Title"), QStringLiteral("URL  ( http:// )"),
@@ -261,8 +263,25 @@ void ListForm::paintClient(QPainter& painter)
         grid::LabelFrame(painter, button, false, m_pushedLight);
 }
 
+void ListForm::togglePreviewInternal()
+{
+    bool changed = false;
+    const bool internal = console::TogglePreviewInternal(m_store, m_layout.consoleRight, changed);
+    if (!changed)
+        return;
+    m_layout.prevInternal = internal;
+    centralWidget()->update();  // PRVBTN's frame shows the new state
+    m_layout.consoleRightLayout(this, centralWidget());
+    if (!internal)
+        PICVIW->hide();
+}
+
 bool ListForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == PRVBTN && event->type() == QEvent::MouseButtonPress) {
+        togglePreviewInternal();
+        return true;
+    }
     for (int i = 0; i < 3; ++i) {
         if (watched != ITMNAM[i])
             continue;
@@ -315,6 +334,8 @@ void ListForm::runMenuCommand(const QString& name)
         m_registry->AddViewFolder();
     else if (name == u"MENUFERSC")
         m_registry->RemoveViewFolder(m_folders.viewFolder);
+    else if (name == u"MENUOPRV")
+        togglePreviewInternal();
     else if (name == u"MENUFNURL")
         m_refresh->RefreshCommand();
     else if (name == u"MENUOURL")
@@ -779,8 +800,13 @@ bool ListForm::queryUnload()
     const QRect frame = frameGeometry();
     m_store.writeNumber(keys::PositionX, frame.x() * m_state.twipsPerPixelX);
     m_store.writeNumber(keys::PositionY, frame.y() * m_state.twipsPerPixelY);
-    // FIXME: PicViewX/Y and SavePosX/Y are written here once the picture viewer and the
-    // destination panel exist.
+    if (m_store.readFlag(keys::FixPreview, 0)) {
+        if (const console::LiveForm* viewer = console::LiveForm::current()) {
+            m_store.writeNumber(keys::PicViewX, viewer->frameGeometry().x() * m_state.twipsPerPixelX);
+            m_store.writeNumber(keys::PicViewY, viewer->frameGeometry().y() * m_state.twipsPerPixelY);
+        }
+    }
+    // FIXME: SavePosX/Y are written here once the destination panel exists.
     endProgram();
     return true;
 }

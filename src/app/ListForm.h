@@ -104,6 +104,7 @@ private:
     void connectMenus();
     void runMenuCommand(const QString& name);
     void connectLayout();
+    void togglePreviewInternal();
     void paintClient(QPainter& painter);
     void applyStoredPlace();
     void applyColours();
