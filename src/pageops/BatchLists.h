@@ -1,0 +1,40 @@
+#pragma once
+
+// The lists of the page operations. The copy list and the destination map belong to one page and
+// are reset by every scan; the others span a batch (a save, a delete, a display) and are reset by
+// the operation that starts it.
+
+#include "pageops/AddressMap.h"
+#include "pageops/DestinationMap.h"
+#include "pageops/EntryList.h"
+#include "pageops/LinkList.h"
+
+#include <QHash>
+
+namespace pageops {
+
+struct BatchLists {
+    EntryList copyList;            // images of this page still to copy (or found, when listing)
+    DestinationMap destinationMap; // images of this page and their names in the destination
+    EntryList seenList;            // every image met in the batch
+    AddressMap addressMap;         // source address -> destination name
+    EntryList reportedList;        // images already reported in the console (case kept)
+    LinkList linkList;             // links between copied pages
+    // The destination name a copied image got in this batch, so a later page that shares the
+    // image refers to the same file even when it was numbered.
+    QHash<QString, QString> givenNames;
+
+    void resetPage() {
+        copyList.reset();
+        destinationMap.reset();
+    }
+    // Seen list, address map, reported list and given names; the link list is reset by the save.
+    void resetBatch() {
+        seenList.reset();
+        addressMap.reset();
+        reportedList.reset();
+        givenNames.clear();
+    }
+};
+
+} // namespace pageops

@@ -1,0 +1,54 @@
+#include "pageops/FileTests.h"
+
+#include "platform/FileCompare.h"
+#include "platform/FileSystem.h"
+#include "util/Texts.h"
+
+namespace pageops {
+
+bool filesIdentical(const QString& a, const QString& b) {
+    const qint64 sizeA = platform::fileLength(a);
+    const qint64 sizeB = platform::fileLength(b);
+    if (sizeA < 0 || sizeB < 0 || sizeA != sizeB)
+        return false;
+    const auto timeA = platform::fileWriteTime(a);
+    const auto timeB = platform::fileWriteTime(b);
+    if (timeA && timeB && *timeA == *timeB)
+        return true;
+    return platform::sameFileContents(a, b, 24576).value_or(false);
+}
+
+QString numberedName(const QString& name, const QString& mark, int number) {
+    const QString digits = util::ZeroPadNumber(number, number > 99 ? int(QString::number(number).size()) : 2);
+    const qsizetype slash = name.lastIndexOf(u'\\');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= slash)
+        return name + mark + digits;
+    return name.left(dot) + mark + digits + name.mid(dot);
+}
+
+QString safeFileName(const QString& name) {
+    QString out = name;
+    for (QChar& c : out) {
+        if (c == u'\\' || c == u'/' || c == u':')
+            c = u'_';
+    }
+    bool onlyDots = true;
+    for (QChar c : out)
+        onlyDots = onlyDots && c == u'.';
+    return onlyDots ? QStringLiteral("_") : out;
+}
+
+QString tagText(const QString& text, int start, int* end) {
+    int close = util::InStr(text, QStringLiteral(">"), start + 1);
+    if (close == 0)
+        close = int(text.size());
+    if (end)
+        *end = close;
+    QString out = util::Mid(text, start, close - start);
+    out.remove(u'\r');
+    out.remove(u'\n');
+    return out;
+}
+
+} // namespace pageops

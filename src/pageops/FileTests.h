@@ -1,0 +1,26 @@
+#pragma once
+
+// Helpers of the page operations that work on files and names.
+
+#include <QString>
+
+namespace pageops {
+
+// True when the two files have the same content: false when their sizes differ (or either is
+// missing), true when the sizes and the last-modified times agree, otherwise the result of a
+// byte comparison in blocks of 24576 bytes.
+bool filesIdentical(const QString& a, const QString& b);
+
+// `name` with `mark` ("～" or "_") and `number` as two digits put before its last "." (at the end
+// when there is none): page.htm, "～", 1 gives page～01.htm. Numbers above 99 get more digits.
+QString numberedName(const QString& name, const QString& mark, int number);
+
+// A file name taken from page content made safe to join to a destination folder: path separators
+// and drive colons become "_", and a name made only of dots (or an empty one) becomes "_".
+QString safeFileName(const QString& name);
+
+// The text of the tag that begins at `start` (1-based) up to, not including, the first ">" after
+// it, without CR and LF; `end` receives the position of that ">" (the text length when none).
+QString tagText(const QString& text, int start, int* end = nullptr);
+
+} // namespace pageops

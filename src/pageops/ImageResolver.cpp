@@ -1,0 +1,329 @@
+#include "pageops/ImageResolver.h"
+
+#include "catalogue/FolderState.h"
+#include "catalogue/ScanData.h"
+#include "pageops/CaseFold.h"
+#include "platform/FileSystem.h"
+#include "util/Paths.h"
+#include "util/Texts.h"
+
+namespace pageops {
+
+using util::InStr;
+using util::Mid;
+
+namespace {
+
+bool isValueEnd(QChar c) {
+    return c == u' ' || c == u'>' || c == u'"' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+QString fileNamePart(const QString& entry) {
+    return entry.mid(entry.lastIndexOf(u'\\') + 1);
+}
+
+QString withoutLeadingBackslash(const QString& entry) {
+    return entry.startsWith(u'\\') ? entry.mid(1) : entry;
+}
+
+// The address up to and including its last "/"; empty when it has none.
+QString folderOfAddress(const QString& address) {
+    return address.left(address.lastIndexOf(u'/') + 1);
+}
+
+// Works out the absolute address of a relative value (one that holds "/") on a page.
+QString joinRelative(const QString& pageAddress, QString value) {
+    QString base = folderOfAddress(pageAddress);
+    if (value.startsWith(u'/')) {
+        const qsizetype slash = base.indexOf(u'/');
+        return (slash >= 0 ? base.left(slash) : base) + value;
+    }
+    while (value.startsWith(QLatin1String(".."))) {
+        // The base loses its last folder: it is cut after the "/" before its final one.
+        const qsizetype previous = base.size() >= 2 ? base.lastIndexOf(u'/', base.size() - 2) : -1;
+        base = previous >= 0 ? base.left(previous + 1) : QString();
+        value = value.mid(2);
+        if (value.startsWith(u'/'))
+            value = value.mid(1);
+    }
+    return base + value;
+}
+
+} // namespace
+
+ImageResolver::ImageResolver(const catalogue::FolderState& folders, const catalogue::ScanData& scan)
+    : m_folders(folders), m_scan(scan) {}
+
+const ImageNameIndex& ImageResolver::index() const {
+    if (!m_index || m_indexedImages != m_scan.imageList.size() || m_indexedRecords != m_scan.cacheIndex.size()) {
+        m_index.emplace(m_scan.imageList, m_scan.cacheIndex);
+        m_indexedImages = m_scan.imageList.size();
+        m_indexedRecords = m_scan.cacheIndex.size();
+    }
+    return *m_index;
+}
+
+bool ImageResolver::hasCacheEntries() const {
+    return m_scan.cacheIndex.size() > 0;
+}
+
+bool ImageResolver::fileExists(const QString& relative) const {
+    const auto entry = platform::findEntry(util::JoinPath(m_folders.viewFolder, relative));
+    return entry && !entry->isFolder();
+}
+
+bool ImageResolver::isNumberInParentheses(const QString& text) {
+    if (text.size() < 3 || text.front() != u'(' || text.back() != u')')
+        return false;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
+int ImageResolver::valueStart(const QString& tagText, int valuePosition) {
+    int v = util::SkipBlanks(tagText, valuePosition + 1);
+    if (v <= tagText.size() && tagText[v - 1] == u'"')
+        v = util::SkipBlanks(tagText, v + 1);
+    return v;
+}
+
+ReferenceRecord ImageResolver::extractReference(const QString& tagText, const QString& attribute, bool changed) const {
+    ReferenceRecord r;
+    r.changed = changed;
+    const QString lower = lowerSameLength(tagText);
+    int eq = InStr(lower, attribute + u'=');
+    if (eq > 0) {
+        eq += int(attribute.size());
+    } else {
+        const int at = InStr(lower, attribute);
+        if (at == 0)
+            return r;
+        eq = util::SkipBlanks(lower, at + int(attribute.size()));
+        if (eq > lower.size() || lower[eq - 1] != u'=')
+            return r;
+    }
+    r.valuePosition = eq;
+
+    const int start = valueStart(tagText, eq);
+    if (start > tagText.size())
+        return r;
+    int end = start + 1;
+    while (end <= tagText.size() && !isValueEnd(tagText[end - 1]))
+        ++end;
+    const QString value = Mid(tagText, start, end - start);
+
+    const bool cacheEntries = hasCacheEntries();
+    QString name;
+    if (value.contains(u'/')) {
+        r.changed = true;
+        name = value.mid(value.lastIndexOf(u'/') + 1);
+        if (value.left(7).compare(QLatin1String("http://"), Qt::CaseInsensitive) == 0) {
+            r.fullAddress = value.mid(7);
+        } else if (m_pageAddress.isEmpty()) {
+            // Neither address can be worked out.
+        } else if (!cacheEntries) {
+            r.fullAddress = value;
+        } else {
+            r.fullAddress = joinRelative(m_pageAddress, value);
+        }
+        r.sourceAddress = r.fullAddress;
+    } else {
+        name = value;
+        if (!m_pageAddress.isEmpty() && cacheEntries)
+            r.fullAddress = folderOfAddress(m_pageAddress) + value;
+    }
+
+    // Characters a file name cannot hold.
+    for (QChar& c : name) {
+        if (c == u'?') {
+            c = u'-';
+            r.changed = true;
+        } else if (c == u'|') {
+            c = u'&';
+            r.changed = true;
+        }
+    }
+    if (name.contains(u'\r') || name.contains(u'\n')) {
+        name.remove(u'\r');
+        name.remove(u'\n');
+        r.changed = true;
+    }
+    const qsizetype lastDot = name.lastIndexOf(u'.');
+    for (qsizetype i = 0; i < lastDot; ++i) {
+        if (name[i] == u'.')
+            name[i] = u'_';
+    }
+
+    if (!name.isEmpty()) {
+        if (!name.contains(u'.')) {
+            const QString key = name.toLower();
+            if (!index().hasFileName(key) && index().hasFileName(key + QLatin1String(".gif")))
+                name += QLatin1String(".gif");
+        } else if (!cacheEntries) {
+            // A page saved as "index (3).htm" shows the images saved with it as "logo (3).gif".
+            const QString pageBase = util::BaseNameOf(m_pageFile);
+            const qsizetype open = pageBase.lastIndexOf(u'(');
+            if (pageBase.endsWith(u')') && open >= 0 && isNumberInParentheses(pageBase.mid(open))) {
+                const qsizetype dot = name.lastIndexOf(u'.');
+                const QString numbered = name.left(dot) + u' ' + pageBase.mid(open) + name.mid(dot);
+                if (index().hasFileName(numbered.toLower()))
+                    name = numbered;
+            }
+        }
+    }
+    r.imageName = name;
+    return r;
+}
+
+QString ImageResolver::addressOfFile(const QString& resolvedFile) const {
+    if (!hasCacheEntries())
+        return QString();
+    const int record = index().cacheRecordOfPath(resolvedFile);
+    return record < 0 ? QString() : m_scan.cacheIndex.at(record).address;
+}
+
+QList<int> ImageResolver::nameMatches(const QString& name) const {
+    const QString key = name.toLower();
+    return key.contains(u'\\') ? index().entriesWithPathPrefix(key) : index().entriesWithNamePrefix(key);
+}
+
+namespace {
+
+// The name of the second pass of the name search: a ".jpg" name as ".jpeg" and back.
+QString jpegTwin(const QString& name) {
+    const QString ext = util::ExtensionOf(name);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (ext == QLatin1String("JPG"))
+        return name.left(dot + 1) + QLatin1String("jpeg");
+    if (ext == QLatin1String("JPEG"))
+        return name.left(dot + 1) + QLatin1String("jpg");
+    return QString();
+}
+
+} // namespace
+
+QList<int> ImageResolver::numberedMatches(const QString& key) const {
+    // Entries named like base(2).ext or base (15).ext: 3 to 5 characters from "(" to the next ".".
+    QList<int> out;
+    for (int m : index().entriesWithNamePrefix(key)) {
+        const QString name = fileNamePart(m_scan.imageList.at(m));
+        const qsizetype open = key.size() - 1;
+        const qsizetype dot = name.indexOf(u'.', open);
+        if (dot < 0)
+            continue;
+        const QString part = name.mid(open, dot - open);
+        if (part.size() < 3 || part.size() > 5 || !isNumberInParentheses(part))
+            continue;
+        out.append(m);
+    }
+    return out;
+}
+
+ResolutionResult ImageResolver::resolveImage(QString& imageName, const QString& fullAddress) const {
+    ResolutionResult result;
+    const QString full = fullAddress.toLower();
+    const QString base = m_pageAddress.toLower();
+
+    if (hasCacheEntries() && !full.isEmpty()) {
+        const int record = m_scan.cacheIndex.indexOfAddress(full);
+        if (record >= 0) {
+            const QString& path = m_scan.cacheIndex.at(record).path;
+            if (index().hasFileName(fileNamePart(path)))
+                return {true, path, 1};
+        }
+    }
+
+    const int folderEnd = util::LastIndexBefore(base, QStringLiteral("/"), int(base.size()) - 1);
+    const QString pageFolder = folderEnd > 0 ? base.left(folderEnd) : QString();
+
+    if (!imageName.contains(u'.'))
+        imageName += QLatin1String(".gif");
+
+    int count = 0;
+    QStringList passes{imageName};
+    const QString twin = jpegTwin(imageName);
+    if (!twin.isEmpty())
+        passes.append(twin);
+    for (const QString& name : passes) {
+        bool firstMatch = true;
+        for (int m : nameMatches(name)) {
+            const bool first = firstMatch;
+            firstMatch = false;
+            const QString candidate = withoutLeadingBackslash(m_scan.imageList.at(m));
+            if (!fileExists(candidate))
+                continue;
+            const QString address = addressOfFile(candidate);
+            if (!address.isEmpty() && address == full)
+                return {true, candidate, 1};
+            const bool counts =
+                first ? address.isEmpty() || (!pageFolder.isEmpty() && address.startsWith(pageFolder)) ||
+                            full.isEmpty() || address.startsWith(full)
+                      : address.isEmpty() || pageFolder.isEmpty() || (!full.isEmpty() && address.startsWith(full));
+            if (counts) {
+                ++count;
+                if (result.resolvedFile.isEmpty())
+                    result.resolvedFile = candidate;
+            }
+        }
+    }
+
+    const QString baseName = util::BaseNameOf(imageName).toLower();
+    const QString ext = util::ExtensionOf(imageName);
+    for (const QString& key : QStringList{baseName + u'(', baseName + QStringLiteral(" (")}) {
+        for (int m : numberedMatches(key)) {
+            const QString& entry = m_scan.imageList.at(m);
+            if (util::ExtensionOf(entry) != ext)
+                continue;
+            const QString candidate = withoutLeadingBackslash(entry);
+            if (!fileExists(candidate))
+                continue;
+            const QString address = addressOfFile(candidate);
+            if (!address.isEmpty() && address == full)
+                return {true, candidate, 1};
+            if (address.isEmpty() || pageFolder.isEmpty()) {
+                ++count;
+                if (result.resolvedFile.isEmpty())
+                    result.resolvedFile = candidate;
+            }
+        }
+    }
+
+    if (m_folders.cacheView)
+        count = -count;
+    result.candidateCount = count;
+    result.found = count != 0;
+    if (!result.found)
+        result.resolvedFile.clear();
+    return result;
+}
+
+QStringList ImageResolver::doubtfulCandidates(QString imageName, const QString& fullAddress) const {
+    QStringList out;
+    if (!imageName.contains(u'.'))
+        imageName += QLatin1String(".gif");
+    const auto take = [&](int m) {
+        const QString candidate = withoutLeadingBackslash(m_scan.imageList.at(m));
+        if (fileExists(candidate) && (fullAddress.isEmpty() || addressOfFile(candidate).isEmpty()))
+            out.append(candidate);
+    };
+    for (int m : nameMatches(imageName))
+        take(m);
+    const QString twin = jpegTwin(imageName);
+    if (!twin.isEmpty()) {
+        for (int m : nameMatches(twin))
+            take(m);
+    }
+    const QString baseName = util::BaseNameOf(imageName).toLower();
+    const QString ext = util::ExtensionOf(imageName);
+    for (const QString& key : QStringList{baseName + u'(', baseName + QStringLiteral(" (")}) {
+        for (int m : numberedMatches(key)) {
+            if (util::ExtensionOf(m_scan.imageList.at(m)) == ext)
+                take(m);
+        }
+    }
+    return out;
+}
+
+} // namespace pageops

@@ -1,0 +1,73 @@
+#pragma once
+
+// Turns one reference value of a page into an image name, the image's full address and the file
+// of the view folder that holds it, with a count of the candidates that says how sure that is.
+//
+// In a cache view the cache index list ties addresses to cache files, so an exact address decides;
+// otherwise, and in any other view folder, the files are searched by name and a result that rests
+// on the name alone is doubtful. The searches run on an ImageNameIndex built from the lists the
+// first time they are needed and again whenever their sizes change (call invalidate() after
+// changing a list in place without changing its size).
+
+#include "pageops/ImageNameIndex.h"
+#include "pageops/ReferenceRecord.h"
+#include "pageops/ResolutionResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace catalogue {
+struct FolderState;
+struct ScanData;
+} // namespace catalogue
+
+namespace pageops {
+
+class ImageResolver {
+public:
+    // Both are read only, and must outlive the resolver.
+    ImageResolver(const catalogue::FolderState& folders, const catalogue::ScanData& scan);
+
+    // The address of the page being scanned, without "http://" (may be empty).
+    void setPageAddress(const QString& address) { m_pageAddress = address; }
+    const QString& pageAddress() const { return m_pageAddress; }
+    // The file name (or path) of the page file that was read.
+    void setPageFile(const QString& pageFile) { m_pageFile = pageFile; }
+
+    // Reads the reference of `attribute` (lower case) from a tag text cut as the scanner cuts it
+    // (from its "<" up to the next ">", without CR and LF). `changed` is only ever set.
+    ReferenceRecord extractReference(const QString& tagText, const QString& attribute, bool changed = false) const;
+    // Resolves an image; a name without "." gets ".gif" appended, also in the caller's variable.
+    ResolutionResult resolveImage(QString& imageName, const QString& fullAddress) const;
+    // The address the cache index list records for a resolved file; empty when none does.
+    QString addressOfFile(const QString& resolvedFile) const;
+    // The files the doubtful-image question offers: the searches of resolveImage in the same
+    // order, every existing file whose address is empty or when the full address is empty.
+    QStringList doubtfulCandidates(QString imageName, const QString& fullAddress) const;
+
+    // The position (1-based) in the tag text where the value after the "=" begins, for a record
+    // with a value position; the scanner rewrites from just after the "=".
+    static int valueStart(const QString& tagText, int valuePosition);
+
+    void invalidate() { m_index.reset(); }
+
+private:
+    const ImageNameIndex& index() const;
+    bool hasCacheEntries() const;
+    bool fileExists(const QString& relative) const;
+    QList<int> nameMatches(const QString& name) const;
+    QList<int> numberedMatches(const QString& key) const;
+    static bool isNumberInParentheses(const QString& text);
+
+    const catalogue::FolderState& m_folders;
+    const catalogue::ScanData& m_scan;
+    QString m_pageAddress;
+    QString m_pageFile;
+    mutable std::optional<ImageNameIndex> m_index;
+    mutable int m_indexedImages = -1;
+    mutable int m_indexedRecords = -1;
+};
+
+} // namespace pageops

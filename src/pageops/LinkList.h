@@ -1,0 +1,59 @@
+#pragma once
+
+// The link list of a save: for each link from a copied page to another local page, the linked
+// file name and the copied page's file name, both in lower case. The save renames copied pages in
+// it and looks the linked names up in its rename list. text() gives the stored form:
+// { CR linked C2 copied-page }.
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace pageops {
+
+class LinkList {
+public:
+    struct Record {
+        QString linkedFile;
+        QString copiedPage;
+    };
+
+    // Adds a record that is not there yet.
+    void add(const QString& linkedFile, const QString& copiedPage) {
+        const QString key = linkedFile + QChar(2) + copiedPage;
+        if (m_keys.contains(key))
+            return;
+        m_keys.insert(key);
+        m_records.append({linkedFile, copiedPage});
+    }
+    // Every record whose copied page is `oldName` names `newName` instead (the page was saved
+    // under a numbered name).
+    void renameCopiedPage(const QString& oldName, const QString& newName) {
+        for (Record& r : m_records) {
+            if (r.copiedPage == oldName) {
+                m_keys.remove(r.linkedFile + QChar(2) + r.copiedPage);
+                r.copiedPage = newName;
+                m_keys.insert(r.linkedFile + QChar(2) + r.copiedPage);
+            }
+        }
+    }
+    void reset() {
+        m_records.clear();
+        m_keys.clear();
+    }
+    bool isEmpty() const { return m_records.isEmpty(); }
+    const QList<Record>& records() const { return m_records; }
+
+    QString text() const {
+        QString out;
+        for (const Record& r : m_records)
+            out += QChar(13) + r.linkedFile + QChar(2) + r.copiedPage;
+        return out;
+    }
+
+private:
+    QList<Record> m_records;
+    QSet<QString> m_keys;
+};
+
+} // namespace pageops
