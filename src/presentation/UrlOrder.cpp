@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueToGrid.h"
 #include "grid/GridRec.h"
+#include "presentation/ListRows.h"
 
 #include <algorithm>
 #include <array>
@@ -37,6 +38,27 @@ void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catal
     }
     if (g.TreeLines)
         ComputeTreeFlags(g, catalogue);
+}
+
+void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue::LevelLookOptions& looks,
+                  bool firstLevelView, int maxLevel)
+{
+    if (!firstLevelView) {
+        ShowUrlOrder(g, catalogue, looks);
+        return;
+    }
+    const CatalogueSpans spans = catalogueSpans(catalogue);
+    std::vector<int> rows;
+    rows.reserve(size_t(spans.count()));
+    for (int e = 0; e < spans.count(); ++e)
+        if (levelOf(catalogue, e) <= maxLevel)
+            rows.push_back(e);
+    copyCatalogueRows(g, catalogue, spans, rows, looks, true);
+    if (g.TreeLines && maxLevel > 1)
+        ComputeTreeFlags(g, catalogue);
+    else
+        g.TreeFlags.fill(QChar(0)); // rows of the top level only: no group ends in the list
+
 }
 
 void ComputeTreeFlags(grid::GridRec& g, const catalogue::Catalogue& catalogue)

@@ -22,6 +22,12 @@ namespace presentation {
 // of the row text and O(rows).
 void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue::LevelLookOptions& looks);
 
+// The same with the first-level view: when firstLevelView is set, only the catalogue rows of
+// level maxLevel or less are listed (the last catalogue row included), in catalogue order;
+// otherwise maxLevel is not used and the whole catalogue is listed as above.
+void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue::LevelLookOptions& looks,
+                  bool firstLevelView, int maxLevel);
+
 // TreeFlags for the rows now in the list: the last row of each group below level 1 gets the
 // value 2, so its tree line ends in the middle of the row.
 void ComputeTreeFlags(grid::GridRec& g, const catalogue::Catalogue& catalogue);

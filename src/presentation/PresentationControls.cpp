@@ -1,0 +1,414 @@
+#include "presentation/PresentationControls.h"
+
+#include "grid/GridInput.h"
+#include "grid/GridPaint.h"
+#include "grid/MainLayout.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
+#include "platform/Desktop.h"
+#include "presentation/ApplyColours.h"
+#include "presentation/DisplayOptions.h"
+#include "presentation/FontForm.h"
+#include "presentation/StatusBox.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "util/PlaceBeside.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace presentation {
+
+namespace keys = settings::keys;
+
+namespace {
+
+// The simple toggles: menu item, setting, default.
+struct FlagItem {
+    const char* item;
+    const QString& key;
+    qint32 defaultNumber;
+};
+
+const FlagItem kSimpleToggles[] = {
+    {"MENUONURL", keys::ReadNewURL, 0}, {"MENUOJPG", keys::UseJPGonly, 0}, {"MENUOQRY", keys::QueryDelete, -1},
+    {"MENUOPFX", keys::FixPreview, 0},  {"MENUODLS", keys::AutoPicList, -1},
+};
+
+const char* const kHandledItems[] = {"MENUSRTT", "MENUDSRT0", "MENUDSRT1", "MENUDSRT2", "MENUDSRT3", "MENUDTOP",
+                                     "MENUDTRE", "MENUDCOL",  "MENUDCSFT", "MENUDKEV",  "MENUDKEH",  "MENUDKE3",
+                                     "MENUONURL", "MENUOJPG", "MENUOQRY",  "MENUOCON",  "MENUOPFX",  "MENUODLS",
+                                     "MENUFONT"};
+
+QString withoutLeadingBlanks(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u' ')
+        ++i;
+    return text.mid(i);
+}
+
+int twipsX(const grid::MainLayout* layout)
+{
+    return layout && layout->tx > 0 ? layout->tx : platform::twipsPerPixelX();
+}
+
+int twipsY(const grid::MainLayout* layout)
+{
+    return layout && layout->ty > 0 ? layout->ty : platform::twipsPerPixelY();
+}
+
+}  // namespace
+
+PresentationControls::PresentationControls(ControlsSetup setup, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup))
+{
+    PresentationData data;
+    data.list = &m_setup.GRIDDISP->rec();
+    data.catalogue = m_setup.catalogue;
+    data.levelColours = m_setup.levelColours;
+    data.levelColouring = m_setup.levelColouring;
+    data.store = m_setup.store;
+    data.displayColourCount = colourCount();
+    m_presentation = std::make_unique<ListPresentation>(data, static_cast<PresentationHost&>(*this));
+
+    for (QLabel* button : m_setup.SRTBTN)
+        if (button)
+            button->installEventFilter(this);
+    if (m_setup.TOPBTN)
+        m_setup.TOPBTN->installEventFilter(this);
+
+    for (const char* name : kHandledItems) {
+        QAction* a = action(name);
+        if (!a)
+            continue;
+        if (QString::fromLatin1(name) != u"MENUFONT")
+            a->setCheckable(true);
+        const QString item = QString::fromLatin1(name);
+        connect(a, &QAction::triggered, this, [this, item] { runMenuItem(item); });
+    }
+    if (QAction* preview = action("MENUOPRV"))
+        preview->setCheckable(true);
+    if (m_setup.menu) {
+        if (QMenu* display = m_setup.menu(QStringLiteral("MENUDISP")))
+            connect(display, &QMenu::aboutToShow, this, &PresentationControls::updateDisplayMenu);
+        if (QMenu* sort = m_setup.menu(QStringLiteral("MENUSORT")))
+            connect(sort, &QMenu::aboutToShow, this, &PresentationControls::updateDisplayMenu);
+        if (QMenu* options = m_setup.menu(QStringLiteral("MENUOPT")))
+            connect(options, &QMenu::aboutToShow, this, &PresentationControls::updateOptionsMenu);
+    }
+}
+
+PresentationControls::~PresentationControls() = default;
+
+QAction* PresentationControls::action(const char* name) const
+{
+    return m_setup.action ? m_setup.action(QString::fromLatin1(name)) : nullptr;
+}
+
+qint64 PresentationControls::colourCount() const
+{
+    return m_setup.displayColourCount ? m_setup.displayColourCount() : platform::displayColourCount();
+}
+
+void PresentationControls::setChecked(const char* name, bool on, bool enabled)
+{
+    if (QAction* a = action(name)) {
+        a->setCheckable(true);
+        a->setChecked(on);
+        a->setEnabled(enabled);
+    }
+}
+
+void PresentationControls::showLoadedCatalogue()
+{
+    grid::GridRec& g = m_setup.GRIDDISP->rec();
+    grid::GridClear(g, &m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar());
+    m_presentation->showInPresentation();
+    grid::GridGoRowRefresh(g, m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar(), 0);
+}
+
+bool PresentationControls::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool left = mouse->button() == Qt::LeftButton;
+        const bool right = mouse->button() == Qt::RightButton;
+        if (left || right) {
+            for (int i = 0; i < 3; ++i) {
+                if (watched == m_setup.SRTBTN[size_t(i)]) {
+                    m_presentation->pressSortButton(i, right);
+                    return true;
+                }
+            }
+            if (watched == m_setup.TOPBTN) {
+                m_presentation->pressLevelButton();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PresentationControls::runMenuItem(const QString& name)
+{
+    ListPresentation& p = *m_presentation;
+    grid::GridRec& g = m_setup.GRIDDISP->rec();
+    const settings::SettingsStore& store = *m_setup.store;
+    if (name == u"MENUSRTT") {
+        p.sortByFirstLevelTitle();
+    } else if (name.startsWith(u"MENUDSRT")) {
+        p.sortMenu(name.right(1).toInt());
+    } else if (name == u"MENUDTOP") {
+        p.levelViewMenu();
+    } else if (name == u"MENUDTRE") {
+        p.toggleTreeDisplay();
+    } else if (name == u"MENUDCOL") {
+        p.toggleLevelColours();
+    } else if (name == u"MENUDCSFT") {
+        p.shiftLevelColours();
+    } else if (name == u"MENUDKEH" || name == u"MENUDKEV") {
+        if (name == u"MENUDKEH")
+            toggleHorizontalRules(g, store);
+        else
+            toggleVerticalRules(g, store);
+        m_setup.GRIDDISP->refresh();
+    } else if (name == u"MENUDKE3") {
+        quint32 back = m_setup.GRIDDISP->surface().backColour();
+        toggle3DRules(g, store, back, colourCount());
+        m_setup.GRIDDISP->surface().setBackColour(back);
+        m_setup.GRIDDISP->refresh();
+    } else if (name == u"MENUOCON") {
+        toggleConsolePlacement();
+    } else if (name == u"MENUFONT") {
+        changeListFont();
+    } else {
+        for (const FlagItem& item : kSimpleToggles)
+            if (name == QLatin1String(item.item))
+                toggleFlagSetting(store, item.key, item.defaultNumber);
+    }
+    // A checkable action flips its own mark when triggered; the menus set the true state
+    // when they open, and these keep it right in between.
+    updateDisplayMenu();
+    updateOptionsMenu();
+}
+
+void PresentationControls::updateDisplayMenu()
+{
+    const ListPresentation& p = *m_presentation;
+    const grid::GridRec& g = m_setup.GRIDDISP->rec();
+    const settings::SettingsStore& store = *m_setup.store;
+    for (int i = 0; i < 4; ++i)
+        setChecked(QStringLiteral("MENUDSRT%1").arg(i).toLatin1().constData(), p.sortMode() == i);
+    setChecked("MENUSRTT", p.sortMode() == SortFirstLevelTitle);
+    const bool colouring = m_setup.levelColouring && *m_setup.levelColouring;
+    setChecked("MENUDCOL", colouring);
+    if (QAction* shift = action("MENUDCSFT")) {
+        shift->setCheckable(false);
+        shift->setEnabled(colouring);
+    }
+    setChecked("MENUDTRE", g.TreeLines, p.treeItemEnabled());
+    setChecked("MENUDTOP", p.firstLevelView());
+    setChecked("MENUDKEH", store.readFlag(keys::KeiDispH, 0));
+    setChecked("MENUDKEV", store.readFlag(keys::KeiDispV, -1));
+    setChecked("MENUDKE3", store.readFlag(keys::ListLine3D, 0));
+}
+
+void PresentationControls::updateOptionsMenu()
+{
+    const settings::SettingsStore& store = *m_setup.store;
+    for (const FlagItem& item : kSimpleToggles)
+        setChecked(item.item, store.readFlag(item.key, item.defaultNumber));
+    const bool right = store.readFlag(keys::ConsoleRight, -1);
+    setChecked("MENUOCON", right);
+    setChecked("MENUOPRV", store.readFlag(keys::PrevInternal, -1), right);
+}
+
+void PresentationControls::toggleConsolePlacement()
+{
+    const settings::SettingsStore& store = *m_setup.store;
+    const bool right = toggleFlagSetting(store, keys::ConsoleRight, -1);
+    QWidget* window = m_setup.window;
+    grid::MainLayout* layout = m_setup.layout;
+    const int tx = twipsX(layout), ty = twipsY(layout);
+    int consoleWidth = layout ? layout->state.consoleWidth : store.readNumber(keys::ConsoleWidth, 0);
+    if (right) {
+        if (m_setup.CONGRD)
+            m_setup.CONGRD->hide();
+        const int windowWidth = window ? window->width() * tx : 0;
+        if (consoleWidth <= 0 || consoleWidth > windowWidth / 2)
+            consoleWidth = windowWidth / 4;
+        if (layout) {
+            layout->state.consoleWidth = consoleWidth;
+            layout->consoleRight = true;
+        }
+        if (m_setup.CONGRD) {
+            const int bar = m_setup.SCRCON ? m_setup.SCRCON->width() * tx : 0;
+            m_setup.CONGRD->resize(std::max(consoleWidth - bar, tx) / tx, m_setup.CONGRD->height());
+        }
+        if (window)
+            window->resize(window->width() + consoleWidth / tx + 8, window->height());
+    } else {
+        if (m_setup.PICVIW)
+            m_setup.PICVIW->hide();
+        if (layout) {
+            layout->prevInternal = false;
+            layout->consoleRight = false;
+        }
+        store.writeFlag(keys::PrevInternal, false);
+        if (m_setup.CONGRD)
+            m_setup.CONGRD->resize(3570 / tx, 720 / ty);
+        if (window)
+            window->resize(std::max(window->width() - (consoleWidth / tx + 8), 1), window->height());
+    }
+    if (m_setup.CONGRD)
+        m_setup.CONGRD->show();
+}
+
+QString PresentationControls::fontSampleText() const
+{
+    const grid::GridRec& g = m_setup.GRIDDISP->rec();
+    QString title = withoutLeadingBlanks(grid::GridCell(g, 0, g.CurRow));
+    if (title.isEmpty())
+        title = QStringLiteral("タイトル Title");
+    QString address = grid::GridCell(g, 1, g.CurRow);
+    if (address.isEmpty())
+        address = QStringLiteral("http://Internet Address");
+    const QChar cr(13);
+    return title + cr + address + cr + QStringLiteral("Quilb") + cr + QStringLiteral("Windows95");
+}
+
+void PresentationControls::changeListFont()
+{
+    processEvents();
+    grid::PageListView* list = m_setup.GRIDDISP;
+    if (!m_fontForm)
+        m_fontForm = new FontForm(m_setup.window);
+    m_fontForm->setSample(list->surface().font(), fontSampleText());
+    if (QWidget* window = m_setup.window) {
+        const int tx = twipsX(m_setup.layout), ty = twipsY(m_setup.layout);
+        const auto toTwips = [tx, ty](const QRect& r) {
+            return QRect(r.x() * tx, r.y() * ty, r.width() * tx, r.height() * ty);
+        };
+        m_fontForm->adjustSize();
+        const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);
+        const util::Placement place =
+            util::PlaceBeside(toTwips(m_fontForm->frameGeometry()), toTwips(window->frameGeometry()),
+                              window->isMaximized(), 1, QSize(screenSize.width() * tx, screenSize.height() * ty));
+        m_fontForm->move(place.rect.x() / tx, place.rect.y() / ty);
+    }
+    m_fontForm->exec();
+    if (m_fontForm->tag() != u"OK")
+        return;
+    m_fontForm->clearTag();
+    if (m_setup.layout)
+        m_setup.layout->layoutFlag = true;
+    list->setNoPaint(true);
+
+    const QFont font = m_fontForm->sampleFont();
+    list->setGridFont(font);
+    grid::GridRec& g = list->rec();
+    g.TreeStep = indentStep();
+    const int cursor = g.CurRow;
+    m_presentation->showInPresentation();
+
+    if (m_setup.SCRBAR)
+        list->setGeometryPx(QRect(list->geometry().topLeft(), QSize(list->width(), m_setup.SCRBAR->height())));
+    list->setNoPaint(false);
+    if (m_setup.layout)
+        m_setup.layout->layoutFlag = false;
+    list->layoutGrid(0, twipsX(m_setup.layout), twipsY(m_setup.layout));
+    grid::GridGoRowRefresh(g, list->surface(), list->scrollBar(), std::clamp(cursor, 0, std::max(g.RowCount - 1, 0)));
+
+    const settings::SettingsStore& store = *m_setup.store;
+    store.writeText(keys::FontName, font.family());
+    store.writeText(keys::FontSize, QString::number(font.pointSizeF()));
+    store.writeFlag(keys::FontBold, font.bold());
+}
+
+void PresentationControls::setBusyPointer(bool busy)
+{
+    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
+}
+
+void PresentationControls::clearConsole()
+{
+    if (grid::GridView* console = m_setup.CONGRD) {
+        grid::GridClear(console->rec(), &console->surface(), console->scrollBar());
+        console->refresh();
+    }
+}
+
+void PresentationControls::setConsoleBackground(quint32 colour)
+{
+    if (m_setup.CONGRD)
+        m_setup.CONGRD->surface().setBackColour(colour);
+}
+
+void PresentationControls::appendConsoleLine(const QString& line)
+{
+    if (grid::GridView* console = m_setup.CONGRD) {
+        grid::GridRec& g = console->rec();
+        grid::GridAddRow(g, line, 0);
+        grid::GridGoRowRefresh(g, console->surface(), console->scrollBar(), g.RowCount - 1);
+    }
+}
+
+void PresentationControls::showFreeSpace()
+{
+    if (grid::GridView* console = m_setup.CONGRD) {
+        grid::GridRec& g = console->rec();
+        grid::GridAddRow(g, freeSpaceLine(m_setup.viewFolder ? m_setup.viewFolder() : QString()), 2);
+        grid::GridGoRowRefresh(g, console->surface(), console->scrollBar(), g.RowCount - 1);
+    }
+}
+
+void PresentationControls::clearSelection()
+{
+    grid::GridClearSelection(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface());
+}
+
+void PresentationControls::goRowRefresh(int row)
+{
+    grid::GridGoRowRefresh(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar(), row);
+}
+
+void PresentationControls::redrawList()
+{
+    m_setup.GRIDDISP->refresh();
+}
+
+void PresentationControls::setListForeColour(quint32 colour)
+{
+    m_setup.GRIDDISP->surface().setForeColour(colour);
+}
+
+void PresentationControls::focusList()
+{
+    if (m_setup.GRIDDISP->isVisible())
+        m_setup.GRIDDISP->setFocus();
+}
+
+void PresentationControls::labelButtonsChanged()
+{
+    for (QLabel* button : m_setup.SRTBTN)
+        if (button && button->parentWidget()) {
+            button->parentWidget()->update();
+            return;
+        }
+    if (m_setup.TOPBTN && m_setup.TOPBTN->parentWidget())
+        m_setup.TOPBTN->parentWidget()->update();
+}
+
+void PresentationControls::processEvents()
+{
+    platform::processPendingEvents();
+}
+
+}  // namespace presentation
