@@ -86,7 +86,10 @@ QString FontForm::sizeText(double points)
 void FontForm::setSample(const QFont& font, const QString& text)
 {
     SMPDSP->setFont(font);
-    SMPDSP->setText(text);
+    // The sample's lines are separated by code 13; the label breaks lines at code 10.
+    QString shown = text;
+    shown.replace(QChar(13), QChar(10));
+    SMPDSP->setText(shown);
     if (!text.isEmpty())
         sampleChanged();
 }
