@@ -5,6 +5,8 @@
 #include "console/LiveForm.h"
 #include "dialogs/DialogOwner.h"
 #include "dialogs/FolderComboBox.h"
+#include "dialogs/InputDialog.h"
+#include "dialogs/OptionsDialog.h"
 #include "dialogs/MainWindowLock.h"
 #include "dialogs/PickFolder.h"
 #include "grid/GridInput.h"
@@ -17,6 +19,9 @@
 #include "platform/Desktop.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
+#include "presentation/ApplyColours.h"
+#include "presentation/FindMarksConnector.h"
+#include "presentation/PresentationControls.h"
 #include "presentation/StatusBox.h"
 #include "presentation/UrlOrder.h"
 #include "settings/FolderRegistry.h"
@@ -84,11 +89,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-QString cssColour(quint32 colour)
-{
-    return platform::resolveColour(colour).name();
-}
-
 }  // namespace
 
 ListForm::ListForm(ProgramState state, QWidget* parent)
@@ -108,6 +108,14 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     connectMenus();
     connectFolderLists();
     connectLayout();
+    m_controls = std::make_unique<presentation::PresentationControls>(presentation::ControlsSetup{
+        this, GRIDDISP, SCRBAR, CONGRD, SCRCON, PICVIW, SRTBTN, TOPBTN, &m_store, &m_texts.catalogue,
+        &m_state.levelColours, &m_state.levelColouring, &m_layout,
+        [this](const QString& n) { return action(n); }, [this](const QString& n) { return m_menus.menus.value(n); },
+        [this] { return m_folders.viewFolder; }, [this] { return m_state.displayColourCount; }});
+    m_findMarks = std::make_unique<presentation::FindMarksConnector>(
+        GRIDDISP, [this](const QString& name) { return action(name); }, FNDBTN, m_texts.catalogue, m_findString,
+        &dialogs::InputDialog, this);
     resize(kDesignWidth / m_state.twipsPerPixelX, kDesignHeight / m_state.twipsPerPixelY);
 }
 
@@ -258,9 +266,20 @@ void ListForm::paintClient(QPainter& painter)
         return;
     grid::paintTopBand(painter, centralWidget()->width());
     grid::LabelFrame(painter, PRVBTN, m_layout.prevInternal, m_pushedLight);
-    grid::LabelFrame(painter, TOPBTN, false, m_pushedLight);
-    for (QLabel* button : SRTBTN)
-        grid::LabelFrame(painter, button, false, m_pushedLight);
+    grid::LabelFrame(painter, TOPBTN, m_controls->firstLevelView(), m_pushedLight);
+    for (int i = 0; i < 3; ++i)
+        grid::LabelFrame(painter, SRTBTN[i], m_controls->sortButtonPressed(i), m_pushedLight);
+}
+
+void ListForm::showOptions()
+{
+    platform::processPendingEvents();
+    const dialogs::OptionsResult result = dialogs::showOptions(this, m_folders.viewFolder, m_folders.historyFolder,
+                                                               m_folders.backupFolder, m_store,
+                                                               m_state.commonDialogAvailable);
+    applyColours();
+    GRIDDISP->refresh();
+    m_refresh->OptionsChanged(result.values.viewFolder, result.values.historyFolder, result.values.backupFolder);
 }
 
 void ListForm::togglePreviewInternal()
@@ -336,6 +355,8 @@ void ListForm::runMenuCommand(const QString& name)
         m_registry->RemoveViewFolder(m_folders.viewFolder);
     else if (name == u"MENUOPRV")
         togglePreviewInternal();
+    else if (name == u"MENUOSET")
+        showOptions();
     else if (name == u"MENUFNURL")
         m_refresh->RefreshCommand();
     else if (name == u"MENUOURL")
@@ -461,13 +482,22 @@ void ListForm::showEarlyRows(const catalogue::Catalogue& rowsSoFar)
 
 void ListForm::showAssembledCatalogue(const catalogue::Catalogue& catalogue)
 {
-    showCatalogue(catalogue);
+    showLoadedCatalogue(catalogue);
 }
 
 void ListForm::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
 {
-    // FIXME: a sort order is re-applied here once sorting exists; the list starts in URL order.
-    showCatalogue(catalogue);
+    // A catalogue in its place is shown in the current presentation (sort order, first level).
+    if (&catalogue != &m_texts.catalogue) {
+        showCatalogue(catalogue);
+        return;
+    }
+    m_controls->showLoadedCatalogue();
+}
+
+void ListForm::resetSortModes()
+{
+    m_controls->resetSortModes();
 }
 
 void ListForm::setRowMark(int row, QChar state)
@@ -620,42 +650,8 @@ void ListForm::changeEvent(QEvent* event)
 
 void ListForm::applyColours()
 {
-    const auto d = keys::colourDefaults(m_state.displayColourCount);
-    PRVBTN->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(m_store.readColour(keys::ListButtonCol, d.listButton))));
-    const QString sortColour = cssColour(m_store.readColour(keys::SortButtonCol, d.sortButton));
-    for (QLabel* b : SRTBTN)
-        b->setStyleSheet(QStringLiteral("color: %1;").arg(sortColour));
-    TOPBTN->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(m_store.readColour(keys::LevelButtonCol, d.levelButton))));
-    m_pushedLight = m_store.readColour(keys::PushedLightCol, d.pushedLight);
-    const QString headerStyle = QStringLiteral("color: %1; background: %2;")
-                                    .arg(cssColour(m_store.readColour(keys::TitleForeCol, d.titleFore)),
-                                         cssColour(m_store.readColour(keys::TitleBackCol, d.titleBack)));
-    for (QLabel* header : ITMNAM)
-        header->setStyleSheet(headerStyle);
-
-    GRIDDISP->surface().setForeColour(m_store.readColour(keys::ListForeCol, d.listFore));
-    GRIDDISP->surface().setBackColour(m_store.readColour(keys::ListBackCol, d.listBack));
-    grid::GridRec& g = GRIDDISP->rec();
-    g.ColCount = 3;
-    g.VLineColor = m_store.readColour(keys::ListVLineCol, d.vLine);
-    g.VLineWidth = m_store.readFlag(keys::KeiDispV, -1) ? 1 : 0;
-    g.HLineColor = m_store.readColour(keys::ListHLineCol, d.hLine);
-    g.HLineWidth = m_store.readFlag(keys::KeiDispH, 0) ? 1 : 0;
-    g.Line3D = m_store.readFlag(keys::ListLine3D, 0);
-    g.ColAlign.fill(0);
-    g.IconDC[0] = &grid::markIconStrip();
-    g.IconWidth[0] = 12;
-    g.IconHeight[0] = 14;
-    g.LevelColors = m_state.levelColouring;
-    g.ShowCursor = true;
-    g.MultiSelect = true;
-    g.CursorFrame = true;
-    g.CursorBackColor = m_store.readColour(keys::SelBackCol, d.selBack);
-    g.SelBackColor = m_store.readColour(keys::SelBackCol, d.selBack);
-    g.CursorForeColor = m_store.readColour(keys::SelForeCol, d.selFore);
-    g.SelForeColor = m_store.readColour(keys::SelForeCol, d.selFore);
-    g.TreeLines = m_store.readFlag(keys::TreeDisplay, -1);
-    g.TreeStep = grid::markIconStrip().width() / 2 + 4;
+    m_pushedLight = presentation::ApplyColours({PRVBTN, SRTBTN, TOPBTN, ITMNAM, GRIDDISP}, m_store,
+                                               m_state.displayColourCount, m_state.levelColouring);
 }
 
 void ListForm::applyStoredPlace()

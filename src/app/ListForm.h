@@ -33,6 +33,10 @@ class FolderRegistry;
 namespace catalogue {
 class Refresh;
 }
+namespace presentation {
+class FindMarksConnector;
+class PresentationControls;
+}
 namespace grid {
 class GridView;
 class PageListView;
@@ -105,6 +109,7 @@ private:
     void runMenuCommand(const QString& name);
     void connectLayout();
     void togglePreviewInternal();
+    void showOptions();
     void paintClient(QPainter& painter);
     void applyStoredPlace();
     void applyColours();
@@ -155,6 +160,7 @@ private:
     void catalogueRowsChanged(const QList<int>& rows) override;
     void focusPageGrid() override;
     void deferredCloseDue() override;
+    void resetSortModes() override;
 
     // catalogue::RefreshHost
     void fillViewFolders(const QString& folder) override;
@@ -167,6 +173,8 @@ private:
     catalogue::CatalogueTexts m_texts;
     std::unique_ptr<settings::FolderRegistry> m_registry;
     std::unique_ptr<catalogue::Refresh> m_refresh;
+    std::unique_ptr<presentation::PresentationControls> m_controls;
+    std::unique_ptr<presentation::FindMarksConnector> m_findMarks;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;
