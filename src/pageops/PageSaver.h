@@ -1,0 +1,86 @@
+#pragma once
+
+// Saving pages into a destination folder: every selected page is copied to "TEMP.HTM" in the
+// destination, read and rewritten there (ReferenceScanner), compared with what the destination
+// already holds, and renamed to its final name; its images are copied beside it. Names that
+// clash are numbered with "～" and two digits, identical copies are skipped, and pages saved
+// under a new name get a URL list record and have the links of the other pages of the batch
+// rewritten to them. Every step is reported in the image console through SaveUi.
+//
+// The commands: COPBTN and MENUFSAV (Ctrl+S) save with questions about doubtful images,
+// MENUFSAVN without them, MENUFPIC saves the images only, and Save (the destination panel)
+// saves pages or copies the console's image, depending on where the focus was last.
+//
+// The saver works on objects the main window owns (folders, catalogue texts, scanner, image
+// questions) and runs without a window. Each save runs to its end in one call.
+
+#include "pageops/SaveRow.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace catalogue {
+struct CatalogueTexts;
+struct FolderState;
+} // namespace catalogue
+
+namespace pageops {
+
+class ImageQuestions;
+class ReferenceScanner;
+class SaveUi;
+
+class PageSaver {
+public:
+    PageSaver(const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, ReferenceScanner& scanner,
+              ImageQuestions& questions, SaveUi& ui);
+
+    // Check before saving: `selected` are the selected rows in list order, `destinationBox` the
+    // text of DIRLST. Shows the refusal and returns false when the save may not go on.
+    bool checkBeforeSaving(const QList<SaveRow>& selected, const QString& destinationBox);
+
+    // COPBTN, MENUFSAV (askDoubtful true) and MENUFSAVN (false): Save pages into `destination`.
+    void savePages(const QList<SaveRow>& selected, const QString& destinationBox, const QString& destination,
+                   bool askDoubtful);
+    // MENUFPIC: Save images only into the folder of DIRLST.
+    void saveImagesOnly(const QList<SaveRow>& selected, const QString& destinationBox);
+    // Save (destination panel): with the save target (the page list had the focus last) Save
+    // pages with questions; otherwise copy `consoleImage` (the full path of the console's cursor
+    // row, empty when there is none) into `destination`.
+    void Save(const QString& destination, bool saveTarget, const QList<SaveRow>& selected,
+              const QString& destinationBox, const QString& consoleImage);
+    // MCONCOPY: copies the console image `source` into the folder of DIRLST.
+    void copyConsoleImage(const QString& source, const QString& destinationBox);
+
+    // Save one page: `page` relative to the view folder (a path with ":" is taken as it is),
+    // `target` the full path of the copy. `title` is the row's title for a new URL list record.
+    void saveOnePage(const QString& page, const QString& target, const QString& title = QString());
+
+    int pagesDone() const { return m_pagesDone; }
+    int pagesWritten() const { return m_pagesWritten; }
+    // The stored form of the rename list: { CR old-name C2 new-name }, both in lower case.
+    QString renameListText() const;
+
+    // The name a row's page gets in the destination: its file name, with the extension "htm" or
+    // "html" that the address has when the two differ only in that.
+    static QString targetNameOf(const QString& fileName, const QString& address);
+
+private:
+    void resetBatch(const QString& destination);
+    void markSaved(const SaveRow& row);
+    void fixLinks(const QString& destination);
+    bool writeBack(const QString& path);
+    bool samePageAt(const QString& path) const;
+
+    const catalogue::FolderState& m_folders;
+    catalogue::CatalogueTexts& m_texts;
+    ReferenceScanner& m_scanner;
+    ImageQuestions& m_questions;
+    SaveUi& m_ui;
+    int m_pagesDone = 0;
+    int m_pagesWritten = 0;
+    QList<QPair<QString, QString>> m_renames; // old name, new name (lower case)
+};
+
+} // namespace pageops

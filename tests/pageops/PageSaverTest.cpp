@@ -1,0 +1,200 @@
+#include "SaveFixture.h"
+
+#include "catalogue/Separators.h"
+
+using namespace pageops;
+using namespace pageops::test;
+
+namespace {
+
+const QString FileLine = QStringLiteral("HTMﾌｧｲﾙ [");
+
+class PageSaverTest : public SaveFixture {
+protected:
+    void saveAll(const QList<SaveRow>& rows) { saver().savePages(rows, destination, destination, false); }
+    QStringList destinationFiles() const {
+        QStringList out;
+        for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(destination, QStringLiteral("*.*"))))
+            out.append(e.name);
+        return out;
+    }
+};
+
+TEST_F(PageSaverTest, IdenticalPageAndImagesWriteNothing) {
+    addImage(QStringLiteral("logo.gif"));
+    const QByteArray html("<html><img src=\"logo.gif\"></html>");
+    const SaveRow row = page(QStringLiteral("page.htm"), html, QStringLiteral("host/page.htm"));
+    writeFile(QStringLiteral("dest/page.htm"), html);
+    writeFile(QStringLiteral("dest/logo.gif"), "GIF89a-image");
+    const QStringList before = destinationFiles();
+
+    saveAll({row});
+
+    EXPECT_EQ(destinationFiles(), before); // no TEMP.HTM left, no numbered copy
+    const QStringList lines = ui.texts();
+    EXPECT_TRUE(lines.contains(FileLine + dest(QStringLiteral("page.htm")) + QStringLiteral("] 同一内容が既に存在")))
+        << lines.join(u'\n').toStdString();
+    const qsizetype at = lines.indexOf(QStringLiteral("保存先に全く同じ内容のファイルが"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(lines.value(at + 1), QStringLiteral("存在するため、コピーしませんでした"));
+    EXPECT_EQ(lines.value(at + 2), QStringLiteral("free ") + destination);
+    EXPECT_EQ(saver().pagesDone(), 1);
+    EXPECT_EQ(saver().pagesWritten(), 0);
+    EXPECT_EQ(ui.savedFlags, 1);
+}
+
+TEST_F(PageSaverTest, ClashingPageIsNumberedRecordedAndLinkedTo) {
+    const SaveRow first = page(QStringLiteral("page.htm"), "<p>new page</p>", QStringLiteral("host/dir/page.htm"));
+    const SaveRow second =
+        page(QStringLiteral("other.htm"), "<a href=\"sub/page.htm\">x</a>", QStringLiteral("host/dir/other.htm"));
+    writeFile(QStringLiteral("dest/page.htm"), "<p>a different page</p>");
+
+    saveAll({first, second});
+
+    EXPECT_EQ(readBack(dest(QStringLiteral("page.htm"))), QByteArray("<p>a different page</p>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("page～01.htm"))), QByteArray("<p>new page</p>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("other.htm"))), QByteArray("<a href=\"page～01.htm\">x</a>"));
+    EXPECT_TRUE(ui.texts().contains(FileLine + dest(QStringLiteral("page～01.htm")) + u']'));
+    EXPECT_EQ(saver().renameListText(), QStringLiteral("\rpage.htm\x02page～01.htm"));
+    const int record = texts.urlList.indexOfAddress(QStringLiteral("host/dir/page～01.htm"));
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(texts.urlList.at(record).title, QStringLiteral("title of page.htm"));
+    EXPECT_EQ(texts.urlList.at(record).firstMark, u'0');
+    EXPECT_EQ(texts.urlList.at(record).secondMark, u'1');
+    EXPECT_TRUE(texts.urlList.isChanged());
+    EXPECT_FALSE(exists(dest(QStringLiteral("TEMP.HTM"))));
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral(" 2個のホームページをコピーしました")));
+}
+
+TEST_F(PageSaverTest, CountLineCountsPagesDoneIncludingIdenticalOnes) {
+    const SaveRow a = page(QStringLiteral("a.htm"), "<p>a</p>", QStringLiteral("host/a.htm"));
+    const SaveRow b = page(QStringLiteral("b.htm"), "<p>b</p>", QStringLiteral("host/b.htm"));
+    const SaveRow c = page(QStringLiteral("c.htm"), "<p>c</p>", QStringLiteral("host/c.htm"));
+    writeFile(QStringLiteral("dest/b.htm"), "<p>b</p>");
+
+    saveAll({a, b, c});
+
+    EXPECT_EQ(saver().pagesDone(), 3);
+    EXPECT_EQ(saver().pagesWritten(), 2);
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral(" 3個のホームページをコピーしました")));
+    EXPECT_EQ(ui.beeps, 1);
+}
+
+TEST_F(PageSaverTest, TargetNameTakesTheAddressFormOfTheExtension) {
+    struct Case {
+        const char* file;
+        const char* address;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"index.htm", "host/index.html", "index.html"},
+        {"index.html", "host/index.htm", "index.htm"},
+        {"INDEX.HTM", "host/Index.HTML", "INDEX.html"},
+        {"index.htm", "host/index.asp", "index.htm"},
+        {"index.htm", "", "index.htm"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageSaver::targetNameOf(QString::fromUtf8(c.file), QString::fromUtf8(c.address)),
+                  QString::fromUtf8(c.target))
+            << c.file << " " << c.address;
+
+    const SaveRow row = page(QStringLiteral("index.htm"), "<p>i</p>", QStringLiteral("host/index.html"));
+    saveAll({row});
+    EXPECT_EQ(readBack(dest(QStringLiteral("index.html"))), QByteArray("<p>i</p>"));
+}
+
+TEST_F(PageSaverTest, RefusalsOfTheCheckBeforeSaving) {
+    const SaveRow addressOnly{3, QStringLiteral("t"), QStringLiteral("host/x.htm"), QString(), QString()};
+    const SaveRow withPage = page(QStringLiteral("p.htm"), "<p>p</p>", QStringLiteral("host/p.htm"));
+
+    EXPECT_FALSE(saver().checkBeforeSaving({addressOnly}, destination));
+    EXPECT_FALSE(saver().checkBeforeSaving({}, destination));
+    EXPECT_FALSE(saver().checkBeforeSaving({withPage}, QString()));
+    EXPECT_FALSE(saver().checkBeforeSaving({withPage}, destination + QStringLiteral("\\missing")));
+    EXPECT_TRUE(saver().checkBeforeSaving({addressOnly, withPage}, destination));
+    EXPECT_EQ(ui.messages, (QStringList{QStringLiteral("選択されたリストは、アドレスのみでホームページがありません"),
+                                        QStringLiteral("保存したいホームページを、先に選択して下さい"),
+                                        QStringLiteral("「保存先」ボックスから転送先を選択するか、正しいフォルダー名を入力して下さい"),
+                                        QStringLiteral("「保存先」ボックスから転送先を選択するか、正しいフォルダー名を入力して下さい")}));
+    EXPECT_EQ(ui.beeps, 4);
+    EXPECT_EQ(ui.destinationFocus, 2);
+}
+
+TEST_F(PageSaverTest, ViewFolderAsDestinationStopsPagesButNotImagesOnly) {
+    addImage(QStringLiteral("logo.gif"));
+    const SaveRow row = page(QStringLiteral("p.htm"), "<img src=logo.gif>", QStringLiteral("host/p.htm"));
+
+    saver().savePages({row}, folders.viewFolder, folders.viewFolder, true);
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("転送元と保存先が同じフォルダーです")});
+    EXPECT_EQ(ui.savedFlags, 0);
+
+    ui.messages.clear();
+    saver().saveImagesOnly({row}, folders.viewFolder);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.texts().value(0), QStringLiteral("【") + folders.viewFolder + QStringLiteral("へ画像のみ保存】"));
+    EXPECT_EQ(readBack(util::JoinPath(folders.viewFolder, QStringLiteral("p.htm"))), QByteArray("<img src=logo.gif>"));
+}
+
+TEST_F(PageSaverTest, ImagesOnlyCopiesImagesAndWritesNoPage) {
+    addImage(QStringLiteral("logo.gif"));
+    const SaveRow row = page(QStringLiteral("p.htm"), "<img src=\"x/logo.gif\">", QStringLiteral("host/p.htm"));
+    const SaveRow bare = page(QStringLiteral("q.htm"), "<p>no pictures</p>", QStringLiteral("host/q.htm"));
+
+    saver().saveImagesOnly({row, bare}, destination);
+
+    EXPECT_EQ(destinationFiles(), QStringList{QStringLiteral("logo.gif")});
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("●コピー：q.htmで参照する画像")));
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("　参照する画像無し"));
+    EXPECT_FALSE(scanner().modes().quietReading);
+}
+
+TEST_F(PageSaverTest, CacheViewMarksUnmarkedRowsSaved) {
+    folders.cacheView = true;
+    texts.catalogue.states = QString(QChar(10)) + QChar(14) + QChar(0);
+    const SaveRow plain = page(QStringLiteral("cache1/a.htm"), "<p>a</p>", QStringLiteral("host/a.htm"), 0);
+    const SaveRow marked = page(QStringLiteral("cache1/b.htm"), "<p>b</p>", QStringLiteral("host/b.htm"), 1);
+    SaveRow a = plain;
+    a.fileName = QStringLiteral("a.htm");
+    a.relativePath = QStringLiteral("cache1\\a.htm");
+    SaveRow b = marked;
+    b.fileName = QStringLiteral("b.htm");
+    b.relativePath = QStringLiteral("cache1\\b.htm");
+
+    saveAll({a, b});
+
+    EXPECT_EQ(texts.catalogue.states.at(0), catalogue::sep::StateSaved);
+    EXPECT_EQ(texts.catalogue.states.at(1), QChar(14));
+    EXPECT_TRUE(texts.catalogue.changed);
+    ASSERT_EQ(ui.marks.size(), 1);
+    EXPECT_EQ(ui.marks.first().first, 0);
+    EXPECT_TRUE(exists(dest(QStringLiteral("a.htm"))));
+}
+
+TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {
+    // TEMP.HTM cannot be written (it is a folder, as a full disk refuses it): the page that
+    // already has the name stays as it was.
+    writeFile(QStringLiteral("dest/page.htm"), "<p>kept</p>");
+    QDir(m_dir.path()).mkpath(QStringLiteral("dest/TEMP.HTM/x"));
+    platform::clearPathCache();
+    const SaveRow row = page(QStringLiteral("page.htm"), "<p>new</p>", QStringLiteral("host/page.htm"));
+    const SaveRow missing{-1, QStringLiteral("t"), QStringLiteral("host/gone.htm"), QStringLiteral("gone.htm"),
+                          QStringLiteral("gone.htm")};
+
+    saveAll({row, missing});
+
+    EXPECT_EQ(readBack(dest(QStringLiteral("page.htm"))), QByteArray("<p>kept</p>"));
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("　　… 保存先に書き込めませんでした（空き容量を確認して下さい）")));
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("　　… ファイル無し")));
+    EXPECT_EQ(saver().pagesDone(), 2);
+    EXPECT_EQ(saver().pagesWritten(), 0);
+}
+
+TEST_F(PageSaverTest, ImageListPagesAreNotSaved) {
+    const SaveRow row = page(QStringLiteral("画像リスト1.htm"), "<p>list</p>", QString());
+    saveAll({row});
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("画像一覧や画像リストはコピーできません")});
+    EXPECT_EQ(saver().pagesDone(), 0);
+    EXPECT_TRUE(destinationFiles().isEmpty());
+}
+
+} // namespace
