@@ -1,0 +1,555 @@
+#include "console/ImageConsole.h"
+
+#include "catalogue/FolderState.h"
+#include "catalogue/ScanData.h"
+#include "console/ConsoleRows.h"
+#include "console/LiveForm.h"
+#include "grid/GridInput.h"
+#include "grid/GridPaint.h"
+#include "grid/GridView.h"
+#include "grid/MainLayout.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
+#include "pageops/FileTests.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "util/Files.h"
+#include "util/Paths.h"
+#include "util/PlaceBeside.h"
+#include "util/Texts.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace console {
+
+namespace keys = settings::keys;
+namespace Vk = grid::Vk;
+
+namespace {
+
+constexpr int KeyC = 67;
+const QString ImagePrefix = QStringLiteral(" ・画像: ");
+
+QString tagOf(const QObject* o)
+{
+    return o->property("tag").toString();
+}
+
+void setTag(QObject* o, const QString& path)
+{
+    o->setProperty("tag", path);
+}
+
+bool holdsPicture(const QLabel* label)
+{
+    return !label->pixmap().isNull();
+}
+
+}  // namespace
+
+ImageConsole::ImageConsole(ImageConsoleSetup setup, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_scanner(*m_setup.folders, *m_setup.scan)
+{
+    m_scanner.setUi(this);
+    grid::GridView* con = m_setup.CONGRD;
+    connect(con, &grid::GridView::keyHandled, this, &ImageConsole::keyHandled);
+    connect(con, &grid::GridView::keyReleased, this, &ImageConsole::keyReleased);
+    connect(con, &grid::GridView::mousePressed, this,
+            [this](int button, int shift, int x, int y, bool, bool) { mousePressed(button, shift, x, y); });
+    connect(con, &grid::GridView::mouseReleased, this,
+            [](int, int, int, int) { platform::setPointer(platform::Pointer::Default); });
+    connect(con, &grid::GridView::doubleClicked, this, [this](int, int) { doubleClicked(); });
+    connect(con, &grid::GridView::focusEntered, this, [this] { setSaveTarget(false); });
+    if (m_setup.GRIDDISP) {
+        connect(m_setup.GRIDDISP, &grid::GridView::focusEntered, this, [this] { setSaveTarget(true); });
+        connect(m_setup.GRIDDISP, &grid::PageListView::selectionAction, this, &ImageConsole::selectionAction);
+    }
+    if (m_setup.action) {
+        if (QAction* copy = m_setup.action(QStringLiteral("MCONCOPY")))
+            connect(copy, &QAction::triggered, this, [this] {
+                copyToDestination(m_setup.action(QStringLiteral("MCONNAM"))->text());
+            });
+        if (QAction* clip = m_setup.action(QStringLiteral("MCONCLIP")))
+            connect(clip, &QAction::triggered, this, &ImageConsole::copyToClipboard);
+        if (QAction* del = m_setup.action(QStringLiteral("MCONDEL")))
+            connect(del, &QAction::triggered, this,
+                    [this] { deleteImage(m_setup.action(QStringLiteral("MCONNAM"))->text()); });
+    }
+}
+
+ImageConsole::~ImageConsole() = default;
+
+QString ImageConsole::viewFolder() const
+{
+    return m_setup.folders->viewFolder;
+}
+
+// ---- Console lines --------------------------------------------------------------------------
+
+void ImageConsole::clearConsole()
+{
+    grid::GridView* con = m_setup.CONGRD;
+    grid::GridClear(con->rec(), &con->surface(), con->scrollBar());
+    con->refresh();
+    m_sourceFolder.clear();
+}
+
+int ImageConsole::addConsoleLine(const QString& text, int colour, bool scroll)
+{
+    grid::GridView* con = m_setup.CONGRD;
+    grid::GridRec& g = con->rec();
+    grid::GridAddRow(g, text, quint8(colour));
+    const int row = g.RowCount - 1;
+    if (scroll) {
+        grid::GridGoRowRefresh(g, con->surface(), con->scrollBar(), row);
+    } else {
+        if (row >= g.TopRow && row < g.TopRow + g.PageRows)
+            grid::GridDrawRow(g, con->surface(), row);
+    }
+    con->update();
+    return row;
+}
+
+void ImageConsole::setConsoleLine(int index, const QString& text)
+{
+    grid::GridView* con = m_setup.CONGRD;
+    grid::GridRec& g = con->rec();
+    if (index < 0 || index >= g.RowCount)
+        return;
+    grid::GridSetCell(g, &con->surface(), 0, index, text);
+    grid::GridDrawRow(g, con->surface(), index);
+    con->update();
+}
+
+void ImageConsole::replaceLastLine(const QString& text)
+{
+    const int count = m_setup.CONGRD->rec().RowCount;
+    if (count == 0)
+        addConsoleLine(text, 0);
+    else
+        setConsoleLine(count - 1, text);
+}
+
+void ImageConsole::showConsoleFromTop()
+{
+    grid::GridView* con = m_setup.CONGRD;
+    grid::GridShowFrom(con->rec(), con->surface(), con->scrollBar(), 0);
+    con->update();
+}
+
+void ImageConsole::setBusyPointer(bool busy)
+{
+    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
+}
+
+// ---- The selection action of the page list ---------------------------------------------------
+
+void ImageConsole::selectionAction()
+{
+    if (!m_setup.store->readFlag(keys::AutoPicList, -1))
+        return;
+    ++m_listing;
+    clearConsole();
+    listPageImages();
+    GridSyncScroll(m_setup.CONGRD->rec(), m_setup.CONGRD->scrollBar());
+}
+
+void ImageConsole::listPageImages()
+{
+    const grid::GridRec& list = m_setup.GRIDDISP->rec();
+    const int row = list.CurRow;
+    if (row < 0 || row >= list.RowCount)
+        return;
+    const QString address = grid::GridCell(list, 1, row);
+    const QString file = grid::GridCell(list, 2, row);
+    if (file.isEmpty()) {
+        if (list.markOf(row) == 11)
+            return;
+        addConsoleLine(address.mid(address.lastIndexOf(u'/') + 1) + QStringLiteral("… ファイル無し"), 5);
+        return;
+    }
+    const QString page = util::JoinPath(viewFolder(), file);
+    if (!util::FileExists(page))
+        return;
+    pageops::ScanModes& modes = m_scanner.modes();
+    modes = pageops::ScanModes{};
+    modes.displayMode = true;  // a listing asks no questions
+    m_scanner.resetBatch();
+    m_scanner.readPage(page, page);
+    m_scanner.setPageAddress(address);
+    m_sourceFolder = viewFolder();
+    if (!util::FileNameOf(file).startsWith(QStringLiteral("画像リスト"))) {
+        m_scanner.listImages();
+        return;
+    }
+    listImageListPage();
+}
+
+void ImageConsole::listImageListPage()
+{
+    const int serial = m_listing;
+    const QString& text = m_scanner.page().scanText();
+    const QString& lower = m_scanner.page().searchCopy();
+    qsizetype end = text.indexOf(QChar(0));
+    if (end < 0)
+        end = text.size();
+    int lines = 0;
+    for (qsizetype at = lower.indexOf(QStringLiteral("href="));
+         at >= 0 && at < end; at = lower.indexOf(QStringLiteral("href="), at + 5)) {
+        const qsizetype from = at + 5;
+        qsizetype close = text.indexOf(u'>', from);
+        if (close < 0 || close > end)
+            close = end;
+        const QString link = text.mid(from, close - from);
+        if (util::FileExists(util::JoinPath(viewFolder(), link)))
+            addConsoleLine(ImagePrefix + link, 0, false);
+        else
+            addConsoleLine(ImagePrefix + link + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8, false);
+        if (++lines % 10 == 0) {
+            grid::GridView* con = m_setup.CONGRD;
+            grid::GridGoRowRefresh(con->rec(), con->surface(), con->scrollBar(), con->rec().RowCount - 1);
+            platform::processPendingEvents();
+            if (serial != m_listing)
+                return;  // another page was chosen meanwhile; its listing owns the console now
+            if (con->rec().RowCount >= 100) {
+                addConsoleLine(QStringLiteral("これ以降の画像リストは省略"), 2);
+                return;
+            }
+        }
+    }
+}
+
+// ---- Image rows and the preview -------------------------------------------------------------
+
+QString ImageConsole::imagePathOfRow(int row) const
+{
+    return console::imagePathOfRow(m_setup.CONGRD->rec(), row, m_sourceFolder, viewFolder());
+}
+
+bool ImageConsole::internalPreview() const
+{
+    return m_setup.layout->prevInternal && m_setup.layout->consoleRight;
+}
+
+void ImageConsole::previewRow(int row)
+{
+    const QString path = imagePathOfRow(row);
+    const bool internal = internalPreview();
+    QLabel* view = m_setup.PICVIW;
+    if (internal) {
+        if (holdsPicture(view) && tagOf(view) == path)
+            return;
+        setTag(view, QString());
+    } else if (LiveForm* viewer = LiveForm::current()) {
+        if (holdsPicture(viewer->picture()) && tagOf(viewer->picture()) == path)
+            return;
+        setTag(viewer->picture(), QString());
+    }
+    view->hide();
+    view->clear();
+    m_picture = QImage();
+    if (LiveForm* viewer = LiveForm::current()) {
+        viewer->picture()->clear();
+    } else if (!internal) {
+        // The viewer is made hidden at its stored place; it shows once a picture is fitted in.
+        const settings::SettingsStore& store = *m_setup.store;
+        const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
+        const QRect main = m_setup.form->frameGeometry();
+        const int x = store.readNumber(keys::PicViewX, (main.x() + main.width()) * tx);
+        const int y = store.readNumber(keys::PicViewY, main.y() * ty);
+        const int w = store.readNumber(keys::PicViewWidth, main.width() * tx / 4);
+        const int h = store.readNumber(keys::PicViewHeight, (main.height() * ty / 3) * 2);
+        LiveForm* created = LiveForm::open(m_setup.form, store);
+        created->move(x / tx, y / ty);
+        created->resize(qMax(w / tx, 1), qMax(h / ty, 1));
+    }
+    if (path.isEmpty())
+        return;
+    platform::setPointer(platform::Pointer::Hourglass);
+    const QImage picture(platform::hostPath(path));
+    if (!picture.isNull()) {
+        ++m_loads;
+        m_picture = picture;
+        if (internal) {
+            view->setPixmap(QPixmap::fromImage(picture));
+            fitInternal(picture.size());
+            setTag(view, path);
+        } else {
+            fitViewer(picture.size(), path);
+        }
+    }
+    if (internal && view->isHidden())
+        m_setup.layout->consoleRightLayout(m_setup.form, m_setup.client);
+    platform::setPointer(platform::Pointer::Default);
+}
+
+void ImageConsole::fitInternal(const QSize& natural)
+{
+    QLabel* view = m_setup.PICVIW;
+    view->setScaledContents(true);
+    if (m_setup.store->readFlag(keys::FixPreview, 0))
+        return;  // the picture fills the frame the layout put in place
+    const int edge = m_setup.SCRBAR->geometry().right() + 1;
+    const int width = m_setup.client->width() - edge - 10;
+    const int height = int(0.65 * width);
+    const int top = m_setup.GRIDDISP->geometry().bottom() + 1 - height + 2;
+    const PictureFit fit = fitPicture(natural, QRect(edge + 6, top, width, height));
+    view->setGeometry(fit.rect);
+    view->show();
+}
+
+void ImageConsole::fitViewer(const QSize& natural, const QString& path)
+{
+    LiveForm* viewer = LiveForm::current();
+    if (!viewer)
+        return;
+    viewer->setAttribute(Qt::WA_ShowWithoutActivating);
+    viewer->setPicture(m_picture, viewerCaption(path, natural));
+    QLabel* image = viewer->picture();
+    setTag(image, path);
+    if (!m_setup.store->readFlag(keys::FixPreview, 0)) {
+        image->setGeometry(0, 0, natural.width(), natural.height());
+        viewer->resize(natural);
+        const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
+        const QRect frame = viewer->frameGeometry();
+        const QRect main = m_setup.form->frameGeometry();
+        const QScreen* screen = m_setup.form->screen() ? m_setup.form->screen() : QGuiApplication::primaryScreen();
+        const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
+        const util::Placement place = util::PlaceBeside(
+            QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
+            QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty),
+            m_setup.form->isMaximized(), 1, QSize(screenSize.width() * tx, screenSize.height() * ty));
+        viewer->move(place.rect.x() / tx, place.rect.y() / ty);
+    } else {
+        const int frameWidth = viewer->frameGeometry().width() - viewer->width();
+        const PictureFit fit = fitPicture(natural, viewer->rect(), frameWidth);
+        image->setGeometry(fit.rect);
+    }
+    image->show();
+    viewer->show();
+}
+
+// ---- Keys and mouse --------------------------------------------------------------------------
+
+void ImageConsole::keyHandled(int key, int shift, bool moved, bool)
+{
+    grid::GridView* con = m_setup.CONGRD;
+    grid::GridRec& g = con->rec();
+    if (moved && g.MultiSelect && g.SelCount == 0)
+        grid::GridSelectRow(g, con->surface(), g.CurRow, true);
+    switch (key) {
+    case Vk::Escape:
+        if (m_setup.GRIDDISP)
+            m_setup.GRIDDISP->setFocus();
+        break;
+    case Vk::F4:
+        nextImageRow(shift == 0);
+        break;
+    case Vk::Delete: {
+        const QString path = imagePathOfRow(g.CurRow);
+        if (!path.isEmpty()) {
+            if (m_setup.action)
+                if (QAction* name = m_setup.action(QStringLiteral("MCONNAM")))
+                    name->setText(path);
+            deleteImage(path);
+        }
+        break;
+    }
+    case KeyC:
+        if (shift == grid::ShiftState::Ctrl && g.CurRow >= 0 && g.CurRow < g.RowCount)
+            platform::setClipboardText(grid::GridCell(g, 0, g.CurRow));
+        break;
+    default:
+        break;
+    }
+}
+
+void ImageConsole::keyReleased(int key, int)
+{
+    switch (key) {
+    case Vk::Clear:
+    case Vk::PageUp:
+    case Vk::PageDown:
+    case Vk::End:
+    case Vk::Home:
+    case Vk::Up:
+    case Vk::Down:
+        previewRow(m_setup.CONGRD->rec().CurRow);
+        break;
+    default:
+        break;
+    }
+}
+
+void ImageConsole::nextImageRow(bool down)
+{
+    grid::GridView* con = m_setup.CONGRD;
+    grid::GridRec& g = con->rec();
+    const auto fits = [&g](int r) {
+        const QString text = grid::GridCell(g, 0, r);
+        return text.contains(QStringLiteral("・画像")) && !text.contains(QStringLiteral("ﾌｧｲﾙ無し"));
+    };
+    const int step = down ? 1 : -1;
+    for (int r = qBound(-1, g.CurRow, g.RowCount) + step; r >= 0 && r < g.RowCount; r += step) {
+        if (fits(r)) {
+            grid::GridGoRowRefresh(g, con->surface(), con->scrollBar(), r);
+            con->update();
+            return;
+        }
+    }
+    platform::beep();
+}
+
+void ImageConsole::mousePressed(int button, int shift, int x, int y)
+{
+    grid::GridView* con = m_setup.CONGRD;
+    const grid::GridRec& g = con->rec();
+    if (shift == 0)
+        previewRow(g.CurRow);
+    if (button != grid::MouseButton::Right)
+        return;
+    const int row = grid::GridCellAt(g, x, y).row;
+    const QString path = row < g.RowCount ? imagePathOfRow(row) : QString();
+    if (path.isEmpty()) {
+        platform::beep();
+        return;
+    }
+    showPopup(path, con->mapToGlobal(QPoint(x + grid::GridView::Border, y + grid::GridView::Border)));
+}
+
+void ImageConsole::showPopup(const QString& path, const QPoint& globalPos)
+{
+    if (m_setup.action)
+        if (QAction* name = m_setup.action(QStringLiteral("MCONNAM")))
+            name->setText(path);
+    if (m_setup.MENUCON)
+        m_setup.MENUCON->popup(globalPos);
+}
+
+void ImageConsole::doubleClicked()
+{
+    const QString path = imagePathOfRow(m_setup.CONGRD->rec().CurRow);
+    if (!path.isEmpty())
+        platform::shellOpen(path);
+}
+
+void ImageConsole::setSaveTarget(bool pagesWithImages)
+{
+    if (m_saveTarget == pagesWithImages)
+        return;
+    m_saveTarget = pagesWithImages;
+    emit saveTargetChanged(pagesWithImages);
+}
+
+// ---- Popup commands --------------------------------------------------------------------------
+
+void ImageConsole::copyToClipboard()
+{
+    platform::processPendingEvents();
+    if (holdsPicture(m_setup.PICVIW) && !m_picture.isNull() && !tagOf(m_setup.PICVIW).isEmpty())
+        platform::setClipboardImage(m_picture);
+    else
+        platform::beep();
+}
+
+void ImageConsole::deleteImage(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const settings::SettingsStore& store = *m_setup.store;
+    if (store.readFlag(keys::QueryDelete, -1)) {
+        const platform::Answer answer =
+            platform::messageBox(m_setup.form, QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除していいですか？"),
+                                 platform::Buttons::YesNo, platform::Icon::Question);
+        if (answer != platform::Answer::Yes)
+            return;
+    }
+    const QString view = viewFolder();
+    const QString backup = m_setup.folders->backupFolder;
+    if (!backup.isEmpty() && util::FolderExists(backup) && util::UpperAscii(backup) != util::UpperAscii(view)) {
+        const QString copy = util::JoinPath(backup, util::FileNameOf(path));
+        if (!platform::copyFile(path, copy)) {
+            // Without its backup copy the image is kept.
+            platform::messageBox(m_setup.form, copy + QStringLiteral(" にコピーできませんでした。"));
+            return;
+        }
+    }
+    // The preview lets go of the picture before its file goes.
+    if (tagOf(m_setup.PICVIW) == path) {
+        m_setup.PICVIW->clear();
+        setTag(m_setup.PICVIW, QString());
+        m_picture = QImage();
+    }
+    util::RemoveFile(path);
+    if (util::FileExists(path))
+        return;  // still there: the image list keeps its entry
+    if (!path.toLower().startsWith(view.toLower()) || view.isEmpty())
+        return;
+    QString relative = path.mid(view.size());
+    if (!relative.startsWith(u'\\'))
+        relative.prepend(u'\\');
+    catalogue::ImageList& images = m_setup.scan->imageList;
+    if (images.indexOf(relative) < 0) {
+        // Subfolder entries are stored without the leading backslash.
+        relative = relative.mid(1);
+        if (images.indexOf(relative) < 0)
+            return;
+    }
+    catalogue::ImageList kept;
+    for (const QString& entry : images.paths())
+        if (entry != relative)
+            kept.append(entry);
+    images = kept;
+    m_setup.scan->changed = true;
+    m_scanner.resolver().invalidate();
+}
+
+void ImageConsole::copyToDestination(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QString destination = m_setup.destinationText ? m_setup.destinationText() : QString();
+    if (destination.isEmpty() || util::UpperAscii(destination) == util::UpperAscii(viewFolder())) {
+        platform::messageBox(m_setup.form, QStringLiteral("保存先を設定して下さい"));
+        return;
+    }
+    const QString target = util::JoinPath(destination, util::FileNameOf(path));
+    if (copyOneImage)
+        copyOneImage(path, target);
+    else
+        copyImageKeeping(path, target);
+}
+
+void ImageConsole::copyImageKeeping(const QString& source, const QString& target)
+{
+    if (util::ParentFolder(target).toLower() == util::ParentFolder(source).toLower()) {
+        platform::messageBox(m_setup.form, QStringLiteral("転送元と転送先が同じフォルダーです"));
+        return;
+    }
+    addConsoleLine(QStringLiteral("● 画像ファイルのコピー"), 2);
+    const int line = addConsoleLine(ImagePrefix + target, 1);
+    QString to = target;
+    if (util::FileExists(target)) {
+        if (pageops::filesIdentical(source, target)) {
+            setConsoleLine(line, ImagePrefix + target + QStringLiteral("（同一内容が既に存在）"));
+            return;
+        }
+        // A different file of that name stays; the copy goes under the first free numbered name.
+        // Past 99 the numbers take more digits rather than replacing the file numbered 99.
+        for (int n = 1; n < 10000 && (to == target || util::FileExists(to)); ++n)
+            to = pageops::numberedName(target, QStringLiteral("～"), n);
+        setConsoleLine(line, ImagePrefix + to);
+    }
+    platform::copyFile(source, to);
+    GridSyncScroll(m_setup.CONGRD->rec(), m_setup.CONGRD->scrollBar());
+    platform::setPointer(platform::Pointer::Default);
+}
+
+}  // namespace console

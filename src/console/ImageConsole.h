@@ -1,0 +1,142 @@
+#pragma once
+
+// The image console CONGRD: the one-column grid beside the page list that shows the images of
+// the cursor page and doubles as the status box. It lists a page's images when the page list's
+// selection action runs (with AutoPicList on), previews the image of the cursor row (inside the
+// main window in PICVIW, or in the picture viewer LiveForm), handles its own keys and mouse and
+// the popup menu MENUCON, and keeps the save target and the console source folder.
+//
+// How to wire (ListForm constructor, after createControls(), buildMenuBar() and connectLayout()):
+//   m_console = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
+//       this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_store, &m_folders, &m_texts.scan,
+//       m_menus.menus.value(QStringLiteral("MENUCON")), [this](const QString& n) { return action(n); },
+//       [this] { return DIRLST->currentText(); }});
+//   and replace the FIXME connect of GRIDDISP's selectionAction (the console connects it itself;
+//   drop the lead's lambda that only cleared the console).
+// The status lines may go through the console so that a clear also empties the source folder:
+//   clearStatus():              m_console->clearConsole();
+//   appendConsoleLine(l, c):    m_console->addConsoleLine(l, c);
+//   setStatusLine(i, l):        m_console->setConsoleLine(i, l);
+//   replaceLastStatusLine(l):   m_console->replaceLastLine(l);
+// (ListForm's own versions keep working as they are; they only leave the source folder set.)
+// The page operations report through it: scanner.setUi(m_console.get()). The destination
+// panel reads m_console->saveTarget() and follows saveTargetChanged(bool). When the image
+// confirmation dialog's "Copy one image" exists, set m_console->copyOneImage to it.
+
+#include "pageops/PageOpsUi.h"
+#include "pageops/ReferenceScanner.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QWidget;
+
+namespace catalogue {
+struct FolderState;
+struct ScanData;
+}  // namespace catalogue
+namespace grid {
+class GridView;
+class MainLayout;
+class PageListView;
+}  // namespace grid
+namespace settings {
+class SettingsStore;
+}
+
+namespace console {
+
+struct ImageConsoleSetup {
+    QWidget* form = nullptr;    // the main window
+    QWidget* client = nullptr;  // the widget its controls stand on
+    grid::PageListView* GRIDDISP = nullptr;
+    QScrollBar* SCRBAR = nullptr;
+    grid::GridView* CONGRD = nullptr;
+    QLabel* PICVIW = nullptr;
+    grid::MainLayout* layout = nullptr;  // consoleRight, prevInternal and consoleRightLayout()
+    settings::SettingsStore* store = nullptr;
+    const catalogue::FolderState* folders = nullptr;
+    catalogue::ScanData* scan = nullptr;  // its image list loses the entries of deleted images
+    QMenu* MENUCON = nullptr;
+    std::function<QAction*(const QString&)> action;  // MCONNAM, MCONCOPY, MCONCLIP, MCONDEL
+    std::function<QString()> destinationText;        // the text of DIRLST
+};
+
+class ImageConsole : public QObject, public pageops::PageOpsUi {
+    Q_OBJECT
+
+public:
+    explicit ImageConsole(ImageConsoleSetup setup, QObject* parent = nullptr);
+    ~ImageConsole() override;
+
+    // The page list's selection action: lists the images of the cursor page (AutoPicList on).
+    void selectionAction();
+
+    // Console lines.
+    void clearConsole();  // also empties the source folder
+    int addConsoleLine(const QString& text, int colour, bool scroll = true) override;
+    void setConsoleLine(int index, const QString& text) override;
+    void replaceLastLine(const QString& text);
+    void showConsoleFromTop() override;
+    void setBusyPointer(bool busy) override;
+
+    // The folder the image rows are looked up in; empty while the console holds only progress lines.
+    const QString& sourceFolder() const { return m_sourceFolder; }
+    void setSourceFolder(const QString& folder) { m_sourceFolder = folder; }
+
+    // True: a save takes HTML pages with their images (the page list had the focus last);
+    // false: image files only (the console had it).
+    bool saveTarget() const { return m_saveTarget; }
+
+    QString imagePathOfRow(int row) const;
+    void previewRow(int row);
+    // Whether the preview shows inside the main window (PrevInternal on, console at the right).
+    bool internalPreview() const;
+    const QImage& previewPicture() const { return m_picture; }
+    int pictureLoads() const { return m_loads; }  // pictures loaded from files so far
+
+    // The popup commands; the path is the one shown in MCONNAM.
+    void copyToClipboard();
+    void deleteImage(const QString& path);
+    void copyToDestination(const QString& path);
+    // Copy one image (source, target) with the overwrite question; when unset, a clashing
+    // different file is kept and the copy goes under the numbered name.
+    std::function<void(const QString& source, const QString& target)> copyOneImage;
+
+    pageops::ReferenceScanner& scanner() { return m_scanner; }
+
+signals:
+    void saveTargetChanged(bool pagesWithImages);
+
+private:
+    void listPageImages();
+    void listImageListPage();
+    void keyHandled(int key, int shift, bool moved, bool changed);
+    void keyReleased(int key, int shift);
+    void mousePressed(int button, int shift, int x, int y);
+    void doubleClicked();
+    void setSaveTarget(bool pagesWithImages);
+    void showPopup(const QString& path, const QPoint& globalPos);
+    void nextImageRow(bool down);
+    void fitInternal(const QSize& natural);
+    void fitViewer(const QSize& natural, const QString& path);
+    void copyImageKeeping(const QString& source, const QString& target);
+    QString viewFolder() const;
+
+    ImageConsoleSetup m_setup;
+    pageops::ReferenceScanner m_scanner;
+    QString m_sourceFolder;
+    QImage m_picture;
+    bool m_saveTarget = true;
+    int m_loads = 0;
+    int m_listing = 0;  // serial of the current listing; a newer one stops an older one
+};
+
+}  // namespace console

@@ -1,0 +1,490 @@
+#include "catalogue/FolderState.h"
+#include "catalogue/ScanData.h"
+#include "console/ConsoleRows.h"
+#include "console/ImageConsole.h"
+#include "console/LiveForm.h"
+#include "grid/GridInput.h"
+#include "grid/GridPaint.h"
+#include "grid/GridView.h"
+#include "grid/MainLayout.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace grid;
+namespace keys = settings::keys;
+
+namespace {
+
+QByteArray pictureBytes(int w, int h, Qt::GlobalColor colour)
+{
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QString Sep = QString(QChar(CellSep));
+
+}  // namespace
+
+class ImageConsoleTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    settings::SettingsStore m_store;
+    catalogue::FolderState m_folders;
+    catalogue::ScanData m_scan;
+    std::unique_ptr<QWidget> m_form;
+    QWidget* m_client = nullptr;
+    PageListView* m_list = nullptr;
+    QScrollBar* m_listBar = nullptr;
+    GridView* m_console = nullptr;
+    QLabel* m_picView = nullptr;
+    QMenu* m_menu = nullptr;
+    QHash<QString, QAction*> m_actions;
+    MainLayout m_layout;
+    QString m_destination;
+    std::unique_ptr<console::ImageConsole> m_image;
+
+    QString writeFile(const QString& relative, const QByteArray& bytes)
+    {
+        const QString host = m_dir->path() + u'/' + relative;
+        QDir().mkpath(QFileInfo(host).path());
+        QFile f(host);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        platform::clearPathCache();
+        return platform::windowsPath(host);
+    }
+    QString view(const QString& name) const { return m_folders.viewFolder + u'\\' + name; }
+
+    QStringList consoleTexts() const
+    {
+        QStringList out;
+        for (int r = 0; r < m_console->rec().RowCount; ++r)
+            out.append(GridCell(m_console->rec(), 0, r));
+        return out;
+    }
+    QList<int> consoleColours() const
+    {
+        QList<int> out;
+        for (int r = 0; r < m_console->rec().RowCount; ++r)
+            out.append(m_console->rec().RowColor[r]);
+        return out;
+    }
+    void listRow(int row)
+    {
+        m_list->rec().CurRow = row;
+        emit m_list->selectionAction();
+    }
+    QPoint consolePoint(int row) const
+    {
+        const GridRec& g = m_console->rec();
+        return QPoint(20, (row - g.TopRow) * g.RowHeight + g.RowHeight / 2 + GridView::Border);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        platform::setMessageBoxTestMode(true);
+        qputenv("QUILB_SHELL_LOG", QByteArray());
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QDir(m_dir->path()).mkpath(QStringLiteral("view"));
+        QDir(m_dir->path()).mkpath(QStringLiteral("dest"));
+        QDir(m_dir->path()).mkpath(QStringLiteral("backup"));
+        m_store.setFile(platform::windowsPath(m_dir->path() + QStringLiteral("/Quilb.INI")));
+        m_folders = catalogue::FolderState{};
+        m_folders.viewFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/view"));
+        m_destination = platform::windowsPath(m_dir->path() + QStringLiteral("/dest"));
+        m_scan.clear();
+        // The fixture page shows two pictures and names one that is not there.
+        writeFile(QStringLiteral("view/page.htm"),
+                  "<html><head><title>t</title></head><body><img src=\"a.gif\"><img src=\"b.gif\">"
+                  "<img src=\"gone.gif\"></body></html>");
+        writeFile(QStringLiteral("view/a.gif"), pictureBytes(800, 200, Qt::red));
+        writeFile(QStringLiteral("view/b.gif"), pictureBytes(40, 30, Qt::blue));
+        m_scan.imageList.append(QStringLiteral("\\a.gif"));
+        m_scan.imageList.append(QStringLiteral("\\b.gif"));
+
+        m_form = std::make_unique<QWidget>();
+        m_form->resize(800, 600);
+        m_client = new QWidget(m_form.get());
+        m_client->setGeometry(0, 0, 800, 600);
+        m_list = new PageListView(nullptr, m_client);
+        m_listBar = new QScrollBar(Qt::Vertical, m_client);
+        m_list->attachScrollBar(m_listBar);
+        GridRec& list = m_list->rec();
+        list.ColCount = 3;
+        list.ColWidthTw = {1500, 1500, 1500};
+        GridClear(list);
+        GridAddRow(list, QStringLiteral("Page") + Sep + QStringLiteral("www.example.com/page.htm") + Sep
+                             + QStringLiteral("page.htm"));
+        GridAddRow(list, QStringLiteral("Lost") + Sep + QStringLiteral("www.example.com/lost.htm") + Sep);
+        GridAddRow(list, QStringLiteral("Group") + Sep + QStringLiteral("www.example.com/") + Sep);
+        list.Marks[0] = QChar(10);
+        list.Marks[1] = QChar(18);
+        list.Marks[2] = QChar(11);
+        m_list->setGeometryPx(QRect(0, 30, 300, 404));
+        m_listBar->setGeometry(300, 30, 16, 404);
+        m_list->layoutGrid(25, 15, 15);
+
+        m_console = new GridView(nullptr, m_client);
+        auto* conBar = new QScrollBar(Qt::Vertical, m_client);
+        m_console->attachScrollBar(conBar);
+        GridRec& con = m_console->rec();
+        con.ColCount = 1;
+        con.ColWidthTw = {4000};
+        con.LevelColors = true;
+        GridClear(con);
+        m_console->setGeometryPx(QRect(322, 30, 300, 164));
+        m_console->layoutGrid(10, 15, 15);
+        m_picView = new QLabel(m_client);
+        m_picView->hide();
+
+        m_menu = new QMenu(m_form.get());
+        m_actions.clear();
+        for (const char* name : {"MCONNAM", "MCONCOPY", "MCONCLIP", "MCONDEL"})
+            m_actions.insert(QString::fromLatin1(name), m_menu->addAction(QString::fromLatin1(name)));
+
+        m_layout = MainLayout{};
+        m_layout.consoleRight = true;
+        m_layout.prevInternal = true;
+        m_layout.store = &m_store;
+        m_image = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
+            m_form.get(), m_client, m_list, m_listBar, m_console, m_picView, &m_layout, &m_store, &m_folders, &m_scan,
+            m_menu, [this](const QString& n) { return m_actions.value(n); }, [this] { return m_destination; }});
+        m_form->show();
+        platform::shownMessages();
+    }
+
+    void cleanup()
+    {
+        console::LiveForm::closeViewer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_image.reset();
+        m_form.reset();
+        m_dir.reset();
+    }
+
+    // ---- The rows ----------------------------------------------------------------------------
+
+    void imageRowsAndTheirNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("image");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral(" ・画像: cache2\\x.gif") << true << QStringLiteral("cache2\\x.gif");
+        QTest::newRow("shared") << QStringLiteral(" ・画像: a.gif （共用）") << true << QStringLiteral("a.gif");
+        QTest::newRow("deleted") << QStringLiteral(" ・画像: a.gif（削除）") << true << QStringLiteral("a.gif");
+        QTest::newRow("missing") << QStringLiteral(" ・画像: a.gif\t(ﾌｧｲﾙ無し)") << false << QString();
+        QTest::newRow("progress") << QStringLiteral("コピー中：C:\\x.htm") << false << QString();
+    }
+    void imageRowsAndTheirNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, image);
+        QFETCH(QString, name);
+        QCOMPARE(console::isImageRow(text), image);
+        if (image)
+            QCOMPARE(console::imageNameOf(text), name);
+    }
+
+    void copyListingLooksInTheFolderOfItsPage()
+    {
+        const QString copied = writeFile(QStringLiteral("dest/a.gif"), "GIF89a");
+        GridRec& g = m_console->rec();
+        GridAddRow(g, QStringLiteral("コピー中：") + m_destination, 2);
+        GridAddRow(g, QStringLiteral("HTMﾌｧｲﾙ [") + m_destination + QStringLiteral("\\page.htm]"), 1);
+        GridAddRow(g, QStringLiteral(" ・画像: cache1\\a.gif"), 0);
+        GridAddRow(g, QStringLiteral(" ・画像: b.gif"), 0);  // in the view folder only
+        QVERIFY(console::isCopyListing(g));
+        QCOMPARE(console::imagePathOfRow(g, 2, m_destination, m_folders.viewFolder), copied);
+        QCOMPARE(console::imagePathOfRow(g, 3, m_destination, m_folders.viewFolder), QString());
+        // Without a source folder no row is an image row.
+        QCOMPARE(console::imagePathOfRow(g, 2, QString(), m_folders.viewFolder), QString());
+    }
+
+    void fittingShrinksKeepingTheRatioAndCentres()
+    {
+        const console::PictureFit wide = console::fitPicture(QSize(800, 200), QRect(10, 20, 300, 195));
+        QCOMPARE(wide.rect, QRect(10, 20 + 60, 300, 75));
+        QVERIFY(wide.stretched);
+        const console::PictureFit tall = console::fitPicture(QSize(100, 400), QRect(0, 0, 300, 200));
+        QCOMPARE(tall.rect, QRect(125, 0, 50, 200));
+        const console::PictureFit small = console::fitPicture(QSize(40, 30), QRect(0, 0, 300, 200));
+        QCOMPARE(small.rect, QRect(130, 85, 40, 30));
+        QVERIFY(!small.stretched);
+        // The viewer's frame width comes off when the width limits.
+        QCOMPARE(console::fitPicture(QSize(800, 200), QRect(0, 0, 300, 195), 8).rect.width(), 292);
+        QCOMPARE(console::viewerCaption(QStringLiteral("C:\\v\\a.gif"), QSize(40, 0)),
+                 QStringLiteral("a.gif (40x) C:\\v\\"));
+    }
+
+    // ---- The selection listing ---------------------------------------------------------------
+
+    void listingShowsThePageAndItsImagesInTheirColours()
+    {
+        listRow(0);
+        const QString page = view(QStringLiteral("page.htm"));
+        QCOMPARE(consoleTexts(), (QStringList{QStringLiteral("HTMﾌｧｲﾙ [") + page + u']',
+                                              QStringLiteral(" ・画像: a.gif"), QStringLiteral(" ・画像: b.gif"),
+                                              QStringLiteral(" ・画像: gone.gif\t(ﾌｧｲﾙ無し)")}));
+        QCOMPARE(consoleColours(), (QList<int>{1, 0, 0, 8}));
+        QCOMPARE(m_image->sourceFolder(), m_folders.viewFolder);
+        QCOMPARE(m_image->imagePathOfRow(1), view(QStringLiteral("a.gif")));
+        QCOMPARE(m_image->imagePathOfRow(3), QString());
+        QCOMPARE(m_image->imagePathOfRow(0), QString());
+    }
+
+    void listingOfRowsWithoutAFile()
+    {
+        listRow(0);
+        listRow(1);  // an HTML address without a file
+        QCOMPARE(consoleTexts(), QStringList{QStringLiteral("lost.htm… ファイル無し")});
+        QCOMPARE(consoleColours(), QList<int>{5});
+        QCOMPARE(m_image->sourceFolder(), QString());
+        listRow(2);  // a group row: the console is only cleared
+        QCOMPARE(m_console->rec().RowCount, 0);
+        m_store.writeNumber(keys::AutoPicList, 0);
+        listRow(0);
+        QCOMPARE(m_console->rec().RowCount, 0);
+    }
+
+    void listingOfAnImageListPage()
+    {
+        writeFile(QStringLiteral("view/画像リスト1.htm"), QStringLiteral("<a href=a.gif><img src=a.gif></a>"
+                                                                    "<a href=none.gif>x</a>").toUtf8());
+        GridAddRow(m_list->rec(), QStringLiteral("List") + Sep + Sep + QStringLiteral("画像リスト1.htm"));
+        listRow(3);
+        QCOMPARE(consoleTexts().mid(1), (QStringList{QStringLiteral(" ・画像: a.gif"),
+                                                     QStringLiteral(" ・画像: none.gif\t(ﾌｧｲﾙ無し)")}));
+        QCOMPARE(consoleColours().mid(1), (QList<int>{0, 8}));
+    }
+
+    // ---- Preview -----------------------------------------------------------------------------
+
+    void cursorMovesPreviewInsideTheWindow()
+    {
+        listRow(0);
+        m_console->setFocus();
+        GridGoRow(m_console->rec(), m_console->surface(), m_console->scrollBar(), 0);
+        QTest::keyClick(m_console, Qt::Key_Down);
+        QCOMPARE(m_console->rec().CurRow, 1);
+        QVERIFY(m_picView->isVisible());
+        QCOMPARE(m_picView->property("tag").toString(), view(QStringLiteral("a.gif")));
+        QCOMPARE(m_image->pictureLoads(), 1);
+        // The 800 x 200 picture is shrunk into the box beside the list, keeping its ratio.
+        const int boxWidth = m_client->width() - m_listBar->geometry().right() - 1 - 10;
+        QCOMPARE(m_picView->width(), boxWidth);
+        QCOMPARE(m_picView->height(), int(boxWidth / 4.0));
+        // A click on the same row loads nothing again; Shift+click moves without previewing.
+        QTest::mouseClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(1));
+        QCOMPARE(m_image->pictureLoads(), 1);
+        QTest::mouseClick(m_console, Qt::LeftButton, Qt::ShiftModifier, consolePoint(2));
+        QCOMPARE(m_console->rec().CurRow, 2);
+        QCOMPARE(m_image->pictureLoads(), 1);
+        QTest::keyClick(m_console, Qt::Key_Down);  // the missing image: the preview clears
+        QVERIFY(m_picView->isHidden());
+        QVERIFY(m_picView->pixmap().isNull());
+        QTest::keyClick(m_console, Qt::Key_Up);
+        QCOMPARE(m_image->pictureLoads(), 2);
+        QCOMPARE(m_picView->size(), QSize(40, 30));  // a small picture keeps its size
+    }
+
+    void fixedFrameFillsWhatTheLayoutGives()
+    {
+        m_store.writeNumber(keys::FixPreview, -1);
+        listRow(0);
+        m_picView->setGeometry(400, 300, 200, 150);
+        m_image->previewRow(2);
+        QCOMPARE(m_picView->geometry(), QRect(400, 300, 200, 150));
+        QVERIFY(m_picView->hasScaledContents());
+        QVERIFY(!m_picView->pixmap().isNull());
+    }
+
+    void viewerPreviewIsSizedAndCaptioned()
+    {
+        m_layout.prevInternal = false;
+        listRow(0);
+        m_image->previewRow(2);
+        console::LiveForm* viewer = console::LiveForm::current();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("b.gif (40x30) ") + m_folders.viewFolder + u'\\');
+        QCOMPARE(viewer->size(), QSize(40, 30));
+        QCOMPARE(viewer->picture()->geometry(), QRect(0, 0, 40, 30));
+        QVERIFY(viewer->isVisible());
+        QVERIFY(m_picView->isHidden());
+        // The console below the list previews in the viewer even with PrevInternal on.
+        m_layout.prevInternal = true;
+        m_layout.consoleRight = false;
+        m_image->previewRow(1);
+        QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("a.gif (800x200) ")));
+        QVERIFY(m_picView->isHidden());
+    }
+
+    // ---- Keys, popup and commands ------------------------------------------------------------
+
+    void f4JumpsBetweenImageRows()
+    {
+        listRow(0);
+        m_console->setFocus();
+        GridGoRow(m_console->rec(), m_console->surface(), m_console->scrollBar(), 0);
+        QTest::keyClick(m_console, Qt::Key_F4);
+        QCOMPARE(m_console->rec().CurRow, 1);
+        QTest::keyClick(m_console, Qt::Key_F4);
+        QCOMPARE(m_console->rec().CurRow, 2);
+        const int beeps = platform::beepCount();
+        QTest::keyClick(m_console, Qt::Key_F4);  // the missing image does not count
+        QCOMPARE(m_console->rec().CurRow, 2);
+        QCOMPARE(platform::beepCount(), beeps + 1);
+        QTest::keyClick(m_console, Qt::Key_F4, Qt::ShiftModifier);
+        QCOMPARE(m_console->rec().CurRow, 1);
+        QTest::keyClick(m_console, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(platform::clipboardText(), QStringLiteral(" ・画像: a.gif"));
+    }
+
+    void popupOnImageRowsOnly()
+    {
+        listRow(0);
+        QTest::mouseClick(m_console, Qt::RightButton, Qt::NoModifier, consolePoint(2));
+        QCOMPARE(m_actions.value(QStringLiteral("MCONNAM"))->text(), view(QStringLiteral("b.gif")));
+        QVERIFY(m_menu->isVisible());
+        m_menu->hide();
+        const int beeps = platform::beepCount();
+        QTest::mouseClick(m_console, Qt::RightButton, Qt::NoModifier, consolePoint(0));  // the file line
+        QCOMPARE(platform::beepCount(), beeps + 1);
+        QVERIFY(!m_menu->isVisible());
+        // The clipboard takes the previewed picture; without one it beeps.
+        m_actions.value(QStringLiteral("MCONCLIP"))->trigger();
+        QCOMPARE(platform::beepCount(), beeps + 2);
+        m_image->previewRow(2);
+        m_actions.value(QStringLiteral("MCONCLIP"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
+    }
+
+    void deleteAsksBacksUpAndForgetsTheImage()
+    {
+        m_folders.backupFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/backup"));
+        listRow(0);
+        const QString a = view(QStringLiteral("a.gif"));
+        platform::setNextAnswers({platform::Answer::No});
+        m_image->deleteImage(a);
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("画像ファイル『") + a
+                                                        + QStringLiteral("』 を削除していいですか？")});
+        QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/view/a.gif")));
+        // The Delete key on the row runs the same command.
+        m_console->setFocus();
+        GridGoRow(m_console->rec(), m_console->surface(), m_console->scrollBar(), 1);
+        platform::setNextAnswers({platform::Answer::Yes});
+        QTest::keyClick(m_console, Qt::Key_Delete);
+        QCOMPARE(platform::shownMessages().size(), 1);
+        QCOMPARE(m_actions.value(QStringLiteral("MCONNAM"))->text(), a);
+        QVERIFY(!QFile::exists(m_dir->path() + QStringLiteral("/view/a.gif")));
+        QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/backup/a.gif")));
+        QCOMPARE(m_scan.imageList.paths(), QStringList{QStringLiteral("\\b.gif")});
+        QVERIFY(m_scan.changed);
+    }
+
+    void deleteKeepsTheImageWhenItsBackupFails()
+    {
+        m_folders.backupFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/backup"));
+        QDir(m_dir->path() + QStringLiteral("/backup")).mkpath(QStringLiteral("b.gif"));  // a folder in the way
+        m_store.writeNumber(keys::QueryDelete, 0);
+        listRow(0);
+        m_image->deleteImage(view(QStringLiteral("b.gif")));
+        QCOMPARE(platform::shownMessages().size(), 1);
+        QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/view/b.gif")));
+        QCOMPARE(m_scan.imageList.size(), 2);
+    }
+
+    void copyToTheDestination()
+    {
+        listRow(0);
+        const QString b = view(QStringLiteral("b.gif"));
+        m_destination = m_folders.viewFolder.toLower();
+        m_image->copyToDestination(b);
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("保存先を設定して下さい")});
+        m_destination = platform::windowsPath(m_dir->path() + QStringLiteral("/dest"));
+        m_actions.value(QStringLiteral("MCONNAM"))->setText(b);
+        m_actions.value(QStringLiteral("MCONCOPY"))->trigger();
+        const QString target = m_destination + QStringLiteral("\\b.gif");
+        QCOMPARE(consoleTexts().mid(4), (QStringList{QStringLiteral("● 画像ファイルのコピー"),
+                                                     QStringLiteral(" ・画像: ") + target}));
+        QCOMPARE(consoleColours().mid(4), (QList<int>{2, 1}));
+        QFile copied(m_dir->path() + QStringLiteral("/dest/b.gif"));
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), pictureBytes(40, 30, Qt::blue));
+        // Again: the same content is already there.
+        m_image->copyToDestination(b);
+        QCOMPARE(consoleTexts().last(), QStringLiteral(" ・画像: ") + target + QStringLiteral("（同一内容が既に存在）"));
+        // A different file of that name is kept; the copy gets the numbered name.
+        writeFile(QStringLiteral("dest/b.gif"), "other");
+        m_image->copyToDestination(b);
+        QCOMPARE(consoleTexts().last(), QStringLiteral(" ・画像: ") + m_destination + QStringLiteral("\\b～01.gif"));
+        QFile kept(m_dir->path() + QStringLiteral("/dest/b.gif"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("other"));
+        QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/dest/b～01.gif")));
+        // The copy line names the copied image, which the console previews like any other.
+        QCOMPARE(m_image->imagePathOfRow(m_console->rec().RowCount - 1), m_destination + QStringLiteral("\\b～01.gif"));
+    }
+
+    void focusSetsTheSaveTarget()
+    {
+        QSignalSpy spy(m_image.get(), &console::ImageConsole::saveTargetChanged);
+        QVERIFY(m_image->saveTarget());
+        m_console->setFocus();
+        QTRY_VERIFY(!m_image->saveTarget());
+        m_list->setFocus();
+        QTRY_VERIFY(m_image->saveTarget());
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(spy.at(0).at(0).toBool(), false);
+    }
+
+    void doubleClickOpensTheImage()
+    {
+        const QString log = m_dir->path() + QStringLiteral("/shell.log");
+        qputenv("QUILB_SHELL_LOG", log.toLocal8Bit());
+        listRow(0);
+        // The first press of a double click puts the cursor on the row.
+        QTest::mouseClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(2));
+        QTest::mouseDClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(2));
+        QTest::mouseClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(3));
+        QTest::mouseDClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(3));  // missing: nothing
+        qputenv("QUILB_SHELL_LOG", QByteArray());
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first(), view(QStringLiteral("b.gif")));
+    }
+};
+
+QTEST_MAIN(ImageConsoleTest)
+#include "ImageConsoleTest.moc"
