@@ -1,0 +1,155 @@
+#include "pageops/EntryCommands.h"
+
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/Separators.h"
+#include "catalogue/TitleReader.h"
+#include "pageops/EditCommands.h"
+#include "pageops/EditList.h"
+#include "platform/FileSystem.h"
+#include "util/Paths.h"
+
+namespace pageops {
+
+using namespace catalogue::sep;
+
+EntryCommands::EntryCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, EditList& list)
+    : m_folders(folders), m_texts(texts), m_list(list) {}
+
+void EntryCommands::copyCell(int column) {
+    if (m_list.rowCount() <= 0)
+        return;
+    m_list.setClipboardText(m_list.cell(column, m_list.cursorRow()).trimmed());
+}
+
+void EntryCommands::copyTitle() {
+    copyCell(0);
+}
+
+void EntryCommands::copyAddress() {
+    copyCell(1);
+}
+
+void EntryCommands::copyCursorCell() {
+    copyCell(m_list.cursorColumn());
+}
+
+void EntryCommands::ReadTitlesAgain() {
+    m_list.processEvents();
+    if (m_list.selectedCount() <= 0) {
+        m_list.message(QStringLiteral("タイトルを読み直したい行を 選択して下さい"));
+        return;
+    }
+    m_list.clearConsole();
+    m_list.setBusyPointer(true);
+    bool anyFile = false;
+    for (int row = 0; row < m_list.rowCount(); ++row) {
+        if (!m_list.isSelected(row))
+            continue;
+        const int entry = m_list.catalogueRowOf(row);
+        const QString relative = relativePathOfEntry(m_folders, m_texts, entry);
+        if (relative.isEmpty() || !platform::findEntry(util::JoinPath(m_folders.viewFolder, relative)))
+            continue;
+        anyFile = true;
+        catalogue::TitleCache& cache = m_texts.titleCache;
+        // The cache may know the file with or without the leading "\" of the view folder.
+        cache.remove(relative);
+        cache.remove(u'\\' + relative);
+        cache.setChanged(true);
+        const QString title = catalogue::TitleOf(m_folders, cache, relative);
+
+        const QString address = m_list.cell(1, row);
+        const int record = findAddressRecord(m_texts.urlList, address);
+        if (record >= 0) {
+            m_texts.urlList.setTitle(record, title);
+            m_texts.urlList.setChanged(true);
+        }
+        QString shown = title;
+        if (shown.isEmpty())
+            shown = !address.isEmpty() ? address.mid(address.lastIndexOf(u'/') + 1) : util::FileNameOf(relative);
+        SetCatalogueCell(m_texts.catalogue, 0, entry, shown);
+        m_list.setCell(0, row, shown);
+    }
+    if (!anyFile)
+        m_list.message(QStringLiteral("HTMLファイルが存在しません"));
+    m_list.setBusyPointer(false);
+}
+
+void EntryCommands::AddAddress() {
+    if (m_list.sortedDisplay()) {
+        m_list.message(QStringLiteral("ソート表示をオフにして下さい"));
+        return;
+    }
+    catalogue::UrlList& urls = m_texts.urlList;
+    QString title = QStringLiteral("*new*");
+    if (!m_folders.ie3Installed) {
+        for (int n = 0; n < 1000; ++n) {
+            title = QStringLiteral("new-%1").arg(n, 3, 10, QChar(u'0'));
+            bool used = false;
+            for (int i = 0; i < urls.size() && !used; ++i)
+                used = urls.at(i).title == title;
+            if (!used)
+                break;
+        }
+    }
+
+    QString address;
+    int known = -1;
+    for (;;) {
+        address = m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), QString())
+                      .trimmed();
+        if (address.isEmpty())
+            return;
+        known = findAddressRecord(urls, address.toLower());
+        if (known < 0)
+            known = findAddressRecord(urls, address);
+        if (known >= 0 && ShownAddressRow(m_list, address) >= 0) {
+            m_list.message(QStringLiteral("このＵＲＬは既に使われています。　別のＵＲＬを指定して下さい。"));
+            continue;
+        }
+        break;
+    }
+    if (known >= 0) {
+        // A record no row shows any more: the new row takes its title and replaces it.
+        if (!urls.at(known).title.isEmpty())
+            title = urls.at(known).title;
+        removeUrlRecord(urls, known);
+    }
+    const int record = urls.append(title, address, u'0');
+    urls.setOrigin(record, u'1');
+    urls.setChanged(true);
+
+    const QString text = title + C2 + address + C2;
+    m_list.appendRow(text, QChar(16));
+
+    catalogue::Catalogue& c = m_texts.catalogue;
+    const int count = c.rowCount();
+    qsizetype end = c.rowText.indexOf(NUL);
+    if (end < 0)
+        end = c.rowText.size();
+    c.rowText.insert(end, C8 + text);
+    if (!c.rowText.contains(NUL))
+        c.rowText.append(NUL);
+    const auto place = [count](QString& s, QChar ch) {
+        if (s.size() < count + 2)
+            s.append(QString(count + 2 - s.size(), NUL));
+        s[count] = ch;
+    };
+    place(c.states, QChar(16));
+    place(c.levels, QChar(1));
+    while (c.fileDates.size() <= count)
+        c.fileDates.append(0);
+    while (c.fileSerials.size() <= count)
+        c.fileSerials.append(NoFileSerial);
+    c.fileDates[count] = 0;
+    c.fileSerials[count] = NoFileSerial;
+    const int listRow = m_list.rowCount() - 1;
+    while (c.order.size() <= listRow)
+        c.order.append(qint32(c.order.size()));
+    c.order[listRow] = count;
+    c.changed = true;
+
+    m_list.goRowRefresh(m_list.rowCount() - 1);
+}
+
+} // namespace pageops

@@ -1,0 +1,44 @@
+#pragma once
+
+// The list entry commands of the Edit menu and the page list's pop-up menu that touch no page
+// file: copying the cursor row's title or address or the cursor cell to the clipboard, reading
+// the titles of the selected rows again from their files, and adding an address by hand.
+
+#include <QString>
+
+namespace catalogue {
+struct CatalogueTexts;
+struct FolderState;
+} // namespace catalogue
+
+namespace pageops {
+
+class EditList;
+
+// The file serial of a row that has no file (an address added by hand).
+inline constexpr qint32 NoFileSerial = 32000;
+
+class EntryCommands {
+public:
+    EntryCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, EditList& list);
+
+    // MENUECPYT / MENUECPYU / MENUCOP: the cursor row's title, its address, the cursor cell,
+    // trimmed, on the clipboard.
+    void copyTitle();
+    void copyAddress();
+    void copyCursorCell();
+
+    // MENUERTIT: the titles of the selected rows read again from their files.
+    void ReadTitlesAgain();
+    // MENUEADD: a new row for an address typed by the user, at the end of the list.
+    void AddAddress();
+
+private:
+    void copyCell(int column);
+
+    catalogue::FolderState& m_folders;
+    catalogue::CatalogueTexts& m_texts;
+    EditList& m_list;
+};
+
+} // namespace pageops

@@ -1,0 +1,144 @@
+#include "presentation/EntryEditConnector.h"
+
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/LevelLooks.h"
+#include "grid/GridInput.h"
+#include "grid/GridPaint.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
+#include "platform/Desktop.h"
+#include "presentation/ListPresentation.h"
+
+#include <QAction>
+
+namespace presentation {
+
+EntryEditConnector::EntryEditConnector(EntryEditSetup setup)
+    : QObject(setup.window), m_setup(std::move(setup)), m_edits(*m_setup.folders, *m_setup.texts, *this),
+      m_entries(*m_setup.folders, *m_setup.texts, *this) {
+    const auto on = [this](const char* name, const std::function<void()>& run) {
+        if (QAction* a = m_setup.action ? m_setup.action(QString::fromLatin1(name)) : nullptr)
+            connect(a, &QAction::triggered, this, run);
+    };
+    on("MENUREN", [this] { m_edits.EditCursorCell(); });
+    on("MENUEMODT", [this] { m_edits.modifyTitle(); });
+    on("MENUEMODU", [this] { m_edits.modifyAddress(); });
+    on("MENUCOP", [this] { m_entries.copyCursorCell(); });
+    on("MENUECPYT", [this] { m_entries.copyTitle(); });
+    on("MENUECPYU", [this] { m_entries.copyAddress(); });
+    on("MENUERTIT", [this] { m_entries.ReadTitlesAgain(); });
+    on("MENUEADD", [this] { m_entries.AddAddress(); });
+    connect(m_setup.GRIDDISP, &grid::PageListView::renameRequested, this, [this] { m_edits.EditCursorCell(); });
+}
+
+int EntryEditConnector::rowCount() const {
+    return m_setup.GRIDDISP->rec().RowCount;
+}
+
+int EntryEditConnector::cursorRow() const {
+    return m_setup.GRIDDISP->rec().CurRow;
+}
+
+int EntryEditConnector::cursorColumn() const {
+    return m_setup.GRIDDISP->rec().CurCol;
+}
+
+void EntryEditConnector::setCursorColumn(int column) {
+    grid::GridRec& g = m_setup.GRIDDISP->rec();
+    if (g.CurCol == column)
+        return;
+    g.CurCol = column;
+    grid::GridRefresh(g, m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar());
+    m_setup.GRIDDISP->refresh();
+}
+
+QString EntryEditConnector::cell(int column, int row) const {
+    return grid::GridCell(m_setup.GRIDDISP->rec(), column, row);
+}
+
+void EntryEditConnector::setCell(int column, int row, const QString& text) {
+    grid::GridSetCell(m_setup.GRIDDISP->rec(), &m_setup.GRIDDISP->surface(), column, row, text);
+    m_setup.GRIDDISP->refresh();
+}
+
+bool EntryEditConnector::isSelected(int row) const {
+    return m_setup.GRIDDISP->rec().isSelected(row);
+}
+
+int EntryEditConnector::selectedCount() const {
+    const grid::GridRec& g = m_setup.GRIDDISP->rec();
+    int count = 0;
+    for (int r = 0; r < g.RowCount; ++r)
+        count += g.isSelected(r) ? 1 : 0;
+    return count;
+}
+
+void EntryEditConnector::selectRow(int row) {
+    grid::GridSelectRow(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface(), row, true);
+    m_setup.GRIDDISP->refresh();
+}
+
+int EntryEditConnector::catalogueRowOf(int row) const {
+    const QList<qint32>& order = m_setup.texts->catalogue.order;
+    return row >= 0 && row < order.size() ? order.at(row) : row;
+}
+
+bool EntryEditConnector::sortedDisplay() const {
+    return m_setup.presentation && m_setup.presentation->sortMode() != SortUrl;
+}
+
+void EntryEditConnector::appendRow(const QString& text, QChar mark) {
+    grid::GridRec& g = m_setup.GRIDDISP->rec();
+    catalogue::LevelLookOptions looks;
+    if (m_setup.presentation)
+        looks = m_setup.presentation->looks();
+    grid::GridAddRow(g, text, catalogue::levelColour(1, looks));
+    const int row = g.RowCount - 1;
+    if (g.Marks.size() <= row)
+        g.Marks.append(QString(row + 1 - g.Marks.size(), QChar(0)));
+    g.Marks[row] = mark;
+    if (row < int(g.Indent.size()))
+        g.Indent[size_t(row)] = catalogue::levelIndent(1, looks);
+}
+
+void EntryEditConnector::goRowRefresh(int row) {
+    grid::GridGoRowRefresh(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar(), row);
+    m_setup.GRIDDISP->refresh();
+}
+
+void EntryEditConnector::focusList() {
+    m_setup.GRIDDISP->setFocus();
+}
+
+void EntryEditConnector::clearConsole() {
+    if (grid::GridView* console = m_setup.CONGRD) {
+        grid::GridClear(console->rec(), &console->surface(), console->scrollBar());
+        console->refresh();
+    }
+}
+
+void EntryEditConnector::beep() {
+    platform::beep();
+}
+
+void EntryEditConnector::setBusyPointer(bool busy) {
+    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
+}
+
+void EntryEditConnector::processEvents() {
+    platform::processPendingEvents();
+}
+
+void EntryEditConnector::message(const QString& text) {
+    platform::messageBox(m_setup.window, text);
+}
+
+QString EntryEditConnector::ask(const QString& prompt, const QString& caption, const QString& defaultText) {
+    return m_setup.ask ? m_setup.ask(prompt, caption, defaultText) : QString();
+}
+
+void EntryEditConnector::setClipboardText(const QString& text) {
+    platform::setClipboardText(text);
+}
+
+} // namespace presentation

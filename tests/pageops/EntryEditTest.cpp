@@ -1,0 +1,381 @@
+// The entry edits and list entry commands on a small view folder, driven through the connector's
+// menu actions and the page list's F2 signal, with the input dialog and the message boxes
+// answering from their test queues. Every check looks at all the texts an edit must keep in
+// step: the list's cells, the catalogue's row text, the URL list, the scan list, the title cache
+// and the files on disk.
+
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/Separators.h"
+#include "dialogs/InputDialog.h"
+#include "grid/GridPaint.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
+#include "pageops/EditCommands.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
+#include "presentation/EntryEditConnector.h"
+#include "util/Paths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace catalogue::sep;
+
+namespace {
+
+struct Row {
+    QString title;
+    QString address;
+    QString file;         // empty: no file
+    QString subfolder;    // a file of a cache subfolder
+    QChar firstMark = u' '; // of the row's URL list record; NUL: no record
+};
+
+const QStringList kActions{QStringLiteral("MENUREN"),   QStringLiteral("MENUEMODT"), QStringLiteral("MENUEMODU"),
+                           QStringLiteral("MENUCOP"),   QStringLiteral("MENUECPYT"), QStringLiteral("MENUECPYU"),
+                           QStringLiteral("MENUERTIT"), QStringLiteral("MENUEADD")};
+
+} // namespace
+
+class EntryEditTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    catalogue::FolderState m_folders;
+    catalogue::CatalogueTexts m_texts;
+    std::unique_ptr<QWidget> m_window;
+    grid::PageListView* m_view = nullptr;
+    QHash<QString, QAction*> m_actions;
+    std::unique_ptr<presentation::EntryEditConnector> m_connector;
+
+    QString hostPath(const QString& relative) const { return m_dir.path() + QStringLiteral("/view/") + relative; }
+    void writeHost(const QString& host, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(host).path());
+        QFile f(host);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readHost(const QString& host) const {
+        QFile f(host);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // Builds the view folder, its scan list, URL list and catalogue, and the list showing it.
+    void build(const QList<Row>& rows, bool ie3 = false) {
+        m_folders = {};
+        m_texts = {};
+        m_folders.viewFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/view"));
+        m_folders.historyFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/history"));
+        m_folders.ie3Installed = ie3;
+        QDir(m_dir.path()).mkpath(QStringLiteral("view"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("history"));
+        grid::GridRec& g = m_view->rec();
+        grid::GridClear(g);
+        g.MultiSelect = true;
+        catalogue::Catalogue& c = m_texts.catalogue;
+        qint32 serial = 0;
+        for (const Row& r : rows) {
+            qint32 number = 0;
+            if (!r.address.isEmpty() && r.firstMark != QChar(0))
+                number = m_texts.urlList.at(m_texts.urlList.append(r.title, r.address, r.firstMark)).number;
+            qint32 fileSerial = 32000;
+            if (!r.file.isEmpty()) {
+                const QString rel = r.subfolder.isEmpty() ? r.file : r.subfolder + u'/' + r.file;
+                writeHost(hostPath(rel), "<html><head><title>" + r.title.toUtf8() + "</title></head>body</html>");
+                const QString path = (r.subfolder.isEmpty() ? QString() : r.subfolder) + u'\\' + r.file.toLower();
+                m_texts.scan.scanList.append(path, serial, number);
+                m_texts.titleCache.append(path.startsWith(u'\\') ? path.mid(1) : path, r.title);
+                fileSerial = serial++;
+            }
+            const QString text = r.title + C2 + r.address + C2 + r.file;
+            grid::GridAddRow(g, text);
+            g.Marks[g.RowCount - 1] = StatePage;
+            c.rowText += C8 + text;
+            c.fileSerials.append(fileSerial);
+            c.fileDates.append(0);
+            c.order.append(c.order.size());
+        }
+        c.rowText += NUL;
+        c.states = QString(rows.size() + 1, StatePage);
+        c.levels = QString(rows.size() + 1, QChar(1));
+        m_folders.nextSerial = serial;
+        m_texts.urlList.setChanged(false);
+        m_texts.titleCache.setChanged(false);
+        platform::clearPathCache();
+        g.CurRow = 0;
+        g.CurCol = 0;
+        m_view->refresh();
+    }
+    void cursor(int col, int row, const QList<int>& selected = {}) {
+        grid::GridRec& g = m_view->rec();
+        g.CurCol = col;
+        g.CurRow = row;
+        for (int r = 0; r < g.RowCount; ++r)
+            g.Selected[size_t(r)] = selected.contains(r) ? -1 : 0;
+        g.SelCount = int(selected.size());
+    }
+    void run(const QString& action, const QStringList& answers) {
+        dialogs::setNextInputAnswers(answers);
+        platform::shownMessages();
+        dialogs::inputRequests();
+        m_actions.value(action)->trigger();
+    }
+    QStringList catalogueRow(int row) const { return m_texts.catalogue.rowCells(row); }
+    QStringList listRow(int row) const {
+        return {grid::GridCell(m_view->rec(), 0, row), grid::GridCell(m_view->rec(), 1, row),
+                grid::GridCell(m_view->rec(), 2, row)};
+    }
+    QString urlAddress(int i) const { return m_texts.urlList.at(i).address; }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        platform::setMessageBoxTestMode(true);
+    }
+
+    void init() {
+        m_window = std::make_unique<QWidget>();
+        m_view = new grid::PageListView(nullptr, m_window.get());
+        m_view->setGeometryPx(QRect(0, 0, 480, 164));
+        m_view->layoutGrid(10, 15, 15);
+        m_actions.clear();
+        for (const QString& name : kActions)
+            m_actions.insert(name, new QAction(name, m_window.get()));
+        m_connector = std::make_unique<presentation::EntryEditConnector>(presentation::EntryEditSetup{
+            m_view, nullptr, [this](const QString& n) { return m_actions.value(n); }, &m_folders, &m_texts, nullptr,
+            &dialogs::InputDialog, m_window.get()});
+        m_window->resize(500, 200);
+        m_window->show();
+    }
+
+    void cleanup() {
+        m_connector.reset();
+        m_window.reset();
+        dialogs::setNextInputAnswers({});
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void normaliseAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("scheme and slash") << "HTTP://Host.Example/Dir/" << "" << "host.example/dir";
+        QTest::newRow("http: only") << "http:host/x" << "" << "host/x";
+        QTest::newRow("file replaces page") << "http://host/new/x.htm" << "A.HTM" << "host/new/a.htm";
+        QTest::newRow("folder without page") << "host/new" << "b.html" << "host/new/b.html";
+        QTest::newRow("numbered file") << "host/d/x.shtml" << "page (2).htm" << "host/d/page.htm";
+    }
+    void normaliseAddress() {
+        QFETCH(QString, address);
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        QCOMPARE(pageops::NormaliseAddress(address, file), expected);
+    }
+
+    void renameKeepsExtensionFamilyAndUpdatesEveryList() {
+        build({{QStringLiteral("Page"), QStringLiteral("host/dir/page.htm"), QStringLiteral("page.htm")},
+               {QStringLiteral("Other"), QStringLiteral("host/dir/other.htm"), QStringLiteral("other.htm")}});
+        cursor(2, 0);
+        run(QStringLiteral("MENUREN"),
+            {QStringLiteral("page.txt"), QStringLiteral("OTHER.htm"), QStringLiteral("  Renamed.html ")});
+        QCOMPARE(platform::shownMessages(),
+                 QStringList({QStringLiteral("拡張子の変更はできません"), QStringLiteral("同名のファイルが既に存在します")}));
+        QCOMPARE(dialogs::inputRequests().value(0).title, QStringLiteral("ファイル名の変更"));
+        QVERIFY(QFile::exists(hostPath(QStringLiteral("Renamed.html"))));
+        QVERIFY(!QFile::exists(hostPath(QStringLiteral("page.htm"))));
+        const QStringList expected{QStringLiteral("Page"), QStringLiteral("host/dir/renamed.html"),
+                                   QStringLiteral("Renamed.html")};
+        QCOMPARE(listRow(0), expected);
+        QCOMPARE(catalogueRow(0), expected);
+        QCOMPARE(catalogueRow(1).value(2), QStringLiteral("other.htm"));
+        QCOMPARE(m_texts.scan.scanList.at(0).path, QStringLiteral("\\renamed.html"));
+        QCOMPARE(m_texts.scan.scanList.indexOfPath(QStringLiteral("\\other.htm")), 1);
+        QCOMPARE(urlAddress(0), QStringLiteral("host/dir/renamed.html"));
+        QVERIFY(m_texts.urlList.isChanged() && m_texts.scan.changed && m_texts.catalogue.changed);
+    }
+
+    void renameRefusals() {
+        build({{QStringLiteral("Cached"), QStringLiteral("host/c.htm"), QStringLiteral("c.htm"), QStringLiteral("cache1")},
+               {QStringLiteral("Numbered"), QStringLiteral("host/n.htm"), QStringLiteral("n (2).htm")},
+               {QStringLiteral("No file"), QStringLiteral("host/none.htm"), QString()},
+               {QStringLiteral("Plain"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")}});
+        const QString refused = QStringLiteral("キャッシュ・フォルダー内のファイルや、括弧の付いたファイル名は変更できません");
+        for (int row : {0, 1}) {
+            cursor(2, row);
+            run(QStringLiteral("MENUREN"), {QStringLiteral("x.htm")});
+            QCOMPARE(platform::shownMessages(), QStringList{refused});
+            QVERIFY(dialogs::inputRequests().isEmpty());
+        }
+        int beeps = platform::beepCount();
+        cursor(2, 2);
+        run(QStringLiteral("MENUREN"), {QStringLiteral("x.htm")});
+        QCOMPARE(platform::beepCount(), beeps + 1);
+        // F2 with two rows selected outside the address column only beeps.
+        cursor(2, 3, {2, 3});
+        dialogs::inputRequests();
+        emit m_view->renameRequested();
+        QCOMPARE(platform::beepCount(), beeps + 2);
+        QVERIFY(dialogs::inputRequests().isEmpty());
+        // A name that leaves the view folder is not taken; a cancel ends the edit.
+        cursor(2, 3);
+        run(QStringLiteral("MENUREN"), {QStringLiteral("..\\up.htm"), QString()});
+        QVERIFY(QFile::exists(hostPath(QStringLiteral("p.htm"))));
+        QVERIFY(!m_texts.catalogue.changed);
+    }
+
+    void addressOfThreeRowsMovesThemUnderOneFolder() {
+        build({{QStringLiteral("A"), QStringLiteral("old/a.htm"), QStringLiteral("a.htm")},
+               {QStringLiteral("B"), QStringLiteral("old/b.htm"), QStringLiteral("b.htm")},
+               {QStringLiteral("C"), QStringLiteral("old/c.htm"), QStringLiteral("c.htm")}});
+        cursor(0, 2, {0, 1});
+        run(QStringLiteral("MENUEMODU"), {QStringLiteral("HTTP://Host/New/x.htm/")});
+        QCOMPARE(m_view->rec().CurCol, 1);
+        QCOMPARE(dialogs::inputRequests().size(), 1);
+        for (int r = 0; r < 3; ++r) {
+            const QString expected = QStringLiteral("host/new/%1.htm").arg(QChar(u'a' + r));
+            QCOMPARE(listRow(r).value(1), expected);
+            QCOMPARE(catalogueRow(r).value(1), expected);
+            QCOMPARE(urlAddress(r), expected);
+            QCOMPARE(m_texts.urlList.at(r).firstMark, QChar(u' '));
+            QCOMPARE(m_texts.scan.scanList.at(r).urlNumber, m_texts.urlList.at(r).number);
+        }
+        QVERIFY(platform::shownMessages().isEmpty());
+    }
+
+    void addressRefusals() {
+        build({{QStringLiteral("Hist"), QStringLiteral("host/h.htm"), QStringLiteral("h.htm"), QString(), u'1'},
+               {QStringLiteral("Auto"), QStringLiteral("host/folder"), QString(), QString(), QChar(0)},
+               {QStringLiteral("Used"), QStringLiteral("other/f.htm"), QStringLiteral("u.htm")},
+               {QStringLiteral("Free"), QStringLiteral("host/f.htm"), QStringLiteral("f.htm")}});
+        cursor(1, 0);
+        run(QStringLiteral("MENUREN"), {QStringLiteral("host/z.htm")});
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("履歴の残っている ＵＲＬは変更できません")});
+        QVERIFY(dialogs::inputRequests().isEmpty());
+        cursor(1, 1);
+        run(QStringLiteral("MENUREN"), {QStringLiteral("host/z.htm")});
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("自動挿入された ＵＲＬは変更できません")});
+        // Moving f.htm to "other/", where the list already shows an address other/f.htm.
+        cursor(1, 3);
+        run(QStringLiteral("MENUREN"), {QStringLiteral("other/x.htm")});
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("URL: other/f.htmは、既に使われています。") +
+                                                        u'\n' + QStringLiteral("別のＵＲＬを指定して下さい。")});
+        QCOMPARE(listRow(3).value(1), QStringLiteral("host/f.htm"));
+        QVERIFY(!m_texts.catalogue.changed);
+    }
+
+    void titleWithoutIe3ChecksWritesPageAndRenamesShortcut() {
+        build({{QStringLiteral("Old Title"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")},
+               {QStringLiteral("Taken"), QStringLiteral("host/t.htm"), QStringLiteral("t.htm")}});
+        writeHost(m_dir.path() + QStringLiteral("/history/Old Title (2).URL"),
+                  "[InternetShortcut]\r\nURL=http://host/p.htm\r\n");
+        writeHost(m_dir.path() + QStringLiteral("/history/Old Title.txt"), "x");
+        platform::clearPathCache();
+        cursor(0, 0);
+        run(QStringLiteral("MENUREN"), {QStringLiteral("a/b"), QStringLiteral("TAKEN"), QStringLiteral(" New ")});
+        QCOMPARE(platform::shownMessages(),
+                 QStringList({QStringLiteral("タイトルに、：￥｜／，；．＜＞？＊\"　の各文字は使用しないで下さい。"),
+                              QStringLiteral("このタイトルは他のホームページで既に使用されています。　別のタイトルをつけて下さい")}));
+        QCOMPARE(readHost(hostPath(QStringLiteral("p.htm"))),
+                 QByteArray("<html><head><title>New</title></head>body</html>"));
+        QCOMPARE(listRow(0).value(0), QStringLiteral("New"));
+        QCOMPARE(catalogueRow(0).value(0), QStringLiteral("New"));
+        QCOMPARE(m_texts.urlList.at(0).title, QStringLiteral("New"));
+        QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("p.htm")), std::optional<QString>(QStringLiteral("New")));
+        QVERIFY(m_texts.titleCache.isChanged());
+        QVERIFY(QFile::exists(m_dir.path() + QStringLiteral("/history/New.URL")));
+        QVERIFY(!QFile::exists(m_dir.path() + QStringLiteral("/history/Old Title (2).URL")));
+    }
+
+    void titleWithIe3KeepsFileAndSetsCacheOfPath() {
+        build({{QStringLiteral("Old"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")},
+               {QStringLiteral("Old"), QStringLiteral("host/q.htm"), QStringLiteral("q.htm")}},
+              true);
+        const QByteArray before = readHost(hostPath(QStringLiteral("p.htm")));
+        cursor(0, 1);
+        run(QStringLiteral("MENUEMODT"), {QStringLiteral("a/b")});
+        QVERIFY(platform::shownMessages().isEmpty());
+        QCOMPARE(readHost(hostPath(QStringLiteral("q.htm"))), before);
+        QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("q.htm")), std::optional<QString>(QStringLiteral("a/b")));
+        QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("p.htm")), std::optional<QString>(QStringLiteral("Old")));
+        QCOMPARE(catalogueRow(1).value(0), QStringLiteral("a/b"));
+    }
+
+    void pageWithoutTitleElementGetsOneBeforeHead() {
+        build({{QStringLiteral("T"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")}});
+        writeHost(hostPath(QStringLiteral("p.htm")), QByteArray("<HTML><HEAD></HEAD>x\0tail", 25));
+        cursor(0, 0);
+        run(QStringLiteral("MENUEMODT"), {QStringLiteral("Neu")});
+        QCOMPARE(readHost(hostPath(QStringLiteral("p.htm"))), QByteArray("<HTML><title>Neu</title><HEAD></HEAD>x"));
+    }
+
+    void copyCommands() {
+        build({{QStringLiteral("  Title "), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")}});
+        cursor(2, 0);
+        m_actions.value(QStringLiteral("MENUECPYT"))->trigger();
+        QCOMPARE(platform::clipboardText(), QStringLiteral("Title"));
+        m_actions.value(QStringLiteral("MENUECPYU"))->trigger();
+        QCOMPARE(platform::clipboardText(), QStringLiteral("host/p.htm"));
+        m_actions.value(QStringLiteral("MENUCOP"))->trigger();
+        QCOMPARE(platform::clipboardText(), QStringLiteral("p.htm"));
+    }
+
+    void readTitlesAgain() {
+        build({{QStringLiteral("Stale"), QStringLiteral("host/dir/notitle.htm"), QStringLiteral("notitle.htm")},
+               {QStringLiteral("Kept"), QStringLiteral("host/k.htm"), QString()}});
+        writeHost(hostPath(QStringLiteral("notitle.htm")), "<html>no title</html>");
+        cursor(0, 0);
+        run(QStringLiteral("MENUERTIT"), {});
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("タイトルを読み直したい行を 選択して下さい")});
+        cursor(0, 1, {1});
+        run(QStringLiteral("MENUERTIT"), {});
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("HTMLファイルが存在しません")});
+        cursor(0, 0, {0, 1});
+        run(QStringLiteral("MENUERTIT"), {});
+        QVERIFY(platform::shownMessages().isEmpty());
+        QCOMPARE(listRow(0).value(0), QStringLiteral("notitle.htm"));
+        QCOMPARE(catalogueRow(0).value(0), QStringLiteral("notitle.htm"));
+        QCOMPARE(m_texts.urlList.at(0).title, QString());
+        QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("notitle.htm")), std::optional<QString>(QString()));
+        QCOMPARE(listRow(1).value(0), QStringLiteral("Kept"));
+    }
+
+    void addAddress() {
+        build({{QStringLiteral("Page"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")}});
+        // A record no row shows (its page is gone) lends its title and gives way.
+        m_texts.urlList.append(QStringLiteral("Remembered"), QStringLiteral("gone/r.htm"), u' ');
+        m_texts.urlList.append(QStringLiteral("new-000"), QStringLiteral("elsewhere/x.htm"), u' ');
+        run(QStringLiteral("MENUEADD"), {QStringLiteral("host/p.htm"), QStringLiteral("Site/A.htm")});
+        QCOMPARE(platform::shownMessages(),
+                 QStringList{QStringLiteral("このＵＲＬは既に使われています。　別のＵＲＬを指定して下さい。")});
+        run(QStringLiteral("MENUEADD"), {QStringLiteral("gone/r.htm")});
+        const grid::GridRec& g = m_view->rec();
+        QCOMPARE(g.RowCount, 3);
+        QCOMPARE(listRow(1), QStringList({QStringLiteral("new-001"), QStringLiteral("Site/A.htm"), QString()}));
+        QCOMPARE(listRow(2), QStringList({QStringLiteral("Remembered"), QStringLiteral("gone/r.htm"), QString()}));
+        QCOMPARE(catalogueRow(2), listRow(2));
+        QCOMPARE(m_texts.catalogue.rowCount(), 3);
+        QCOMPARE(m_texts.catalogue.states.at(2), QChar(16));
+        QCOMPARE(m_texts.catalogue.fileSerials.at(2), 32000);
+        QCOMPARE(m_texts.catalogue.order.at(2), 2);
+        QCOMPARE(g.markOf(2), 16);
+        QCOMPARE(g.CurRow, 2);
+        int records = 0;
+        for (const catalogue::UrlRecord& r : m_texts.urlList.records())
+            records += r.address == u"gone/r.htm" ? 1 : 0;
+        QCOMPARE(records, 1);
+        const catalogue::UrlRecord& last = m_texts.urlList.records().last();
+        QCOMPARE(last.title, QStringLiteral("Remembered"));
+        QCOMPARE(last.origin, QChar(u'1'));
+        QCOMPARE(last.firstMark, QChar(u'0'));
+    }
+};
+
+QTEST_MAIN(EntryEditTest)
+#include "EntryEditTest.moc"
