@@ -19,9 +19,15 @@
 //   setStatusLine(i, l):        m_console->setConsoleLine(i, l);
 //   replaceLastStatusLine(l):   m_console->replaceLastLine(l);
 // (ListForm's own versions keep working as they are; they only leave the source folder set.)
-// The page operations report through it: scanner.setUi(m_console.get()). The destination
-// panel reads m_console->saveTarget() and follows saveTargetChanged(bool). When the image
-// confirmation dialog's "Copy one image" exists, set m_console->copyOneImage to it.
+// Other page operations may report through it too: scanner.setUi(m_console.get()); a save
+// connector's SaveUi forwards addConsoleLine / setConsoleLine / setConsoleSourceFolder to it.
+// The destination panel reads m_console->saveTarget() and follows saveTargetChanged(bool)
+// (HTMDSP / PICDSP colours). MCONCOPY asks the overwrite question once it is given the image
+// questions' Copy one image (pageops::ImageQuestions over the confirmation dialog):
+//   m_console->copyOneImage = [this](const QString& s, const QString& t) {
+//       m_imageQuestions->copyOneImage(s, t, *m_saveUi); };
+// Without it a different file of the same name in the destination is kept and the copy goes
+// under the first free numbered name ("～01" and up).
 
 #include "pageops/PageOpsUi.h"
 #include "pageops/ReferenceScanner.h"

@@ -9,6 +9,9 @@
 #include "grid/MainLayout.h"
 #include "grid/PageListView.h"
 #include "grid/RowStore.h"
+#include "pageops/ImageQuestionView.h"
+#include "pageops/ImageQuestions.h"
+#include "pageops/SaveUi.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingKeys.h"
@@ -45,6 +48,36 @@ QByteArray pictureBytes(int w, int h, Qt::GlobalColor colour)
 }
 
 const QString Sep = QString(QChar(CellSep));
+
+// The image confirmation dialog answering with a fixed button.
+class AnsweringView : public pageops::ImageQuestionView {
+public:
+    explicit AnsweringView(int reply) : m_reply(reply) {}
+    int ask(const pageops::ImageQuestion& question) override
+    {
+        asked.append(question.fileName);
+        return m_reply;
+    }
+    QString sizeText(const QString&) override { return QString(); }
+    QStringList asked;
+
+private:
+    int m_reply;
+};
+
+// The save connector's side of the console: its lines go to the image console.
+class ConsoleSaveUi : public pageops::SaveUi {
+public:
+    explicit ConsoleSaveUi(console::ImageConsole& console) : m_console(console) {}
+    int addConsoleLine(const QString& text, int colour, bool scroll) override
+    {
+        return m_console.addConsoleLine(text, colour, scroll);
+    }
+    void setConsoleLine(int index, const QString& text) override { m_console.setConsoleLine(index, text); }
+
+private:
+    console::ImageConsole& m_console;
+};
 
 }  // namespace
 
@@ -453,6 +486,25 @@ private slots:
         QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/dest/b～01.gif")));
         // The copy line names the copied image, which the console previews like any other.
         QCOMPARE(m_image->imagePathOfRow(m_console->rec().RowCount - 1), m_destination + QStringLiteral("\\b～01.gif"));
+    }
+
+    void copyWithTheOverwriteQuestionWhenWired()
+    {
+        listRow(0);
+        writeFile(QStringLiteral("dest/b.gif"), "other");
+        AnsweringView dialog(pageops::answer::Yes);
+        pageops::ImageQuestions questions(m_image->scanner().resolver(), m_folders.viewFolder, dialog);
+        ConsoleSaveUi ui(*m_image);
+        m_image->copyOneImage = [&](const QString& source, const QString& target) {
+            questions.copyOneImage(source, target, ui);
+        };
+        m_image->copyToDestination(view(QStringLiteral("b.gif")));
+        QCOMPARE(dialog.asked, QStringList{m_destination + QStringLiteral("\\b.gif")});
+        QFile replaced(m_dir->path() + QStringLiteral("/dest/b.gif"));
+        QVERIFY(replaced.open(QIODevice::ReadOnly));
+        QCOMPARE(replaced.readAll(), pictureBytes(40, 30, Qt::blue));
+        QVERIFY(!QFile::exists(m_dir->path() + QStringLiteral("/dest/b～01.gif")));
+        QCOMPARE(consoleTexts().last(), QStringLiteral(" ・画像: ") + m_destination + QStringLiteral("\\b.gif"));
     }
 
     void focusSetsTheSaveTarget()
