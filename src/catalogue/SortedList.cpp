@@ -1,6 +1,6 @@
 #include "catalogue/SortedList.h"
 
-#include "util/CollationKey.h"
+#include "util/Collation.h"
 
 #include <algorithm>
 #include <numeric>

@@ -4,7 +4,7 @@
 #include "grid/GridRec.h"
 #include "presentation/ListRows.h"
 #include "presentation/UrlOrder.h"
-#include "util/CollationKey.h"
+#include "util/Collation.h"
 
 #include <QDateTime>
 

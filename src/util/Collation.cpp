@@ -19,6 +19,11 @@ const QCollator& listBoxCollator()
 }
 }  // namespace
 
+QCollatorSortKey listBoxSortKey(const QString& text)
+{
+    return listBoxCollator().sortKey(text);
+}
+
 int compareListBoxLoose(const QString& a, const QString& b)
 {
     const int r = listBoxCollator().compare(a, b);

@@ -5,6 +5,7 @@
 // treats half-width, full-width and hiragana/katakana forms as equal, so ties are broken by
 // the exact text; callers that need a stable order break remaining ties by insertion order.
 
+#include <QCollatorSortKey>
 #include <QString>
 
 namespace util {
@@ -13,5 +14,10 @@ namespace util {
 int compareListBox(const QString& a, const QString& b);
 // The collator's primary comparison alone (0 for texts the list box treats as equal).
 int compareListBoxLoose(const QString& a, const QString& b);
+
+// The same collator's sort key of a text, so that sorting many texts compares keys instead of
+// running the collator for every comparison. Comparing two keys gives the sign
+// compareListBoxLoose gives for their texts.
+QCollatorSortKey listBoxSortKey(const QString& text);
 
 }  // namespace util
