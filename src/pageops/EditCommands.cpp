@@ -173,9 +173,15 @@ void EditCommands::EditCursorCell() {
     }
     m_list.clearConsole();
     switch (column) {
-    case 0: ChangeTitle(); break;
-    case 1: ChangeAddress(); break;
-    default: RenameFile(); break;
+    case 0:
+        ChangeTitle();
+        break;
+    case 1:
+        ChangeAddress();
+        break;
+    default:
+        RenameFile();
+        break;
     }
 }
 
@@ -205,8 +211,9 @@ void EditCommands::RenameFile() {
         return;
     }
 
-    const QString prompt = QStringLiteral("新しいファイル名を入力して下さい") + LineBreak + LineBreak +
-                           QStringLiteral("※ ファイル名を変更すると、他のホームページから このページへのリンクができなくなります。");
+    const QString prompt =
+        QStringLiteral("新しいファイル名を入力して下さい") + LineBreak + LineBreak +
+        QStringLiteral("※ ファイル名を変更すると、他のホームページから このページへのリンクができなくなります。");
     QString newName;
     for (;;) {
         newName = m_list.ask(prompt, QStringLiteral("ファイル名の変更"), oldName).trimmed();
@@ -264,8 +271,9 @@ void EditCommands::ChangeTitle() {
 
     QString title;
     for (;;) {
-        title = m_list.ask(QStringLiteral("新しいタイトル名を入力して下さい"), QStringLiteral("タイトルの変更"), oldTitle)
-                    .trimmed();
+        title =
+            m_list.ask(QStringLiteral("新しいタイトル名を入力して下さい"), QStringLiteral("タイトルの変更"), oldTitle)
+                .trimmed();
         if (title.isEmpty())
             return;
         if (ie3)
@@ -276,7 +284,8 @@ void EditCommands::ChangeTitle() {
         for (int i = 0; i < urls.size() && !used; ++i)
             used = i != ownRecord && urls.at(i).title.toLower() == lower;
         if (used) {
-            m_list.message(QStringLiteral("このタイトルは他のホームページで既に使用されています。　別のタイトルをつけて下さい"));
+            m_list.message(
+                QStringLiteral("このタイトルは他のホームページで既に使用されています。　別のタイトルをつけて下さい"));
             continue;
         }
         static const QString forbidden = QStringLiteral(":\\|/,;.<>?*\"");
@@ -436,8 +445,9 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
     }
 
     if (answer.isEmpty())
-        answer = m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), oldAddress)
-                     .trimmed();
+        answer =
+            m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), oldAddress)
+                .trimmed();
     if (answer.isEmpty())
         return true;
 

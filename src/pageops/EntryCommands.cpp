@@ -96,8 +96,9 @@ void EntryCommands::AddAddress() {
     QString address;
     int known = -1;
     for (;;) {
-        address = m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), QString())
-                      .trimmed();
+        address =
+            m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), QString())
+                .trimmed();
         if (address.isEmpty())
             return;
         known = findAddressRecord(urls, address.toLower());

@@ -15,6 +15,8 @@
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "presentation/EntryEditConnector.h"
+#include "presentation/ListPresentation.h"
+#include "presentation/PresentationHost.h"
 #include "util/Paths.h"
 
 #include <QAction>
@@ -31,14 +33,31 @@ namespace {
 struct Row {
     QString title;
     QString address;
-    QString file;         // empty: no file
-    QString subfolder;    // a file of a cache subfolder
+    QString file;           // empty: no file
+    QString subfolder;      // a file of a cache subfolder
     QChar firstMark = u' '; // of the row's URL list record; NUL: no record
 };
 
 const QStringList kActions{QStringLiteral("MENUREN"),   QStringLiteral("MENUEMODT"), QStringLiteral("MENUEMODU"),
                            QStringLiteral("MENUCOP"),   QStringLiteral("MENUECPYT"), QStringLiteral("MENUECPYU"),
                            QStringLiteral("MENUERTIT"), QStringLiteral("MENUEADD")};
+
+// A presentation host that does nothing: the sort state is all the test looks at.
+class QuietHost : public presentation::PresentationHost {
+public:
+    void setBusyPointer(bool) override {}
+    void clearConsole() override {}
+    void setConsoleBackground(quint32) override {}
+    void appendConsoleLine(const QString&) override {}
+    void showFreeSpace() override {}
+    void clearSelection() override {}
+    void goRowRefresh(int) override {}
+    void redrawList() override {}
+    void setListForeColour(quint32) override {}
+    void focusList() override {}
+    void labelButtonsChanged() override {}
+    void processEvents() override {}
+};
 
 } // namespace
 
@@ -131,6 +150,10 @@ private:
         return {grid::GridCell(m_view->rec(), 0, row), grid::GridCell(m_view->rec(), 1, row),
                 grid::GridCell(m_view->rec(), 2, row)};
     }
+    catalogue::UrlRecord findAddress(const QString& address) const {
+        const int i = m_texts.urlList.indexOfAddress(address);
+        return i >= 0 ? m_texts.urlList.at(i) : catalogue::UrlRecord{};
+    }
     QString urlAddress(int i) const { return m_texts.urlList.at(i).address; }
 
 private slots:
@@ -147,9 +170,9 @@ private slots:
         m_actions.clear();
         for (const QString& name : kActions)
             m_actions.insert(name, new QAction(name, m_window.get()));
-        m_connector = std::make_unique<presentation::EntryEditConnector>(presentation::EntryEditSetup{
-            m_view, nullptr, [this](const QString& n) { return m_actions.value(n); }, &m_folders, &m_texts, nullptr,
-            &dialogs::InputDialog, m_window.get()});
+        m_connector = std::make_unique<presentation::EntryEditConnector>(
+            presentation::EntryEditSetup{m_view, nullptr, [this](const QString& n) { return m_actions.value(n); },
+                                         &m_folders, &m_texts, nullptr, &dialogs::InputDialog, m_window.get()});
         m_window->resize(500, 200);
         m_window->show();
     }
@@ -166,11 +189,21 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("scheme and slash") << "HTTP://Host.Example/Dir/" << "" << "host.example/dir";
-        QTest::newRow("http: only") << "http:host/x" << "" << "host/x";
-        QTest::newRow("file replaces page") << "http://host/new/x.htm" << "A.HTM" << "host/new/a.htm";
-        QTest::newRow("folder without page") << "host/new" << "b.html" << "host/new/b.html";
-        QTest::newRow("numbered file") << "host/d/x.shtml" << "page (2).htm" << "host/d/page.htm";
+        QTest::newRow("scheme and slash") << "HTTP://Host.Example/Dir/"
+                                          << ""
+                                          << "host.example/dir";
+        QTest::newRow("http: only") << "http:host/x"
+                                    << ""
+                                    << "host/x";
+        QTest::newRow("file replaces page") << "http://host/new/x.htm"
+                                            << "A.HTM"
+                                            << "host/new/a.htm";
+        QTest::newRow("folder without page") << "host/new"
+                                             << "b.html"
+                                             << "host/new/b.html";
+        QTest::newRow("numbered file") << "host/d/x.shtml"
+                                       << "page (2).htm"
+                                       << "host/d/page.htm";
     }
     void normaliseAddress() {
         QFETCH(QString, address);
@@ -185,8 +218,8 @@ private slots:
         cursor(2, 0);
         run(QStringLiteral("MENUREN"),
             {QStringLiteral("page.txt"), QStringLiteral("OTHER.htm"), QStringLiteral("  Renamed.html ")});
-        QCOMPARE(platform::shownMessages(),
-                 QStringList({QStringLiteral("拡張子の変更はできません"), QStringLiteral("同名のファイルが既に存在します")}));
+        QCOMPARE(platform::shownMessages(), QStringList({QStringLiteral("拡張子の変更はできません"),
+                                                         QStringLiteral("同名のファイルが既に存在します")}));
         QCOMPARE(dialogs::inputRequests().value(0).title, QStringLiteral("ファイル名の変更"));
         QVERIFY(QFile::exists(hostPath(QStringLiteral("Renamed.html"))));
         QVERIFY(!QFile::exists(hostPath(QStringLiteral("page.htm"))));
@@ -202,11 +235,13 @@ private slots:
     }
 
     void renameRefusals() {
-        build({{QStringLiteral("Cached"), QStringLiteral("host/c.htm"), QStringLiteral("c.htm"), QStringLiteral("cache1")},
+        build({{QStringLiteral("Cached"), QStringLiteral("host/c.htm"), QStringLiteral("c.htm"),
+                QStringLiteral("cache1")},
                {QStringLiteral("Numbered"), QStringLiteral("host/n.htm"), QStringLiteral("n (2).htm")},
                {QStringLiteral("No file"), QStringLiteral("host/none.htm"), QString()},
                {QStringLiteral("Plain"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")}});
-        const QString refused = QStringLiteral("キャッシュ・フォルダー内のファイルや、括弧の付いたファイル名は変更できません");
+        const QString refused =
+            QStringLiteral("キャッシュ・フォルダー内のファイルや、括弧の付いたファイル名は変更できません");
         for (int row : {0, 1}) {
             cursor(2, row);
             run(QStringLiteral("MENUREN"), {QStringLiteral("x.htm")});
@@ -268,6 +303,22 @@ private slots:
                                                         u'\n' + QStringLiteral("別のＵＲＬを指定して下さい。")});
         QCOMPARE(listRow(3).value(1), QStringLiteral("host/f.htm"));
         QVERIFY(!m_texts.catalogue.changed);
+
+        // A record no row shows but a scanned file is tied to is still taken.
+        const int tied = m_texts.urlList.append(QStringLiteral("Tied"), QStringLiteral("tied/f.htm"), u' ');
+        m_texts.scan.scanList.append(QStringLiteral("\\elsewhere.htm"), 90, m_texts.urlList.at(tied).number);
+        cursor(1, 3);
+        run(QStringLiteral("MENUREN"), {QStringLiteral("tied/x.htm")});
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("URL:tied/f.htmは、既に使われています。") +
+                                                        u'\n' + QStringLiteral("別のＵＲＬを指定して下さい。")});
+        // One that nothing shows or uses gives way to the moved row's record.
+        m_texts.urlList.append(QStringLiteral("Stray"), QStringLiteral("free/f.htm"), u' ');
+        const int before = m_texts.urlList.size();
+        run(QStringLiteral("MENUREN"), {QStringLiteral("free/")});
+        QVERIFY(platform::shownMessages().isEmpty());
+        QCOMPARE(listRow(3).value(1), QStringLiteral("free/f.htm"));
+        QCOMPARE(m_texts.urlList.size(), before - 1);
+        QCOMPARE(findAddress(QStringLiteral("free/f.htm")).title, QStringLiteral("Free"));
     }
 
     void titleWithoutIe3ChecksWritesPageAndRenamesShortcut() {
@@ -279,15 +330,18 @@ private slots:
         platform::clearPathCache();
         cursor(0, 0);
         run(QStringLiteral("MENUREN"), {QStringLiteral("a/b"), QStringLiteral("TAKEN"), QStringLiteral(" New ")});
-        QCOMPARE(platform::shownMessages(),
-                 QStringList({QStringLiteral("タイトルに、：￥｜／，；．＜＞？＊\"　の各文字は使用しないで下さい。"),
-                              QStringLiteral("このタイトルは他のホームページで既に使用されています。　別のタイトルをつけて下さい")}));
+        QCOMPARE(
+            platform::shownMessages(),
+            QStringList({QStringLiteral("タイトルに、：￥｜／，；．＜＞？＊\"　の各文字は使用しないで下さい。"),
+                         QStringLiteral(
+                             "このタイトルは他のホームページで既に使用されています。　別のタイトルをつけて下さい")}));
         QCOMPARE(readHost(hostPath(QStringLiteral("p.htm"))),
                  QByteArray("<html><head><title>New</title></head>body</html>"));
         QCOMPARE(listRow(0).value(0), QStringLiteral("New"));
         QCOMPARE(catalogueRow(0).value(0), QStringLiteral("New"));
         QCOMPARE(m_texts.urlList.at(0).title, QStringLiteral("New"));
-        QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("p.htm")), std::optional<QString>(QStringLiteral("New")));
+        QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("p.htm")),
+                 std::optional<QString>(QStringLiteral("New")));
         QVERIFY(m_texts.titleCache.isChanged());
         QVERIFY(QFile::exists(m_dir.path() + QStringLiteral("/history/New.URL")));
         QVERIFY(!QFile::exists(m_dir.path() + QStringLiteral("/history/Old Title (2).URL")));
@@ -302,8 +356,10 @@ private slots:
         run(QStringLiteral("MENUEMODT"), {QStringLiteral("a/b")});
         QVERIFY(platform::shownMessages().isEmpty());
         QCOMPARE(readHost(hostPath(QStringLiteral("q.htm"))), before);
-        QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("q.htm")), std::optional<QString>(QStringLiteral("a/b")));
-        QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("p.htm")), std::optional<QString>(QStringLiteral("Old")));
+        QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("q.htm")),
+                 std::optional<QString>(QStringLiteral("a/b")));
+        QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("p.htm")),
+                 std::optional<QString>(QStringLiteral("Old")));
         QCOMPARE(catalogueRow(1).value(0), QStringLiteral("a/b"));
     }
 
@@ -344,6 +400,28 @@ private slots:
         QCOMPARE(m_texts.urlList.at(0).title, QString());
         QCOMPARE(m_texts.titleCache.cachedTitle(QStringLiteral("notitle.htm")), std::optional<QString>(QString()));
         QCOMPARE(listRow(1).value(0), QStringLiteral("Kept"));
+    }
+
+    void addAddressRefusedWhileSorted() {
+        build({{QStringLiteral("B"), QStringLiteral("host/b.htm"), QStringLiteral("b.htm")},
+               {QStringLiteral("A"), QStringLiteral("host/a.htm"), QStringLiteral("a.htm")}});
+        std::array<int, 10> colours{};
+        bool colouring = false;
+        QuietHost host;
+        presentation::ListPresentation shown({&m_view->rec(), &m_texts.catalogue, &colours, &colouring, nullptr}, host);
+        shown.pressSortButton(0, false);
+        QCOMPARE(shown.sortMode(), 1);
+        auto* add = new QAction(m_window.get());
+        presentation::EntryEditConnector sorted({m_view, nullptr,
+                                                 [add](const QString& n) { return n == u"MENUEADD" ? add : nullptr; },
+                                                 &m_folders, &m_texts, &shown, &dialogs::InputDialog, m_window.get()});
+        dialogs::setNextInputAnswers({QStringLiteral("site/new.htm")});
+        dialogs::inputRequests();
+        platform::shownMessages();
+        add->trigger();
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("ソート表示をオフにして下さい")});
+        QVERIFY(dialogs::inputRequests().isEmpty());
+        QCOMPARE(m_view->rec().RowCount, 2);
     }
 
     void addAddress() {
