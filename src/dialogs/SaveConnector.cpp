@@ -1,0 +1,196 @@
+#include "dialogs/SaveConnector.h"
+
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "dialogs/FolderComboBox.h"
+#include "dialogs/ImageConfirmForm.h"
+#include "grid/GridInput.h"
+#include "grid/GridPaint.h"
+#include "grid/GridView.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
+#include "platform/Desktop.h"
+#include "settings/FolderRegistry.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace dialogs {
+
+SaveConnector::SaveConnector(SaveSetup setup)
+    : m_setup(std::move(setup)), m_scanner(*m_setup.folders, m_setup.texts->scan),
+      m_questions(m_scanner.resolver(), m_setup.folders->viewFolder, ImageConfirmForm::instance()),
+      m_saver(*m_setup.folders, *m_setup.texts, m_scanner, m_questions, *this) {
+    m_scanner.setUi(this);
+    m_scanner.setAsker(&m_questions);
+    if (m_setup.COPBTN)
+        connect(m_setup.COPBTN, &QPushButton::clicked, this, [this] { savePages(true); });
+    if (!m_setup.action)
+        return;
+    if (QAction* a = m_setup.action(QStringLiteral("MENUFSAV")))
+        connect(a, &QAction::triggered, this, [this] {
+            platform::processPendingEvents();
+            savePages(true);
+        });
+    if (QAction* a = m_setup.action(QStringLiteral("MENUFSAVN")))
+        connect(a, &QAction::triggered, this, [this] {
+            platform::processPendingEvents();
+            savePages(false);
+        });
+    if (QAction* a = m_setup.action(QStringLiteral("MENUFPIC")))
+        connect(a, &QAction::triggered, this, [this] {
+            platform::processPendingEvents();
+            prepare();
+            m_saver.saveImagesOnly(selectedRows(), destinationBox());
+        });
+}
+
+SaveConnector::~SaveConnector() = default;
+
+QString SaveConnector::destinationBox() const {
+    return m_setup.DIRLST ? m_setup.DIRLST->currentText() : QString();
+}
+
+void SaveConnector::prepare() {
+    // The catalogue's lists may have been replaced since the last save (another view folder).
+    m_scanner.resolver().invalidate();
+    if (m_setup.store)
+        m_scanner.modes().useJpgOnly = m_setup.store->readFlag(settings::keys::UseJPGonly, 0);
+}
+
+void SaveConnector::savePages(bool askDoubtful) {
+    prepare();
+    const QString box = destinationBox();
+    m_saver.savePages(selectedRows(), box, box, askDoubtful);
+}
+
+void SaveConnector::Save(const QString& folder) {
+    prepare();
+    const bool target = m_setup.saveTarget ? m_setup.saveTarget() : true;
+    const QString image = m_setup.consoleImage ? m_setup.consoleImage() : QString();
+    m_saver.Save(folder, target, selectedRows(), destinationBox(), image);
+}
+
+void SaveConnector::copyOneImage(const QString& source, const QString& target) {
+    m_questions.copyOneImage(source, target, *this);
+}
+
+QList<pageops::SaveRow> SaveConnector::selectedRows() const {
+    QList<pageops::SaveRow> rows;
+    if (!m_setup.GRIDDISP)
+        return rows;
+    const grid::GridRec& g = m_setup.GRIDDISP->rec();
+    const catalogue::Catalogue& catalogue = m_setup.texts->catalogue;
+    for (int r = 0; r < g.RowCount; ++r) {
+        if (!g.isSelected(r))
+            continue;
+        pageops::SaveRow row;
+        row.catalogueRow = r < catalogue.order.size() ? catalogue.order[r] : r;
+        row.title = grid::GridCell(g, 0, r);
+        row.address = grid::GridCell(g, 1, r);
+        row.fileName = grid::GridCell(g, 2, r);
+        if (!row.fileName.isEmpty() && row.catalogueRow >= 0 && row.catalogueRow < catalogue.fileSerials.size())
+            row.relativePath = m_setup.texts->scan.scanList.relativePathOfSerial(catalogue.fileSerials[row.catalogueRow]);
+        if (row.relativePath.isEmpty())
+            row.relativePath = row.fileName;
+        rows.append(row);
+    }
+    return rows;
+}
+
+int SaveConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
+    if (m_setup.console)
+        return m_setup.console->addConsoleLine(text, colour, scroll);
+    if (!m_setup.CONGRD)
+        return -1;
+    grid::GridRec& g = m_setup.CONGRD->rec();
+    grid::GridAddRow(g, text, quint8(colour));
+    if (scroll)
+        grid::GridGoRowRefresh(g, m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar(), g.RowCount - 1);
+    return g.RowCount - 1;
+}
+
+void SaveConnector::setConsoleLine(int index, const QString& text) {
+    if (m_setup.console) {
+        m_setup.console->setConsoleLine(index, text);
+        return;
+    }
+    if (!m_setup.CONGRD || index < 0 || index >= m_setup.CONGRD->rec().RowCount)
+        return;
+    grid::GridSetCell(m_setup.CONGRD->rec(), &m_setup.CONGRD->surface(), 0, index, text);
+    m_setup.CONGRD->refresh();
+}
+
+void SaveConnector::showConsoleFromTop() {
+    if (m_setup.console) {
+        m_setup.console->showConsoleFromTop();
+        return;
+    }
+    if (m_setup.CONGRD) {
+        grid::GridShowFrom(m_setup.CONGRD->rec(), m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar(), 0);
+        m_setup.CONGRD->refresh();
+    }
+}
+
+void SaveConnector::setBusyPointer(bool busy) {
+    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
+}
+
+void SaveConnector::message(const QString& text) {
+    platform::messageBox(m_setup.window, text);
+}
+
+void SaveConnector::beep() {
+    platform::beep();
+}
+
+void SaveConnector::clearConsole() {
+    if (m_setup.ui) {
+        m_setup.ui->clearStatus();
+        return;
+    }
+    if (m_setup.CONGRD) {
+        grid::GridClear(m_setup.CONGRD->rec(), &m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar());
+        m_setup.CONGRD->refresh();
+    }
+}
+
+void SaveConnector::redrawConsole() {
+    if (m_setup.CONGRD)
+        m_setup.CONGRD->refresh();
+}
+
+void SaveConnector::showFreeSpace(const QString& path) {
+    if (m_setup.ui)
+        m_setup.ui->showFreeSpace(path);
+}
+
+void SaveConnector::focusPageList() {
+    if (m_setup.GRIDDISP)
+        m_setup.GRIDDISP->setFocus();
+}
+
+void SaveConnector::focusDestinationBox() {
+    if (m_setup.DIRLST)
+        m_setup.DIRLST->setFocus();
+}
+
+void SaveConnector::setConsoleSourceFolder(const QString& folder) {
+    if (m_setup.setSourceFolder)
+        m_setup.setSourceFolder(folder);
+}
+
+void SaveConnector::rowMarkChanged(int row, QChar state) {
+    if (m_setup.ui)
+        m_setup.ui->setRowMark(row, state);
+}
+
+void SaveConnector::destinationSaved() {
+    if (m_setup.registry)
+        m_setup.registry->markCurrentDestinationSaved();
+}
+
+} // namespace dialogs

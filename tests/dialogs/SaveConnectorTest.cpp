@@ -1,0 +1,112 @@
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "dialogs/FolderComboBox.h"
+#include "dialogs/ImageConfirmForm.h"
+#include "dialogs/SaveConnector.h"
+#include "grid/GridView.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
+#include "pageops/ImageQuestionView.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
+#include "util/Paths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The connector drives a real save from the main window's controls: the selected rows of the
+// page list, the folder of DIRLST, the console grid and the image confirmation dialog.
+class SaveConnectorTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString& relative, const QByteArray& bytes)
+    {
+        const QString host = m_dir.path() + u'/' + relative;
+        QDir().mkpath(QFileInfo(host).path());
+        QFile f(host);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        platform::clearPathCache();
+        return platform::windowsPath(host);
+    }
+    static QStringList consoleLines(grid::GridView& console)
+    {
+        QStringList out;
+        for (int r = 0; r < console.rec().RowCount; ++r)
+            out.append(grid::GridCell(console.rec(), 0, r));
+        return out;
+    }
+
+private slots:
+    void savesTheSelectedPagesAskingAboutDoubtfulImages()
+    {
+        QVERIFY(m_dir.isValid());
+        platform::setMessageBoxTestMode(true);
+        QWidget window;
+        catalogue::FolderState folders;
+        catalogue::CatalogueTexts texts;
+        QDir(m_dir.path()).mkpath(QStringLiteral("dest"));
+        folders.viewFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/view"));
+        const QString destination = platform::windowsPath(m_dir.path() + QStringLiteral("/dest"));
+        write(QStringLiteral("view/p.htm"), "<img src=\"img/logo.gif\">");
+        write(QStringLiteral("view/q.htm"), "<p>q</p>");
+        write(QStringLiteral("view/logo.gif"), "GIF89a-1");
+        write(QStringLiteral("view/logo(2).gif"), "GIF89a-2");
+        texts.scan.imageList.append(QStringLiteral("\\logo.gif"));
+        texts.scan.imageList.append(QStringLiteral("\\logo(2).gif"));
+
+        auto* list = new grid::PageListView(nullptr, &window);
+        auto* console = new grid::GridView(nullptr, &window);
+        auto* box = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::Destinations, &window);
+        auto* button = new QPushButton(&window);
+        box->selectEntry(box->addEntry(destination));
+        grid::GridRec& g = list->rec();
+        const QChar c2(2);
+        grid::GridAddRow(g, QStringLiteral("P") + c2 + QStringLiteral("host/p.htm") + c2 + QStringLiteral("p.htm"));
+        grid::GridAddRow(g, QStringLiteral("Q") + c2 + QStringLiteral("host/q.htm") + c2 + QStringLiteral("q.htm"));
+        grid::GridAddRow(g, QStringLiteral("R") + c2 + QStringLiteral("host/r.htm") + c2);
+        g.Selected[0] = -1;
+        g.Selected[2] = -1;
+        QAction withoutQuestions;
+        dialogs::SaveConnector save(dialogs::SaveSetup{
+            &window, list, console, box, button,
+            [&](const QString& n) { return n == u"MENUFSAVN" ? &withoutQuestions : nullptr; }, &folders, &texts,
+            nullptr, nullptr, nullptr});
+
+        const QList<pageops::SaveRow> rows = save.selectedRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].fileName, QStringLiteral("p.htm"));
+        QCOMPARE(rows[1].address, QStringLiteral("host/r.htm"));
+
+        // Two files may be the image: the dialog shows both and the second is clicked.
+        dialogs::ImageConfirmForm::setNextAnswers({1});
+        button->click();
+        const QString saved = QString::fromLatin1(platform::readFile(util::JoinPath(destination, QStringLiteral("p.htm")))
+                                                      .value_or("<missing>"));
+        QCOMPARE(saved, QStringLiteral("<img src=\"logo(2).gif\">"));
+        QCOMPARE(platform::readFile(util::JoinPath(destination, QStringLiteral("logo(2).gif"))).value_or(""),
+                 QByteArray("GIF89a-2"));
+        const QStringList lines = consoleLines(*console);
+        QCOMPARE(lines.value(0), QStringLiteral("コピー中：p.htm"));
+        QVERIFY(lines.contains(QStringLiteral(" 1個のホームページをコピーしました")));
+
+        // Without questions the doubtful image is the first candidate; the page is identical to
+        // nothing there (its reference differs), so it is numbered.
+        withoutQuestions.trigger();
+        QCOMPARE(QString::fromLatin1(platform::readFile(util::JoinPath(destination, QStringLiteral("p～01.htm")))
+                                          .value_or("<missing>")),
+                 QStringLiteral("<img src=\"logo.gif\">"));
+        platform::setMessageBoxTestMode(false);
+    }
+};
+
+QTEST_MAIN(SaveConnectorTest)
+#include "SaveConnectorTest.moc"
