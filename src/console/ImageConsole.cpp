@@ -244,7 +244,8 @@ void ImageConsole::previewRow(int row)
     const bool internal = internalPreview();
     QLabel* view = m_setup.PICVIW;
     if (internal) {
-        if (holdsPicture(view) && tagOf(view) == path)
+        // A picture the layout or a switch of the preview mode has hidden is shown again.
+        if (holdsPicture(view) && tagOf(view) == path && !view->isHidden())
             return;
         setTag(view, QString());
     } else if (LiveForm* viewer = LiveForm::current()) {

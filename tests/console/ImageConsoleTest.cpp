@@ -132,6 +132,11 @@ class ImageConsoleTest : public QObject {
         m_list->rec().CurRow = row;
         emit m_list->selectionAction();
     }
+    void addRowAndPreview(const QString& text)
+    {
+        GridAddRow(m_console->rec(), text, 0);
+        m_image->previewRow(m_console->rec().RowCount - 1);
+    }
     QPoint consolePoint(int row) const
     {
         const GridRec& g = m_console->rec();
@@ -339,15 +344,29 @@ private slots:
         // A click on the same row loads nothing again; Shift+click moves without previewing.
         QTest::mouseClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(1));
         QCOMPARE(m_image->pictureLoads(), 1);
+        // Hidden by a switch of the preview mode, the same picture is shown again.
+        m_picView->hide();
+        m_image->previewRow(1);
+        QVERIFY(m_picView->isVisible());
+        QCOMPARE(m_image->pictureLoads(), 2);
         QTest::mouseClick(m_console, Qt::LeftButton, Qt::ShiftModifier, consolePoint(2));
         QCOMPARE(m_console->rec().CurRow, 2);
-        QCOMPARE(m_image->pictureLoads(), 1);
+        QCOMPARE(m_image->pictureLoads(), 2);
         QTest::keyClick(m_console, Qt::Key_Down);  // the missing image: the preview clears
         QVERIFY(m_picView->isHidden());
         QVERIFY(m_picView->pixmap().isNull());
         QTest::keyClick(m_console, Qt::Key_Up);
-        QCOMPARE(m_image->pictureLoads(), 2);
+        QCOMPARE(m_image->pictureLoads(), 3);
         QCOMPARE(m_picView->size(), QSize(40, 30));  // a small picture keeps its size
+        // A file the loader cannot decode leaves the preview empty.
+        writeFile(QStringLiteral("view/bad.gif"), "GIF89a-not-really");
+        addRowAndPreview(QStringLiteral(" ・画像: bad.gif"));
+        QVERIFY(m_picView->pixmap().isNull());
+        QVERIFY(m_image->previewPicture().isNull());
+        QCOMPARE(m_image->pictureLoads(), 3);
+        // Esc hands the keyboard back to the page list.
+        QTest::keyClick(m_console, Qt::Key_Escape);
+        QTRY_VERIFY(m_list->hasFocus());
     }
 
     void fixedFrameFillsWhatTheLayoutGives()
@@ -359,6 +378,16 @@ private slots:
         QCOMPARE(m_picView->geometry(), QRect(400, 300, 200, 150));
         QVERIFY(m_picView->hasScaledContents());
         QVERIFY(!m_picView->pixmap().isNull());
+        // The layout puts the frame back under the console once the picture is loaded.
+        m_layout.widgets.GRIDDISP = m_list;
+        m_layout.widgets.SCRBAR = m_listBar;
+        m_layout.widgets.CONGRD = m_console;
+        m_layout.widgets.SCRCON = m_console->scrollBar();
+        m_layout.widgets.PICVIW = m_picView;
+        m_image->previewRow(1);
+        QVERIFY(m_picView->isVisible());
+        QVERIFY(m_picView->geometry() != QRect(400, 300, 200, 150));
+        QCOMPARE(m_picView->property("tag").toString(), view(QStringLiteral("a.gif")));
     }
 
     void viewerPreviewIsSizedAndCaptioned()
