@@ -266,9 +266,9 @@ private slots:
     }
 
     void addressOfThreeRowsMovesThemUnderOneFolder() {
-        build({{QStringLiteral("A"), QStringLiteral("old/a.htm"), QStringLiteral("a.htm")},
-               {QStringLiteral("B"), QStringLiteral("old/b.htm"), QStringLiteral("b.htm")},
-               {QStringLiteral("C"), QStringLiteral("old/c.htm"), QStringLiteral("c.htm")}});
+        build({{QStringLiteral("A"), QStringLiteral("old/a.htm"), QStringLiteral("a.htm"), QString(), u'0'},
+               {QStringLiteral("B"), QStringLiteral("old/b.htm"), QStringLiteral("b.htm"), QString(), u'0'},
+               {QStringLiteral("C"), QStringLiteral("old/c.htm"), QStringLiteral("c.htm"), QString(), u'0'}});
         cursor(0, 2, {0, 1});
         run(QStringLiteral("MENUEMODU"), {QStringLiteral("HTTP://Host/New/x.htm/")});
         QCOMPARE(m_view->rec().CurCol, 1);
