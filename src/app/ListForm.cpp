@@ -20,6 +20,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
 #include "presentation/ApplyColours.h"
+#include "presentation/EntryEditConnector.h"
 #include "presentation/FindMarksConnector.h"
 #include "presentation/PresentationControls.h"
 #include "presentation/StatusBox.h"
@@ -116,6 +117,9 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_findMarks = std::make_unique<presentation::FindMarksConnector>(
         GRIDDISP, [this](const QString& name) { return action(name); }, FNDBTN, m_texts.catalogue, m_findString,
         &dialogs::InputDialog, this);
+    m_entryEdits = std::make_unique<presentation::EntryEditConnector>(
+        presentation::EntryEditSetup{GRIDDISP, CONGRD, [this](const QString& n) { return action(n); }, &m_folders,
+                                     &m_texts, &m_controls->presentation(), &dialogs::InputDialog, this});
     resize(kDesignWidth / m_state.twipsPerPixelX, kDesignHeight / m_state.twipsPerPixelY);
 }
 

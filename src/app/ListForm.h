@@ -34,6 +34,7 @@ namespace catalogue {
 class Refresh;
 }
 namespace presentation {
+class EntryEditConnector;
 class FindMarksConnector;
 class PresentationControls;
 }
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<catalogue::Refresh> m_refresh;
     std::unique_ptr<presentation::PresentationControls> m_controls;
     std::unique_ptr<presentation::FindMarksConnector> m_findMarks;
+    std::unique_ptr<presentation::EntryEditConnector> m_entryEdits;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;
