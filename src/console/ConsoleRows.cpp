@@ -9,15 +9,13 @@ namespace console {
 namespace {
 const QString ImageMark = QStringLiteral("画像: ");
 const QString FileLinePrefix = QStringLiteral("HTMﾌｧｲﾙ [");
-}  // namespace
+} // namespace
 
-bool isImageRow(const QString& text)
-{
+bool isImageRow(const QString& text) {
     return text.contains(ImageMark) && !text.contains(QStringLiteral("無し"));
 }
 
-QString imageNameOf(const QString& text)
-{
+QString imageNameOf(const QString& text) {
     const qsizetype at = text.indexOf(ImageMark);
     if (at < 0)
         return QString();
@@ -31,14 +29,12 @@ QString imageNameOf(const QString& text)
     return name;
 }
 
-bool isCopyListing(const grid::GridRec& console)
-{
-    return console.RowCount >= 2 && grid::GridCell(console, 0, 0).startsWith(QStringLiteral("コピー中"))
-           && grid::GridCell(console, 0, 1).startsWith(QStringLiteral("HTM"));
+bool isCopyListing(const grid::GridRec& console) {
+    return console.RowCount >= 2 && grid::GridCell(console, 0, 0).startsWith(QStringLiteral("コピー中")) &&
+           grid::GridCell(console, 0, 1).startsWith(QStringLiteral("HTM"));
 }
 
-QString imagePathOfRow(const grid::GridRec& console, int row, const QString& sourceFolder, const QString& viewFolder)
-{
+QString imagePathOfRow(const grid::GridRec& console, int row, const QString& sourceFolder, const QString& viewFolder) {
     if (sourceFolder.isEmpty() || row < 0 || row >= console.RowCount)
         return QString();
     const QString text = grid::GridCell(console, 0, row);
@@ -64,8 +60,7 @@ QString imagePathOfRow(const grid::GridRec& console, int row, const QString& sou
     return util::FileExists(path) ? path : QString();
 }
 
-PictureFit fitPicture(const QSize& natural, const QRect& box, int frameWidth)
-{
+PictureFit fitPicture(const QSize& natural, const QRect& box, int frameWidth) {
     PictureFit fit;
     int w = natural.width();
     int h = natural.height();
@@ -86,13 +81,12 @@ PictureFit fitPicture(const QSize& natural, const QRect& box, int frameWidth)
     return fit;
 }
 
-QString viewerCaption(const QString& path, const QSize& pixels)
-{
+QString viewerCaption(const QString& path, const QSize& pixels) {
     const auto number = [](int n) { return n == 0 ? QString() : QString::number(n); };
     const QString parent = util::ParentFolder(path);
     const QString folder = parent.endsWith(u'\\') ? parent : parent + u'\\';
-    return util::FileNameOf(path) + QStringLiteral(" (") + number(pixels.width()) + u'x' + number(pixels.height())
-           + QStringLiteral(") ") + folder;
+    return util::FileNameOf(path) + QStringLiteral(" (") + number(pixels.width()) + u'x' + number(pixels.height()) +
+           QStringLiteral(") ") + folder;
 }
 
-}  // namespace console
+} // namespace console

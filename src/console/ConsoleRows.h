@@ -39,4 +39,4 @@ PictureFit fitPicture(const QSize& natural, const QRect& box, int frameWidth = 0
 // trailing backslash; a size of 0 is written as nothing.
 QString viewerCaption(const QString& path, const QSize& pixels);
 
-}  // namespace console
+} // namespace console

@@ -37,26 +37,22 @@ namespace {
 constexpr int KeyC = 67;
 const QString ImagePrefix = QStringLiteral(" ・画像: ");
 
-QString tagOf(const QObject* o)
-{
+QString tagOf(const QObject* o) {
     return o->property("tag").toString();
 }
 
-void setTag(QObject* o, const QString& path)
-{
+void setTag(QObject* o, const QString& path) {
     o->setProperty("tag", path);
 }
 
-bool holdsPicture(const QLabel* label)
-{
+bool holdsPicture(const QLabel* label) {
     return !label->pixmap().isNull();
 }
 
-}  // namespace
+} // namespace
 
 ImageConsole::ImageConsole(ImageConsoleSetup setup, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_scanner(*m_setup.folders, *m_setup.scan)
-{
+    : QObject(parent), m_setup(std::move(setup)), m_scanner(*m_setup.folders, *m_setup.scan) {
     m_scanner.setUi(this);
     grid::GridView* con = m_setup.CONGRD;
     connect(con, &grid::GridView::keyHandled, this, &ImageConsole::keyHandled);
@@ -73,9 +69,8 @@ ImageConsole::ImageConsole(ImageConsoleSetup setup, QObject* parent)
     }
     if (m_setup.action) {
         if (QAction* copy = m_setup.action(QStringLiteral("MCONCOPY")))
-            connect(copy, &QAction::triggered, this, [this] {
-                copyToDestination(m_setup.action(QStringLiteral("MCONNAM"))->text());
-            });
+            connect(copy, &QAction::triggered, this,
+                    [this] { copyToDestination(m_setup.action(QStringLiteral("MCONNAM"))->text()); });
         if (QAction* clip = m_setup.action(QStringLiteral("MCONCLIP")))
             connect(clip, &QAction::triggered, this, &ImageConsole::copyToClipboard);
         if (QAction* del = m_setup.action(QStringLiteral("MCONDEL")))
@@ -86,23 +81,20 @@ ImageConsole::ImageConsole(ImageConsoleSetup setup, QObject* parent)
 
 ImageConsole::~ImageConsole() = default;
 
-QString ImageConsole::viewFolder() const
-{
+QString ImageConsole::viewFolder() const {
     return m_setup.folders->viewFolder;
 }
 
 // ---- Console lines --------------------------------------------------------------------------
 
-void ImageConsole::clearConsole()
-{
+void ImageConsole::clearConsole() {
     grid::GridView* con = m_setup.CONGRD;
     grid::GridClear(con->rec(), &con->surface(), con->scrollBar());
     con->refresh();
     m_sourceFolder.clear();
 }
 
-int ImageConsole::addConsoleLine(const QString& text, int colour, bool scroll)
-{
+int ImageConsole::addConsoleLine(const QString& text, int colour, bool scroll) {
     grid::GridView* con = m_setup.CONGRD;
     grid::GridRec& g = con->rec();
     grid::GridAddRow(g, text, quint8(colour));
@@ -117,8 +109,7 @@ int ImageConsole::addConsoleLine(const QString& text, int colour, bool scroll)
     return row;
 }
 
-void ImageConsole::setConsoleLine(int index, const QString& text)
-{
+void ImageConsole::setConsoleLine(int index, const QString& text) {
     grid::GridView* con = m_setup.CONGRD;
     grid::GridRec& g = con->rec();
     if (index < 0 || index >= g.RowCount)
@@ -128,8 +119,7 @@ void ImageConsole::setConsoleLine(int index, const QString& text)
     con->update();
 }
 
-void ImageConsole::replaceLastLine(const QString& text)
-{
+void ImageConsole::replaceLastLine(const QString& text) {
     const int count = m_setup.CONGRD->rec().RowCount;
     if (count == 0)
         addConsoleLine(text, 0);
@@ -137,22 +127,19 @@ void ImageConsole::replaceLastLine(const QString& text)
         setConsoleLine(count - 1, text);
 }
 
-void ImageConsole::showConsoleFromTop()
-{
+void ImageConsole::showConsoleFromTop() {
     grid::GridView* con = m_setup.CONGRD;
     grid::GridShowFrom(con->rec(), con->surface(), con->scrollBar(), 0);
     con->update();
 }
 
-void ImageConsole::setBusyPointer(bool busy)
-{
+void ImageConsole::setBusyPointer(bool busy) {
     platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
 }
 
 // ---- The selection action of the page list ---------------------------------------------------
 
-void ImageConsole::selectionAction()
-{
+void ImageConsole::selectionAction() {
     if (!m_setup.store->readFlag(keys::AutoPicList, -1))
         return;
     ++m_listing;
@@ -161,8 +148,7 @@ void ImageConsole::selectionAction()
     GridSyncScroll(m_setup.CONGRD->rec(), m_setup.CONGRD->scrollBar());
 }
 
-void ImageConsole::listPageImages()
-{
+void ImageConsole::listPageImages() {
     const grid::GridRec& list = m_setup.GRIDDISP->rec();
     const int row = list.CurRow;
     if (row < 0 || row >= list.RowCount)
@@ -180,7 +166,11 @@ void ImageConsole::listPageImages()
         return;
     pageops::ScanModes& modes = m_scanner.modes();
     modes = pageops::ScanModes{};
-    modes.displayMode = true;  // a listing asks no questions
+    modes.displayMode = true; // a listing asks no questions
+    if (viewFolder() != m_listedFolder) {
+        m_listedFolder = viewFolder();
+        m_scanner.resolver().invalidate();
+    }
     m_scanner.resetBatch();
     m_scanner.readPage(page, page);
     m_scanner.setPageAddress(address);
@@ -192,8 +182,7 @@ void ImageConsole::listPageImages()
     listImageListPage();
 }
 
-void ImageConsole::listImageListPage()
-{
+void ImageConsole::listImageListPage() {
     const int serial = m_listing;
     const QString& text = m_scanner.page().scanText();
     const QString& lower = m_scanner.page().searchCopy();
@@ -201,8 +190,8 @@ void ImageConsole::listImageListPage()
     if (end < 0)
         end = text.size();
     int lines = 0;
-    for (qsizetype at = lower.indexOf(QStringLiteral("href="));
-         at >= 0 && at < end; at = lower.indexOf(QStringLiteral("href="), at + 5)) {
+    for (qsizetype at = lower.indexOf(QStringLiteral("href=")); at >= 0 && at < end;
+         at = lower.indexOf(QStringLiteral("href="), at + 5)) {
         const qsizetype from = at + 5;
         qsizetype close = text.indexOf(u'>', from);
         if (close < 0 || close > end)
@@ -217,7 +206,7 @@ void ImageConsole::listImageListPage()
             grid::GridGoRowRefresh(con->rec(), con->surface(), con->scrollBar(), con->rec().RowCount - 1);
             platform::processPendingEvents();
             if (serial != m_listing)
-                return;  // another page was chosen meanwhile; its listing owns the console now
+                return; // another page was chosen meanwhile; its listing owns the console now
             if (con->rec().RowCount >= 100) {
                 addConsoleLine(QStringLiteral("これ以降の画像リストは省略"), 2);
                 return;
@@ -228,18 +217,15 @@ void ImageConsole::listImageListPage()
 
 // ---- Image rows and the preview -------------------------------------------------------------
 
-QString ImageConsole::imagePathOfRow(int row) const
-{
+QString ImageConsole::imagePathOfRow(int row) const {
     return console::imagePathOfRow(m_setup.CONGRD->rec(), row, m_sourceFolder, viewFolder());
 }
 
-bool ImageConsole::internalPreview() const
-{
+bool ImageConsole::internalPreview() const {
     return m_setup.layout->prevInternal && m_setup.layout->consoleRight;
 }
 
-void ImageConsole::previewRow(int row)
-{
+void ImageConsole::previewRow(int row) {
     const QString path = imagePathOfRow(row);
     const bool internal = internalPreview();
     QLabel* view = m_setup.PICVIW;
@@ -291,12 +277,11 @@ void ImageConsole::previewRow(int row)
     platform::setPointer(platform::Pointer::Default);
 }
 
-void ImageConsole::fitInternal(const QSize& natural)
-{
+void ImageConsole::fitInternal(const QSize& natural) {
     QLabel* view = m_setup.PICVIW;
     view->setScaledContents(true);
     if (m_setup.store->readFlag(keys::FixPreview, 0))
-        return;  // the picture fills the frame the layout put in place
+        return; // the picture fills the frame the layout put in place
     const int edge = m_setup.SCRBAR->geometry().right() + 1;
     const int width = m_setup.client->width() - edge - 10;
     const int height = int(0.65 * width);
@@ -306,8 +291,7 @@ void ImageConsole::fitInternal(const QSize& natural)
     view->show();
 }
 
-void ImageConsole::fitViewer(const QSize& natural, const QString& path)
-{
+void ImageConsole::fitViewer(const QSize& natural, const QString& path) {
     LiveForm* viewer = LiveForm::current();
     if (!viewer)
         return;
@@ -323,10 +307,10 @@ void ImageConsole::fitViewer(const QSize& natural, const QString& path)
         const QRect main = m_setup.form->frameGeometry();
         const QScreen* screen = m_setup.form->screen() ? m_setup.form->screen() : QGuiApplication::primaryScreen();
         const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-        const util::Placement place = util::PlaceBeside(
-            QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
-            QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty),
-            m_setup.form->isMaximized(), 1, QSize(screenSize.width() * tx, screenSize.height() * ty));
+        const util::Placement place =
+            util::PlaceBeside(QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
+                              QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty),
+                              m_setup.form->isMaximized(), 1, QSize(screenSize.width() * tx, screenSize.height() * ty));
         viewer->move(place.rect.x() / tx, place.rect.y() / ty);
     } else {
         const int frameWidth = viewer->frameGeometry().width() - viewer->width();
@@ -339,8 +323,7 @@ void ImageConsole::fitViewer(const QSize& natural, const QString& path)
 
 // ---- Keys and mouse --------------------------------------------------------------------------
 
-void ImageConsole::keyHandled(int key, int shift, bool moved, bool)
-{
+void ImageConsole::keyHandled(int key, int shift, bool moved, bool) {
     grid::GridView* con = m_setup.CONGRD;
     grid::GridRec& g = con->rec();
     if (moved && g.MultiSelect && g.SelCount == 0)
@@ -372,8 +355,7 @@ void ImageConsole::keyHandled(int key, int shift, bool moved, bool)
     }
 }
 
-void ImageConsole::keyReleased(int key, int)
-{
+void ImageConsole::keyReleased(int key, int) {
     switch (key) {
     case Vk::Clear:
     case Vk::PageUp:
@@ -389,8 +371,7 @@ void ImageConsole::keyReleased(int key, int)
     }
 }
 
-void ImageConsole::nextImageRow(bool down)
-{
+void ImageConsole::nextImageRow(bool down) {
     grid::GridView* con = m_setup.CONGRD;
     grid::GridRec& g = con->rec();
     const auto fits = [&g](int r) {
@@ -408,8 +389,7 @@ void ImageConsole::nextImageRow(bool down)
     platform::beep();
 }
 
-void ImageConsole::mousePressed(int button, int shift, int x, int y)
-{
+void ImageConsole::mousePressed(int button, int shift, int x, int y) {
     grid::GridView* con = m_setup.CONGRD;
     const grid::GridRec& g = con->rec();
     if (shift == 0)
@@ -425,8 +405,7 @@ void ImageConsole::mousePressed(int button, int shift, int x, int y)
     showPopup(path, con->mapToGlobal(QPoint(x + grid::GridView::Border, y + grid::GridView::Border)));
 }
 
-void ImageConsole::showPopup(const QString& path, const QPoint& globalPos)
-{
+void ImageConsole::showPopup(const QString& path, const QPoint& globalPos) {
     if (m_setup.action)
         if (QAction* name = m_setup.action(QStringLiteral("MCONNAM")))
             name->setText(path);
@@ -434,15 +413,13 @@ void ImageConsole::showPopup(const QString& path, const QPoint& globalPos)
         m_setup.MENUCON->popup(globalPos);
 }
 
-void ImageConsole::doubleClicked()
-{
+void ImageConsole::doubleClicked() {
     const QString path = imagePathOfRow(m_setup.CONGRD->rec().CurRow);
     if (!path.isEmpty())
         platform::shellOpen(path);
 }
 
-void ImageConsole::setSaveTarget(bool pagesWithImages)
-{
+void ImageConsole::setSaveTarget(bool pagesWithImages) {
     if (m_saveTarget == pagesWithImages)
         return;
     m_saveTarget = pagesWithImages;
@@ -451,8 +428,7 @@ void ImageConsole::setSaveTarget(bool pagesWithImages)
 
 // ---- Popup commands --------------------------------------------------------------------------
 
-void ImageConsole::copyToClipboard()
-{
+void ImageConsole::copyToClipboard() {
     platform::processPendingEvents();
     if (holdsPicture(m_setup.PICVIW) && !m_picture.isNull() && !tagOf(m_setup.PICVIW).isEmpty())
         platform::setClipboardImage(m_picture);
@@ -460,15 +436,14 @@ void ImageConsole::copyToClipboard()
         platform::beep();
 }
 
-void ImageConsole::deleteImage(const QString& path)
-{
+void ImageConsole::deleteImage(const QString& path) {
     if (path.isEmpty())
         return;
     const settings::SettingsStore& store = *m_setup.store;
     if (store.readFlag(keys::QueryDelete, -1)) {
-        const platform::Answer answer =
-            platform::messageBox(m_setup.form, QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除していいですか？"),
-                                 platform::Buttons::YesNo, platform::Icon::Question);
+        const platform::Answer answer = platform::messageBox(
+            m_setup.form, QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除していいですか？"),
+            platform::Buttons::YesNo, platform::Icon::Question);
         if (answer != platform::Answer::Yes)
             return;
     }
@@ -490,7 +465,7 @@ void ImageConsole::deleteImage(const QString& path)
     }
     util::RemoveFile(path);
     if (util::FileExists(path))
-        return;  // still there: the image list keeps its entry
+        return; // still there: the image list keeps its entry
     if (!path.toLower().startsWith(view.toLower()) || view.isEmpty())
         return;
     QString relative = path.mid(view.size());
@@ -512,8 +487,7 @@ void ImageConsole::deleteImage(const QString& path)
     m_scanner.resolver().invalidate();
 }
 
-void ImageConsole::copyToDestination(const QString& path)
-{
+void ImageConsole::copyToDestination(const QString& path) {
     if (path.isEmpty())
         return;
     const QString destination = m_setup.destinationText ? m_setup.destinationText() : QString();
@@ -528,8 +502,7 @@ void ImageConsole::copyToDestination(const QString& path)
         copyImageKeeping(path, target);
 }
 
-void ImageConsole::copyImageKeeping(const QString& source, const QString& target)
-{
+void ImageConsole::copyImageKeeping(const QString& source, const QString& target) {
     if (util::ParentFolder(target).toLower() == util::ParentFolder(source).toLower()) {
         platform::messageBox(m_setup.form, QStringLiteral("転送元と転送先が同じフォルダーです"));
         return;
@@ -553,4 +526,4 @@ void ImageConsole::copyImageKeeping(const QString& source, const QString& target
     platform::setPointer(platform::Pointer::Default);
 }
 
-}  // namespace console
+} // namespace console

@@ -19,6 +19,8 @@
 //   setStatusLine(i, l):        m_console->setConsoleLine(i, l);
 //   replaceLastStatusLine(l):   m_console->replaceLastLine(l);
 // (ListForm's own versions keep working as they are; they only leave the source folder set.)
+// After a scan of the view folder (AssemblyUi::showAssembledCatalogue / showLoadedCatalogue):
+//   m_console->catalogueChanged();   // the image lookup is built anew from the new lists
 // Other page operations may report through it too: scanner.setUi(m_console.get()); a save
 // connector's SaveUi forwards addConsoleLine / setConsoleLine / setConsoleSourceFolder to it.
 // The destination panel reads m_console->saveTarget() and follows saveTargetChanged(bool)
@@ -47,12 +49,12 @@ class QWidget;
 namespace catalogue {
 struct FolderState;
 struct ScanData;
-}  // namespace catalogue
+} // namespace catalogue
 namespace grid {
 class GridView;
 class MainLayout;
 class PageListView;
-}  // namespace grid
+} // namespace grid
 namespace settings {
 class SettingsStore;
 }
@@ -60,19 +62,19 @@ class SettingsStore;
 namespace console {
 
 struct ImageConsoleSetup {
-    QWidget* form = nullptr;    // the main window
-    QWidget* client = nullptr;  // the widget its controls stand on
+    QWidget* form = nullptr;   // the main window
+    QWidget* client = nullptr; // the widget its controls stand on
     grid::PageListView* GRIDDISP = nullptr;
     QScrollBar* SCRBAR = nullptr;
     grid::GridView* CONGRD = nullptr;
     QLabel* PICVIW = nullptr;
-    grid::MainLayout* layout = nullptr;  // consoleRight, prevInternal and consoleRightLayout()
+    grid::MainLayout* layout = nullptr; // consoleRight, prevInternal and consoleRightLayout()
     settings::SettingsStore* store = nullptr;
     const catalogue::FolderState* folders = nullptr;
-    catalogue::ScanData* scan = nullptr;  // its image list loses the entries of deleted images
+    catalogue::ScanData* scan = nullptr; // its image list loses the entries of deleted images
     QMenu* MENUCON = nullptr;
-    std::function<QAction*(const QString&)> action;  // MCONNAM, MCONCOPY, MCONCLIP, MCONDEL
-    std::function<QString()> destinationText;        // the text of DIRLST
+    std::function<QAction*(const QString&)> action; // MCONNAM, MCONCOPY, MCONCLIP, MCONDEL
+    std::function<QString()> destinationText;       // the text of DIRLST
 };
 
 class ImageConsole : public QObject, public pageops::PageOpsUi {
@@ -84,9 +86,12 @@ public:
 
     // The page list's selection action: lists the images of the cursor page (AutoPicList on).
     void selectionAction();
+    // The scan lists of the view folder were replaced: the image lookup is rebuilt at the next
+    // listing. A change of the view folder is noticed by itself.
+    void catalogueChanged() { m_scanner.resolver().invalidate(); }
 
     // Console lines.
-    void clearConsole();  // also empties the source folder
+    void clearConsole(); // also empties the source folder
     int addConsoleLine(const QString& text, int colour, bool scroll = true) override;
     void setConsoleLine(int index, const QString& text) override;
     void replaceLastLine(const QString& text);
@@ -106,7 +111,7 @@ public:
     // Whether the preview shows inside the main window (PrevInternal on, console at the right).
     bool internalPreview() const;
     const QImage& previewPicture() const { return m_picture; }
-    int pictureLoads() const { return m_loads; }  // pictures loaded from files so far
+    int pictureLoads() const { return m_loads; } // pictures loaded from files so far
 
     // The popup commands; the path is the one shown in MCONNAM.
     void copyToClipboard();
@@ -142,7 +147,8 @@ private:
     QImage m_picture;
     bool m_saveTarget = true;
     int m_loads = 0;
-    int m_listing = 0;  // serial of the current listing; a newer one stops an older one
+    int m_listing = 0;      // serial of the current listing; a newer one stops an older one
+    QString m_listedFolder; // the view folder of the last listing
 };
 
-}  // namespace console
+} // namespace console

@@ -1,7 +1,7 @@
+#include "console/ImageConsole.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/ScanData.h"
 #include "console/ConsoleRows.h"
-#include "console/ImageConsole.h"
 #include "console/LiveForm.h"
 #include "grid/GridInput.h"
 #include "grid/GridPaint.h"
@@ -36,8 +36,7 @@ namespace keys = settings::keys;
 
 namespace {
 
-QByteArray pictureBytes(int w, int h, Qt::GlobalColor colour)
-{
+QByteArray pictureBytes(int w, int h, Qt::GlobalColor colour) {
     QImage picture(w, h, QImage::Format_RGB32);
     picture.fill(colour);
     QByteArray bytes;
@@ -53,8 +52,7 @@ const QString Sep = QString(QChar(CellSep));
 class AnsweringView : public pageops::ImageQuestionView {
 public:
     explicit AnsweringView(int reply) : m_reply(reply) {}
-    int ask(const pageops::ImageQuestion& question) override
-    {
+    int ask(const pageops::ImageQuestion& question) override {
         asked.append(question.fileName);
         return m_reply;
     }
@@ -69,8 +67,7 @@ private:
 class ConsoleSaveUi : public pageops::SaveUi {
 public:
     explicit ConsoleSaveUi(console::ImageConsole& console) : m_console(console) {}
-    int addConsoleLine(const QString& text, int colour, bool scroll) override
-    {
+    int addConsoleLine(const QString& text, int colour, bool scroll) override {
         return m_console.addConsoleLine(text, colour, scroll);
     }
     void setConsoleLine(int index, const QString& text) override { m_console.setConsoleLine(index, text); }
@@ -79,7 +76,7 @@ private:
     console::ImageConsole& m_console;
 };
 
-}  // namespace
+} // namespace
 
 class ImageConsoleTest : public QObject {
     Q_OBJECT
@@ -100,8 +97,7 @@ class ImageConsoleTest : public QObject {
     QString m_destination;
     std::unique_ptr<console::ImageConsole> m_image;
 
-    QString writeFile(const QString& relative, const QByteArray& bytes)
-    {
+    QString writeFile(const QString& relative, const QByteArray& bytes) {
         const QString host = m_dir->path() + u'/' + relative;
         QDir().mkpath(QFileInfo(host).path());
         QFile f(host);
@@ -113,45 +109,38 @@ class ImageConsoleTest : public QObject {
     }
     QString view(const QString& name) const { return m_folders.viewFolder + u'\\' + name; }
 
-    QStringList consoleTexts() const
-    {
+    QStringList consoleTexts() const {
         QStringList out;
         for (int r = 0; r < m_console->rec().RowCount; ++r)
             out.append(GridCell(m_console->rec(), 0, r));
         return out;
     }
-    QList<int> consoleColours() const
-    {
+    QList<int> consoleColours() const {
         QList<int> out;
         for (int r = 0; r < m_console->rec().RowCount; ++r)
             out.append(m_console->rec().RowColor[r]);
         return out;
     }
-    void listRow(int row)
-    {
+    void listRow(int row) {
         m_list->rec().CurRow = row;
         emit m_list->selectionAction();
     }
-    void addRowAndPreview(const QString& text)
-    {
+    void addRowAndPreview(const QString& text) {
         GridAddRow(m_console->rec(), text, 0);
         m_image->previewRow(m_console->rec().RowCount - 1);
     }
-    QPoint consolePoint(int row) const
-    {
+    QPoint consolePoint(int row) const {
         const GridRec& g = m_console->rec();
         return QPoint(20, (row - g.TopRow) * g.RowHeight + g.RowHeight / 2 + GridView::Border);
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         platform::setMessageBoxTestMode(true);
         qputenv("QUILB_SHELL_LOG", QByteArray());
     }
 
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QDir(m_dir->path()).mkpath(QStringLiteral("view"));
         QDir(m_dir->path()).mkpath(QStringLiteral("dest"));
@@ -181,8 +170,8 @@ private slots:
         list.ColCount = 3;
         list.ColWidthTw = {1500, 1500, 1500};
         GridClear(list);
-        GridAddRow(list, QStringLiteral("Page") + Sep + QStringLiteral("www.example.com/page.htm") + Sep
-                             + QStringLiteral("page.htm"));
+        GridAddRow(list, QStringLiteral("Page") + Sep + QStringLiteral("www.example.com/page.htm") + Sep +
+                             QStringLiteral("page.htm"));
         GridAddRow(list, QStringLiteral("Lost") + Sep + QStringLiteral("www.example.com/lost.htm") + Sep);
         GridAddRow(list, QStringLiteral("Group") + Sep + QStringLiteral("www.example.com/") + Sep);
         list.Marks[0] = QChar(10);
@@ -221,8 +210,7 @@ private slots:
         platform::shownMessages();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         console::LiveForm::closeViewer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_image.reset();
@@ -232,8 +220,7 @@ private slots:
 
     // ---- The rows ----------------------------------------------------------------------------
 
-    void imageRowsAndTheirNames_data()
-    {
+    void imageRowsAndTheirNames_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("image");
         QTest::addColumn<QString>("name");
@@ -243,8 +230,7 @@ private slots:
         QTest::newRow("missing") << QStringLiteral(" ・画像: a.gif\t(ﾌｧｲﾙ無し)") << false << QString();
         QTest::newRow("progress") << QStringLiteral("コピー中：C:\\x.htm") << false << QString();
     }
-    void imageRowsAndTheirNames()
-    {
+    void imageRowsAndTheirNames() {
         QFETCH(QString, text);
         QFETCH(bool, image);
         QFETCH(QString, name);
@@ -253,14 +239,13 @@ private slots:
             QCOMPARE(console::imageNameOf(text), name);
     }
 
-    void copyListingLooksInTheFolderOfItsPage()
-    {
+    void copyListingLooksInTheFolderOfItsPage() {
         const QString copied = writeFile(QStringLiteral("dest/a.gif"), "GIF89a");
         GridRec& g = m_console->rec();
         GridAddRow(g, QStringLiteral("コピー中：") + m_destination, 2);
         GridAddRow(g, QStringLiteral("HTMﾌｧｲﾙ [") + m_destination + QStringLiteral("\\page.htm]"), 1);
         GridAddRow(g, QStringLiteral(" ・画像: cache1\\a.gif"), 0);
-        GridAddRow(g, QStringLiteral(" ・画像: b.gif"), 0);  // in the view folder only
+        GridAddRow(g, QStringLiteral(" ・画像: b.gif"), 0); // in the view folder only
         QVERIFY(console::isCopyListing(g));
         QCOMPARE(console::imagePathOfRow(g, 2, m_destination, m_folders.viewFolder), copied);
         QCOMPARE(console::imagePathOfRow(g, 3, m_destination, m_folders.viewFolder), QString());
@@ -268,8 +253,7 @@ private slots:
         QCOMPARE(console::imagePathOfRow(g, 2, QString(), m_folders.viewFolder), QString());
     }
 
-    void fittingShrinksKeepingTheRatioAndCentres()
-    {
+    void fittingShrinksKeepingTheRatioAndCentres() {
         const console::PictureFit wide = console::fitPicture(QSize(800, 200), QRect(10, 20, 300, 195));
         QCOMPARE(wide.rect, QRect(10, 20 + 60, 300, 75));
         QVERIFY(wide.stretched);
@@ -286,13 +270,12 @@ private slots:
 
     // ---- The selection listing ---------------------------------------------------------------
 
-    void listingShowsThePageAndItsImagesInTheirColours()
-    {
+    void listingShowsThePageAndItsImagesInTheirColours() {
         listRow(0);
         const QString page = view(QStringLiteral("page.htm"));
-        QCOMPARE(consoleTexts(), (QStringList{QStringLiteral("HTMﾌｧｲﾙ [") + page + u']',
-                                              QStringLiteral(" ・画像: a.gif"), QStringLiteral(" ・画像: b.gif"),
-                                              QStringLiteral(" ・画像: gone.gif\t(ﾌｧｲﾙ無し)")}));
+        QCOMPARE(consoleTexts(),
+                 (QStringList{QStringLiteral("HTMﾌｧｲﾙ [") + page + u']', QStringLiteral(" ・画像: a.gif"),
+                              QStringLiteral(" ・画像: b.gif"), QStringLiteral(" ・画像: gone.gif\t(ﾌｧｲﾙ無し)")}));
         QCOMPARE(consoleColours(), (QList<int>{1, 0, 0, 8}));
         QCOMPARE(m_image->sourceFolder(), m_folders.viewFolder);
         QCOMPARE(m_image->imagePathOfRow(1), view(QStringLiteral("a.gif")));
@@ -300,35 +283,48 @@ private slots:
         QCOMPARE(m_image->imagePathOfRow(0), QString());
     }
 
-    void listingOfRowsWithoutAFile()
-    {
+    void listingFollowsARescanOfTheFolder() {
         listRow(0);
-        listRow(1);  // an HTML address without a file
+        // A rescan finds gone.gif instead of b.gif: the lists keep their sizes.
+        writeFile(QStringLiteral("view/gone.gif"), pictureBytes(10, 10, Qt::green));
+        catalogue::ImageList images;
+        images.append(QStringLiteral("\\a.gif"));
+        images.append(QStringLiteral("\\gone.gif"));
+        m_scan.imageList = images;
+        m_image->catalogueChanged();
+        listRow(0);
+        QCOMPARE(consoleTexts().mid(1),
+                 (QStringList{QStringLiteral(" ・画像: a.gif"), QStringLiteral(" ・画像: b.gif\t(ﾌｧｲﾙ無し)"),
+                              QStringLiteral(" ・画像: gone.gif")}));
+    }
+
+    void listingOfRowsWithoutAFile() {
+        listRow(0);
+        listRow(1); // an HTML address without a file
         QCOMPARE(consoleTexts(), QStringList{QStringLiteral("lost.htm… ファイル無し")});
         QCOMPARE(consoleColours(), QList<int>{5});
         QCOMPARE(m_image->sourceFolder(), QString());
-        listRow(2);  // a group row: the console is only cleared
+        listRow(2); // a group row: the console is only cleared
         QCOMPARE(m_console->rec().RowCount, 0);
         m_store.writeNumber(keys::AutoPicList, 0);
         listRow(0);
         QCOMPARE(m_console->rec().RowCount, 0);
     }
 
-    void listingOfAnImageListPage()
-    {
+    void listingOfAnImageListPage() {
         writeFile(QStringLiteral("view/画像リスト1.htm"), QStringLiteral("<a href=a.gif><img src=a.gif></a>"
-                                                                    "<a href=none.gif>x</a>").toUtf8());
+                                                                         "<a href=none.gif>x</a>")
+                                                              .toUtf8());
         GridAddRow(m_list->rec(), QStringLiteral("List") + Sep + Sep + QStringLiteral("画像リスト1.htm"));
         listRow(3);
-        QCOMPARE(consoleTexts().mid(1), (QStringList{QStringLiteral(" ・画像: a.gif"),
-                                                     QStringLiteral(" ・画像: none.gif\t(ﾌｧｲﾙ無し)")}));
+        QCOMPARE(consoleTexts().mid(1),
+                 (QStringList{QStringLiteral(" ・画像: a.gif"), QStringLiteral(" ・画像: none.gif\t(ﾌｧｲﾙ無し)")}));
         QCOMPARE(consoleColours().mid(1), (QList<int>{0, 8}));
     }
 
     // ---- Preview -----------------------------------------------------------------------------
 
-    void cursorMovesPreviewInsideTheWindow()
-    {
+    void cursorMovesPreviewInsideTheWindow() {
         listRow(0);
         m_console->setFocus();
         GridGoRow(m_console->rec(), m_console->surface(), m_console->scrollBar(), 0);
@@ -352,12 +348,12 @@ private slots:
         QTest::mouseClick(m_console, Qt::LeftButton, Qt::ShiftModifier, consolePoint(2));
         QCOMPARE(m_console->rec().CurRow, 2);
         QCOMPARE(m_image->pictureLoads(), 2);
-        QTest::keyClick(m_console, Qt::Key_Down);  // the missing image: the preview clears
+        QTest::keyClick(m_console, Qt::Key_Down); // the missing image: the preview clears
         QVERIFY(m_picView->isHidden());
         QVERIFY(m_picView->pixmap().isNull());
         QTest::keyClick(m_console, Qt::Key_Up);
         QCOMPARE(m_image->pictureLoads(), 3);
-        QCOMPARE(m_picView->size(), QSize(40, 30));  // a small picture keeps its size
+        QCOMPARE(m_picView->size(), QSize(40, 30)); // a small picture keeps its size
         // A file the loader cannot decode leaves the preview empty.
         writeFile(QStringLiteral("view/bad.gif"), "GIF89a-not-really");
         addRowAndPreview(QStringLiteral(" ・画像: bad.gif"));
@@ -369,8 +365,7 @@ private slots:
         QTRY_VERIFY(m_list->hasFocus());
     }
 
-    void fixedFrameFillsWhatTheLayoutGives()
-    {
+    void fixedFrameFillsWhatTheLayoutGives() {
         m_store.writeNumber(keys::FixPreview, -1);
         listRow(0);
         m_picView->setGeometry(400, 300, 200, 150);
@@ -390,8 +385,7 @@ private slots:
         QCOMPARE(m_picView->property("tag").toString(), view(QStringLiteral("a.gif")));
     }
 
-    void viewerPreviewIsSizedAndCaptioned()
-    {
+    void viewerPreviewIsSizedAndCaptioned() {
         m_layout.prevInternal = false;
         listRow(0);
         m_image->previewRow(2);
@@ -412,8 +406,7 @@ private slots:
 
     // ---- Keys, popup and commands ------------------------------------------------------------
 
-    void f4JumpsBetweenImageRows()
-    {
+    void f4JumpsBetweenImageRows() {
         listRow(0);
         m_console->setFocus();
         GridGoRow(m_console->rec(), m_console->surface(), m_console->scrollBar(), 0);
@@ -422,7 +415,7 @@ private slots:
         QTest::keyClick(m_console, Qt::Key_F4);
         QCOMPARE(m_console->rec().CurRow, 2);
         const int beeps = platform::beepCount();
-        QTest::keyClick(m_console, Qt::Key_F4);  // the missing image does not count
+        QTest::keyClick(m_console, Qt::Key_F4); // the missing image does not count
         QCOMPARE(m_console->rec().CurRow, 2);
         QCOMPARE(platform::beepCount(), beeps + 1);
         QTest::keyClick(m_console, Qt::Key_F4, Qt::ShiftModifier);
@@ -431,15 +424,14 @@ private slots:
         QCOMPARE(platform::clipboardText(), QStringLiteral(" ・画像: a.gif"));
     }
 
-    void popupOnImageRowsOnly()
-    {
+    void popupOnImageRowsOnly() {
         listRow(0);
         QTest::mouseClick(m_console, Qt::RightButton, Qt::NoModifier, consolePoint(2));
         QCOMPARE(m_actions.value(QStringLiteral("MCONNAM"))->text(), view(QStringLiteral("b.gif")));
         QVERIFY(m_menu->isVisible());
         m_menu->hide();
         const int beeps = platform::beepCount();
-        QTest::mouseClick(m_console, Qt::RightButton, Qt::NoModifier, consolePoint(0));  // the file line
+        QTest::mouseClick(m_console, Qt::RightButton, Qt::NoModifier, consolePoint(0)); // the file line
         QCOMPARE(platform::beepCount(), beeps + 1);
         QVERIFY(!m_menu->isVisible());
         // The clipboard takes the previewed picture; without one it beeps.
@@ -450,15 +442,14 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
     }
 
-    void deleteAsksBacksUpAndForgetsTheImage()
-    {
+    void deleteAsksBacksUpAndForgetsTheImage() {
         m_folders.backupFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/backup"));
         listRow(0);
         const QString a = view(QStringLiteral("a.gif"));
         platform::setNextAnswers({platform::Answer::No});
         m_image->deleteImage(a);
-        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("画像ファイル『") + a
-                                                        + QStringLiteral("』 を削除していいですか？")});
+        QCOMPARE(platform::shownMessages(),
+                 QStringList{QStringLiteral("画像ファイル『") + a + QStringLiteral("』 を削除していいですか？")});
         QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/view/a.gif")));
         // The Delete key on the row runs the same command.
         m_console->setFocus();
@@ -473,10 +464,9 @@ private slots:
         QVERIFY(m_scan.changed);
     }
 
-    void deleteKeepsTheImageWhenItsBackupFails()
-    {
+    void deleteKeepsTheImageWhenItsBackupFails() {
         m_folders.backupFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/backup"));
-        QDir(m_dir->path() + QStringLiteral("/backup")).mkpath(QStringLiteral("b.gif"));  // a folder in the way
+        QDir(m_dir->path() + QStringLiteral("/backup")).mkpath(QStringLiteral("b.gif")); // a folder in the way
         m_store.writeNumber(keys::QueryDelete, 0);
         listRow(0);
         m_image->deleteImage(view(QStringLiteral("b.gif")));
@@ -485,8 +475,7 @@ private slots:
         QCOMPARE(m_scan.imageList.size(), 2);
     }
 
-    void copyToTheDestination()
-    {
+    void copyToTheDestination() {
         listRow(0);
         const QString b = view(QStringLiteral("b.gif"));
         m_destination = m_folders.viewFolder.toLower();
@@ -496,15 +485,16 @@ private slots:
         m_actions.value(QStringLiteral("MCONNAM"))->setText(b);
         m_actions.value(QStringLiteral("MCONCOPY"))->trigger();
         const QString target = m_destination + QStringLiteral("\\b.gif");
-        QCOMPARE(consoleTexts().mid(4), (QStringList{QStringLiteral("● 画像ファイルのコピー"),
-                                                     QStringLiteral(" ・画像: ") + target}));
+        QCOMPARE(consoleTexts().mid(4),
+                 (QStringList{QStringLiteral("● 画像ファイルのコピー"), QStringLiteral(" ・画像: ") + target}));
         QCOMPARE(consoleColours().mid(4), (QList<int>{2, 1}));
         QFile copied(m_dir->path() + QStringLiteral("/dest/b.gif"));
         QVERIFY(copied.open(QIODevice::ReadOnly));
         QCOMPARE(copied.readAll(), pictureBytes(40, 30, Qt::blue));
         // Again: the same content is already there.
         m_image->copyToDestination(b);
-        QCOMPARE(consoleTexts().last(), QStringLiteral(" ・画像: ") + target + QStringLiteral("（同一内容が既に存在）"));
+        QCOMPARE(consoleTexts().last(),
+                 QStringLiteral(" ・画像: ") + target + QStringLiteral("（同一内容が既に存在）"));
         // A different file of that name is kept; the copy gets the numbered name.
         writeFile(QStringLiteral("dest/b.gif"), "other");
         m_image->copyToDestination(b);
@@ -517,8 +507,7 @@ private slots:
         QCOMPARE(m_image->imagePathOfRow(m_console->rec().RowCount - 1), m_destination + QStringLiteral("\\b～01.gif"));
     }
 
-    void copyWithTheOverwriteQuestionWhenWired()
-    {
+    void copyWithTheOverwriteQuestionWhenWired() {
         listRow(0);
         writeFile(QStringLiteral("dest/b.gif"), "other");
         AnsweringView dialog(pageops::answer::Yes);
@@ -536,8 +525,7 @@ private slots:
         QCOMPARE(consoleTexts().last(), QStringLiteral(" ・画像: ") + m_destination + QStringLiteral("\\b.gif"));
     }
 
-    void focusSetsTheSaveTarget()
-    {
+    void focusSetsTheSaveTarget() {
         QSignalSpy spy(m_image.get(), &console::ImageConsole::saveTargetChanged);
         QVERIFY(m_image->saveTarget());
         m_console->setFocus();
@@ -548,8 +536,7 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toBool(), false);
     }
 
-    void doubleClickOpensTheImage()
-    {
+    void doubleClickOpensTheImage() {
         const QString log = m_dir->path() + QStringLiteral("/shell.log");
         qputenv("QUILB_SHELL_LOG", log.toLocal8Bit());
         listRow(0);
@@ -557,7 +544,7 @@ private slots:
         QTest::mouseClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(2));
         QTest::mouseDClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(2));
         QTest::mouseClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(3));
-        QTest::mouseDClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(3));  // missing: nothing
+        QTest::mouseDClick(m_console, Qt::LeftButton, Qt::NoModifier, consolePoint(3)); // missing: nothing
         qputenv("QUILB_SHELL_LOG", QByteArray());
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
