@@ -188,9 +188,22 @@ void SaveConnector::rowMarkChanged(int row, QChar state) {
         m_setup.ui->setRowMark(row, state);
 }
 
-void SaveConnector::destinationSaved() {
-    if (m_setup.registry)
+void SaveConnector::destinationSaved(const QString& folder) {
+    // The folder saved into is flagged, also when it came from the destination panel and is not
+    // the one DIRLST shows.
+    if (!m_setup.registry || !m_setup.DIRLST)
+        return;
+    if (m_setup.DIRLST->currentText() == folder) {
         m_setup.registry->markCurrentDestinationSaved();
+        return;
+    }
+    for (int i = 0; i < m_setup.DIRLST->entryCount(); ++i) {
+        if (m_setup.DIRLST->entryText(i) != folder)
+            continue;
+        m_setup.DIRLST->setEntryNumber(i, m_setup.DIRLST->entryNumber(i) | 1);
+        m_setup.registry->WriteDestinationList();
+        return;
+    }
 }
 
 } // namespace dialogs

@@ -110,7 +110,7 @@ public:
     void focusDestinationBox() override;
     void setConsoleSourceFolder(const QString& folder) override;
     void rowMarkChanged(int row, QChar state) override;
-    void destinationSaved() override;
+    void destinationSaved(const QString& folder) override;
 
 private:
     void savePages(bool askDoubtful);

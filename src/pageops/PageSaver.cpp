@@ -99,8 +99,9 @@ void PageSaver::resetBatch(const QString& destination) {
     m_scanner.modes().deleteListing = false;
     m_scanner.resetBatch();
     m_questions.resetMemory();
-    m_ui.setConsoleSourceFolder(destination);
+    // Clearing the console also forgets its source folder, so the folder is set afterwards.
     m_ui.clearConsole();
+    m_ui.setConsoleSourceFolder(destination);
 }
 
 void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destinationBox,
@@ -123,9 +124,11 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
             m_ui.message(QStringLiteral("画像一覧や画像リストはコピーできません"));
             continue;
         }
-        saveOnePage(row.relativePath, util::JoinPath(destination, target), row.title);
+        const bool saved = saveOnePage(row.relativePath, util::JoinPath(destination, target), row.title);
         ++m_pagesDone;
-        markSaved(row);
+        // A page that did not reach the destination keeps its state: it was not saved.
+        if (saved)
+            markSaved(row);
     }
     if (m_pagesDone != 0) {
         if (m_pagesDone > 1 && !m_renames.isEmpty())
@@ -141,7 +144,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
     }
     m_ui.redrawConsole();
     m_ui.focusPageList();
-    m_ui.destinationSaved();
+    m_ui.destinationSaved(destination);
 }
 
 void PageSaver::markSaved(const SaveRow& row) {
@@ -164,11 +167,11 @@ bool PageSaver::samePageAt(const QString& path) const {
     return other.text() == m_scanner.page().text();
 }
 
-void PageSaver::saveOnePage(const QString& page, const QString& target, const QString& title) {
+bool PageSaver::saveOnePage(const QString& page, const QString& target, const QString& title) {
     m_ui.setBusyPointer(true);
     const QString source = page.contains(u':') ? page : util::JoinPath(m_folders.viewFolder, page);
     const QString folder = util::ParentFolder(target);
-    const QString temp = util::JoinPath(folder, TempPageName);
+    const QString temp = temporaryPageFor(target);
     const ScanModes& modes = m_scanner.modes();
 
     if (!platform::copyFile(source, temp)) {
@@ -176,7 +179,7 @@ void PageSaver::saveOnePage(const QString& page, const QString& target, const QS
         m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
         m_ui.addConsoleLine(fileExists(source) ? WriteFailed : ReadFailed, fileExists(source) ? 5 : 0);
         m_ui.setBusyPointer(false);
-        return;
+        return false;
     }
     const auto attributes = platform::fileAttributes(temp);
     if (attributes && (*attributes & platform::AttrReadOnly))
@@ -186,7 +189,7 @@ void PageSaver::saveOnePage(const QString& page, const QString& target, const QS
     if (!m_scanner.readPage(temp, target)) {
         platform::deleteFile(temp);
         m_ui.setBusyPointer(false);
-        return;
+        return false;
     }
     m_scanner.rewritePage(temp, folder);
     const QByteArray rewritten = m_scanner.page().bytes();
@@ -195,7 +198,7 @@ void PageSaver::saveOnePage(const QString& page, const QString& target, const QS
         m_ui.addConsoleLine(WriteFailed, 5);
         platform::deleteFile(temp);
         m_ui.setBusyPointer(false);
-        return;
+        return false;
     }
 
     QString finalTarget = target;
@@ -208,6 +211,8 @@ void PageSaver::saveOnePage(const QString& page, const QString& target, const QS
             QString candidate;
             for (int n = 1;; ++n) {
                 candidate = numberedName(target, QStringLiteral("～"), n);
+                if (candidate.compare(temp, Qt::CaseInsensitive) == 0)
+                    continue;
                 if (!fileExists(candidate))
                     break;
                 if (samePageAt(candidate)) {
@@ -238,22 +243,55 @@ void PageSaver::saveOnePage(const QString& page, const QString& target, const QS
                             QStringLiteral("HTMﾌｧｲﾙ [") + finalTarget + QStringLiteral("] 同一内容が既に存在"));
         platform::deleteFile(temp);
         m_ui.setBusyPointer(false);
-        return;
+        return true;
     }
+    bool saved = true;
     if (!(modes.displayMode && !m_scanner.pageChanged() && !m_folders.cacheView)) {
         // The copy replaces the target in one step (written beside it, then renamed), so a
         // failure leaves the old file as it was.
         if (platform::copyFile(temp, finalTarget)) {
             platform::deleteFile(temp);
             m_scanner.copyImages(folder);
+            reportMissingImages(folder);
             ++m_pagesWritten;
         } else {
             m_ui.addConsoleLine(WriteFailed, 5);
             platform::deleteFile(temp);
+            saved = false;
         }
     }
     m_ui.setBusyPointer(false);
+    return saved;
 }
+
+QString PageSaver::temporaryPageFor(const QString& target) const {
+    // "TEMP.HTM" beside the target, unless a file of that name is there already (a page of the
+    // user's, or the target itself in another letter case): then the first free numbered name,
+    // so the temporary copy never replaces a file.
+    const QString folder = util::ParentFolder(target);
+    QString temp = util::JoinPath(folder, TempPageName);
+    for (int n = 1; fileExists(temp) || temp.compare(target, Qt::CaseInsensitive) == 0; ++n)
+        temp = util::JoinPath(folder, numberedName(TempPageName, QStringLiteral("_"), n));
+    return temp;
+}
+
+void PageSaver::reportMissingImages(const QString& folder) {
+    // Copy images ignores its failures; a copy that is not in the destination afterwards (a full
+    // disk) is named in the console so the user knows the page lacks it.
+    const BatchLists& lists = m_scanner.lists();
+    for (const QString& entry : lists.copyList.entries()) {
+        QStringList names = lists.destinationMap.namesOf(entry);
+        if (names.isEmpty())
+            names.append(safeFileName(entry.mid(entry.lastIndexOf(u'\\') + 1)));
+        const QString source = util::JoinPath(m_folders.viewFolder, entry);
+        for (const QString& name : names) {
+            if (!filesIdentical(source, util::JoinPath(folder, name)))
+                m_ui.addConsoleLine(QStringLiteral("　　… 画像をコピーできませんでした: ") + name, 5);
+        }
+    }
+}
+
+
 
 bool PageSaver::writeBack(const QString& path) {
     if (platform::writeFile(path, m_scanner.page().bytes()))

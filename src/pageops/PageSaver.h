@@ -55,7 +55,8 @@ public:
 
     // Save one page: `page` relative to the view folder (a path with ":" is taken as it is),
     // `target` the full path of the copy. `title` is the row's title for a new URL list record.
-    void saveOnePage(const QString& page, const QString& target, const QString& title = QString());
+    // True when the page is in the destination afterwards (written, or identical already there).
+    bool saveOnePage(const QString& page, const QString& target, const QString& title = QString());
 
     int pagesDone() const { return m_pagesDone; }
     int pagesWritten() const { return m_pagesWritten; }
@@ -72,6 +73,8 @@ private:
     void fixLinks(const QString& destination);
     bool writeBack(const QString& path);
     bool samePageAt(const QString& path) const;
+    QString temporaryPageFor(const QString& target) const;
+    void reportMissingImages(const QString& folder);
 
     const catalogue::FolderState& m_folders;
     catalogue::CatalogueTexts& m_texts;

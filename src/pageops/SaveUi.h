@@ -30,8 +30,8 @@ public:
     virtual void setConsoleSourceFolder(const QString& folder) {}
     // Catalogue row `row` got the state character `state`: show it in the page list.
     virtual void rowMarkChanged(int row, QChar state) {}
-    // Pages were saved into the destination selected in DIRLST: flag it for a refresh.
-    virtual void destinationSaved() {}
+    // Pages were saved into `folder`: flag its DIRLST entry for a refresh of its catalogue.
+    virtual void destinationSaved(const QString& folder) {}
 };
 
 } // namespace pageops

@@ -40,7 +40,7 @@ TEST_F(PageSaverTest, IdenticalPageAndImagesWriteNothing) {
     EXPECT_EQ(lines.value(at + 2), QStringLiteral("free ") + destination);
     EXPECT_EQ(saver().pagesDone(), 1);
     EXPECT_EQ(saver().pagesWritten(), 0);
-    EXPECT_EQ(ui.savedFlags, 1);
+    EXPECT_EQ(ui.savedFolders, QStringList{destination});
 }
 
 TEST_F(PageSaverTest, ClashingPageIsNumberedRecordedAndLinkedTo) {
@@ -126,7 +126,7 @@ TEST_F(PageSaverTest, ViewFolderAsDestinationStopsPagesButNotImagesOnly) {
 
     saver().savePages({row}, folders.viewFolder, folders.viewFolder, true);
     EXPECT_EQ(ui.messages, QStringList{QStringLiteral("転送元と保存先が同じフォルダーです")});
-    EXPECT_EQ(ui.savedFlags, 0);
+    EXPECT_TRUE(ui.savedFolders.isEmpty());
 
     ui.messages.clear();
     saver().saveImagesOnly({row}, folders.viewFolder);
@@ -176,7 +176,11 @@ TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {
     writeFile(QStringLiteral("dest/page.htm"), "<p>kept</p>");
     QDir(m_dir.path()).mkpath(QStringLiteral("dest/TEMP.HTM/x"));
     platform::clearPathCache();
-    const SaveRow row = page(QStringLiteral("page.htm"), "<p>new</p>", QStringLiteral("host/page.htm"));
+    SaveRow row = page(QStringLiteral("page.htm"), "<p>new</p>", QStringLiteral("host/page.htm"));
+    // In a cache view a page that did not reach the destination does not get the saved mark.
+    folders.cacheView = true;
+    texts.catalogue.states = QString(QChar(10)) + QChar(0);
+    row.catalogueRow = 0;
     const SaveRow missing{-1, QStringLiteral("t"), QStringLiteral("host/gone.htm"), QStringLiteral("gone.htm"),
                           QStringLiteral("gone.htm")};
 
@@ -187,6 +191,34 @@ TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {
     EXPECT_TRUE(ui.texts().contains(QStringLiteral("　　… ファイル無し")));
     EXPECT_EQ(saver().pagesDone(), 2);
     EXPECT_EQ(saver().pagesWritten(), 0);
+    EXPECT_EQ(texts.catalogue.states.at(0), QChar(10));
+    EXPECT_TRUE(ui.marks.isEmpty());
+}
+
+TEST_F(PageSaverTest, TemporaryCopyNeverReplacesAFile) {
+    // The destination holds a page of its own called TEMP.HTM; a page temp.htm is saved there.
+    writeFile(QStringLiteral("dest/TEMP.HTM"), "<p>mine</p>");
+    const SaveRow row = page(QStringLiteral("temp.htm"), "<p>theirs</p>", QStringLiteral("host/temp.htm"));
+
+    saveAll({row});
+
+    EXPECT_EQ(readBack(dest(QStringLiteral("TEMP.HTM"))), QByteArray("<p>mine</p>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("temp～01.htm"))), QByteArray("<p>theirs</p>"));
+    EXPECT_EQ(destinationFiles().size(), 2) << destinationFiles().join(u' ').toStdString();
+    EXPECT_EQ(saver().pagesWritten(), 1);
+}
+
+TEST_F(PageSaverTest, AnImageThatCannotBeCopiedIsNamed) {
+    addImage(QStringLiteral("logo.gif"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("dest/logo.gif/x"));
+    platform::clearPathCache();
+    const SaveRow row = page(QStringLiteral("p.htm"), "<img src=logo.gif>", QStringLiteral("host/p.htm"));
+
+    saveAll({row});
+
+    EXPECT_TRUE(exists(dest(QStringLiteral("p.htm"))));
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("　　… 画像をコピーできませんでした: logo.gif")))
+        << ui.texts().join(u'\n').toStdString();
 }
 
 TEST_F(PageSaverTest, ImageListPagesAreNotSaved) {

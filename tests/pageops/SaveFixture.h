@@ -31,7 +31,7 @@ public:
     void clearConsole() override { lines.clear(); }
     void focusDestinationBox() override { ++destinationFocus; }
     void rowMarkChanged(int row, QChar state) override { marks.append({row, state}); }
-    void destinationSaved() override { ++savedFlags; }
+    void destinationSaved(const QString& folder) override { savedFolders.append(folder); }
     void showFreeSpace(const QString& path) override { lines.append({QStringLiteral("free ") + path, 2}); }
 
     QStringList texts() const {
@@ -46,7 +46,7 @@ public:
     QList<QPair<int, QChar>> marks;
     int beeps = 0;
     int destinationFocus = 0;
-    int savedFlags = 0;
+    QStringList savedFolders;
 };
 
 class QueuedQuestions : public ImageQuestionView {
