@@ -221,6 +221,10 @@ QString ImageConsole::imagePathOfRow(int row) const {
     return console::imagePathOfRow(m_setup.CONGRD->rec(), row, m_sourceFolder, viewFolder());
 }
 
+QString ImageConsole::cursorImagePath() const {
+    return imagePathOfRow(m_setup.CONGRD->rec().CurRow);
+}
+
 bool ImageConsole::internalPreview() const {
     return m_setup.layout->prevInternal && m_setup.layout->consoleRight;
 }

@@ -24,10 +24,12 @@
 // Other page operations may report through it too: scanner.setUi(m_console.get()); a save
 // connector's SaveUi forwards addConsoleLine / setConsoleLine / setConsoleSourceFolder to it.
 // The destination panel reads m_console->saveTarget() and follows saveTargetChanged(bool)
-// (HTMDSP / PICDSP colours). MCONCOPY asks the overwrite question once it is given the image
-// questions' Copy one image (pageops::ImageQuestions over the confirmation dialog):
-//   m_console->copyOneImage = [this](const QString& s, const QString& t) {
-//       m_imageQuestions->copyOneImage(s, t, *m_saveUi); };
+// (HTMDSP / PICDSP colours). With the save connector (dialogs::SaveConnector, m_save), set in
+// its setup: setup.console = m_console.get(); setup.setSourceFolder = [this](const QString& f) {
+// m_console->setSourceFolder(f); }; setup.saveTarget = [this] { return m_console->saveTarget(); };
+// setup.consoleImage = [this] { return m_console->cursorImagePath(); }; and after it, so that
+// MCONCOPY asks the overwrite / add / cancel question of the image confirmation dialog:
+//   m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
 // Without it a different file of the same name in the destination is kept and the copy goes
 // under the first free numbered name ("～01" and up).
 
@@ -107,6 +109,7 @@ public:
     bool saveTarget() const { return m_saveTarget; }
 
     QString imagePathOfRow(int row) const;
+    QString cursorImagePath() const; // the image path of the cursor row, empty when none
     void previewRow(int row);
     // Whether the preview shows inside the main window (PrevInternal on, console at the right).
     bool internalPreview() const;

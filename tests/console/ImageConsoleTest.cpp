@@ -412,6 +412,7 @@ private slots:
         GridGoRow(m_console->rec(), m_console->surface(), m_console->scrollBar(), 0);
         QTest::keyClick(m_console, Qt::Key_F4);
         QCOMPARE(m_console->rec().CurRow, 1);
+        QCOMPARE(m_image->cursorImagePath(), view(QStringLiteral("a.gif")));
         QTest::keyClick(m_console, Qt::Key_F4);
         QCOMPARE(m_console->rec().CurRow, 2);
         const int beeps = platform::beepCount();
