@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -97,8 +98,10 @@ ImageConfirmForm::ImageConfirmForm(QWidget* parent)
 }
 
 ImageConfirmForm& ImageConfirmForm::instance() {
-    static ImageConfirmForm* form = nullptr;
-    if (!form)
+    // The form belongs to the main window and goes with it; a later main window (tests make
+    // several) gets a form of its own.
+    static QPointer<ImageConfirmForm> form;
+    if (!form || form->parentWidget() != dialogOwner())
         form = new ImageConfirmForm(dialogOwner());
     return *form;
 }

@@ -34,7 +34,7 @@ class ImageConfirmForm : public QWidget, public pageops::ImageQuestionView {
 public:
     explicit ImageConfirmForm(QWidget* parent = nullptr);
 
-    // The dialog of the program, made on first use.
+    // The dialog of the main window (dialogOwner()), made on first use.
     static ImageConfirmForm& instance();
 
     // pageops::ImageQuestionView

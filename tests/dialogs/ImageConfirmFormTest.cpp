@@ -149,6 +149,21 @@ private slots:
         QVERIFY(!form.isVisible());
     }
 
+    void theFormGoesWithItsMainWindow()
+    {
+        auto* first = new QWidget;
+        dialogs::setDialogOwner(first);
+        QPointer<ImageConfirmForm> form = &ImageConfirmForm::instance();
+        QCOMPARE(form->parentWidget(), first);
+        QCOMPARE(&ImageConfirmForm::instance(), form.data());
+        delete first;
+        QVERIFY(form.isNull());
+        QWidget second;
+        dialogs::setDialogOwner(&second);
+        QCOMPARE(ImageConfirmForm::instance().parentWidget(), &second);
+        dialogs::setDialogOwner(m_main);
+    }
+
     void sizeTextOfPicturesAndOfOtherFiles()
     {
         ImageConfirmForm form(m_main);
