@@ -9,6 +9,10 @@
 #include "pageops/ImageQuestionView.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
+#include "settings/FolderRegistry.h"
+#include "settings/FolderRegistryHost.h"
+#include "settings/SettingsStore.h"
+#include "util/Files.h"
 #include "util/Paths.h"
 
 #include <QAction>
@@ -17,6 +21,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+struct QuietHost : settings::FolderRegistryHost {
+    QString pickFolder(const QString&, const QString&) override { return QString(); }
+    void showMessage(const QString&) override {}
+    void viewFolderChange(const QString&) override {}
+    void saveChangedLists() override {}
+    void clearPageGrid() override {}
+};
 
 // The connector drives a real save from the main window's controls: the selected rows of the
 // page list, the folder of DIRLST, the console grid and the image confirmation dialog.
@@ -104,6 +116,50 @@ private slots:
         QCOMPARE(QString::fromLatin1(platform::readFile(util::JoinPath(destination, QStringLiteral("p～01.htm")))
                                           .value_or("<missing>")),
                  QStringLiteral("<img src=\"logo.gif\">"));
+        platform::setMessageBoxTestMode(false);
+    }
+
+    void flagsTheFolderSavedInto()
+    {
+        // A save through the destination panel into a folder DIRLST does not show flags that
+        // folder, not the one DIRLST shows.
+        platform::setMessageBoxTestMode(true);
+        QDir(m_dir.path()).mkpath(QStringLiteral("prog"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("a"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("b"));
+        util::setProgramFolder(platform::windowsPath(m_dir.path() + QStringLiteral("/prog")));
+        const QString a = platform::windowsPath(m_dir.path() + QStringLiteral("/a"));
+        const QString b = platform::windowsPath(m_dir.path() + QStringLiteral("/b"));
+        QWidget window;
+        catalogue::FolderState folders;
+        catalogue::CatalogueTexts texts;
+        folders.viewFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/view"));
+        write(QStringLiteral("view/s.htm"), "<p>s</p>");
+        auto* list = new grid::PageListView(nullptr, &window);
+        auto* box = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::Destinations, &window);
+        auto* views = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::ViewFolders, &window);
+        auto* button = new QPushButton(&window);
+        box->addEntry(a);
+        box->addEntry(b);
+        box->selectEntry(box->findText(a));
+        grid::GridAddRow(list->rec(), QStringLiteral("S") + QChar(2) + QStringLiteral("host/s.htm") + QChar(2) +
+                                          QStringLiteral("s.htm"));
+        list->rec().Selected[0] = -1;
+        settings::SettingsStore store(util::JoinPath(util::ProgramFolder(), QStringLiteral("Quilb.INI")));
+        QuietHost host;
+        settings::FolderRegistry registry(store, *box, *views, host);
+        dialogs::SaveConnector save(dialogs::SaveSetup{&window, list, nullptr, box, button, nullptr, &folders, &texts,
+                                                       nullptr, &registry, &store});
+
+        save.Save(b);
+        QVERIFY(platform::findEntry(util::JoinPath(b, QStringLiteral("s.htm"))).has_value());
+        QCOMPARE(box->entryNumber(box->findText(b)) & 1, 1);
+        QCOMPARE(box->entryNumber(box->findText(a)) & 1, 0);
+        QVERIFY(QString::fromUtf8(platform::readFile(settings::FolderRegistry::destinationListPath()).value_or(""))
+                    .contains(b + QStringLiteral("|001")));
+
+        button->click();
+        QCOMPARE(box->entryNumber(box->findText(a)) & 1, 1);
         platform::setMessageBoxTestMode(false);
     }
 };
