@@ -93,7 +93,8 @@ QList<pageops::SaveRow> SaveConnector::selectedRows() const {
         row.address = grid::GridCell(g, 1, r);
         row.fileName = grid::GridCell(g, 2, r);
         if (!row.fileName.isEmpty() && row.catalogueRow >= 0 && row.catalogueRow < catalogue.fileSerials.size())
-            row.relativePath = m_setup.texts->scan.scanList.relativePathOfSerial(catalogue.fileSerials[row.catalogueRow]);
+            row.relativePath =
+                m_setup.texts->scan.scanList.relativePathOfSerial(catalogue.fileSerials[row.catalogueRow]);
         if (row.relativePath.isEmpty())
             row.relativePath = row.fileName;
         rows.append(row);

@@ -11,10 +11,10 @@ namespace pageops {
 
 // The answer codes of a question.
 namespace answer {
-inline constexpr int Yes = 6;          // YESBTN
-inline constexpr int No = 7;           // NOBTN while YESBTN is shown
-inline constexpr int NoAlone = 999;    // NOBTN while YESBTN is hidden
-inline constexpr int All = 100;        // ALLBTN
+inline constexpr int Yes = 6;       // YESBTN
+inline constexpr int No = 7;        // NOBTN while YESBTN is shown
+inline constexpr int NoAlone = 999; // NOBTN while YESBTN is hidden
+inline constexpr int All = 100;     // ALLBTN
 // 0, 1, 2, ...: the index of the picture that was clicked.
 } // namespace answer
 

@@ -101,11 +101,11 @@ bool ImageQuestions::copyOneImage(const QString& source, const QString& target, 
         const QString sourceSize = m_view.sizeText(source);
         const QString targetSize = m_view.sizeText(target);
         ImageQuestion q;
-        q.text = QStringLiteral("同名のファイルが、保存先に存在します（右側の画像）。　上書き保存していいですか？") + CR +
-                 (sourceSize != targetSize ? QStringLiteral("　※ 画像サイズが異なります") : QString()) + CR +
+        q.text = QStringLiteral("同名のファイルが、保存先に存在します（右側の画像）。　上書き保存していいですか？") +
+                 CR + (sourceSize != targetSize ? QStringLiteral("　※ 画像サイズが異なります") : QString()) + CR +
                  QStringLiteral("［上書き］を押すと、左側の画像を同じ名前で上書き保存します") + CR +
-                 QStringLiteral("［追加」　を押すと、「") + additional + QStringLiteral("」という名前で保存します") + CR +
-                 QStringLiteral("［ｷｬﾝｾﾙ］ を押すと、中止します");
+                 QStringLiteral("［追加」　を押すと、「") + additional + QStringLiteral("」という名前で保存します") +
+                 CR + QStringLiteral("［ｷｬﾝｾﾙ］ を押すと、中止します");
         q.fileName = target;
         q.pictures = {source, target};
         q.yesCaption = QStringLiteral("上書き (&S)");

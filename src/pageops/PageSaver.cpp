@@ -43,8 +43,8 @@ QString countText(int n) {
 
 } // namespace
 
-PageSaver::PageSaver(const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts,
-                     ReferenceScanner& scanner, ImageQuestions& questions, SaveUi& ui)
+PageSaver::PageSaver(const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, ReferenceScanner& scanner,
+                     ImageQuestions& questions, SaveUi& ui)
     : m_folders(folders), m_texts(texts), m_scanner(scanner), m_questions(questions), m_ui(ui) {}
 
 QString PageSaver::targetNameOf(const QString& fileName, const QString& address) {
@@ -104,8 +104,8 @@ void PageSaver::resetBatch(const QString& destination) {
     m_ui.setConsoleSourceFolder(destination);
 }
 
-void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destinationBox,
-                          const QString& destination, bool askDoubtful) {
+void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destinationBox, const QString& destination,
+                          bool askDoubtful) {
     m_scanner.modes().askDoubtful = askDoubtful;
     if (!checkBeforeSaving(selected, destinationBox))
         return;
@@ -291,8 +291,6 @@ void PageSaver::reportMissingImages(const QString& folder) {
     }
 }
 
-
-
 bool PageSaver::writeBack(const QString& path) {
     if (platform::writeFile(path, m_scanner.page().bytes()))
         return true;
@@ -369,9 +367,8 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
         m_ui.addConsoleLine(QStringLiteral("●コピー：") + row.fileName + QStringLiteral("で参照する画像"), 2);
         if (row.fileName.isEmpty())
             continue;
-        const QString page = row.relativePath.contains(u':')
-                                 ? row.relativePath
-                                 : util::JoinPath(m_folders.viewFolder, row.relativePath);
+        const QString page =
+            row.relativePath.contains(u':') ? row.relativePath : util::JoinPath(m_folders.viewFolder, row.relativePath);
         if (util::FileNameOf(page).startsWith(QStringLiteral("画像リスト"))) {
             m_ui.message(QStringLiteral("画像リストはコピーできません"));
             continue;

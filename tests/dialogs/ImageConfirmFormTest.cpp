@@ -1,5 +1,5 @@
-#include "dialogs/DialogOwner.h"
 #include "dialogs/ImageConfirmForm.h"
+#include "dialogs/DialogOwner.h"
 #include "pageops/ImageQuestionView.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
@@ -22,8 +22,7 @@ private:
     QWidget* m_main = nullptr;
 
     // A picture file of the given size; returns its Windows path.
-    QString picture(const QString& name, int width, int height)
-    {
+    QString picture(const QString& name, int width, int height) {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::red);
         const QString host = m_dir.path() + u'/' + name;
@@ -31,8 +30,7 @@ private:
         platform::clearPathCache();
         return platform::windowsPath(host);
     }
-    pageops::ImageQuestion single(const QString& word)
-    {
+    pageops::ImageQuestion single(const QString& word) {
         pageops::ImageQuestion q;
         q.fileName = QStringLiteral("a.png");
         q.text = QStringLiteral("question");
@@ -44,8 +42,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_main = new QWidget;
         m_main->show();
@@ -53,19 +50,17 @@ private slots:
     }
     void cleanupTestCase() { delete m_main; }
 
-    void fitsPicturesWithoutEnlarging_data()
-    {
+    void fitsPicturesWithoutEnlarging_data() {
         QTest::addColumn<QSize>("natural"); // pixels
         QTest::addColumn<QRect>("box");     // twips
         QTest::addColumn<double>("ratio");
         QTest::addColumn<bool>("natural_size");
         QTest::newRow("small stays centred") << QSize(10, 10) << QRect(0, 1650, 7000, 1935) << 1.0 << true;
         QTest::newRow("wide is shrunk to the width") << QSize(4000, 100) << QRect(0, 1650, 3000, 1935) << 40.0 << false;
-        QTest::newRow("tall is shrunk to the height") << QSize(100, 4000) << QRect(3000, 1650, 3000, 1935) << 0.025
-                                                      << false;
+        QTest::newRow("tall is shrunk to the height")
+            << QSize(100, 4000) << QRect(3000, 1650, 3000, 1935) << 0.025 << false;
     }
-    void fitsPicturesWithoutEnlarging()
-    {
+    void fitsPicturesWithoutEnlarging() {
         QFETCH(QSize, natural);
         QFETCH(QRect, box);
         QFETCH(double, ratio);
@@ -83,8 +78,7 @@ private slots:
             QVERIFY(r.width() == box.width() || r.height() == box.height());
     }
 
-    void yesKeepsTheDialogUpForOneSecond()
-    {
+    void yesKeepsTheDialogUpForOneSecond() {
         ImageConfirmForm form(m_main);
         ImageConfirmForm::setNextAnswers({answer::Yes, answer::No});
         QCOMPARE(form.ask(single(QStringLiteral("コピー"))), answer::Yes);
@@ -99,8 +93,7 @@ private slots:
         QVERIFY(!form.RATTIM->isActive());
     }
 
-    void deleteWordingPutsTheFocusOnNo()
-    {
+    void deleteWordingPutsTheFocusOnNo() {
         ImageConfirmForm form(m_main);
         form.YESBTN->setText(QStringLiteral("削除する (&Y)"));
         form.YESBTN->show();
@@ -113,8 +106,7 @@ private slots:
         form.HideDialog();
     }
 
-    void buttonsAndPicturesAnswerWhileWaiting()
-    {
+    void buttonsAndPicturesAnswerWhileWaiting() {
         ImageConfirmForm form(m_main);
         // Several candidates: the main window is disabled while waiting; a click on the second
         // picture answers 1 and hides the dialog.
@@ -149,8 +141,7 @@ private slots:
         QVERIFY(!form.isVisible());
     }
 
-    void theFormGoesWithItsMainWindow()
-    {
+    void theFormGoesWithItsMainWindow() {
         auto* first = new QWidget;
         dialogs::setDialogOwner(first);
         QPointer<ImageConfirmForm> form = &ImageConfirmForm::instance();
@@ -164,8 +155,7 @@ private slots:
         dialogs::setDialogOwner(m_main);
     }
 
-    void sizeTextOfPicturesAndOfOtherFiles()
-    {
+    void sizeTextOfPicturesAndOfOtherFiles() {
         ImageConfirmForm form(m_main);
         QCOMPARE(form.sizeText(picture(QStringLiteral("s.png"), 120, 60)), QStringLiteral("120×60"));
         QFile broken(m_dir.path() + QStringLiteral("/broken.gif"));

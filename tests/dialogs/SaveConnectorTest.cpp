@@ -1,8 +1,8 @@
+#include "dialogs/SaveConnector.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "dialogs/FolderComboBox.h"
 #include "dialogs/ImageConfirmForm.h"
-#include "dialogs/SaveConnector.h"
 #include "grid/GridView.h"
 #include "grid/PageListView.h"
 #include "grid/RowStore.h"
@@ -38,8 +38,7 @@ class SaveConnectorTest : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    QString write(const QString& relative, const QByteArray& bytes)
-    {
+    QString write(const QString& relative, const QByteArray& bytes) {
         const QString host = m_dir.path() + u'/' + relative;
         QDir().mkpath(QFileInfo(host).path());
         QFile f(host);
@@ -49,8 +48,7 @@ private:
         platform::clearPathCache();
         return platform::windowsPath(host);
     }
-    static QStringList consoleLines(grid::GridView& console)
-    {
+    static QStringList consoleLines(grid::GridView& console) {
         QStringList out;
         for (int r = 0; r < console.rec().RowCount; ++r)
             out.append(grid::GridCell(console.rec(), 0, r));
@@ -58,8 +56,7 @@ private:
     }
 
 private slots:
-    void savesTheSelectedPagesAskingAboutDoubtfulImages()
-    {
+    void savesTheSelectedPagesAskingAboutDoubtfulImages() {
         QVERIFY(m_dir.isValid());
         platform::setMessageBoxTestMode(true);
         QWidget window;
@@ -88,10 +85,10 @@ private slots:
         g.Selected[0] = -1;
         g.Selected[2] = -1;
         QAction withoutQuestions;
-        dialogs::SaveConnector save(dialogs::SaveSetup{
-            &window, list, console, box, button,
-            [&](const QString& n) { return n == u"MENUFSAVN" ? &withoutQuestions : nullptr; }, &folders, &texts,
-            nullptr, nullptr, nullptr});
+        dialogs::SaveConnector save(
+            dialogs::SaveSetup{&window, list, console, box, button,
+                               [&](const QString& n) { return n == u"MENUFSAVN" ? &withoutQuestions : nullptr; },
+                               &folders, &texts, nullptr, nullptr, nullptr});
 
         const QList<pageops::SaveRow> rows = save.selectedRows();
         QCOMPARE(rows.size(), 2);
@@ -101,8 +98,8 @@ private slots:
         // Two files may be the image: the dialog shows both and the second is clicked.
         dialogs::ImageConfirmForm::setNextAnswers({1});
         button->click();
-        const QString saved = QString::fromLatin1(platform::readFile(util::JoinPath(destination, QStringLiteral("p.htm")))
-                                                      .value_or("<missing>"));
+        const QString saved = QString::fromLatin1(
+            platform::readFile(util::JoinPath(destination, QStringLiteral("p.htm"))).value_or("<missing>"));
         QCOMPARE(saved, QStringLiteral("<img src=\"logo(2).gif\">"));
         QCOMPARE(platform::readFile(util::JoinPath(destination, QStringLiteral("logo(2).gif"))).value_or(""),
                  QByteArray("GIF89a-2"));
@@ -113,14 +110,14 @@ private slots:
         // Without questions the doubtful image is the first candidate; the page is identical to
         // nothing there (its reference differs), so it is numbered.
         withoutQuestions.trigger();
-        QCOMPARE(QString::fromLatin1(platform::readFile(util::JoinPath(destination, QStringLiteral("p～01.htm")))
-                                          .value_or("<missing>")),
-                 QStringLiteral("<img src=\"logo.gif\">"));
+        QCOMPARE(
+            QString::fromLatin1(
+                platform::readFile(util::JoinPath(destination, QStringLiteral("p～01.htm"))).value_or("<missing>")),
+            QStringLiteral("<img src=\"logo.gif\">"));
         platform::setMessageBoxTestMode(false);
     }
 
-    void flagsTheFolderSavedInto()
-    {
+    void flagsTheFolderSavedInto() {
         // A save through the destination panel into a folder DIRLST does not show flags that
         // folder, not the one DIRLST shows.
         platform::setMessageBoxTestMode(true);

@@ -33,8 +33,7 @@ TEST_F(ImageQuestionsTest, SingleCandidateAnswersAreRememberedAndAllHoldsUntilCl
     EXPECT_EQ(questions().askDoubtfulImage(QStringLiteral("c.gif"), QString(), false), QStringLiteral("c.gif"));
     EXPECT_EQ(view.asked.size(), 2);
     questions().clearAllAnswer();
-    EXPECT_EQ(questions().askDoubtfulImage(QStringLiteral("c.gif"), QStringLiteral("other/c.gif"), false),
-              QString());
+    EXPECT_EQ(questions().askDoubtfulImage(QStringLiteral("c.gif"), QStringLiteral("other/c.gif"), false), QString());
     EXPECT_EQ(view.asked.size(), 3);
 
     // A delete listing words the buttons for deleting; a new batch forgets the answers.
@@ -49,7 +48,8 @@ TEST_F(ImageQuestionsTest, SeveralCandidatesAreShownSideBySide) {
     addImage(QStringLiteral("logo(2).gif"));
 
     view.answers = {1, answer::NoAlone};
-    EXPECT_EQ(questions().askDoubtfulImage(QStringLiteral("logo.gif"), QString(), false), QStringLiteral("logo(2).gif"));
+    EXPECT_EQ(questions().askDoubtfulImage(QStringLiteral("logo.gif"), QString(), false),
+              QStringLiteral("logo(2).gif"));
     const ImageQuestion& q = view.asked.first();
     EXPECT_EQ(q.pictures.size(), 2);
     EXPECT_EQ(q.fileName, QStringLiteral("logo(2).gif"));
@@ -74,8 +74,8 @@ TEST_F(ImageQuestionsTest, CopyOneImageIdenticalSameFolderAndClash) {
 
     // Nothing there yet: copied.
     EXPECT_TRUE(questions().copyOneImage(source, target, ui));
-    EXPECT_EQ(ui.texts().mid(0, 2), (QStringList{QStringLiteral("● 画像ファイルのコピー"),
-                                                 QStringLiteral(" ・画像: ") + target}));
+    EXPECT_EQ(ui.texts().mid(0, 2),
+              (QStringList{QStringLiteral("● 画像ファイルのコピー"), QStringLiteral(" ・画像: ") + target}));
     // Identical copy there: only the line is marked.
     ui.lines.clear();
     EXPECT_FALSE(questions().copyOneImage(source, target, ui));
@@ -110,7 +110,8 @@ TEST_F(ImageQuestionsTest, CopyOneImageIdenticalSameFolderAndClash) {
 TEST_F(ImageQuestionsTest, SizeNoteOnlyWhenSizesDiffer) {
     const QString source = writeFile(QStringLiteral("view/a.gif"), "GIF89a-1");
     writeFile(QStringLiteral("dest/b.gif"), "GIF89a-2");
-    view.sizes = {{QStringLiteral("a.gif"), QStringLiteral("10×10")}, {QStringLiteral("b.gif"), QStringLiteral("20×10")}};
+    view.sizes = {{QStringLiteral("a.gif"), QStringLiteral("10×10")},
+                  {QStringLiteral("b.gif"), QStringLiteral("20×10")}};
     view.answers = {answer::No};
     questions().copyOneImage(source, dest(QStringLiteral("b.gif")), ui);
     ASSERT_EQ(view.asked.size(), 1);

@@ -112,10 +112,12 @@ TEST_F(PageSaverTest, RefusalsOfTheCheckBeforeSaving) {
     EXPECT_FALSE(saver().checkBeforeSaving({withPage}, QString()));
     EXPECT_FALSE(saver().checkBeforeSaving({withPage}, destination + QStringLiteral("\\missing")));
     EXPECT_TRUE(saver().checkBeforeSaving({addressOnly, withPage}, destination));
-    EXPECT_EQ(ui.messages, (QStringList{QStringLiteral("選択されたリストは、アドレスのみでホームページがありません"),
-                                        QStringLiteral("保存したいホームページを、先に選択して下さい"),
-                                        QStringLiteral("「保存先」ボックスから転送先を選択するか、正しいフォルダー名を入力して下さい"),
-                                        QStringLiteral("「保存先」ボックスから転送先を選択するか、正しいフォルダー名を入力して下さい")}));
+    EXPECT_EQ(
+        ui.messages,
+        (QStringList{QStringLiteral("選択されたリストは、アドレスのみでホームページがありません"),
+                     QStringLiteral("保存したいホームページを、先に選択して下さい"),
+                     QStringLiteral("「保存先」ボックスから転送先を選択するか、正しいフォルダー名を入力して下さい"),
+                     QStringLiteral("「保存先」ボックスから転送先を選択するか、正しいフォルダー名を入力して下さい")}));
     EXPECT_EQ(ui.beeps, 4);
     EXPECT_EQ(ui.destinationFocus, 2);
 }
