@@ -2,6 +2,7 @@
 
 #include "app/ProgressStrip.h"
 #include "catalogue/Refresh.h"
+#include "console/ImageConsole.h"
 #include "console/LiveForm.h"
 #include "dialogs/DialogOwner.h"
 #include "dialogs/FolderComboBox.h"
@@ -9,6 +10,7 @@
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/MainWindowLock.h"
 #include "dialogs/PickFolder.h"
+#include "dialogs/SaveConnector.h"
 #include "grid/GridInput.h"
 #include "grid/GridPaint.h"
 #include "grid/GridView.h"
@@ -117,6 +119,20 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_findMarks = std::make_unique<presentation::FindMarksConnector>(
         GRIDDISP, [this](const QString& name) { return action(name); }, FNDBTN, m_texts.catalogue, m_findString,
         &dialogs::InputDialog, this);
+    m_console = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
+        this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_store, &m_folders, &m_texts.scan,
+        m_menus.menus.value(QStringLiteral("MENUCON")), [this](const QString& n) { return action(n); },
+        [this] { return DIRLST->currentText(); }, &m_texts.catalogue});
+    dialogs::SaveSetup save{this,       GRIDDISP,        CONGRD, DIRLST,
+                            COPBTN,     [this](const QString& n) { return action(n); },
+                            &m_folders, &m_texts,        this,   m_registry.get(),
+                            &m_store};
+    save.console = m_console.get();
+    save.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
+    save.saveTarget = [this] { return m_console->saveTarget(); };
+    save.consoleImage = [this] { return m_console->cursorImagePath(); };
+    m_save = std::make_unique<dialogs::SaveConnector>(std::move(save));
+    m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
     m_entryEdits = std::make_unique<presentation::EntryEditConnector>(
         presentation::EntryEditSetup{GRIDDISP, CONGRD, [this](const QString& n) { return action(n); }, &m_folders,
                                      &m_texts, &m_controls->presentation(), &dialogs::InputDialog, this});
@@ -256,12 +272,6 @@ void ListForm::connectLayout()
 
     connect(GRIDDISP, &grid::PageListView::popupRequested, this,
             [this](const QPoint& pos) { m_menus.menus.value(QStringLiteral("MENUPOP"))->popup(pos); });
-    // FIXME: the selection action lists the cursor page's images once the image console
-    // exists; until then it clears the console.
-    connect(GRIDDISP, &grid::PageListView::selectionAction, this, [this] {
-        if (m_store.readFlag(keys::AutoPicList, -1))
-            clearStatus();
-    });
 }
 
 void ListForm::paintClient(QPainter& painter)
@@ -397,8 +407,7 @@ void ListForm::beep()
 
 void ListForm::clearStatus()
 {
-    grid::GridClear(CONGRD->rec(), &CONGRD->surface(), CONGRD->scrollBar());
-    CONGRD->refresh();
+    m_console->clearConsole();
 }
 
 void ListForm::appendStatusLine(const QString& line)
@@ -410,9 +419,8 @@ void ListForm::setStatusLine(int index, const QString& line)
 {
     grid::GridRec& g = CONGRD->rec();
     while (g.RowCount <= index)
-        grid::GridAddRow(g, QString(), 0);
-    grid::GridSetCell(g, &CONGRD->surface(), 0, index, line);
-    CONGRD->refresh();
+        m_console->addConsoleLine(QString(), 0, false);
+    m_console->setConsoleLine(index, line);
 }
 
 void ListForm::setBusyPointer(bool busy)
@@ -491,6 +499,7 @@ void ListForm::showAssembledCatalogue(const catalogue::Catalogue& catalogue)
 
 void ListForm::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
 {
+    m_console->catalogueChanged();
     // A catalogue in its place is shown in the current presentation (sort order, first level).
     if (&catalogue != &m_texts.catalogue) {
         showCatalogue(catalogue);
@@ -588,20 +597,12 @@ void ListForm::progressErase()
 
 void ListForm::appendConsoleLine(const QString& line, quint8 colour)
 {
-    grid::GridRec& g = CONGRD->rec();
-    grid::GridAddRow(g, line, colour);
-    grid::GridGoRowRefresh(g, CONGRD->surface(), CONGRD->scrollBar(), g.RowCount - 1);
+    m_console->addConsoleLine(line, colour);
 }
 
 void ListForm::replaceLastStatusLine(const QString& line)
 {
-    grid::GridRec& g = CONGRD->rec();
-    if (g.RowCount == 0) {
-        appendConsoleLine(line, 0);
-        return;
-    }
-    grid::GridSetCell(g, &CONGRD->surface(), 0, g.RowCount - 1, line);
-    grid::GridDrawRow(g, CONGRD->surface(), g.RowCount - 1);
+    m_console->replaceLastLine(line);
 }
 
 void ListForm::showCounts()

@@ -26,12 +26,16 @@ class QScrollBar;
 
 namespace dialogs {
 class FolderComboBox;
+class SaveConnector;
 }
 namespace settings {
 class FolderRegistry;
 }
 namespace catalogue {
 class Refresh;
+}
+namespace console {
+class ImageConsole;
 }
 namespace presentation {
 class EntryEditConnector;
@@ -177,6 +181,8 @@ private:
     std::unique_ptr<presentation::PresentationControls> m_controls;
     std::unique_ptr<presentation::FindMarksConnector> m_findMarks;
     std::unique_ptr<presentation::EntryEditConnector> m_entryEdits;
+    std::unique_ptr<console::ImageConsole> m_console;
+    std::unique_ptr<dialogs::SaveConnector> m_save;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;

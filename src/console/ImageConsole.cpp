@@ -1,5 +1,7 @@
 #include "console/ImageConsole.h"
 
+#include "catalogue/Catalogue.h"
+
 #include "catalogue/FolderState.h"
 #include "catalogue/ScanData.h"
 #include "console/ConsoleRows.h"
@@ -161,7 +163,18 @@ void ImageConsole::listPageImages() {
         addConsoleLine(address.mid(address.lastIndexOf(u'/') + 1) + QStringLiteral("… ファイル無し"), 5);
         return;
     }
-    const QString page = util::JoinPath(viewFolder(), file);
+    // The row shows only the file name; in a cache view the file lies in a cache subfolder, so
+    // the page is found through the row's file serial.
+    QString relative = file;
+    if (const catalogue::Catalogue* cat = m_setup.catalogue) {
+        const int entry = row < cat->order.size() ? cat->order.at(row) : row;
+        if (entry >= 0 && entry < cat->fileSerials.size()) {
+            const QString path = m_setup.scan->scanList.relativePathOfSerial(cat->fileSerials.at(entry));
+            if (!path.isEmpty())
+                relative = path;
+        }
+    }
+    const QString page = util::JoinPath(viewFolder(), relative);
     if (!util::FileExists(page))
         return;
     pageops::ScanModes& modes = m_scanner.modes();

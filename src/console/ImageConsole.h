@@ -49,6 +49,7 @@ class QScrollBar;
 class QWidget;
 
 namespace catalogue {
+class Catalogue;
 struct FolderState;
 struct ScanData;
 } // namespace catalogue
@@ -77,6 +78,8 @@ struct ImageConsoleSetup {
     QMenu* MENUCON = nullptr;
     std::function<QAction*(const QString&)> action; // MCONNAM, MCONCOPY, MCONCLIP, MCONDEL
     std::function<QString()> destinationText;       // the text of DIRLST
+    // The rows' files: the catalogue row a list row shows and its file serial.
+    const catalogue::Catalogue* catalogue = nullptr;
 };
 
 class ImageConsole : public QObject, public pageops::PageOpsUi {

@@ -1,3 +1,4 @@
+#include "catalogue/Catalogue.h"
 #include "console/ImageConsole.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/ScanData.h"
@@ -84,6 +85,7 @@ class ImageConsoleTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     settings::SettingsStore m_store;
     catalogue::FolderState m_folders;
+    catalogue::Catalogue m_catalogue;
     catalogue::ScanData m_scan;
     std::unique_ptr<QWidget> m_form;
     QWidget* m_client = nullptr;
@@ -205,7 +207,8 @@ private slots:
         m_layout.store = &m_store;
         m_image = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
             m_form.get(), m_client, m_list, m_listBar, m_console, m_picView, &m_layout, &m_store, &m_folders, &m_scan,
-            m_menu, [this](const QString& n) { return m_actions.value(n); }, [this] { return m_destination; }});
+            m_menu, [this](const QString& n) { return m_actions.value(n); }, [this] { return m_destination; },
+            &m_catalogue});
         m_form->show();
         platform::shownMessages();
     }
@@ -281,6 +284,21 @@ private slots:
         QCOMPARE(m_image->imagePathOfRow(1), view(QStringLiteral("a.gif")));
         QCOMPARE(m_image->imagePathOfRow(3), QString());
         QCOMPARE(m_image->imagePathOfRow(0), QString());
+    }
+
+    void listingFindsAPageInACacheSubfolderThroughItsSerial() {
+        // A row shows only the file name; the page itself lies in cache1 of the view folder.
+        writeFile(QStringLiteral("view/cache1/deep.htm"), "<html><body><img src=\"a.gif\"></body></html>");
+        m_scan.scanList.append(QStringLiteral("cache1\\deep.htm"), 7);
+        GridAddRow(m_list->rec(), QStringLiteral("Deep") + Sep + QStringLiteral("www.example.com/deep.htm") + Sep +
+                                      QStringLiteral("deep.htm"));
+        m_list->rec().Marks[3] = QChar(10);
+        m_catalogue = catalogue::Catalogue{};
+        m_catalogue.order = {0, 1, 2, 3};
+        m_catalogue.fileSerials = {-1, -1, -1, 7};
+        listRow(3);
+        QVERIFY(!consoleTexts().isEmpty());
+        QCOMPARE(consoleTexts().first(), QStringLiteral("HTMﾌｧｲﾙ [") + view(QStringLiteral("cache1\\deep.htm")) + u']');
     }
 
     void listingFollowsARescanOfTheFolder() {
