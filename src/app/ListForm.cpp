@@ -1,6 +1,7 @@
 #include "app/ListForm.h"
 
 #include "app/ProgressStrip.h"
+#include "browser/DisplayConnector.h"
 #include "catalogue/Refresh.h"
 #include "console/ImageConsole.h"
 #include "console/LiveForm.h"
@@ -133,6 +134,11 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     save.consoleImage = [this] { return m_console->cursorImagePath(); };
     m_save = std::make_unique<dialogs::SaveConnector>(std::move(save));
     m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
+    browser::DisplaySetup display{this,       GRIDDISP, CONGRD, DSPBTN, [this](const QString& n) { return action(n); },
+                                  &m_folders, &m_texts, this};
+    display.console = m_console.get();
+    display.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
+    m_display = std::make_unique<browser::DisplayConnector>(std::move(display));
     m_entryEdits = std::make_unique<presentation::EntryEditConnector>(
         presentation::EntryEditSetup{GRIDDISP, CONGRD, [this](const QString& n) { return action(n); }, &m_folders,
                                      &m_texts, &m_controls->presentation(), &dialogs::InputDialog, this});
@@ -453,9 +459,11 @@ bool ListForm::takeRefreshRequest(const QString& folder)
     return m_registry->takeRefreshRequest(folder);
 }
 
-// FIXME: the files made for showing pages in the browser are removed here once the page
-// display exists; until then there are none.
-void ListForm::removeShowFiles() {}
+void ListForm::removeShowFiles()
+{
+    if (m_display)
+        m_display->removeShowFiles();
+}
 
 void ListForm::saveChangedLists()
 {

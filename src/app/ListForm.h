@@ -37,6 +37,9 @@ class Refresh;
 namespace console {
 class ImageConsole;
 }
+namespace browser {
+class DisplayConnector;
+}
 namespace presentation {
 class EntryEditConnector;
 class FindMarksConnector;
@@ -183,6 +186,7 @@ private:
     std::unique_ptr<presentation::EntryEditConnector> m_entryEdits;
     std::unique_ptr<console::ImageConsole> m_console;
     std::unique_ptr<dialogs::SaveConnector> m_save;
+    std::unique_ptr<browser::DisplayConnector> m_display;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;
