@@ -1,0 +1,42 @@
+#pragma once
+
+// What deleting pages and erasing rows need from the main window beyond SaveUi: the page list's
+// cells, cursor and selection, the two questions they ask, and the list redrawn after rows were
+// taken out of the catalogue. The delete connector implements it over the page list grid; tests
+// record it. Rows are list rows; catalogueRowOf maps one to its catalogue row.
+
+#include "pageops/SaveUi.h"
+
+#include <QString>
+
+namespace pageops {
+
+class DeleteUi : public SaveUi {
+public:
+    virtual int rowCount() const = 0;
+    virtual int cursorRow() const = 0;
+    virtual QString cell(int column, int row) const = 0;
+    virtual bool isSelected(int row) const = 0;
+    // The catalogue row a list row shows (the identity when the list has no order for it).
+    virtual int catalogueRowOf(int row) const = 0;
+
+    // A question with Yes and No buttons and the question icon; true for Yes. `noByDefault`
+    // makes No the default button.
+    virtual bool askYesNo(const QString& text, bool noByDefault) = 0;
+    // A warning with OK and Cancel buttons, Cancel as default; true for OK.
+    virtual bool warnOkCancel(const QString& text) = 0;
+
+    virtual void clearSelection() {}
+    // The catalogue lost the rows marked "1" in `eraseMarks` (one character per list row, the
+    // list as it was): the list's row store is brought in line with the catalogue and its tree
+    // flags rebuilt.
+    virtual void listRowsErased(const QString& eraseMarks) {}
+    // Puts the cursor on a row (GridGoRowRefresh) and redraws the list.
+    virtual void goRowRefresh(int row) {}
+    // The counts of the view folder and the free space of its drive, in the console.
+    virtual void showFolderSummary() {}
+    // Lets pending window messages run.
+    virtual void processEvents() {}
+};
+
+} // namespace pageops

@@ -1,0 +1,438 @@
+#include "pageops/PageDeleter.h"
+
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/Separators.h"
+#include "pageops/DeleteUi.h"
+#include "pageops/ImageQuestions.h"
+#include "pageops/ReferenceScanner.h"
+#include "platform/FileSystem.h"
+#include "util/Files.h"
+#include "util/Paths.h"
+#include "util/Texts.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+namespace pageops {
+
+namespace sep = catalogue::sep;
+
+namespace {
+
+inline constexpr QChar LockMark = QChar(17);
+inline constexpr QChar Erase = u'1';
+inline constexpr QChar Keep = u' ';
+const QString VoicedMark = QStringLiteral("ﾞ");
+
+// A name the shell could take as a pattern or a path: such a title names no shortcut.
+bool unsafeFileName(const QString& name) {
+    for (QChar c : name) {
+        if (c == u'*' || c == u'?' || c == u'\\' || c == u'/' || c == u':' || c == u'"' || c == u'<' || c == u'>' ||
+            c == u'|' || c.unicode() < 32)
+            return true;
+    }
+    return name.isEmpty() || name.contains(QLatin1String(".."));
+}
+
+// Removes every element whose index is marked, keeping the size with `fill` at the end.
+template <typename List, typename Value> void removeMarked(List& list, const std::vector<bool>& removed, Value fill) {
+    List kept;
+    kept.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i >= qsizetype(removed.size()) || !removed[size_t(i)])
+            kept.append(list.at(i));
+    }
+    while (kept.size() < list.size())
+        kept.append(fill);
+    list = std::move(kept);
+}
+
+} // namespace
+
+PageDeleter::PageDeleter(const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts,
+                         ReferenceScanner& scanner, ImageQuestions& questions, DeleteUi& ui)
+    : m_folders(folders), m_texts(texts), m_scanner(scanner), m_questions(questions), m_ui(ui) {}
+
+bool PageDeleter::isImageListName(const QString& fileName) {
+    for (const QString& head : {QStringLiteral("画像リスト"), QStringLiteral("画像一覧")}) {
+        if (!fileName.startsWith(head))
+            continue;
+        const qsizetype at = head.size();
+        if (fileName.size() > at + 1 && fileName.at(at).isDigit() && fileName.at(at + 1) == u'.')
+            return true;
+    }
+    return false;
+}
+
+QString PageDeleter::unnumberedPath(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const qsizetype slash = path.lastIndexOf(u'\\');
+    if (dot < 3 || dot - 3 <= slash)
+        return {};
+    if (path.at(dot - 3) != QChar(0xFF5E) || !path.at(dot - 2).isDigit() || !path.at(dot - 1).isDigit())
+        return {};
+    return path.left(dot - 3) + path.mid(dot);
+}
+
+QString PageDeleter::relativePathOfRow(int catalogueRow, const QString& fileName) const {
+    if (fileName.isEmpty())
+        return {};
+    const QList<qint32>& serials = m_texts.catalogue.fileSerials;
+    QString relative;
+    if (catalogueRow >= 0 && catalogueRow < serials.size())
+        relative = m_texts.scan.scanList.relativePathOfSerial(serials.at(catalogueRow));
+    return relative.isEmpty() ? fileName : relative;
+}
+
+bool PageDeleter::backupCopy(const QString& source, const QString& target) {
+    // An image of a cache subfolder goes into the same subfolder of the backup folder, which is
+    // made when it is missing.
+    const QString folder = util::ParentFolder(target);
+    if (!util::FolderExists(folder))
+        platform::createFolder(folder);
+    if (platform::copyFile(source, target))
+        return true;
+    m_ui.setBusyPointer(false);
+    m_ui.message(
+        QStringLiteral("バックアップ用のコピーができませんでした（フォルダーや空き容量を確認して下さい）。\n「") +
+        source + QStringLiteral("」\n→「") + target + QStringLiteral("」\n削除を中止しました。"));
+    return false;
+}
+
+void PageDeleter::removeImageEntry(const QString& entry) {
+    const QString key = entry.contains(u'\\') ? entry : u'\\' + entry;
+    catalogue::ImageList& images = m_texts.scan.imageList;
+    if (images.indexOf(key) < 0)
+        return;
+    catalogue::ImageList kept;
+    for (const QString& path : images.paths()) {
+        if (path != key)
+            kept.append(path);
+    }
+    images = std::move(kept);
+    m_texts.scan.changed = true;
+}
+
+void PageDeleter::deleteHistoryShortcut(const QString& title, const QString& address) {
+    // The title becomes part of a file name: one that holds a pattern character or a separator
+    // would match or reach other files, so it names no shortcut.
+    if (m_folders.historyFolder.isEmpty() || unsafeFileName(title))
+        return;
+    QString shortcut = util::JoinPath(m_folders.historyFolder, title + QStringLiteral(".URL"));
+    if (!util::FileExists(shortcut)) {
+        const qsizetype slash = address.indexOf(u'/');
+        const QString host = slash < 0 ? address : address.left(slash);
+        if (unsafeFileName(host))
+            return;
+        shortcut =
+            util::JoinPath(m_folders.historyFolder, title + QStringLiteral(" (") + host + QStringLiteral(").URL"));
+        if (!util::FileExists(shortcut))
+            return;
+    }
+    util::RemoveFile(shortcut);
+}
+
+void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
+    const int rows = m_ui.rowCount();
+    bool any = false;
+    for (int r = 0; r < rows && !any; ++r)
+        any = m_ui.isSelected(r);
+    if (!any) {
+        m_ui.message(QStringLiteral("削除したいファイルを、ファイル･リストから選択して下さい"));
+        return;
+    }
+    const QString backup = m_folders.backupFolder;
+    if (!backup.isEmpty() && !util::FolderExists(backup)) {
+        m_ui.message(QStringLiteral("バックアップ用フォルダー「") + backup + QStringLiteral("」が見つかりません。") +
+                     QStringLiteral("\nオプション設定で正しく設定し直して下さい。"));
+        return;
+    }
+    ScanModes& modes = m_scanner.modes();
+    modes.displayMode = false;
+    modes.deleteListing = true;
+    modes.htmlOnly = !withImages;
+    modes.askDoubtful = askDoubtful;
+    const bool htmlOnly = modes.htmlOnly;
+    const QString& view = m_folders.viewFolder;
+    const bool noBackup = backup.isEmpty() || util::UpperAscii(backup) == util::UpperAscii(view);
+
+    if (m_queryDelete) {
+        const QString what = htmlOnly ? QStringLiteral("選択された HTMLファイル")
+                                      : QStringLiteral("選択されたホームページと、そこで表示される画像ファイル");
+        if (!m_ui.askYesNo(what + QStringLiteral("を削除していいですか？"), false))
+            return;
+    }
+    m_ui.clearConsole();
+    m_ui.setConsoleSourceFolder(QString());
+    m_scanner.resetBatch();
+    m_questions.resetMemory();
+    m_scanner.resolver().invalidate();
+    QString marks(rows, Keep);
+    m_ui.setBusyPointer(true);
+    EntryList& copyList = m_scanner.lists().copyList;
+
+    for (int row = 0; row < rows; ++row) {
+        if (!m_ui.isSelected(row))
+            continue;
+        marks[row] = Erase;
+        const QString fileName = m_ui.cell(2, row);
+        if (fileName.isEmpty())
+            continue;
+        const int catalogueRow = m_ui.catalogueRowOf(row);
+        const QString page = util::JoinPath(view, relativePathOfRow(catalogueRow, fileName));
+        if (!util::FileExists(page))
+            continue;
+        const QString& states = m_texts.catalogue.states;
+        if (catalogueRow >= 0 && catalogueRow < states.size() && states.at(catalogueRow) == LockMark &&
+            !m_ui.askYesNo(QStringLiteral("『 ") + page +
+                               QStringLiteral(" 』 は、ロック（鍵）マークが付いていますが、削除していいですか？"),
+                           true)) {
+            marks[row] = Keep;
+            continue;
+        }
+        const bool local = fileName.startsWith(QLatin1String("local_"), Qt::CaseInsensitive);
+        if (local) {
+            copyList.reset();
+            m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + page + u']', 1);
+        } else {
+            m_scanner.readPage(page, page);
+            if (htmlOnly || isImageListName(fileName)) {
+                copyList.reset();
+            } else {
+                m_scanner.setPageAddress(m_ui.cell(1, row));
+                m_scanner.listImages();
+            }
+            const QString other = copyList.isEmpty() ? QString() : unnumberedPath(page);
+            if (!other.isEmpty() && util::FileExists(other) &&
+                !m_ui.warnOkCancel(
+                    QStringLiteral("このファイルと関連のあるホームページが他にも存在します。\n") +
+                    QStringLiteral("　　『") + other + QStringLiteral("』\n\n") +
+                    QStringLiteral("もし、２つのホームページが同じ画像を参照していると、\n") +
+                    QStringLiteral("他のホームページでその画像が表示されなくなりますが、削除していいですか？\n\n"))) {
+                marks[row] = Keep;
+                continue;
+            }
+            if (!noBackup && !backupCopy(page, util::JoinPath(backup, fileName)))
+                return;
+        }
+        util::RemoveFile(page);
+        if (util::FileExists(page)) {
+            marks[row] = Keep;
+            m_ui.beep();
+        }
+        if (!htmlOnly) {
+            // A copy of the list: the entries stay what the scan found while files go.
+            const QStringList images = copyList.entries();
+            for (const QString& entry : images) {
+                const QString image = util::JoinPath(view, entry);
+                if (!util::FileExists(image))
+                    continue;
+                if (!noBackup && !backupCopy(image, util::JoinPath(backup, entry)))
+                    return;
+                util::RemoveFile(image);
+                // An image that could not be deleted stays listed, so pages still find it.
+                if (!util::FileExists(image))
+                    removeImageEntry(entry);
+            }
+        }
+        m_ui.processEvents();
+    }
+    EraseRows(marks, true);
+}
+
+void PageDeleter::EraseFromList() {
+    const int rows = m_ui.rowCount();
+    bool any = false;
+    for (int r = 0; r < rows && !any; ++r)
+        any = m_ui.isSelected(r);
+    if (!any) {
+        m_ui.message(QStringLiteral("抹消したい行を 選択して下さい"));
+        return;
+    }
+    if (m_queryDelete &&
+        !m_ui.askYesNo(
+            QStringLiteral("選択された行を抹消していいですか？\n\n※ HTMLファイルや、画像ファイルは削除されません"),
+            false))
+        return;
+    ScanModes& modes = m_scanner.modes();
+    modes.displayMode = false;
+    modes.deleteListing = false;
+    m_ui.clearConsole();
+    m_ui.setConsoleSourceFolder(QString());
+    m_ui.setBusyPointer(true);
+    QString marks(rows, Keep);
+    const int cursor = m_ui.cursorRow();
+    for (int r = 0; r < rows; ++r) {
+        if (r == cursor || m_ui.isSelected(r))
+            marks[r] = Erase;
+    }
+    EraseRows(marks, false);
+    m_ui.setBusyPointer(false);
+}
+
+void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) {
+    m_ui.clearSelection();
+    int remembered = m_ui.cursorRow();
+    const int listRows = std::min(m_ui.rowCount(), int(eraseMarks.size()));
+    catalogue::Catalogue& catalogue = m_texts.catalogue;
+    catalogue::TitleCache& titles = m_texts.titleCache;
+    catalogue::UrlList& urls = m_texts.urlList;
+    catalogue::ScanList& scanList = m_texts.scan.scanList;
+    const int catalogueRows = catalogue.rowCount();
+    std::vector<bool> removedEntries(size_t(std::max(catalogueRows, 0)), false);
+    QSet<int> removedUrls;
+    QHash<int, QString> scanPaths; // scan record -> its path naming no file
+    int erasedRows = 0;
+
+    const auto retitleOrRemove = [&](const QString& key, const QString& relative) {
+        if (util::FileExists(util::JoinPath(m_folders.viewFolder, relative)))
+            titles.setTitle(key, QString(sep::DEL));
+        else
+            titles.remove(key);
+        titles.setChanged(true);
+    };
+
+    for (int row = listRows - 1; row >= 0; --row) {
+        if (eraseMarks.at(row) != Erase)
+            continue;
+        ++erasedRows;
+        remembered = row;
+        QString title = m_ui.cell(0, row);
+        qsizetype blanks = 0;
+        while (blanks < title.size() && (title.at(blanks) == u' ' || title.at(blanks) == QChar(0x3000)))
+            ++blanks;
+        title = title.mid(blanks);
+        const QString address = m_ui.cell(1, row);
+        const QString fileName = m_ui.cell(2, row);
+        const int entry = m_ui.catalogueRowOf(row);
+        const QString relative = relativePathOfRow(entry, fileName);
+
+        // Title cache: the key is stored with or without the leading "\" of a top-level file.
+        if (!relative.isEmpty()) {
+            if (titles.contains(relative))
+                retitleOrRemove(relative, relative);
+            else if (titles.contains(u'\\' + relative))
+                retitleOrRemove(u'\\' + relative, relative);
+        } else if (!m_folders.ie3Installed && !title.isEmpty()) {
+            // A row without a file takes the first record of its title. O(records) per such row.
+            for (const auto& record : titles.records()) {
+                if (record.second == title) {
+                    const QString path = record.first.startsWith(u'\\') ? record.first.mid(1) : record.first;
+                    retitleOrRemove(record.first, path);
+                    break;
+                }
+            }
+        }
+
+        // URL list: removals are collected and the list rebuilt once; a second row with the same
+        // address finds the next record with it, as it would after a removal.
+        if (!address.isEmpty()) {
+            int record = urls.indexOfAddress(address);
+            for (int i = record; record >= 0 && removedUrls.contains(record);) {
+                record = -1;
+                for (++i; i < urls.size(); ++i) {
+                    if (!removedUrls.contains(i) && urls.at(i).address == address) {
+                        record = i;
+                        break;
+                    }
+                }
+            }
+            if (record >= 0) {
+                if (urls.at(record).firstMark == u'1')
+                    urls.setTitle(record, QString(sep::DEL));
+                else
+                    removedUrls.insert(record);
+                urls.setChanged(true);
+            }
+        }
+        if (m_scanner.modes().deleteListing)
+            deleteHistoryShortcut(title, address);
+
+        if (removeFromScanList && !fileName.isEmpty() && entry >= 0 && entry < catalogue.fileSerials.size()) {
+            const int index = scanList.indexOfSerial(catalogue.fileSerials.at(entry));
+            if (index >= 0) {
+                const QString path = scanPaths.value(index, scanList.at(index).path);
+                if (path.size() >= 2) {
+                    scanPaths.insert(index, VoicedMark + path.mid(1, path.size() - 2) + VoicedMark);
+                    m_texts.scan.changed = true;
+                }
+            }
+        }
+        if (entry >= 0 && entry < catalogueRows)
+            removedEntries[size_t(entry)] = true;
+    }
+
+    if (!removedUrls.isEmpty()) {
+        catalogue::UrlList kept;
+        for (int i = 0; i < urls.size(); ++i) {
+            if (!removedUrls.contains(i))
+                kept.appendRecord(urls.at(i));
+        }
+        urls = std::move(kept);
+        urls.setChanged(true);
+    }
+    if (!scanPaths.isEmpty()) {
+        catalogue::ScanList rebuilt;
+        rebuilt.reserve(scanList.size());
+        for (int i = 0; i < scanList.size(); ++i) {
+            const catalogue::ScanRecord& r = scanList.at(i);
+            rebuilt.append(scanPaths.value(i, r.path), r.serial, r.urlNumber);
+        }
+        scanList = std::move(rebuilt);
+    }
+
+    // The catalogue: rows, per-row strings and arrays lose the removed entries (their lengths,
+    // the row capacity, stay), and the order array loses the erased list rows and counts the
+    // remaining entries down past the removed ones. O(rows).
+    if (erasedRows > 0) {
+        const QList<qsizetype> starts = catalogue.rowStarts();
+        const qsizetype end = catalogue.rowText.indexOf(sep::NUL);
+        QString text;
+        text.reserve(catalogue.rowText.size());
+        for (int i = 0; i < starts.size(); ++i) {
+            if (i < int(removedEntries.size()) && removedEntries[size_t(i)])
+                continue;
+            const qsizetype to = i + 1 < starts.size() ? starts.at(i + 1) : (end < 0 ? catalogue.rowText.size() : end);
+            text += QStringView(catalogue.rowText).mid(starts.at(i), to - starts.at(i));
+        }
+        if (end >= 0)
+            text += QStringView(catalogue.rowText).mid(end);
+        catalogue.rowText = std::move(text);
+        removeMarked(catalogue.states, removedEntries, sep::NUL);
+        removeMarked(catalogue.levels, removedEntries, sep::NUL);
+        removeMarked(catalogue.fileSerials, removedEntries, qint32(0));
+        removeMarked(catalogue.fileDates, removedEntries, quint64(0));
+        std::vector<int> below(removedEntries.size() + 1, 0);
+        for (size_t i = 0; i < removedEntries.size(); ++i)
+            below[i + 1] = below[i] + (removedEntries[i] ? 1 : 0);
+        QList<qint32> order;
+        order.reserve(catalogue.order.size());
+        for (int r = 0; r < catalogue.order.size(); ++r) {
+            const qint32 value = catalogue.order.at(r);
+            if (r < eraseMarks.size() && eraseMarks.at(r) == Erase)
+                continue;
+            if (value >= 0 && value < qint32(removedEntries.size())) {
+                if (removedEntries[size_t(value)])
+                    continue;
+                order.append(value - below[size_t(value)]);
+            } else {
+                order.append(value);
+            }
+        }
+        catalogue.order = std::move(order);
+        catalogue.changed = true;
+        m_ui.listRowsErased(eraseMarks);
+    }
+    const int remaining = m_ui.rowCount();
+    remembered = std::max(0, std::min(remembered, remaining - 1));
+    m_ui.goRowRefresh(remembered);
+    m_ui.setBusyPointer(false);
+    m_ui.focusPageList();
+    m_ui.addConsoleLine(QString(60, u'-'), 1);
+    m_ui.showFolderSummary();
+}
+
+} // namespace pageops

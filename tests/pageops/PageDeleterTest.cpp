@@ -1,0 +1,344 @@
+#include "SaveFixture.h"
+
+#include "catalogue/Separators.h"
+#include "pageops/DeleteUi.h"
+#include "pageops/PageDeleter.h"
+
+#include <QPair>
+
+using namespace pageops;
+using namespace pageops::test;
+
+namespace {
+
+namespace sep = catalogue::sep;
+
+struct ListRow {
+    QString title;
+    QString address;
+    QString file;
+};
+
+// The page list as a plain list of rows, recording the questions and redraws.
+class FakeDeleteUi : public DeleteUi {
+public:
+    int addConsoleLine(const QString& text, int colour, bool) override {
+        lines.append(text);
+        colours.append(colour);
+        return int(lines.size()) - 1;
+    }
+    void setConsoleLine(int index, const QString& text) override { lines[index] = text; }
+    void message(const QString& text) override { messages.append(text); }
+    void beep() override { ++beeps; }
+    void clearConsole() override { lines.clear(); }
+
+    int rowCount() const override { return int(rows.size()); }
+    int cursorRow() const override { return cursor; }
+    QString cell(int column, int row) const override {
+        const ListRow& r = rows.at(row);
+        return column == 0 ? r.title : column == 1 ? r.address : r.file;
+    }
+    bool isSelected(int row) const override { return selected.contains(row); }
+    int catalogueRowOf(int row) const override { return order ? order->at(row) : row; }
+    bool askYesNo(const QString& text, bool noByDefault) override {
+        questions.append({text, noByDefault});
+        return yesNo.isEmpty() ? true : yesNo.takeFirst();
+    }
+    bool warnOkCancel(const QString& text) override {
+        warnings.append(text);
+        return okCancel.isEmpty() ? true : okCancel.takeFirst();
+    }
+    void clearSelection() override { selected.clear(); }
+    void listRowsErased(const QString& marks) override {
+        QList<ListRow> kept;
+        for (int r = 0; r < rows.size(); ++r) {
+            if (marks.at(r) != u'1')
+                kept.append(rows.at(r));
+        }
+        rows = kept;
+    }
+    void goRowRefresh(int row) override { cursor = row; }
+    void showFolderSummary() override { lines.append(QStringLiteral("summary")); }
+
+    QList<ListRow> rows;
+    QSet<int> selected;
+    int cursor = 0;
+    const QList<qint32>* order = nullptr;
+    QStringList lines;
+    QList<int> colours;
+    QStringList messages;
+    QList<QPair<QString, bool>> questions;
+    QStringList warnings;
+    QList<bool> yesNo;
+    QList<bool> okCancel;
+    int beeps = 0;
+};
+
+class PageDeleterTest : public SaveFixture {
+protected:
+    void SetUp() override {
+        SaveFixture::SetUp();
+        QDir(m_dir.path()).mkpath(QStringLiteral("backup"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("hist"));
+        folders.backupFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/backup"));
+        folders.historyFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/hist"));
+        texts.catalogue.rowText = QString(sep::NUL);
+    }
+    // A row of the list and the catalogue; a file name with bytes makes its page in the view folder.
+    void addRow(const QString& title, const QString& address, const QString& file, const QByteArray& bytes = {},
+                QChar state = sep::StatePage) {
+        const int row = int(deleterUi.rows.size());
+        deleterUi.rows.append({title, address, file});
+        catalogue::Catalogue& c = texts.catalogue;
+        c.rowText.insert(c.rowText.size() - 1, sep::C8 + title + sep::C2 + address + sep::C2 + file);
+        c.states += file.isEmpty() ? sep::StateNoFile : state;
+        c.levels += QChar(1);
+        c.fileDates.append(0);
+        c.order.append(row);
+        if (file.isEmpty()) {
+            c.fileSerials.append(32000);
+            return;
+        }
+        c.fileSerials.append(row);
+        scan.scanList.append(u'\\' + file, row);
+        if (!bytes.isEmpty())
+            writeFile(QStringLiteral("view/") + file, bytes);
+    }
+    PageDeleter& deleter() {
+        build();
+        if (!m_deleter) {
+            deleterUi.order = &texts.catalogue.order;
+            m_scanner->setUi(&deleterUi);
+            m_deleter = std::make_unique<PageDeleter>(folders, texts, *m_scanner, *m_questions, deleterUi);
+            m_deleter->setQueryDelete(false);
+        }
+        return *m_deleter;
+    }
+    QString inView(const QString& name) const { return util::JoinPath(folders.viewFolder, name); }
+    QString backup(const QString& name) const { return util::JoinPath(folders.backupFolder, name); }
+    QString hist(const QString& name) const { return util::JoinPath(folders.historyFolder, name); }
+    QStringList listedFiles() const {
+        QStringList out;
+        for (const ListRow& r : deleterUi.rows)
+            out.append(r.file.isEmpty() ? r.address : r.file);
+        return out;
+    }
+
+    FakeDeleteUi deleterUi;
+    std::unique_ptr<PageDeleter> m_deleter;
+};
+
+TEST_F(PageDeleterTest, DeletesPagesWithTheirImagesAfterBackupAndErasesTheirRows) {
+    addImage(QStringLiteral("logo.gif"), "GIF89a-logo");
+    addRow(QStringLiteral("keep"), QStringLiteral("a.jp/keep.htm"), QStringLiteral("keep.htm"), "<p>keep</p>");
+    addRow(QStringLiteral("gone"), QStringLiteral("a.jp/gone.htm"), QStringLiteral("gone.htm"),
+           "<img src=\"logo.gif\">");
+    addRow(QStringLiteral("last"), QStringLiteral("a.jp/last.htm"), QStringLiteral("last.htm"), "<p>last</p>");
+    texts.titleCache.append(QStringLiteral("\\gone.htm"), QStringLiteral("gone"));
+    deleterUi.selected = {1};
+    deleterUi.cursor = 2;
+
+    deleter().DeletePages(true, true);
+
+    // QueryDelete off: no question at all.
+    EXPECT_TRUE(deleterUi.questions.isEmpty());
+    EXPECT_FALSE(exists(inView(QStringLiteral("gone.htm"))));
+    EXPECT_FALSE(exists(inView(QStringLiteral("logo.gif"))));
+    EXPECT_EQ(readBack(backup(QStringLiteral("gone.htm"))), QByteArray("<img src=\"logo.gif\">"));
+    EXPECT_EQ(readBack(backup(QStringLiteral("logo.gif"))), QByteArray("GIF89a-logo"));
+    EXPECT_TRUE(texts.scan.imageList.isEmpty());
+    EXPECT_TRUE(texts.scan.changed);
+    EXPECT_TRUE(deleterUi.lines.contains(QStringLiteral(" ・画像: logo.gif（削除）")));
+
+    // The row and its catalogue entry are gone; the row below moves up into the cursor's place.
+    EXPECT_EQ(listedFiles(), QStringList({QStringLiteral("keep.htm"), QStringLiteral("last.htm")}));
+    const catalogue::Catalogue& c = texts.catalogue;
+    EXPECT_EQ(c.rowCount(), 2);
+    EXPECT_EQ(c.rowCells(1),
+              QStringList({QStringLiteral("last"), QStringLiteral("a.jp/last.htm"), QStringLiteral("last.htm")}));
+    EXPECT_EQ(c.order, QList<qint32>({0, 1}));
+    EXPECT_EQ(c.fileSerials.mid(0, 2), QList<qint32>({0, 2}));
+    EXPECT_EQ(c.states.size(), 3); // the row capacity stays
+    EXPECT_TRUE(c.changed);
+    EXPECT_EQ(deleterUi.cursor, 1);
+    // The scan record names no file any more; the title cache forgets the deleted file.
+    EXPECT_EQ(texts.scan.scanList.at(1).path, QStringLiteral("ﾞgone.htﾞ"));
+    EXPECT_FALSE(texts.titleCache.contains(QStringLiteral("\\gone.htm")));
+    EXPECT_EQ(deleterUi.lines.mid(deleterUi.lines.size() - 2),
+              QStringList({QString(60, u'-'), QStringLiteral("summary")}));
+}
+
+TEST_F(PageDeleterTest, RefusalsAndTheFirstQuestion) {
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"), "<p>p</p>");
+    deleter().DeletePages(true, true);
+    EXPECT_EQ(deleterUi.messages,
+              QStringList{QStringLiteral("削除したいファイルを、ファイル･リストから選択して下さい")});
+
+    deleterUi.selected = {0};
+    deleter().setQueryDelete(true);
+    deleterUi.yesNo = {false};
+    deleter().DeletePages(false, true);
+    ASSERT_EQ(deleterUi.questions.size(), 1);
+    EXPECT_EQ(deleterUi.questions[0].first, QStringLiteral("選択された HTMLファイルを削除していいですか？"));
+    EXPECT_TRUE(exists(inView(QStringLiteral("p.htm"))));
+
+    folders.backupFolder = util::JoinPath(folders.backupFolder, QStringLiteral("none"));
+    deleter().DeletePages(true, true);
+    EXPECT_EQ(deleterUi.messages.last(),
+              QStringLiteral("バックアップ用フォルダー「") + folders.backupFolder +
+                  QStringLiteral("」が見つかりません。\nオプション設定で正しく設定し直して下さい。"));
+    EXPECT_EQ(deleterUi.questions.size(), 1);
+    EXPECT_TRUE(exists(inView(QStringLiteral("p.htm"))));
+    EXPECT_EQ(deleterUi.rows.size(), 1);
+}
+
+TEST_F(PageDeleterTest, LockedRowAnsweredNoStaysWhileTheOthersGo) {
+    addRow(QStringLiteral("lock"), QStringLiteral("a.jp/lock.htm"), QStringLiteral("lock.htm"), "<p>l</p>", QChar(17));
+    addRow(QStringLiteral("free"), QStringLiteral("a.jp/free.htm"), QStringLiteral("free.htm"), "<p>f</p>");
+    deleterUi.selected = {0, 1};
+    deleterUi.yesNo = {false};
+
+    deleter().DeletePages(true, true);
+
+    ASSERT_EQ(deleterUi.questions.size(), 1);
+    EXPECT_EQ(deleterUi.questions[0].first,
+              QStringLiteral("『 ") + inView(QStringLiteral("lock.htm")) +
+                  QStringLiteral(" 』 は、ロック（鍵）マークが付いていますが、削除していいですか？"));
+    EXPECT_TRUE(deleterUi.questions[0].second);
+    EXPECT_TRUE(exists(inView(QStringLiteral("lock.htm"))));
+    EXPECT_FALSE(exists(inView(QStringLiteral("free.htm"))));
+    EXPECT_EQ(listedFiles(), QStringList{QStringLiteral("lock.htm")});
+    EXPECT_EQ(texts.catalogue.rowCount(), 1);
+}
+
+TEST_F(PageDeleterTest, NumberedVersionIsWarnedAboutAndCancelKeepsIt) {
+    addImage(QStringLiteral("pic.gif"));
+    addRow(QStringLiteral("v1"), QStringLiteral("a.jp/page.htm"), QStringLiteral("page～01.htm"), "<img src=pic.gif>");
+    writeFile(QStringLiteral("view/page.htm"), "<img src=pic.gif>");
+    deleterUi.selected = {0};
+    deleterUi.okCancel = {false};
+
+    deleter().DeletePages(true, true);
+
+    ASSERT_EQ(deleterUi.warnings.size(), 1);
+    EXPECT_TRUE(deleterUi.warnings[0].startsWith(
+        QStringLiteral("このファイルと関連のあるホームページが他にも存在します。\n　　『") +
+        inView(QStringLiteral("page.htm")) + QStringLiteral("』\n\n")));
+    EXPECT_TRUE(exists(inView(QStringLiteral("page～01.htm"))));
+    EXPECT_TRUE(exists(inView(QStringLiteral("pic.gif"))));
+    EXPECT_FALSE(exists(backup(QStringLiteral("page～01.htm"))));
+    EXPECT_EQ(deleterUi.rows.size(), 1);
+}
+
+TEST_F(PageDeleterTest, ListPageAndHtmlOnlyDeleteKeepImages) {
+    addImage(QStringLiteral("pic.gif"));
+    addRow(QStringLiteral("list"), QString(), QStringLiteral("画像リスト3.htm"), "<img src=pic.gif>");
+    addRow(QStringLiteral("page"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"), "<img src=pic.gif>");
+    deleterUi.selected = {0};
+    deleter().DeletePages(true, true);
+    EXPECT_FALSE(exists(inView(QStringLiteral("画像リスト3.htm"))));
+    EXPECT_TRUE(exists(inView(QStringLiteral("pic.gif"))));
+    EXPECT_EQ(listedFiles(), QStringList{QStringLiteral("p.htm")});
+
+    // HTML only: the page goes, its image stays, is not reported and asks nothing.
+    deleterUi.selected = {0};
+    deleter().DeletePages(false, true);
+    EXPECT_FALSE(exists(inView(QStringLiteral("p.htm"))));
+    EXPECT_TRUE(exists(inView(QStringLiteral("pic.gif"))));
+    EXPECT_FALSE(exists(backup(QStringLiteral("pic.gif"))));
+    EXPECT_EQ(texts.scan.imageList.size(), 1);
+    EXPECT_TRUE(SaveFixture::view.asked.isEmpty());
+    EXPECT_TRUE(deleterUi.questions.isEmpty());
+    for (const QString& line : deleterUi.lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("pic.gif"))) << qPrintable(line);
+}
+
+TEST_F(PageDeleterTest, RowsWithoutFileLeaveTheListWithTheirAddressRecordAndShortcut) {
+    texts.urlList.append(QStringLiteral("Home"), QStringLiteral("www.a.jp/"), u'0');
+    texts.urlList.append(QStringLiteral("Seen"), QStringLiteral("www.b.jp/x/"), u'1');
+    texts.urlList.append(QStringLiteral("Other"), QStringLiteral("www.c.jp/"), u'0');
+    texts.urlList.setChanged(false);
+    addRow(QStringLiteral("  Home"), QStringLiteral("www.a.jp/"), QString());
+    addRow(QStringLiteral("Seen"), QStringLiteral("www.b.jp/x/"), QString());
+    writeFile(QStringLiteral("hist/Home.URL"), "[InternetShortcut]");
+    writeFile(QStringLiteral("hist/Seen (www.b.jp).URL"), "[InternetShortcut]");
+    writeFile(QStringLiteral("hist/Other.URL"), "[InternetShortcut]");
+    deleterUi.selected = {0, 1};
+
+    deleter().DeletePages(true, true);
+
+    EXPECT_TRUE(deleterUi.rows.isEmpty());
+    ASSERT_EQ(texts.urlList.size(), 2);
+    EXPECT_EQ(texts.urlList.at(0).address, QStringLiteral("www.b.jp/x/"));
+    EXPECT_EQ(texts.urlList.at(0).title, QString(sep::DEL)); // met in the history: the record stays
+    EXPECT_EQ(texts.urlList.at(1).address, QStringLiteral("www.c.jp/"));
+    EXPECT_TRUE(texts.urlList.isChanged());
+    EXPECT_FALSE(exists(hist(QStringLiteral("Home.URL"))));
+    EXPECT_FALSE(exists(hist(QStringLiteral("Seen (www.b.jp).URL"))));
+    EXPECT_TRUE(exists(hist(QStringLiteral("Other.URL"))));
+    EXPECT_EQ(texts.catalogue.rowCount(), 0);
+}
+
+TEST_F(PageDeleterTest, EraseFromListDeletesNoFileAndLeavesADelTitle) {
+    addRow(QStringLiteral("a"), QStringLiteral("a.jp/a.htm"), QStringLiteral("a.htm"), "<p>a</p>");
+    addRow(QStringLiteral("b"), QStringLiteral("a.jp/b.htm"), QStringLiteral("b.htm"), "<p>b</p>");
+    addRow(QStringLiteral("c"), QStringLiteral("a.jp/c.htm"), QStringLiteral("c.htm"), "<p>c</p>");
+    texts.titleCache.append(QStringLiteral("\\a.htm"), QStringLiteral("a"));
+    texts.titleCache.append(QStringLiteral("\\b.htm"), QStringLiteral("b"));
+    writeFile(QStringLiteral("hist/a.URL"), "[InternetShortcut]");
+
+    deleter().setQueryDelete(true);
+    deleter().EraseFromList();
+    EXPECT_EQ(deleterUi.messages, QStringList{QStringLiteral("抹消したい行を 選択して下さい")});
+
+    // One row selected: the cursor row goes as well.
+    deleterUi.selected = {1};
+    deleterUi.cursor = 0;
+    deleter().EraseFromList();
+    ASSERT_EQ(deleterUi.questions.size(), 1);
+    EXPECT_EQ(deleterUi.questions[0].first,
+              QStringLiteral("選択された行を抹消していいですか？\n\n※ HTMLファイルや、画像ファイルは削除されません"));
+    EXPECT_EQ(listedFiles(), QStringList{QStringLiteral("c.htm")});
+    EXPECT_TRUE(exists(inView(QStringLiteral("a.htm"))));
+    EXPECT_TRUE(exists(inView(QStringLiteral("b.htm"))));
+    EXPECT_TRUE(exists(hist(QStringLiteral("a.URL"))));
+    EXPECT_EQ(texts.titleCache.cachedTitle(QStringLiteral("\\a.htm")), QString(sep::DEL));
+    EXPECT_EQ(texts.titleCache.cachedTitle(QStringLiteral("\\b.htm")), QString(sep::DEL));
+    EXPECT_EQ(texts.scan.scanList.at(0).path, QStringLiteral("\\a.htm")); // the scan list keeps its records
+    EXPECT_EQ(texts.catalogue.order, QList<qint32>{0});
+    EXPECT_EQ(texts.catalogue.rowCells(0).value(2), QStringLiteral("c.htm"));
+}
+
+TEST_F(PageDeleterTest, FailingBackupCopyEndsTheDeleteWithNoRowRemoved) {
+    addImage(QStringLiteral("one.gif"));
+    addRow(QStringLiteral("one"), QStringLiteral("a.jp/one.htm"), QStringLiteral("one.htm"), "<img src=one.gif>");
+    addRow(QStringLiteral("two"), QStringLiteral("a.jp/two.htm"), QStringLiteral("two.htm"), "<p>two</p>");
+    // A folder where the backup copy of two.htm would go makes that copy fail.
+    QDir(m_dir.path()).mkpath(QStringLiteral("backup/two.htm"));
+    platform::clearPathCache();
+    deleterUi.selected = {0, 1};
+
+    deleter().DeletePages(true, true);
+
+    ASSERT_EQ(deleterUi.messages.size(), 1);
+    EXPECT_TRUE(deleterUi.messages[0].contains(QStringLiteral("two.htm")));
+    EXPECT_FALSE(exists(inView(QStringLiteral("one.htm")))); // deleted before the failure
+    EXPECT_FALSE(exists(inView(QStringLiteral("one.gif"))));
+    EXPECT_TRUE(exists(inView(QStringLiteral("two.htm"))));
+    EXPECT_EQ(deleterUi.rows.size(), 2);
+    EXPECT_EQ(texts.catalogue.rowCount(), 2);
+    EXPECT_FALSE(texts.catalogue.changed);
+    EXPECT_FALSE(deleterUi.lines.contains(QString(60, u'-')));
+}
+
+TEST(PageDeleterNames, ImageListNamesAndNumberedVersions) {
+    EXPECT_TRUE(PageDeleter::isImageListName(QStringLiteral("画像リスト3.htm")));
+    EXPECT_TRUE(PageDeleter::isImageListName(QStringLiteral("画像一覧0.html")));
+    EXPECT_FALSE(PageDeleter::isImageListName(QStringLiteral("画像リスト.htm")));
+    EXPECT_FALSE(PageDeleter::isImageListName(QStringLiteral("画像リスト12.htm")));
+    EXPECT_EQ(PageDeleter::unnumberedPath(QStringLiteral("C:\\v\\page～01.htm")), QStringLiteral("C:\\v\\page.htm"));
+    EXPECT_EQ(PageDeleter::unnumberedPath(QStringLiteral("C:\\v\\page_01.htm")), QString());
+    EXPECT_EQ(PageDeleter::unnumberedPath(QStringLiteral("C:\\v\\page～0a.htm")), QString());
+}
+
+} // namespace
