@@ -1,0 +1,152 @@
+#include "browser/TextSearch.h"
+
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "grid/GridInput.h"
+#include "grid/GridRec.h"
+#include "grid/RowStore.h"
+#include "pageops/CaseFold.h"
+#include "pageops/SaveUi.h"
+#include "platform/Desktop.h"
+#include "platform/TextCodec.h"
+#include "util/Paths.h"
+
+#include <algorithm>
+
+namespace browser {
+
+namespace {
+
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+
+// A page line made fit for one console row: the row store separates rows and cells by control
+// characters, so those of the page become blanks; escaped bytes become U+FFFD.
+QString consoleText(const QString& line, platform::Encoding encoding) {
+    QString out = platform::displayText(line, encoding);
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 && c != u'\t')
+            c = u' ';
+    }
+    return out;
+}
+
+} // namespace
+
+bool isImageListPage(const QString& relativePath) {
+    for (const QString& prefix : {QStringLiteral("画像リスト"), QStringLiteral("画像一覧")}) {
+        if (!relativePath.startsWith(prefix))
+            continue;
+        const qsizetype at = prefix.size();
+        if (relativePath.size() > at + 1 && relativePath.at(at) >= u'0' && relativePath.at(at) <= u'9' &&
+            relativePath.at(at + 1) == u'.')
+            return true;
+    }
+    return false;
+}
+
+QStringList linesHolding(const pageops::PageText& page, const QString& word) {
+    QStringList lines;
+    const QString needle = pageops::lowerSameLength(word);
+    if (needle.isEmpty())
+        return lines;
+    const QString& text = page.text();
+    const QString& copy = page.searchCopy();
+    const qsizetype length = std::min(text.size(), copy.size());
+    qsizetype from = 0;
+    while (from < length) {
+        const qsizetype hit = copy.indexOf(needle, from);
+        if (hit < 0 || hit >= length)
+            break;
+        // The line is taken from the page as written: the search copy turns single line feeds into
+        // blanks, which would make a page with LF line ends one long line.
+        qsizetype start = hit;
+        while (start > 0 && !isLineBreak(text.at(start - 1)))
+            --start;
+        qsizetype end = hit;
+        while (end < length && !isLineBreak(text.at(end)))
+            ++end;
+        lines.append(consoleText(text.mid(start, end - start), page.encoding()));
+        // Further hits on the same line give no further console line; a hit that begins on a
+        // line break still moves the search on.
+        from = std::max(end, hit + 1);
+    }
+    return lines;
+}
+
+TextSearch::TextSearch(const catalogue::FolderState& folders, const catalogue::CatalogueTexts& texts,
+                       pageops::SaveUi& ui)
+    : m_folders(folders), m_texts(texts), m_ui(ui), m_scanner(folders, texts.scan) {
+    m_scanner.setUi(&m_ui);
+}
+
+QString TextSearch::relativePathOf(int row, const QString& fileName) const {
+    const catalogue::Catalogue& catalogue = m_texts.catalogue;
+    const int catalogueRow = row < catalogue.order.size() ? catalogue.order.at(row) : row;
+    QString relative;
+    if (catalogueRow >= 0 && catalogueRow < catalogue.fileSerials.size())
+        relative = m_texts.scan.scanList.relativePathOfSerial(catalogue.fileSerials.at(catalogueRow));
+    return relative.isEmpty() ? fileName : relative;
+}
+
+bool TextSearch::run(grid::GridRec& g, platform::Surface& surface, QString& searchText, const AskText& ask) {
+    platform::processPendingEvents();
+    if (!ask)
+        return false;
+    const QString answer = ask(QStringLiteral("探したい単語を入力して下さい"), QStringLiteral("文字列の検索"), searchText);
+    if (answer.isEmpty())
+        return false;
+    searchText = answer;
+    search(g, surface, answer);
+    return true;
+}
+
+int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QString& word) {
+    m_ui.setBusyPointer(true);
+    pageops::ScanModes& modes = m_scanner.modes();
+    modes.displayMode = false;
+    modes.deleteListing = false;
+    modes.quietReading = false;
+    m_scanner.resetBatch();
+    m_ui.clearConsole();
+    m_ui.setConsoleSourceFolder(QString());
+    m_ui.addConsoleLine(QStringLiteral("検索中：「") + word + QStringLiteral("」"), 2);
+
+    int found = 0;
+    for (int row = 0; row < g.RowCount; ++row) {
+        if (!g.isSelected(row))
+            continue;
+        const QString fileName = grid::GridCell(g, 2, row);
+        if (fileName.isEmpty())
+            continue;
+        const QString relative = relativePathOf(row, fileName);
+        if (isImageListPage(relative)) {
+            grid::GridSelectRow(g, surface, row, false);
+            continue;
+        }
+        const QString path = util::JoinPath(m_folders.viewFolder, relative);
+        m_scanner.readPage(path, path);
+        const QStringList lines = linesHolding(m_scanner.page(), word);
+        if (lines.isEmpty()) {
+            m_ui.addConsoleLine(QStringLiteral("・") + relative + QStringLiteral("…指定文字なし"), 2);
+            grid::GridSelectRow(g, surface, row, false);
+            continue;
+        }
+        for (const QString& line : lines)
+            m_ui.addConsoleLine(QStringLiteral("　　") + line, 0);
+        ++found;
+    }
+
+    if (found > 0)
+        m_ui.addConsoleLine(u' ' + QString::number(found) + QStringLiteral("個のホームページが見つかりました"), 2);
+    else
+        m_ui.addConsoleLine(QStringLiteral("指定文字を含むホームページはありません"), 2);
+    m_ui.redrawConsole();
+    m_ui.beep();
+    m_ui.setBusyPointer(false);
+    m_ui.focusPageList();
+    return found;
+}
+
+} // namespace browser

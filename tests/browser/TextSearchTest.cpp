@@ -1,0 +1,269 @@
+// Searching the selected pages for a word: the lines listed for a page, the rows kept and
+// deselected, the console's report, and the MENUSGRP command with its input dialog. The pages are
+// small files in a temporary view folder, one in Shift_JIS with CR LF line ends and one in UTF-8
+// with LF line ends.
+
+#include "browser/TextSearch.h"
+#include "browser/TextSearchConnector.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "dialogs/InputDialog.h"
+#include "grid/GridInput.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
+#include "pageops/SaveUi.h"
+#include "platform/FileSystem.h"
+#include "util/Paths.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace grid;
+
+namespace {
+
+// "テスト" CR LF "これは検索の例" CR LF in Shift_JIS. The second byte of "テ" is the letter "e".
+const QByteArray kShiftJisPage = QByteArray::fromHex("836583588367" "0d0a" "82b182ea82cd8c9f8df582cc97e1" "0d0a");
+
+struct Line {
+    QString text;
+    int colour = 0;
+};
+
+class RecordingUi : public pageops::SaveUi {
+public:
+    int addConsoleLine(const QString& text, int colour, bool) override {
+        lines.append({text, colour});
+        return int(lines.size()) - 1;
+    }
+    void clearConsole() override { lines.clear(); }
+    void setConsoleSourceFolder(const QString& folder) override { sourceFolder = folder; }
+    void beep() override { ++beeps; }
+    void setBusyPointer(bool busy) override { this->busy = busy; }
+    void focusPageList() override { ++focused; }
+
+    QList<Line> lines;
+    QString sourceFolder = QStringLiteral("unset");
+    int beeps = 0;
+    bool busy = false;
+    int focused = 0;
+};
+
+} // namespace
+
+
+class TextSearchTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    catalogue::FolderState m_folders;
+    catalogue::CatalogueTexts m_texts;
+    std::unique_ptr<QWidget> m_window;
+    PageListView* m_view = nullptr;
+    RecordingUi m_ui;
+
+    void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(m_dir.path() + QStringLiteral("/view/") + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        platform::clearPathCache();
+    }
+    // One row of the catalogue and of the page list; rows without a file name get no serial.
+    void addRow(const QString& title, const QString& file) {
+        const QString cells = title + QChar(2) + QStringLiteral("host/") + file + QChar(2) + file;
+        m_texts.catalogue.rowText += QChar(8) + cells;
+        m_texts.catalogue.levels += QChar(2);
+        const qint32 serial = file.isEmpty() ? 99999 : qint32(m_texts.scan.scanList.size());
+        if (!file.isEmpty())
+            m_texts.scan.scanList.append(u'\\' + file, serial);
+        m_texts.catalogue.fileSerials.append(serial);
+        m_texts.catalogue.order.append(int(m_texts.catalogue.order.size()));
+        GridAddRow(m_view->rec(), cells);
+    }
+    void select(std::initializer_list<int> rows) {
+        for (int r : rows)
+            GridSelectRow(m_view->rec(), m_view->surface(), r, true);
+    }
+    QList<int> selectedRows() const {
+        QList<int> rows;
+        for (int r = 0; r < m_view->rec().RowCount; ++r)
+            if (m_view->rec().isSelected(r))
+                rows.append(r);
+        return rows;
+    }
+    static pageops::PageText page(const QByteArray& bytes) {
+        pageops::PageText p;
+        p.setBytes(bytes);
+        return p;
+    }
+
+    // Rows: 0 the Shift_JIS page, 1 a heading without a file, 2 the UTF-8 page, 3 a generated
+    // image list page that holds the word, 4 a page without it, 5 a missing file, 6 an unselected
+    // page that holds the word.
+    void addFixtureRows() {
+        writeFile(QStringLiteral("sjis.htm"), kShiftJisPage);
+        writeFile(QStringLiteral("utf8.htm"),
+                  QStringLiteral("<html>\n<p>日本語の検索テスト</p>\n<p>二度目の検索と検索</p>\n</html>\n").toUtf8());
+        writeFile(QStringLiteral("画像リスト2.htm"), QStringLiteral("<p>検索</p>").toUtf8());
+        writeFile(QStringLiteral("other.htm"), "<p>nothing here</p>\r\n");
+        writeFile(QStringLiteral("unselected.htm"), QStringLiteral("検索").toUtf8());
+        addRow(QStringLiteral("SJIS"), QStringLiteral("sjis.htm"));
+        addRow(QStringLiteral("Heading"), QString());
+        addRow(QStringLiteral("UTF8"), QStringLiteral("utf8.htm"));
+        addRow(QStringLiteral("Images"), QStringLiteral("画像リスト2.htm"));
+        addRow(QStringLiteral("Other"), QStringLiteral("other.htm"));
+        addRow(QStringLiteral("Missing"), QStringLiteral("missing.htm"));
+        addRow(QStringLiteral("Unselected"), QStringLiteral("unselected.htm"));
+        select({0, 1, 2, 3, 4, 5});
+    }
+    QString inView(const QString& name) const { return util::JoinPath(m_folders.viewFolder, name); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).mkpath(QStringLiteral("view"));
+        m_folders.viewFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/view"));
+    }
+
+    void init() {
+        m_window = std::make_unique<QWidget>();
+        m_view = new PageListView(nullptr, m_window.get());
+        GridRec& r = m_view->rec();
+        r.ColCount = 3;
+        r.MultiSelect = true;
+        GridClear(r);
+        m_texts = catalogue::CatalogueTexts();
+        m_ui = RecordingUi();
+        dialogs::setNextInputAnswers({});
+        dialogs::inputRequests();
+    }
+    void cleanup() { m_window.reset(); }
+
+    void linesHoldingTheWord_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("other letter case, shown as written")
+            << QByteArray("<P>Hello WORLD</P>\r\nnext\r\n") << QStringLiteral("world")
+            << QStringList{QStringLiteral("<P>Hello WORLD</P>")};
+        QTest::newRow("last line without a line break")
+            << QByteArray("first\r\nfind me at the END") << QStringLiteral("end")
+            << QStringList{QStringLiteral("find me at the END")};
+        QTest::newRow("three hits on one line, one on another")
+            << QByteArray("x1 x2 x3\r\nnone\r\nlast x4\r\n") << QStringLiteral("X")
+            << QStringList{QStringLiteral("x1 x2 x3"), QStringLiteral("last x4")};
+        QTest::newRow("LF line ends") << QByteArray("one\ntwo word\nthree word\n") << QStringLiteral("word")
+                                      << QStringList{QStringLiteral("two word"), QStringLiteral("three word")};
+        QTest::newRow("row store separators in the line become blanks")
+            << QByteArray("a\x08word\x02z") << QStringLiteral("word") << QStringList{QStringLiteral("a word z")};
+        QTest::newRow("no hit") << QByteArray("<p>abc</p>") << QStringLiteral("xyz") << QStringList{};
+        QTest::newRow("Shift_JIS word") << kShiftJisPage << QStringLiteral("検索")
+                                        << QStringList{QStringLiteral("これは検索の例")};
+        // The raw bytes hold "e" inside "テ"; the decoded page does not.
+        QTest::newRow("Shift_JIS trail byte is no letter") << kShiftJisPage << QStringLiteral("e") << QStringList{};
+        QTest::newRow("UTF-8 word") << QStringLiteral("<p>全角ＡＢＣ</p>\n").toUtf8() << QStringLiteral("ａｂｃ")
+                                    << QStringList{QStringLiteral("<p>全角ＡＢＣ</p>")};
+    }
+    void linesHoldingTheWord() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, word);
+        QFETCH(QStringList, lines);
+        QCOMPARE(browser::linesHolding(page(bytes), word), lines);
+    }
+
+    void imageListPagesAreRecognised() {
+        for (const QString& name : {QStringLiteral("画像リスト2.htm"), QStringLiteral("画像一覧0.HTM"),
+                                    QStringLiteral("画像リスト9.")})
+            QVERIFY2(browser::isImageListPage(name), qPrintable(name));
+        for (const QString& name : {QStringLiteral("画像リスト12.htm"), QStringLiteral("画像リスト.htm"),
+                                    QStringLiteral("画像リストa.htm"), QStringLiteral("sub\\画像リスト1.htm"),
+                                    QStringLiteral("x画像一覧1.htm"), QStringLiteral("画像リスト2")})
+            QVERIFY2(!browser::isImageListPage(name), qPrintable(name));
+    }
+
+    void searchKeepsThePagesThatHoldTheWord() {
+        addFixtureRows();
+        m_ui.lines.append({QStringLiteral("old line"), 0});
+        browser::TextSearch search(m_folders, m_texts, m_ui);
+
+        const int found = search.search(m_view->rec(), m_view->surface(), QStringLiteral("検索"));
+
+        QCOMPARE(found, 2);
+        // The heading stays selected, unread; the image list page, the page without the word and
+        // the missing file are deselected; the unselected page stays unselected.
+        QCOMPARE(selectedRows(), (QList<int>{0, 1, 2}));
+        QCOMPARE(m_view->rec().SelCount, 3);
+        const QString missing = inView(QStringLiteral("missing.htm"));
+        const QList<Line> expected{
+            {QStringLiteral("検索中：「検索」"), 2},
+            {QStringLiteral("HTMﾌｧｲﾙ [") + inView(QStringLiteral("sjis.htm")) + u']', 1},
+            {QStringLiteral("　　これは検索の例"), 0},
+            {QStringLiteral("HTMﾌｧｲﾙ [") + inView(QStringLiteral("utf8.htm")) + u']', 1},
+            {QStringLiteral("　　<p>日本語の検索テスト</p>"), 0},
+            {QStringLiteral("　　<p>二度目の検索と検索</p>"), 0},
+            {QStringLiteral("HTMﾌｧｲﾙ [") + inView(QStringLiteral("other.htm")) + u']', 1},
+            {QStringLiteral("・other.htm…指定文字なし"), 2},
+            {QStringLiteral("HTMﾌｧｲﾙ [") + missing + u']', 1},
+            {QStringLiteral("　　… ファイル無し"), 0},
+            {QStringLiteral("・missing.htm…指定文字なし"), 2},
+            {QStringLiteral(" 2個のホームページが見つかりました"), 2},
+        };
+        QCOMPARE(m_ui.lines.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(m_ui.lines[i].text, expected[i].text);
+            QCOMPARE(m_ui.lines[i].colour, expected[i].colour);
+        }
+        QCOMPARE(m_ui.sourceFolder, QString());
+        QCOMPARE(m_ui.beeps, 1);
+        QVERIFY(!m_ui.busy);
+        QCOMPARE(m_ui.focused, 1);
+    }
+
+    void searchWithoutAnyHitSaysSo() {
+        addFixtureRows();
+        browser::TextSearch search(m_folders, m_texts, m_ui);
+
+        QCOMPARE(search.search(m_view->rec(), m_view->surface(), QStringLiteral("absent")), 0);
+
+        QCOMPARE(selectedRows(), QList<int>{1});
+        QCOMPARE(m_ui.lines.last().text, QStringLiteral("指定文字を含むホームページはありません"));
+        QCOMPARE(m_ui.lines.last().colour, 2);
+    }
+
+    void menuCommandAsksAndKeepsTheWord() {
+        addFixtureRows();
+        QString findString = QStringLiteral("old word");
+        QAction action;
+        browser::TextSearchConnector connector(browser::TextSearchSetup{
+            m_view, [&](const QString& n) { return n == u"MENUSGRP" ? &action : nullptr; }, &m_folders, &m_texts,
+            &findString, &dialogs::InputDialog, &m_ui});
+
+        // A cancel changes nothing: not the search text, the selection or the console.
+        dialogs::setNextInputAnswers({QString()});
+        action.trigger();
+        QCOMPARE(findString, QStringLiteral("old word"));
+        QCOMPARE(selectedRows(), (QList<int>{0, 1, 2, 3, 4, 5}));
+        QVERIFY(m_ui.lines.isEmpty());
+
+        dialogs::setNextInputAnswers({QStringLiteral("テスト")});
+        action.trigger();
+        QCOMPARE(findString, QStringLiteral("テスト"));
+        QCOMPARE(selectedRows(), (QList<int>{0, 1, 2}));
+        QCOMPARE(m_ui.lines.first().text, QStringLiteral("検索中：「テスト」"));
+
+        const QList<dialogs::InputRequest> asked = dialogs::inputRequests();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].title, QStringLiteral("文字列の検索"));
+        QCOMPARE(asked[0].prompt, QStringLiteral("探したい単語を入力して下さい"));
+        QCOMPARE(asked[0].defaultText, QStringLiteral("old word"));
+        QCOMPARE(asked[1].defaultText, QStringLiteral("old word"));
+    }
+};
+
+QTEST_MAIN(TextSearchTest)
+#include "TextSearchTest.moc"
