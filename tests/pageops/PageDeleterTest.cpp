@@ -1,6 +1,9 @@
 #include "SaveFixture.h"
 
 #include "catalogue/Separators.h"
+#include "dialogs/DeleteConnector.h"
+#include "grid/GridRec.h"
+#include "grid/RowStore.h"
 #include "pageops/DeleteUi.h"
 #include "pageops/PageDeleter.h"
 
@@ -339,6 +342,43 @@ TEST(PageDeleterNames, ImageListNamesAndNumberedVersions) {
     EXPECT_EQ(PageDeleter::unnumberedPath(QStringLiteral("C:\\v\\page～01.htm")), QStringLiteral("C:\\v\\page.htm"));
     EXPECT_EQ(PageDeleter::unnumberedPath(QStringLiteral("C:\\v\\page_01.htm")), QString());
     EXPECT_EQ(PageDeleter::unnumberedPath(QStringLiteral("C:\\v\\page～0a.htm")), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DeleteConnectorRows, ErasedRowsLeaveTheRowStoreWithTheirArrays) {
+    grid::GridRec g;
+    grid::GridClear(g);
+    g.ColCount = 3;
+    const QStringList names{QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc"), QStringLiteral("d")};
+    for (int i = 0; i < names.size(); ++i) {
+        grid::GridAddRow(
+            g, names[i] + QChar(2) + QStringLiteral("x.jp/") + names[i] + QChar(2) + names[i] + QStringLiteral(".htm"),
+            quint8(i + 1));
+        g.Indent[size_t(i)] = qint16(10 * i);
+    }
+    g.Marks = QString(g.capacity(), QChar(0));
+    for (int i = 0; i < names.size(); ++i)
+        g.Marks[i] = QChar(10 + i);
+    g.CurRow = 3;
+    g.TopRow = 3;
+
+    dialogs::DeleteConnector::eraseGridRows(g, QStringLiteral("1 11"));
+
+    ASSERT_EQ(g.RowCount, 1);
+    EXPECT_EQ(grid::GridCell(g, 0, 0), QStringLiteral("bb"));
+    EXPECT_EQ(grid::GridCell(g, 2, 0), QStringLiteral("bb.htm"));
+    EXPECT_EQ(g.RowColor[0], 2);
+    EXPECT_EQ(g.Indent[0], 10);
+    EXPECT_EQ(g.markOf(0), 11);
+    EXPECT_EQ(g.markOf(1), 0);
+    EXPECT_EQ(g.CurRow, 0);
+    EXPECT_EQ(g.TopRow, 0);
+    // The row store stays usable: a row appended afterwards is found as the second row.
+    grid::GridAddRow(g, QStringLiteral("e") + QChar(2) + QChar(2), 0);
+    EXPECT_EQ(grid::GridCell(g, 0, 1), QStringLiteral("e"));
 }
 
 } // namespace

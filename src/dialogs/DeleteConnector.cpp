@@ -1,0 +1,245 @@
+#include "dialogs/DeleteConnector.h"
+
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "dialogs/ImageConfirmForm.h"
+#include "grid/GridInput.h"
+#include "grid/GridPaint.h"
+#include "grid/GridView.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
+#include "platform/Desktop.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace dialogs {
+
+DeleteConnector::DeleteConnector(DeleteSetup setup)
+    : QObject(setup.window), m_setup(std::move(setup)), m_scanner(*m_setup.folders, m_setup.texts->scan),
+      m_questions(m_scanner.resolver(), m_setup.folders->viewFolder, ImageConfirmForm::instance()),
+      m_deleter(*m_setup.folders, *m_setup.texts, m_scanner, m_questions, *this) {
+    m_scanner.setUi(this);
+    m_scanner.setAsker(&m_questions);
+    // Every page delete but MENUDHTM gives the focus to the page list first; the menu commands
+    // first let pending window messages run.
+    const auto menu = [this](const char* name, const std::function<void()>& run) {
+        if (QAction* a = m_setup.action ? m_setup.action(QString::fromLatin1(name)) : nullptr)
+            connect(a, &QAction::triggered, this, [run] {
+                platform::processPendingEvents();
+                run();
+            });
+    };
+    menu("MENUEDEL", [this] {
+        focusPageList();
+        deletePages(true, true);
+    });
+    menu("MENUEDELU", [this] {
+        focusPageList();
+        deletePages(true, false);
+    });
+    menu("MENUDHTM", [this] { deletePages(false, true); });
+    menu("MENUEERS", [this] { eraseFromList(); });
+    if (m_setup.DELBTN)
+        connect(m_setup.DELBTN, &QPushButton::clicked, this, [this] {
+            focusPageList();
+            deletePages(true, true);
+        });
+    if (m_setup.GRIDDISP)
+        connect(m_setup.GRIDDISP, &grid::PageListView::deleteRequested, this, [this] {
+            focusPageList();
+            deletePages(true, true);
+        });
+}
+
+DeleteConnector::~DeleteConnector() = default;
+
+void DeleteConnector::prepare() {
+    m_deleter.setQueryDelete(m_setup.store ? m_setup.store->readFlag(settings::keys::QueryDelete, -1) : true);
+}
+
+void DeleteConnector::finish() {
+    if (m_setup.catalogueChanged)
+        m_setup.catalogueChanged();
+    if (m_setup.CONGRD)
+        m_setup.CONGRD->refresh();
+}
+
+void DeleteConnector::deletePages(bool withImages, bool askDoubtful) {
+    prepare();
+    m_deleter.DeletePages(withImages, askDoubtful);
+    finish();
+}
+
+void DeleteConnector::eraseFromList() {
+    prepare();
+    m_deleter.EraseFromList();
+    finish();
+}
+
+int DeleteConnector::rowCount() const {
+    return m_setup.GRIDDISP ? m_setup.GRIDDISP->rec().RowCount : 0;
+}
+
+int DeleteConnector::cursorRow() const {
+    return m_setup.GRIDDISP ? m_setup.GRIDDISP->rec().CurRow : 0;
+}
+
+QString DeleteConnector::cell(int column, int row) const {
+    return m_setup.GRIDDISP ? grid::GridCell(m_setup.GRIDDISP->rec(), column, row) : QString();
+}
+
+bool DeleteConnector::isSelected(int row) const {
+    return m_setup.GRIDDISP && m_setup.GRIDDISP->rec().isSelected(row);
+}
+
+int DeleteConnector::catalogueRowOf(int row) const {
+    const QList<qint32>& order = m_setup.texts->catalogue.order;
+    return row >= 0 && row < order.size() ? order.at(row) : row;
+}
+
+bool DeleteConnector::askYesNo(const QString& text, bool noByDefault) {
+    return platform::messageBox(m_setup.window, text, platform::Buttons::YesNo, platform::Icon::Question,
+                                noByDefault ? 1 : 0) == platform::Answer::Yes;
+}
+
+bool DeleteConnector::warnOkCancel(const QString& text) {
+    return platform::messageBox(m_setup.window, text, platform::Buttons::OkCancel, platform::Icon::Warning, 1) ==
+           platform::Answer::Ok;
+}
+
+void DeleteConnector::clearSelection() {
+    if (!m_setup.GRIDDISP)
+        return;
+    grid::GridClearSelection(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface());
+    m_setup.GRIDDISP->refresh();
+}
+
+void DeleteConnector::listRowsErased(const QString& eraseMarks) {
+    if (!m_setup.GRIDDISP)
+        return;
+    grid::GridRec& g = m_setup.GRIDDISP->rec();
+    eraseGridRows(g, eraseMarks);
+    if (g.TreeLines && m_setup.rebuildTreeFlags)
+        m_setup.rebuildTreeFlags();
+}
+
+void DeleteConnector::eraseGridRows(grid::GridRec& g, const QString& eraseMarks) {
+    // The row store keeps the rows not marked, with their per-row arrays, in one pass over the
+    // text; the capacity of the arrays stays. O(text length + rows).
+    const int rows = g.RowCount;
+    QString text;
+    text.reserve(g.Text.size());
+    const int capacity = g.capacity();
+    std::vector<qint16> indent(size_t(capacity), 0);
+    std::vector<quint8> colours(size_t(capacity), 0);
+    QString marks(std::max(int(g.Marks.size()), capacity), QChar(0));
+    QString flags(std::max(int(g.TreeFlags.size()), capacity), QChar(0));
+    int kept = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (r < eraseMarks.size() && eraseMarks.at(r) == u'1')
+            continue;
+        const qint32 from = g.RowStart[size_t(r)];
+        const qint32 to = g.RowStart[size_t(r) + 1];
+        text += QStringView(g.Text).mid(from - 1, to - from);
+        indent[size_t(kept)] = g.Indent[size_t(r)];
+        colours[size_t(kept)] = g.RowColor[size_t(r)];
+        if (r < g.Marks.size())
+            marks[kept] = g.Marks.at(r);
+        if (r < g.TreeFlags.size())
+            flags[kept] = g.TreeFlags.at(r);
+        ++kept;
+    }
+    text += QString(65536, QChar(grid::EndMark));
+    g.Text = std::move(text);
+    g.Indent = std::move(indent);
+    g.RowColor = std::move(colours);
+    g.Marks = std::move(marks);
+    g.TreeFlags = std::move(flags);
+    g.Selected.assign(size_t(capacity), 0);
+    g.SelCount = 0;
+    grid::GridReindex(g);
+    g.CurRow = std::clamp(g.CurRow, 0, std::max(g.RowCount - 1, 0));
+    g.TopRow = std::clamp(g.TopRow, 0, std::max(g.RowCount - 1, 0));
+    g.AnchorRow = std::clamp(g.AnchorRow, 0, std::max(g.RowCount - 1, 0));
+}
+
+void DeleteConnector::goRowRefresh(int row) {
+    if (!m_setup.GRIDDISP)
+        return;
+    grid::GridRec& g = m_setup.GRIDDISP->rec();
+    grid::GridRefresh(g, m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar());
+    if (g.RowCount > 0)
+        grid::GridGoRowRefresh(g, m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar(), row);
+    m_setup.GRIDDISP->refresh();
+}
+
+void DeleteConnector::showFolderSummary() {
+    if (m_setup.ui)
+        m_setup.ui->showCounts();
+}
+
+void DeleteConnector::processEvents() {
+    platform::processPendingEvents();
+}
+
+int DeleteConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
+    if (m_setup.console)
+        return m_setup.console->addConsoleLine(text, colour, scroll);
+    if (!m_setup.CONGRD)
+        return -1;
+    grid::GridRec& g = m_setup.CONGRD->rec();
+    grid::GridAddRow(g, text, quint8(colour));
+    if (scroll)
+        grid::GridGoRowRefresh(g, m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar(), g.RowCount - 1);
+    return g.RowCount - 1;
+}
+
+void DeleteConnector::setConsoleLine(int index, const QString& text) {
+    if (m_setup.console) {
+        m_setup.console->setConsoleLine(index, text);
+        return;
+    }
+    if (!m_setup.CONGRD || index < 0 || index >= m_setup.CONGRD->rec().RowCount)
+        return;
+    grid::GridSetCell(m_setup.CONGRD->rec(), &m_setup.CONGRD->surface(), 0, index, text);
+    m_setup.CONGRD->refresh();
+}
+
+void DeleteConnector::setBusyPointer(bool busy) {
+    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
+}
+
+void DeleteConnector::message(const QString& text) {
+    platform::messageBox(m_setup.window, text);
+}
+
+void DeleteConnector::beep() {
+    platform::beep();
+}
+
+void DeleteConnector::clearConsole() {
+    if (m_setup.ui) {
+        m_setup.ui->clearStatus();
+        return;
+    }
+    if (m_setup.CONGRD) {
+        grid::GridClear(m_setup.CONGRD->rec(), &m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar());
+        m_setup.CONGRD->refresh();
+    }
+}
+
+void DeleteConnector::focusPageList() {
+    if (m_setup.GRIDDISP)
+        m_setup.GRIDDISP->setFocus();
+}
+
+void DeleteConnector::setConsoleSourceFolder(const QString& folder) {
+    if (m_setup.setSourceFolder)
+        m_setup.setSourceFolder(folder);
+}
+
+} // namespace dialogs
