@@ -94,7 +94,8 @@ bool TextSearch::run(grid::GridRec& g, platform::Surface& surface, QString& sear
     platform::processPendingEvents();
     if (!ask)
         return false;
-    const QString answer = ask(QStringLiteral("探したい単語を入力して下さい"), QStringLiteral("文字列の検索"), searchText);
+    const QString answer =
+        ask(QStringLiteral("探したい単語を入力して下さい"), QStringLiteral("文字列の検索"), searchText);
     if (answer.isEmpty())
         return false;
     searchText = answer;

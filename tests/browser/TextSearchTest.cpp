@@ -27,7 +27,10 @@ using namespace grid;
 namespace {
 
 // "テスト" CR LF "これは検索の例" CR LF in Shift_JIS. The second byte of "テ" is the letter "e".
-const QByteArray kShiftJisPage = QByteArray::fromHex("836583588367" "0d0a" "82b182ea82cd8c9f8df582cc97e1" "0d0a");
+const QByteArray kShiftJisPage = QByteArray::fromHex("836583588367"
+                                                     "0d0a"
+                                                     "82b182ea82cd8c9f8df582cc97e1"
+                                                     "0d0a");
 
 struct Line {
     QString text;
@@ -54,7 +57,6 @@ public:
 };
 
 } // namespace
-
 
 class TextSearchTest : public QObject {
     Q_OBJECT
@@ -177,12 +179,12 @@ private slots:
     }
 
     void imageListPagesAreRecognised() {
-        for (const QString& name : {QStringLiteral("画像リスト2.htm"), QStringLiteral("画像一覧0.HTM"),
-                                    QStringLiteral("画像リスト9.")})
+        for (const QString& name :
+             {QStringLiteral("画像リスト2.htm"), QStringLiteral("画像一覧0.HTM"), QStringLiteral("画像リスト9.")})
             QVERIFY2(browser::isImageListPage(name), qPrintable(name));
-        for (const QString& name : {QStringLiteral("画像リスト12.htm"), QStringLiteral("画像リスト.htm"),
-                                    QStringLiteral("画像リストa.htm"), QStringLiteral("sub\\画像リスト1.htm"),
-                                    QStringLiteral("x画像一覧1.htm"), QStringLiteral("画像リスト2")})
+        for (const QString& name :
+             {QStringLiteral("画像リスト12.htm"), QStringLiteral("画像リスト.htm"), QStringLiteral("画像リストa.htm"),
+              QStringLiteral("sub\\画像リスト1.htm"), QStringLiteral("x画像一覧1.htm"), QStringLiteral("画像リスト2")})
             QVERIFY2(!browser::isImageListPage(name), qPrintable(name));
     }
 
@@ -239,9 +241,9 @@ private slots:
         addFixtureRows();
         QString findString = QStringLiteral("old word");
         QAction action;
-        browser::TextSearchConnector connector(browser::TextSearchSetup{
-            m_view, [&](const QString& n) { return n == u"MENUSGRP" ? &action : nullptr; }, &m_folders, &m_texts,
-            &findString, &dialogs::InputDialog, &m_ui});
+        browser::TextSearchConnector connector(
+            browser::TextSearchSetup{m_view, [&](const QString& n) { return n == u"MENUSGRP" ? &action : nullptr; },
+                                     &m_folders, &m_texts, &findString, &dialogs::InputDialog, &m_ui});
 
         // A cancel changes nothing: not the search text, the selection or the console.
         dialogs::setNextInputAnswers({QString()});
