@@ -1,0 +1,81 @@
+#pragma once
+
+// Connects the generated pages to the main window: MENUMPIC0..2 build the image list page of
+// the folder shown in CACLST (by name, size, date). The console lines, the message box, the
+// beep, the hourglass and the page list's focus go through the display connector, whose
+// display state (ShowState) the pages share.
+//
+// Wiring in the main window (ListForm constructor, after m_display is made):
+//
+//   #include "browser/GeneratedPagesConnector.h"
+//   // member: std::unique_ptr<browser::GeneratedPagesConnector> m_pages;
+//   m_pages = std::make_unique<browser::GeneratedPagesConnector>(browser::GeneratedPagesSetup{
+//       this, GRIDDISP, [this](const QString& n) { return action(n); }, m_display.get(), &m_folders, &m_texts,
+//       [this] { return CACLST->currentText(); }, [this] { DIRLST->setFocus(); },
+//       [this] { return m_state.windowsFolder; }});
+//
+// runMenuCommand needs no new branch: the connector connects to the actions itself.
+
+#include "browser/GeneratedPagesUi.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace catalogue {
+struct CatalogueTexts;
+struct FolderState;
+} // namespace catalogue
+namespace grid {
+class PageListView;
+}
+
+namespace browser {
+
+class DisplayConnector;
+
+struct GeneratedPagesSetup {
+    QWidget* window = nullptr; // the main window (owner of the message box)
+    grid::PageListView* GRIDDISP = nullptr;
+    std::function<QAction*(const QString&)> action; // MENUMPIC0..2
+    DisplayConnector* display = nullptr;            // console, messages and the shared display state
+    const catalogue::FolderState* folders = nullptr;
+    catalogue::CatalogueTexts* texts = nullptr;
+    std::function<QString()> viewFolderText;   // the text of CACLST
+    std::function<void()> focusDestinationBox; // DIRLST, may be empty
+    std::function<QString()> windowsFolder;    // WINDIR
+};
+
+class GeneratedPagesConnector : public QObject, public GeneratedPagesUi {
+    Q_OBJECT
+
+public:
+    explicit GeneratedPagesConnector(GeneratedPagesSetup setup);
+    ~GeneratedPagesConnector() override;
+
+    // MENUMPIC(sortIndex): the image list page of the folder in CACLST.
+    void buildImageList(int sortIndex);
+
+    // GeneratedPagesUi
+    int addConsoleLine(const QString& text, int colour, bool scroll = true) override;
+    void setConsoleLine(int index, const QString& text) override;
+    void showConsoleFromTop() override;
+    void setBusyPointer(bool busy) override;
+    void message(const QString& text) override;
+    void beep() override;
+    void clearConsole() override;
+    void redrawConsole() override;
+    void focusPageList() override;
+    void focusDestinationBox() override;
+    void setConsoleSourceFolder(const QString& folder) override;
+    void selectListRow(int row) override;
+    void goListRow(int row) override;
+
+private:
+    GeneratedPagesSetup m_setup;
+};
+
+} // namespace browser
