@@ -266,6 +266,10 @@ TEST_F(PageDeleterTest, RowsWithoutFileLeaveTheListWithTheirAddressRecordAndShor
     writeFile(QStringLiteral("hist/Home.URL"), "[InternetShortcut]");
     writeFile(QStringLiteral("hist/Seen (www.b.jp).URL"), "[InternetShortcut]");
     writeFile(QStringLiteral("hist/Other.URL"), "[InternetShortcut]");
+    // Without IE3_Installed a row without a file takes the title cache record of its title.
+    texts.titleCache.append(QStringLiteral("\\old.htm"), QStringLiteral("Home"));
+    texts.titleCache.append(QStringLiteral("\\seen.htm"), QStringLiteral("Seen"));
+    writeFile(QStringLiteral("view/seen.htm"), "<title>Seen</title>");
     deleterUi.selected = {0, 1};
 
     deleter().DeletePages(true, true);
@@ -280,6 +284,9 @@ TEST_F(PageDeleterTest, RowsWithoutFileLeaveTheListWithTheirAddressRecordAndShor
     EXPECT_FALSE(exists(hist(QStringLiteral("Seen (www.b.jp).URL"))));
     EXPECT_TRUE(exists(hist(QStringLiteral("Other.URL"))));
     EXPECT_EQ(texts.catalogue.rowCount(), 0);
+    EXPECT_FALSE(texts.titleCache.contains(QStringLiteral("\\old.htm")));
+    EXPECT_EQ(texts.titleCache.cachedTitle(QStringLiteral("\\seen.htm")), QString(sep::DEL));
+    EXPECT_TRUE(exists(inView(QStringLiteral("seen.htm"))));
 }
 
 TEST_F(PageDeleterTest, EraseFromListDeletesNoFileAndLeavesADelTitle) {
@@ -379,6 +386,25 @@ TEST(DeleteConnectorRows, ErasedRowsLeaveTheRowStoreWithTheirArrays) {
     // The row store stays usable: a row appended afterwards is found as the second row.
     grid::GridAddRow(g, QStringLiteral("e") + QChar(2) + QChar(2), 0);
     EXPECT_EQ(grid::GridCell(g, 0, 1), QStringLiteral("e"));
+}
+
+} // namespace
+
+namespace {
+
+// A title is part of the shortcut's name; one holding a pattern character must not match others.
+TEST_F(PageDeleterTest, TitleWithPatternCharactersDeletesNoOtherShortcut) {
+    addRow(QStringLiteral("*"), QStringLiteral("x.jp/"), QString());
+    addRow(QStringLiteral("?"), QStringLiteral("*"), QString());
+    writeFile(QStringLiteral("hist/a.URL"), "[InternetShortcut]");
+    writeFile(QStringLiteral("hist/b (x.jp).URL"), "[InternetShortcut]");
+    deleterUi.selected = {0, 1};
+
+    deleter().DeletePages(true, true);
+
+    EXPECT_TRUE(deleterUi.rows.isEmpty());
+    EXPECT_TRUE(exists(hist(QStringLiteral("a.URL"))));
+    EXPECT_TRUE(exists(hist(QStringLiteral("b (x.jp).URL"))));
 }
 
 } // namespace
