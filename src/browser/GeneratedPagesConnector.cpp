@@ -2,6 +2,7 @@
 
 #include "browser/DisplayConnector.h"
 #include "browser/ImageListPage.h"
+#include "browser/LinkPage.h"
 #include "grid/GridInput.h"
 #include "grid/PageListView.h"
 #include "platform/Desktop.h"
@@ -11,11 +12,18 @@
 namespace browser {
 
 GeneratedPagesConnector::GeneratedPagesConnector(GeneratedPagesSetup setup) : m_setup(std::move(setup)) {
+    if (m_setup.display && m_setup.folders && m_setup.texts)
+        m_linkPage =
+            std::make_unique<LinkPage>(*m_setup.folders, *m_setup.texts, m_setup.display->display().state(), *this);
     if (m_setup.action) {
         for (int i = 0; i < 3; ++i) {
             if (QAction* a = m_setup.action(QStringLiteral("MENUMPIC%1").arg(i)))
                 QObject::connect(a, &QAction::triggered, this, [this, i] { buildImageList(i); });
         }
+        if (QAction* a = m_setup.action(QStringLiteral("MENUMLNK")))
+            QObject::connect(a, &QAction::triggered, this, [this] { buildLinkPage(); });
+        if (QAction* a = m_setup.action(QStringLiteral("MENUSELL")))
+            QObject::connect(a, &QAction::triggered, this, [this] { selectLinkPageRows(); });
     }
 }
 
@@ -28,6 +36,20 @@ void GeneratedPagesConnector::buildImageList(int sortIndex) {
     platform::processPendingEvents();
     ImageListPage page(m_setup.display->display().state(), *this);
     page.build(m_setup.viewFolderText ? m_setup.viewFolderText() : QString(), sortIndex);
+}
+
+void GeneratedPagesConnector::buildLinkPage() {
+    if (!m_linkPage || !m_setup.GRIDDISP)
+        return;
+    platform::processPendingEvents();
+    m_linkPage->build(m_setup.GRIDDISP->rec(), m_setup.windowsFolder ? m_setup.windowsFolder() : QString());
+}
+
+void GeneratedPagesConnector::selectLinkPageRows() {
+    if (!m_linkPage || !m_setup.GRIDDISP)
+        return;
+    platform::processPendingEvents();
+    m_linkPage->selectListed(m_setup.GRIDDISP->rec());
 }
 
 int GeneratedPagesConnector::addConsoleLine(const QString& text, int colour, bool scroll) {

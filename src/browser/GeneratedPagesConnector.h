@@ -1,7 +1,9 @@
 #pragma once
 
 // Connects the generated pages to the main window: MENUMPIC0..2 build the image list page of
-// the folder shown in CACLST (by name, size, date). The console lines, the message box, the
+// the folder shown in CACLST (by name, size, date); MENUMLNK builds the link page of the
+// selected rows with its shortcut among the favourites, and MENUSELL selects the rows of the
+// current link page again. The console lines, the message box, the
 // beep, the hourglass and the page list's focus go through the display connector, whose
 // display state (ShowState) the pages share.
 //
@@ -21,6 +23,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QWidget;
@@ -36,11 +39,12 @@ class PageListView;
 namespace browser {
 
 class DisplayConnector;
+class LinkPage;
 
 struct GeneratedPagesSetup {
     QWidget* window = nullptr; // the main window (owner of the message box)
     grid::PageListView* GRIDDISP = nullptr;
-    std::function<QAction*(const QString&)> action; // MENUMPIC0..2
+    std::function<QAction*(const QString&)> action; // MENUMPIC0..2, MENUMLNK, MENUSELL
     DisplayConnector* display = nullptr;            // console, messages and the shared display state
     const catalogue::FolderState* folders = nullptr;
     catalogue::CatalogueTexts* texts = nullptr;
@@ -58,6 +62,9 @@ public:
 
     // MENUMPIC(sortIndex): the image list page of the folder in CACLST.
     void buildImageList(int sortIndex);
+    // MENUMLNK and MENUSELL.
+    void buildLinkPage();
+    void selectLinkPageRows();
 
     // GeneratedPagesUi
     int addConsoleLine(const QString& text, int colour, bool scroll = true) override;
@@ -76,6 +83,7 @@ public:
 
 private:
     GeneratedPagesSetup m_setup;
+    std::unique_ptr<LinkPage> m_linkPage;
 };
 
 } // namespace browser

@@ -74,8 +74,9 @@ QString ImageListPage::build(const QString& folder, int sortIndex) {
     m_ui.focusPageList();
     if (folder.isEmpty() || !util::FolderExists(folder)) {
         m_ui.beep();
-        m_ui.message(QStringLiteral("表示したい画像ファイルの入ったフォルダーを、「保存先フォルダー」で選択するか、キー入力"
-                                    "して下さい"));
+        m_ui.message(
+            QStringLiteral("表示したい画像ファイルの入ったフォルダーを、「保存先フォルダー」で選択するか、キー入力"
+                           "して下さい"));
         m_ui.focusDestinationBox();
         return QString();
     }

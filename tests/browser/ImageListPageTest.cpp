@@ -2,8 +2,8 @@
 // which order, with which line layout, and what the user sees when there is nothing to list.
 // The shell's open action is logged to a file (QUILB_SHELL_LOG), so no browser starts.
 
-#include "browser/GeneratedPagesUi.h"
 #include "browser/ImageListPage.h"
+#include "browser/GeneratedPagesUi.h"
 #include "browser/ShowState.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemTime.h"
@@ -155,13 +155,13 @@ TEST_F(ImageListPageTest, SizeAndDateOrdersWriteTheirOwnPages) {
 
     EXPECT_TRUE(bySize.endsWith(QStringLiteral("画像リスト1.htm")));
     EXPECT_TRUE(byDate.endsWith(QStringLiteral("画像リスト2.htm")));
-    EXPECT_EQ(links(pageLines(bySize)), (QStringList{QStringLiteral("big.jpg"), QStringLiteral("mid.jpg"),
-                                                     QStringLiteral("small.jpg"), QStringLiteral("<br>"),
-                                                     QStringLiteral("old.gif"), QStringLiteral("new.xbm")}));
+    EXPECT_EQ(links(pageLines(bySize)),
+              (QStringList{QStringLiteral("big.jpg"), QStringLiteral("mid.jpg"), QStringLiteral("small.jpg"),
+                           QStringLiteral("<br>"), QStringLiteral("old.gif"), QStringLiteral("new.xbm")}));
     // Newest first, across the turn of the century.
-    EXPECT_EQ(links(pageLines(byDate)), (QStringList{QStringLiteral("mid.jpg"), QStringLiteral("small.jpg"),
-                                                     QStringLiteral("big.jpg"), QStringLiteral("<br>"),
-                                                     QStringLiteral("new.xbm"), QStringLiteral("old.gif")}));
+    EXPECT_EQ(links(pageLines(byDate)),
+              (QStringList{QStringLiteral("mid.jpg"), QStringLiteral("small.jpg"), QStringLiteral("big.jpg"),
+                           QStringLiteral("<br>"), QStringLiteral("new.xbm"), QStringLiteral("old.gif")}));
 
     // The same order again overwrites its page.
     ASSERT_TRUE(platform::deleteFile(util::JoinPath(folder, QStringLiteral("big.jpg"))));
@@ -197,8 +197,9 @@ TEST_F(ImageListPageTest, NothingToListWritesNothing) {
     EXPECT_EQ(ui.beeps, 2);
     EXPECT_EQ(ui.destinationFocus, 2);
     ASSERT_EQ(ui.messages.size(), 2);
-    EXPECT_EQ(ui.messages.at(0), QStringLiteral("表示したい画像ファイルの入ったフォルダーを、「保存先フォルダー」で選択するか、"
-                                                "キー入力して下さい"));
+    EXPECT_EQ(ui.messages.at(0),
+              QStringLiteral("表示したい画像ファイルの入ったフォルダーを、「保存先フォルダー」で選択するか、"
+                             "キー入力して下さい"));
     EXPECT_TRUE(shellLog().isEmpty());
 }
 

@@ -1,0 +1,207 @@
+#include "browser/LinkPage.h"
+
+#include "browser/GeneratedPage.h"
+#include "browser/GeneratedPagesUi.h"
+#include "browser/HtmlText.h"
+#include "browser/ShowFiles.h"
+#include "browser/ShowState.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "grid/GridRec.h"
+#include "grid/RowStore.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
+#include "util/Files.h"
+#include "util/Paths.h"
+
+#include <QHash>
+
+namespace browser {
+
+namespace {
+
+bool isTokenBreak(QChar c) {
+    return c == u'<' || c == u'=' || c == u'>' || c == u' ' || c == u'"' || c == u'\t';
+}
+
+// The link value starting at 1-based `position` of `text`, read as the reference scanner reads
+// values: blanks and line ends skipped, then either a quoted text or a run up to the next break
+// character. `next` is where the search goes on.
+QString linkValue(const QString& text, int position, int* next) {
+    const int length = int(text.size());
+    int p = position;
+    while (p <= length && (text[p - 1] == u' ' || text[p - 1] == u'\t' || text[p - 1] == u'\r' || text[p - 1] == u'\n'))
+        ++p;
+    if (p > length) {
+        *next = p;
+        return QString();
+    }
+    int start = p;
+    int end = p; // one past the last character
+    if (text[p - 1] == u'"') {
+        start = p + 1;
+        end = start;
+        while (end <= length && text[end - 1] != u'"')
+            ++end;
+        *next = end + 1;
+    } else if (!isTokenBreak(text[p - 1])) {
+        while (end <= length && !isTokenBreak(text[end - 1]))
+            ++end;
+        *next = end;
+    } else {
+        end = p + 1;
+        *next = end;
+    }
+    QString value = text.mid(start - 1, end - start);
+    value.remove(u'\r');
+    value.remove(u'\n');
+    return value;
+}
+
+// Undoes the escaping the page was written with.
+QString htmlUnescape(QString text) {
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text;
+}
+
+} // namespace
+
+LinkPage::LinkPage(const catalogue::FolderState& folders, const catalogue::CatalogueTexts& texts, ShowState& state,
+                   GeneratedPagesUi& ui)
+    : m_folders(folders), m_texts(texts), m_state(state), m_ui(ui), m_scanner(folders, texts.scan) {
+    m_scanner.setUi(&ui);
+}
+
+QString LinkPage::pageName() {
+    return QStringLiteral("◆訪問◆.htm");
+}
+
+QString LinkPage::shortcutName() {
+    return QStringLiteral(" ◆今日の訪問予定◆.URL");
+}
+
+QString LinkPage::pagePath() const {
+    return util::JoinPath(m_folders.programFolder, pageName());
+}
+
+QString LinkPage::shortcutPath(const QString& windowsFolder) {
+    return util::JoinPath(util::JoinPath(windowsFolder, QStringLiteral("Favorites")), shortcutName());
+}
+
+bool LinkPage::build(const grid::GridRec& g, const QString& windowsFolder) {
+    m_ui.focusPageList();
+    const QString shortcut = windowsFolder.isEmpty() ? QString() : shortcutPath(windowsFolder);
+    const bool shortcutExisted = util::FileExists(shortcut);
+
+    QList<int> taken;
+    bool addressMissing = false;
+    for (int r = 0; r < g.RowCount; ++r) {
+        if (!g.isSelected(r))
+            continue;
+        if (grid::GridCell(g, 1, r).isEmpty())
+            addressMissing = true;
+        else
+            taken.append(r);
+    }
+    if (taken.isEmpty()) {
+        if (addressMissing)
+            m_ui.message(QStringLiteral("リンクするページへの接続には、アドレス（ＵＲＬ）が必要です。\n"
+                                        "アドレスの記載されたホームページを選択して下さい"));
+        else
+            m_ui.message(
+                QStringLiteral("選択されたホームページへリンクするためのホームページを 「 お気に入りのページ 」 に"
+                               "追加します。\n先に、リンクしたいホームページを選択して下さい。"));
+        return false;
+    }
+
+    m_ui.setBusyPointer(true);
+    removeShowFiles(m_state, m_folders);
+    m_ui.clearConsole();
+    m_ui.setConsoleSourceFolder(QString());
+
+    QString path = pagePath();
+    util::RemoveFile(path);
+    GeneratedPage page =
+        writePageHeader(m_state, m_folders.viewFolder, path, QStringLiteral("今日の訪問予定"),
+                        QStringLiteral("以下のリストをクリックすると、そのホームページに接続します"), false);
+    for (int r : taken) {
+        QString title = grid::GridCell(g, 0, r);
+        int blanks = 0;
+        while (blanks < title.size() && title.at(blanks) == u' ')
+            ++blanks;
+        title.remove(0, blanks);
+        page.addLine(QStringLiteral("<IMG SRC=\"file:HTMICO.GIF\"><A HREF=\"") +
+                     htmlEscape(QStringLiteral("http://") + grid::GridCell(g, 1, r)) + QStringLiteral("\" ><B>") +
+                     htmlEscape(title) + QStringLiteral("</A></B><P>"));
+    }
+    page.addLine(QStringLiteral("</BODY></HTML>"));
+    page.close();
+
+    const QString shortcutText = QStringLiteral("[InternetShortcut]\r\nURL=file:") + path + QStringLiteral("\r\n");
+    if (!shortcut.isEmpty())
+        platform::writeFile(shortcut, platform::encode(shortcutText, platform::Encoding::Windows31J));
+
+    platform::shellOpen(path);
+    m_ui.setBusyPointer(false);
+    // The user hears of the new favourite only when it was really written.
+    if (!shortcutExisted && !shortcut.isEmpty() && util::FileExists(shortcut))
+        m_ui.message(
+            QStringLiteral("「お気に入りのページ」に　『◆今日の訪問予定◆』というページを追加しました\n"
+                           "インターネット・エクスプローラーで、この名前をクリックすれば、このページを見ることが"
+                           "できます。"));
+    return true;
+}
+
+int LinkPage::selectListed(const grid::GridRec& g) {
+    const QString path = pagePath();
+    if (!util::FileExists(path)) {
+        m_ui.message(QStringLiteral("リンク・ファイルが作成されていません。"));
+        return -1;
+    }
+    m_ui.clearConsole();
+    if (!m_scanner.readPage(path, path))
+        return 0;
+
+    // The first row of every address, compared without regard to letter case.
+    QHash<QString, int> rowOf;
+    for (int r = g.RowCount - 1; r >= 0; --r) {
+        const QString address = grid::GridCell(g, 1, r);
+        if (!address.isEmpty())
+            rowOf.insert(address.toLower(), r);
+    }
+
+    const QString& lower = m_scanner.page().searchCopy();
+    const QString& text = m_scanner.page().scanText();
+    int links = 0;
+    int firstSelected = -1;
+    int from = 0;
+    for (;;) {
+        const int found = int(lower.indexOf(QLatin1String("a href="), from));
+        if (found < 0)
+            break;
+        const int equals = found + 6; // 0-based position of "="
+        int next = 0;
+        QString value = htmlUnescape(linkValue(text, equals + 2, &next));
+        from = std::max(next - 1, equals + 1);
+        ++links;
+        m_ui.addConsoleLine(value, 3);
+        if (value.startsWith(QLatin1String("http://")))
+            value.remove(0, 7);
+        if (value.isEmpty() || m_texts.urlList.indexOfAddress(value) < 0)
+            continue;
+        const int row = rowOf.value(value.toLower(), -1);
+        if (row < 0)
+            continue;
+        m_ui.selectListRow(row);
+        if (firstSelected < 0)
+            firstSelected = row;
+    }
+    m_ui.goListRow(firstSelected);
+    return links;
+}
+
+} // namespace browser
