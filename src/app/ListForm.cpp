@@ -2,10 +2,12 @@
 
 #include "app/ProgressStrip.h"
 #include "browser/DisplayConnector.h"
+#include "browser/TextSearchConnector.h"
 #include "catalogue/Refresh.h"
 #include "console/ImageConsole.h"
 #include "console/LiveForm.h"
 #include "dialogs/DialogOwner.h"
+#include "dialogs/DeleteConnector.h"
 #include "dialogs/FolderComboBox.h"
 #include "dialogs/InputDialog.h"
 #include "dialogs/OptionsDialog.h"
@@ -134,11 +136,21 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     save.consoleImage = [this] { return m_console->cursorImagePath(); };
     m_save = std::make_unique<dialogs::SaveConnector>(std::move(save));
     m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
+    dialogs::DeleteSetup del{this,       GRIDDISP, CONGRD, DELBTN, [this](const QString& n) { return action(n); },
+                             &m_folders, &m_texts, this,   &m_store};
+    del.console = m_console.get();
+    del.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
+    del.rebuildTreeFlags = [this] { presentation::ComputeTreeFlags(GRIDDISP->rec(), m_texts.catalogue); };
+    del.catalogueChanged = [this] { m_console->catalogueChanged(); };
+    m_delete = std::make_unique<dialogs::DeleteConnector>(std::move(del));
     browser::DisplaySetup display{this,       GRIDDISP, CONGRD, DSPBTN, [this](const QString& n) { return action(n); },
                                   &m_folders, &m_texts, this};
     display.console = m_console.get();
     display.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
     m_display = std::make_unique<browser::DisplayConnector>(std::move(display));
+    m_textSearch = std::make_unique<browser::TextSearchConnector>(
+        browser::TextSearchSetup{GRIDDISP, [this](const QString& n) { return action(n); }, &m_folders, &m_texts,
+                                 &m_findString, &dialogs::InputDialog, m_display.get()});
     m_entryEdits = std::make_unique<presentation::EntryEditConnector>(
         presentation::EntryEditSetup{GRIDDISP, CONGRD, [this](const QString& n) { return action(n); }, &m_folders,
                                      &m_texts, &m_controls->presentation(), &dialogs::InputDialog, this});

@@ -26,6 +26,7 @@ class QScrollBar;
 
 namespace dialogs {
 class FolderComboBox;
+class DeleteConnector;
 class SaveConnector;
 }
 namespace settings {
@@ -39,6 +40,7 @@ class ImageConsole;
 }
 namespace browser {
 class DisplayConnector;
+class TextSearchConnector;
 }
 namespace presentation {
 class EntryEditConnector;
@@ -186,7 +188,9 @@ private:
     std::unique_ptr<presentation::EntryEditConnector> m_entryEdits;
     std::unique_ptr<console::ImageConsole> m_console;
     std::unique_ptr<dialogs::SaveConnector> m_save;
+    std::unique_ptr<dialogs::DeleteConnector> m_delete;
     std::unique_ptr<browser::DisplayConnector> m_display;
+    std::unique_ptr<browser::TextSearchConnector> m_textSearch;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;
