@@ -229,6 +229,14 @@ private slots:
         QTest::mousePress(form->ADWBTN, Qt::RightButton);
         QTest::mouseRelease(form->ADWBTN, Qt::RightButton);
         QCOMPARE(form->topIndex(), 7);
+        // Held down, AUPBTN repeats single steps after a short wait; the release ends the repetition.
+        QTest::mousePress(form->AUPBTN, Qt::LeftButton);
+        QCOMPARE(form->topIndex(), 6);
+        QTRY_VERIFY(form->topIndex() <= 4);
+        QTest::mouseRelease(form->AUPBTN, Qt::LeftButton);
+        const int released = form->topIndex();
+        QTest::qWait(300);
+        QCOMPARE(form->topIndex(), released);
     }
 
     void togglesSortAndPaths() {
