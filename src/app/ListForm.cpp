@@ -2,6 +2,7 @@
 
 #include "app/ProgressStrip.h"
 #include "browser/DisplayConnector.h"
+#include "browser/GeneratedPagesConnector.h"
 #include "browser/TextSearchConnector.h"
 #include "catalogue/Refresh.h"
 #include "console/ImageConsole.h"
@@ -15,6 +16,8 @@
 #include "dialogs/PickFolder.h"
 #include "dialogs/SaveConnector.h"
 #include "grid/GridInput.h"
+#include "panel/SaveForm.h"
+#include "panel/SavePanelConnector.h"
 #include "grid/GridPaint.h"
 #include "grid/GridView.h"
 #include "grid/LabelFrame.h"
@@ -151,6 +154,16 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_textSearch = std::make_unique<browser::TextSearchConnector>(
         browser::TextSearchSetup{GRIDDISP, [this](const QString& n) { return action(n); }, &m_folders, &m_texts,
                                  &m_findString, &dialogs::InputDialog, m_display.get()});
+    m_pages = std::make_unique<browser::GeneratedPagesConnector>(browser::GeneratedPagesSetup{
+        this, GRIDDISP, [this](const QString& n) { return action(n); }, m_display.get(), &m_folders, &m_texts,
+        [this] { return CACLST->currentText(); }, [this] { DIRLST->setFocus(); },
+        [this] { return m_state.windowsFolder; }});
+    m_panel = std::make_unique<panel::SavePanelConnector>(panel::SavePanelSetup{
+        this, &m_store, m_folders.programFolder, [this] { return m_registry->ReadDestinationList(); },
+        [this](const QString& folder) { m_save->Save(folder); }, [this] { return m_console->saveTarget(); },
+        m_state.displayColourCount});
+    connect(m_console.get(), &console::ImageConsole::saveTargetChanged, m_panel.get(),
+            &panel::SavePanelConnector::saveTargetChanged);
     m_entryEdits = std::make_unique<presentation::EntryEditConnector>(
         presentation::EntryEditSetup{GRIDDISP, CONGRD, [this](const QString& n) { return action(n); }, &m_folders,
                                      &m_texts, &m_controls->presentation(), &dialogs::InputDialog, this});
@@ -389,6 +402,8 @@ void ListForm::runMenuCommand(const QString& name)
         togglePreviewInternal();
     else if (name == u"MENUOSET")
         showOptions();
+    else if (name == u"MENUDSAV")
+        m_panel->show();
     else if (name == u"MENUFNURL")
         m_refresh->RefreshCommand();
     else if (name == u"MENUOURL")
@@ -827,7 +842,7 @@ bool ListForm::queryUnload()
             m_store.writeNumber(keys::PicViewY, viewer->frameGeometry().y() * m_state.twipsPerPixelY);
         }
     }
-    // FIXME: SavePosX/Y are written here once the destination panel exists.
+    m_panel->writePlace();
     endProgram();
     return true;
 }

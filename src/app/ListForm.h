@@ -40,7 +40,11 @@ class ImageConsole;
 }
 namespace browser {
 class DisplayConnector;
+class GeneratedPagesConnector;
 class TextSearchConnector;
+}
+namespace panel {
+class SavePanelConnector;
 }
 namespace presentation {
 class EntryEditConnector;
@@ -191,6 +195,8 @@ private:
     std::unique_ptr<dialogs::DeleteConnector> m_delete;
     std::unique_ptr<browser::DisplayConnector> m_display;
     std::unique_ptr<browser::TextSearchConnector> m_textSearch;
+    std::unique_ptr<browser::GeneratedPagesConnector> m_pages;
+    std::unique_ptr<panel::SavePanelConnector> m_panel;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;
