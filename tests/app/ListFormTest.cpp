@@ -2,6 +2,7 @@
 #include "app/StartUp.h"
 #include "dialogs/FolderComboBox.h"
 #include "gendata/CacheGenerator.h"
+#include "grid/GridInput.h"
 #include "grid/GridView.h"
 #include "grid/PageListView.h"
 #include "grid/RowStore.h"
@@ -210,6 +211,54 @@ private slots:
         QVERIFY(!again.folders().rescanned);
         QCOMPARE(again.texts().catalogue.rowText, firstRows);
         QVERIFY(again.GRIDDISP->rec().RowCount > 60);
+    }
+
+    void commandsOfTheMainWindowReachTheirParts()
+    {
+        // A saved page, a shown page and a deleted page through the real window's menu items.
+        QTemporaryDir dir;
+        gendata::GeneratorOptions options;
+        options.outDir = dir.path() + "/drive_c";
+        options.pages = 30;
+        QVERIFY(gendata::generateCache(options).ok);
+        QDir(dir.path()).mkpath("dest");
+        const QString dest = platform::windowsPath(dir.path() + "/dest");
+        const QString destList = dest + "|";
+        platform::writeFile(platform::windowsPath(dir.path() + "/DirList.DAT"),
+                            (QString("%1").arg(destList.size(), 4, 16, QChar('0')).toUpper() + "0000" + destList).toUtf8());
+        const QString shellLog = dir.path() + "/shell.log";
+        qputenv("QUILB_SHELL_LOG", QFile::encodeName(shellLog));
+
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        QCOMPARE(form.DIRLST->currentText(), QString());  // no DestDir stored yet
+        form.DIRLST->setCurrentIndex(0);
+        QCOMPARE(form.DIRLST->currentText(), dest);
+
+        // The first row with a file.
+        grid::GridRec& g = form.GRIDDISP->rec();
+        int row = 0;
+        while (row < g.RowCount && grid::GridCell(g, 2, row).isEmpty())
+            ++row;
+        QVERIFY(row < g.RowCount);
+        const QString file = grid::GridCell(g, 2, row);
+        g.CurRow = row;
+        grid::GridSelectRow(g, form.GRIDDISP->surface(), row, true);
+
+        form.action("MENUFSAVN")->trigger();  // save without image questions
+        QVERIFY2(QFile::exists(dir.path() + "/dest/" + file), qPrintable(file));
+
+        form.action("MENUDDSP")->trigger();
+        QFile log(shellLog);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(!log.readAll().trimmed().isEmpty());
+
+        const int rows = g.RowCount;
+        platform::setNextAnswers({platform::Answer::Yes});
+        form.action("MENUDHTM")->trigger();  // delete the HTML file only
+        QCOMPARE(g.RowCount, rows - 1);
+        qputenv("QUILB_SHELL_LOG", QFile::encodeName(QDir::tempPath() + "/quilb-test-shell.log"));
+        QVERIFY(form.queryUnload());
     }
 
     void helpCommandShowsHelpAndIgnoresAMissingFile()
