@@ -3,6 +3,7 @@
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
+#include "console/ConsoleLines.h"
 #include "grid/GridInput.h"
 #include "grid/GridView.h"
 #include "grid/PageListView.h"
@@ -54,38 +55,20 @@ bool DisplayConnector::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+console::ConsoleLines DisplayConnector::lines() const {
+    return console::ConsoleLines(m_setup.console, m_setup.CONGRD, m_setup.ui);
+}
+
 int DisplayConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
-    if (m_setup.console)
-        return m_setup.console->addConsoleLine(text, colour, scroll);
-    if (!m_setup.CONGRD)
-        return -1;
-    grid::GridRec& g = m_setup.CONGRD->rec();
-    grid::GridAddRow(g, text, quint8(colour));
-    if (scroll)
-        grid::GridGoRowRefresh(g, m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar(), g.RowCount - 1);
-    return g.RowCount - 1;
+    return lines().add(text, colour, scroll);
 }
 
 void DisplayConnector::setConsoleLine(int index, const QString& text) {
-    if (m_setup.console) {
-        m_setup.console->setConsoleLine(index, text);
-        return;
-    }
-    if (!m_setup.CONGRD || index < 0 || index >= m_setup.CONGRD->rec().RowCount)
-        return;
-    grid::GridSetCell(m_setup.CONGRD->rec(), &m_setup.CONGRD->surface(), 0, index, text);
-    m_setup.CONGRD->refresh();
+    lines().set(index, text);
 }
 
 void DisplayConnector::showConsoleFromTop() {
-    if (m_setup.console) {
-        m_setup.console->showConsoleFromTop();
-        return;
-    }
-    if (m_setup.CONGRD) {
-        grid::GridShowFrom(m_setup.CONGRD->rec(), m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar(), 0);
-        m_setup.CONGRD->refresh();
-    }
+    lines().showFromTop();
 }
 
 void DisplayConnector::setBusyPointer(bool busy) {
@@ -101,19 +84,11 @@ void DisplayConnector::beep() {
 }
 
 void DisplayConnector::clearConsole() {
-    if (m_setup.ui) {
-        m_setup.ui->clearStatus();
-        return;
-    }
-    if (m_setup.CONGRD) {
-        grid::GridClear(m_setup.CONGRD->rec(), &m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar());
-        m_setup.CONGRD->refresh();
-    }
+    lines().clear();
 }
 
 void DisplayConnector::redrawConsole() {
-    if (m_setup.CONGRD)
-        m_setup.CONGRD->refresh();
+    lines().redraw();
 }
 
 void DisplayConnector::focusPageList() {

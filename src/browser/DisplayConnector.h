@@ -39,6 +39,9 @@ class QAction;
 class QPushButton;
 class QWidget;
 
+namespace console {
+class ConsoleLines;
+}
 namespace catalogue {
 class AssemblyUi;
 struct CatalogueTexts;
@@ -95,6 +98,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    console::ConsoleLines lines() const;
     DisplaySetup m_setup;
     PageDisplay m_display;
 };

@@ -41,6 +41,9 @@ class QAction;
 class QPushButton;
 class QWidget;
 
+namespace console {
+class ConsoleLines;
+}
 namespace catalogue {
 class AssemblyUi;
 struct CatalogueTexts;
@@ -117,6 +120,7 @@ public:
     void setConsoleSourceFolder(const QString& folder) override;
 
 private:
+    console::ConsoleLines lines() const;
     void prepare();
     void finish();
 

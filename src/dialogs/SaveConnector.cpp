@@ -3,6 +3,7 @@
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
+#include "console/ConsoleLines.h"
 #include "dialogs/FolderComboBox.h"
 #include "dialogs/ImageConfirmForm.h"
 #include "grid/GridInput.h"
@@ -102,38 +103,20 @@ QList<pageops::SaveRow> SaveConnector::selectedRows() const {
     return rows;
 }
 
+console::ConsoleLines SaveConnector::lines() const {
+    return console::ConsoleLines(m_setup.console, m_setup.CONGRD, m_setup.ui);
+}
+
 int SaveConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
-    if (m_setup.console)
-        return m_setup.console->addConsoleLine(text, colour, scroll);
-    if (!m_setup.CONGRD)
-        return -1;
-    grid::GridRec& g = m_setup.CONGRD->rec();
-    grid::GridAddRow(g, text, quint8(colour));
-    if (scroll)
-        grid::GridGoRowRefresh(g, m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar(), g.RowCount - 1);
-    return g.RowCount - 1;
+    return lines().add(text, colour, scroll);
 }
 
 void SaveConnector::setConsoleLine(int index, const QString& text) {
-    if (m_setup.console) {
-        m_setup.console->setConsoleLine(index, text);
-        return;
-    }
-    if (!m_setup.CONGRD || index < 0 || index >= m_setup.CONGRD->rec().RowCount)
-        return;
-    grid::GridSetCell(m_setup.CONGRD->rec(), &m_setup.CONGRD->surface(), 0, index, text);
-    m_setup.CONGRD->refresh();
+    lines().set(index, text);
 }
 
 void SaveConnector::showConsoleFromTop() {
-    if (m_setup.console) {
-        m_setup.console->showConsoleFromTop();
-        return;
-    }
-    if (m_setup.CONGRD) {
-        grid::GridShowFrom(m_setup.CONGRD->rec(), m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar(), 0);
-        m_setup.CONGRD->refresh();
-    }
+    lines().showFromTop();
 }
 
 void SaveConnector::setBusyPointer(bool busy) {
@@ -149,19 +132,11 @@ void SaveConnector::beep() {
 }
 
 void SaveConnector::clearConsole() {
-    if (m_setup.ui) {
-        m_setup.ui->clearStatus();
-        return;
-    }
-    if (m_setup.CONGRD) {
-        grid::GridClear(m_setup.CONGRD->rec(), &m_setup.CONGRD->surface(), m_setup.CONGRD->scrollBar());
-        m_setup.CONGRD->refresh();
-    }
+    lines().clear();
 }
 
 void SaveConnector::redrawConsole() {
-    if (m_setup.CONGRD)
-        m_setup.CONGRD->refresh();
+    lines().redraw();
 }
 
 void SaveConnector::showFreeSpace(const QString& path) {

@@ -40,6 +40,9 @@ class QAction;
 class QPushButton;
 class QWidget;
 
+namespace console {
+class ConsoleLines;
+}
 namespace catalogue {
 class AssemblyUi;
 struct CatalogueTexts;
@@ -112,6 +115,7 @@ public:
     void destinationSaved(const QString& folder) override;
 
 private:
+    console::ConsoleLines lines() const;
     void savePages(bool askDoubtful);
     void prepare();
     QString destinationBox() const;
