@@ -27,17 +27,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include "../BenchCache.h"
+
 #include <cstdio>
 
 using namespace catalogue;
+using bench::seconds;
 
 namespace {
-
-double seconds(QElapsedTimer& t) {
-    const double s = t.nsecsElapsed() / 1e9;
-    t.restart();
-    return s;
-}
 
 struct Host : RefreshHost {
     Refresh* refresh = nullptr;
@@ -45,43 +42,12 @@ struct Host : RefreshHost {
     bool takeRefreshRequest(const QString&) override { return false; }
 };
 
-double ioFloor(const QString& viewFolder, const QString& historyFolder) {
-    QElapsedTimer t;
-    t.start();
-    qint64 bytes = 0;
-    for (const platform::FindEntry& sub : platform::findFiles(viewFolder + QStringLiteral("\\cache*"))) {
-        const QString folder = util::JoinPath(viewFolder, sub.name);
-        for (const platform::FindEntry& e : platform::findFiles(folder + QStringLiteral("\\*.*"))) {
-            const QString ext = util::ExtensionOf(e.name);
-            if (ext == QLatin1String("HTM") || ext == QLatin1String("HTML"))
-                bytes += platform::readFileHead(util::JoinPath(folder, e.name), 8192).value_or(QByteArray()).size();
-            else if (ext == QLatin1String("DAT"))
-                bytes += platform::readFile(util::JoinPath(folder, e.name)).value_or(QByteArray()).size();
-        }
-    }
-    for (const platform::FindEntry& e : platform::findFiles(historyFolder + QStringLiteral("\\MM*.DAT")))
-        bytes += platform::readFile(util::JoinPath(historyFolder, e.name)).value_or(QByteArray()).size();
-    (void)bytes;
-    return seconds(t);
-}
-
 void measure(const QString& base, int pages) {
-    const QString dir = base + u'/' + QString::number(pages);
+    const QString dir = bench::benchCache(base, pages);
+    if (dir.isEmpty())
+        return;
     QElapsedTimer t;
     t.start();
-    if (!QFile::exists(dir + QStringLiteral("/done"))) {
-        QDir(dir).removeRecursively();
-        gendata::GeneratorOptions options;
-        options.outDir = dir + QStringLiteral("/drive_c");
-        options.pages = pages;
-        if (!gendata::generateCache(options).ok) {
-            std::printf("could not generate under %s\n", qPrintable(dir));
-            return;
-        }
-        QFile done(dir + QStringLiteral("/done"));
-        done.open(QIODevice::WriteOnly);
-        std::printf("generated %d pages in %.1f s\n", pages, seconds(t));
-    }
     QDir(dir + QStringLiteral("/drive_c/prog")).removeRecursively();
     QDir().mkpath(dir + QStringLiteral("/drive_c/prog"));
     platform::resetDriveMap(dir);
@@ -100,7 +66,7 @@ void measure(const QString& base, int pages) {
     bool closeRequested = false;
 
     std::printf("%d pages\n", pages);
-    const double floor = ioFloor(folders.viewFolder, folders.historyFolder);
+    const double floor = bench::ioFloor(folders.viewFolder, folders.historyFolder).seconds;
     std::printf("  %-52s %8.3f s\n", "I/O floor (page heads + index files)", floor);
 
     CatalogueTexts texts;
@@ -122,7 +88,7 @@ void measure(const QString& base, int pages) {
     }
     const QString rowsBefore = texts.catalogue.rowText;
 
-    const double floor2 = ioFloor(folders.viewFolder, folders.historyFolder);
+    const double floor2 = bench::ioFloor(folders.viewFolder, folders.historyFolder).seconds;
     CatalogueTexts again;
     again.listStamp = QStringLiteral("991231235959");
     {

@@ -27,39 +27,26 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include "../BenchCache.h"
+
 #include <cstdio>
 
 using namespace catalogue;
 
-namespace {
+using bench::seconds;
 
-double seconds(QElapsedTimer& t) {
-    const double s = t.nsecsElapsed() / 1e9;
-    t.restart();
-    return s;
-}
+namespace {
 
 void line(const char* what, double s, int pages) {
     std::printf("  %-44s %8.3f s  %7.2f us/page\n", what, s, s * 1e6 / pages);
 }
 
 void measure(const QString& base, int pages) {
-    const QString dir = base + u'/' + QString::number(pages);
+    const QString dir = bench::benchCache(base, pages);
+    if (dir.isEmpty())
+        return;
     QElapsedTimer t;
     t.start();
-    if (!QFile::exists(dir + QStringLiteral("/done"))) {
-        QDir(dir).removeRecursively();
-        gendata::GeneratorOptions options;
-        options.outDir = dir + QStringLiteral("/drive_c");
-        options.pages = pages;
-        if (!gendata::generateCache(options).ok) {
-            std::printf("could not generate under %s\n", qPrintable(dir));
-            return;
-        }
-        QFile done(dir + QStringLiteral("/done"));
-        done.open(QIODevice::WriteOnly);
-        std::printf("generated %d pages in %.1f s\n", pages, seconds(t));
-    }
     platform::resetDriveMap(dir);
     platform::clearPathCache();
     QDir().mkpath(dir + QStringLiteral("/drive_c/prog"));
@@ -78,21 +65,10 @@ void measure(const QString& base, int pages) {
     // The floor: list every cache folder, read the first 8192 bytes of every page and every
     // index file whole.
     t.restart();
-    qint64 bytes = 0;
-    int files = 0;
-    for (const platform::FindEntry& sub : platform::findFiles(folders.viewFolder + QStringLiteral("\\cache*"))) {
-        const QString folder = util::JoinPath(folders.viewFolder, sub.name);
-        for (const platform::FindEntry& e : platform::findFiles(folder + QStringLiteral("\\*.*"))) {
-            const QString ext = util::ExtensionOf(e.name);
-            if (ext == QLatin1String("HTM") || ext == QLatin1String("HTML")) {
-                bytes += platform::readFileHead(util::JoinPath(folder, e.name), 8192).value_or(QByteArray()).size();
-                ++files;
-            } else if (ext == QLatin1String("DAT")) {
-                bytes += platform::readFile(util::JoinPath(folder, e.name)).value_or(QByteArray()).size();
-            }
-        }
-    }
-    line("I/O floor (heads of pages + index files)", seconds(t), pages);
+    const bench::IoFloor floor = bench::ioFloor(folders.viewFolder, QString());
+    const qint64 bytes = floor.bytes;
+    t.restart();
+    line("I/O floor (heads of pages + index files)", floor.seconds, pages);
 
     FolderScanner scanner(folders, texts, store, ui);
     scanner.scanViewFolder();
@@ -163,7 +139,6 @@ void measure(const QString& base, int pages) {
         "  read back: scan %s, catalogue %s (%d rows), URL list %s (%d), titles %s; %lld bytes floor, %lld hits\n",
         scanOk ? "ok" : "FAILED", catalogueOk ? "ok" : "FAILED", back.rowCount(), urlsOk ? "ok" : "FAILED",
         other.urlList.size(), titlesOk ? "ok" : "FAILED", qlonglong(bytes), qlonglong(hits));
-    (void)files;
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the catalogue benchmarks share: a generated cache of N pages kept between runs, and
+// the I/O floor to compare against — listing every cache subfolder, reading the first 8,192
+// bytes of every page and every index file whole, as the scan and assembly must at least do.
+
+#include "gendata/CacheGenerator.h"
+#include "platform/FileSystem.h"
+#include "util/Paths.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+
+namespace bench {
+
+inline double seconds(QElapsedTimer& t)
+{
+    const double s = t.nsecsElapsed() / 1e9;
+    t.restart();
+    return s;
+}
+
+// The host folder holding drive_c with a cache of `pages` pages under `base`, generated on the
+// first run (a "done" file marks a complete cache); empty when it could not be generated.
+inline QString benchCache(const QString& base, int pages)
+{
+    const QString dir = base + u'/' + QString::number(pages);
+    if (QFile::exists(dir + QStringLiteral("/done")))
+        return dir;
+    QElapsedTimer t;
+    t.start();
+    QDir(dir).removeRecursively();
+    gendata::GeneratorOptions options;
+    options.outDir = dir + QStringLiteral("/drive_c");
+    options.pages = pages;
+    if (!gendata::generateCache(options).ok) {
+        std::printf("could not generate under %s\n", qPrintable(dir));
+        return QString();
+    }
+    QFile done(dir + QStringLiteral("/done"));
+    done.open(QIODevice::WriteOnly);
+    std::printf("generated %d pages in %.1f s\n", pages, seconds(t));
+    return dir;
+}
+
+struct IoFloor {
+    double seconds = 0;
+    qint64 bytes = 0;
+};
+
+// Reads what the scan and the assembly cannot avoid reading (Windows-form folders).
+inline IoFloor ioFloor(const QString& viewFolder, const QString& historyFolder)
+{
+    QElapsedTimer t;
+    t.start();
+    IoFloor floor;
+    for (const platform::FindEntry& sub : platform::findFiles(viewFolder + QStringLiteral("\\cache*"))) {
+        const QString folder = util::JoinPath(viewFolder, sub.name);
+        for (const platform::FindEntry& e : platform::findFiles(folder + QStringLiteral("\\*.*"))) {
+            const QString ext = util::ExtensionOf(e.name);
+            const QString path = util::JoinPath(folder, e.name);
+            if (ext == QLatin1String("HTM") || ext == QLatin1String("HTML"))
+                floor.bytes += platform::readFileHead(path, 8192).value_or(QByteArray()).size();
+            else if (ext == QLatin1String("DAT"))
+                floor.bytes += platform::readFile(path).value_or(QByteArray()).size();
+        }
+    }
+    if (!historyFolder.isEmpty())
+        for (const platform::FindEntry& e : platform::findFiles(historyFolder + QStringLiteral("\\MM*.DAT")))
+            floor.bytes += platform::readFile(util::JoinPath(historyFolder, e.name)).value_or(QByteArray()).size();
+    floor.seconds = seconds(t);
+    return floor;
+}
+
+}  // namespace bench
