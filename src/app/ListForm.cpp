@@ -807,7 +807,10 @@ void ListForm::load()
     // 26-27.
     setWindowEnabled(true);
     m_state.loading = false;
-    m_refresh->dailySearchIfDue();
+    // A close that arrived meanwhile is carried out by the start-up routine as soon as the load
+    // returns; the daily search would only delay it.
+    if (!m_state.closeRequested)
+        m_refresh->dailySearchIfDue();
 }
 
 void ListForm::closeEvent(QCloseEvent* event)
