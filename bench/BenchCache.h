@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -74,6 +76,26 @@ inline IoFloor ioFloor(const QString& viewFolder, const QString& historyFolder)
             floor.bytes += platform::readFile(util::JoinPath(historyFolder, e.name)).value_or(QByteArray()).size();
     floor.seconds = seconds(t);
     return floor;
+}
+
+// The page counts (--pages N, repeatable) and the cache folder (--dir D) of a benchmark run.
+struct BenchArgs {
+    QList<int> sizes;
+    QString dir;
+};
+
+inline BenchArgs benchArgs(const QStringList& args, const QString& defaultDir, const QList<int>& defaultSizes)
+{
+    BenchArgs parsed{{}, defaultDir};
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--pages"))
+            parsed.sizes.append(args.at(i + 1).toInt());
+        else if (args.at(i) == QLatin1String("--dir"))
+            parsed.dir = args.at(i + 1);
+    }
+    if (parsed.sizes.isEmpty())
+        parsed.sizes = defaultSizes;
+    return parsed;
 }
 
 }  // namespace bench

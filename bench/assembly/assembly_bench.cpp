@@ -131,19 +131,9 @@ void measureTree(int addresses, int directories) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QList<int> sizes;
-    QString dir = QStringLiteral("/tmp/quilb-assembly-bench");
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--pages"))
-            sizes.append(args.at(i + 1).toInt());
-        else if (args.at(i) == QLatin1String("--dir"))
-            dir = args.at(i + 1);
-    }
-    if (sizes.isEmpty())
-        sizes = {10000, 50000, 200000};
-    for (int pages : sizes)
-        measure(dir, pages);
+    const bench::BenchArgs args = bench::benchArgs(app.arguments(), QStringLiteral("/tmp/quilb-assembly-bench"), {10000, 50000, 200000});
+    for (int pages : args.sizes)
+        measure(args.dir, pages);
     std::printf("group rows\n");
     measureTree(50000, 5000);
     measureTree(200000, 20000);
