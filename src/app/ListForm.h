@@ -203,8 +203,6 @@ private:
     MenuBar m_menus;
     QString m_findString;
     bool m_ended = false;
-    bool m_pictureViewerCreated = false;
-    bool m_panelCreated = false;
 };
 
 }  // namespace app
