@@ -4,7 +4,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(g++ cmake ninja-build libgtest-dev qt6-base-dev fonts-noto-cjk xvfb xauth)
+# One package a line, so that each subsystem's needs stand on their own line.
+PACKAGES=(
+    g++
+    cmake
+    ninja-build
+    libgtest-dev
+    qt6-base-dev
+    fonts-noto-cjk
+    xvfb
+    xauth
+)
 BUILD=build
 JOBS=$(nproc 2>/dev/null || echo 2)
 
