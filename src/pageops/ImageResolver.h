@@ -35,6 +35,17 @@ public:
     const QString& pageAddress() const { return m_pageAddress; }
     // The file name (or path) of the page file that was read.
     void setPageFile(const QString& pageFile) { m_pageFile = pageFile; }
+    // The full path of the page's own file (a save reads a temporary copy of it elsewhere); its
+    // folder is where the page's relative references start.
+    void setSourcePage(const QString& path) { m_sourcePage = path; }
+
+    // Outside a cache view, a relative reference names a file from the page's own folder on
+    // disk, into subfolders and up to the view folder (never above it). Found: that file,
+    // relative to the view folder with the letter case it has on disk, count 1.
+    ResolutionResult resolveBesidePage(const ReferenceRecord& ref) const;
+    // Resolves a reference: beside the page when that applies and finds the file, else by the
+    // image name and full address (resolveImage), which may change `imageName`.
+    ResolutionResult resolveReference(const ReferenceRecord& ref, QString& imageName) const;
 
     // Reads the reference of `attribute` (lower case) from a tag text cut as the scanner cuts it
     // (from its "<" up to the next ">", without CR and LF). `changed` is only ever set.
@@ -65,6 +76,7 @@ private:
     const catalogue::ScanData& m_scan;
     QString m_pageAddress;
     QString m_pageFile;
+    QString m_sourcePage;
     mutable std::optional<ImageNameIndex> m_index;
     mutable int m_indexedImages = -1;
     mutable int m_indexedRecords = -1;

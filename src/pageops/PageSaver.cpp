@@ -115,6 +115,10 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
     }
     resetBatch(destination);
     for (const SaveRow& row : selected) {
+        if (!row.fileName.isEmpty())
+            m_scanner.lists().batchPages.insert(targetNameOf(row.fileName, row.address).toLower());
+    }
+    for (const SaveRow& row : selected) {
         const QString target = targetNameOf(row.fileName, row.address);
         m_ui.addConsoleLine(QStringLiteral("コピー中：") + row.fileName, 2);
         if (row.fileName.isEmpty())
@@ -186,7 +190,7 @@ bool PageSaver::saveOnePage(const QString& page, const QString& target, const QS
         platform::clearAttributes(temp);
     m_scanner.modes().imagesOnly = false;
 
-    if (!m_scanner.readPage(temp, target)) {
+    if (!m_scanner.readPage(temp, target, source)) {
         platform::deleteFile(temp);
         m_ui.setBusyPointer(false);
         return false;

@@ -5,9 +5,13 @@
 #include "pageops/DoubtfulImageAsker.h"
 #include "pageops/FileTests.h"
 #include "pageops/PageOpsUi.h"
+#include "pageops/ReferenceValue.h"
 #include "platform/FileSystem.h"
+#include "util/ImageTypes.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
+
+#include <climits>
 
 namespace pageops {
 
@@ -17,6 +21,9 @@ namespace {
 
 const QString ImagePrefix = QStringLiteral(" ・画像: ");
 const QString CheckMarker = QStringLiteral("（要チェック）");
+// A reference that names no file (a "data:" image, "javascript:"): the copy keeps it.
+const QString LeftAsItWas = QStringLiteral("(元の参照のまま)");
+constexpr int NoReplacement = INT_MIN;
 
 // A numbered name may run past 99 (more digits) so that an existing file is never overwritten;
 // the bound only keeps a folder of pathological size from looping for ever.
@@ -29,10 +36,6 @@ bool fileExists(const QString& path) {
 
 bool isTokenBreak(QChar c) {
     return c == u'<' || c == u'=' || c == u'>' || c == u' ' || c == u'"' || c == u'\t';
-}
-
-bool isReplaceEnd(QChar c) {
-    return c == u' ' || c == u'>' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
 } // namespace
@@ -50,8 +53,13 @@ const QList<ReferenceScanner::TagKind>& ReferenceScanner::tagKinds() {
 }
 
 bool ReferenceScanner::isImageTag(const TagKind& kind, const QString& lowerTagText) {
-    return kind.opening == QLatin1String("<img") || lowerTagText.contains(QLatin1String("gif")) ||
-           lowerTagText.contains(QLatin1String("jpg")) || lowerTagText.contains(QLatin1String("jpeg"));
+    if (kind.opening == QLatin1String("<img"))
+        return true;
+    for (const QString& ext : util::ImageExtensions()) {
+        if (ext != QLatin1String("xbm") && lowerTagText.contains(ext))
+            return true;
+    }
+    return false;
 }
 
 void ReferenceScanner::report(const QString& text, int colour, bool scroll) {
@@ -64,7 +72,7 @@ void ReferenceScanner::clearAllAnswer() {
         m_asker->clearAllAnswer();
 }
 
-bool ReferenceScanner::readPage(const QString& pageFile, const QString& displayName) {
+bool ReferenceScanner::readPage(const QString& pageFile, const QString& displayName, const QString& sourceFile) {
     m_readFailed = false;
     m_fileLine = -1;
     if (!m_modes.quietReading && m_ui)
@@ -72,6 +80,7 @@ bool ReferenceScanner::readPage(const QString& pageFile, const QString& displayN
     m_displayName = displayName;
     m_pageFile = pageFile;
     m_resolver.setPageFile(util::FileNameOf(pageFile));
+    m_resolver.setSourcePage(sourceFile.isEmpty() ? pageFile : sourceFile);
     const auto bytes = platform::readFile(pageFile);
     if (!bytes) {
         m_readFailed = true;
@@ -117,10 +126,13 @@ void ReferenceScanner::listImages() {
             if (!isImageTag(kind, lowerSameLength(tag)))
                 continue;
             const ReferenceRecord ref = m_resolver.extractReference(tag, kind.attribute);
-            if (ref.imageName.isEmpty())
+            if (ref.imageName.isEmpty()) {
+                if (ref.kind == ReferenceKind::Other && !m_modes.deleteListing)
+                    reportLeftAlone(ref, false);
                 continue;
+            }
             QString name = ref.imageName;
-            const ResolutionResult result = m_resolver.resolveImage(name, ref.fullAddress);
+            const ResolutionResult result = m_resolver.resolveReference(ref, name);
             QString image = name;
             const bool resolved = result.found;
             if (resolved) {
@@ -155,12 +167,20 @@ void ReferenceScanner::listImages() {
 void ReferenceScanner::rewritePage(const QString& targetPath, const QString& destinationFolder) {
     m_lists.resetPage();
 
+    m_baseAddress.clear();
     const int base = InStr(m_page.searchCopy(), QStringLiteral("<base href"));
     if (base > 0) {
         const int eq = InStr(m_page.searchCopy(), QStringLiteral("="), base + 10);
         const int close = eq > 0 ? InStr(m_page.searchCopy(), QStringLiteral(">"), eq) : 0;
-        if (close > 0)
+        if (close > 0) {
+            // The references the copy keeps as they were still need the base to name their
+            // files, so they are made absolute against it once the tag is gone.
+            const ValueSpan span = valueSpanAfter(util::Mid(m_page.scanText(), eq, close - eq), 1);
+            const QUrl address(lookupForm(span.value, false));
+            if (span.isValid() && address.isValid() && !address.isRelative())
+                m_baseAddress = address;
             m_page.remove(base, close - base + 1);
+        }
     }
     m_pageChanged = false;
 
@@ -178,7 +198,7 @@ void ReferenceScanner::rewritePage(const QString& targetPath, const QString& des
             if (isImageTag(kind, lowerTag))
                 end = rewriteImageTag(kind, start, tag, positions, end, destinationFolder);
             else if (kind.attribute == QLatin1String("href"))
-                end = rewriteLink(start, lowerTag, end);
+                end = rewriteLink(start, tag, lowerTag, positions, end, destinationFolder);
             from = end + 1;
         }
     }
@@ -194,8 +214,7 @@ void ReferenceScanner::rewritePage(const QString& targetPath, const QString& des
 }
 
 QString ReferenceScanner::numberAgainstDestination(const QString& name, const QString& image,
-                                                   const QString& destinationFolder, bool* identical,
-                                                   bool* changed) const {
+                                                   const QString& destinationFolder, bool* identical) const {
     // A name is free when no file has it and no other image of this page was given it; a file of
     // that name with the image's content is the image already saved.
     const QString source = util::JoinPath(m_folders.viewFolder, image);
@@ -212,16 +231,14 @@ QString ReferenceScanner::numberAgainstDestination(const QString& name, const QS
         return name;
     }
     for (int n = 1; n <= LastNumber; ++n) {
-        const QString candidate = numberedName(name, QStringLiteral("～"), n).toLower();
+        const QString candidate = numberedName(name, clashSign(), n).toLower();
         if (map.nameTakenByOther(candidate, image))
             continue;
         if (!fileExists(util::JoinPath(destinationFolder, candidate))) {
-            *changed = true;
             return candidate;
         }
         if (identicalAt(candidate)) {
             *identical = true;
-            *changed = true;
             return candidate;
         }
     }
@@ -242,12 +259,15 @@ QString ReferenceScanner::numberApart(const QString& name, const QString& image,
 int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const QString& tagText, QList<int> positions,
                                       int tagEnd, const QString& destinationFolder) {
     ReferenceRecord ref = m_resolver.extractReference(tagText, kind.attribute);
-    if (ref.imageName.isEmpty())
-        return tagEnd;
     for (;;) {
-        bool changed = ref.changed;
+        if (ref.imageName.isEmpty()) {
+            // No file to copy: the value stays exactly as it was.
+            if (ref.kind == ReferenceKind::Other)
+                reportLeftAlone(ref, true);
+            return tagEnd;
+        }
         QString name = ref.imageName;
-        const ResolutionResult result = m_resolver.resolveImage(name, ref.fullAddress);
+        const ResolutionResult result = m_resolver.resolveReference(ref, name);
         const bool resolved = result.found;
         const bool doubtful = resolved && isDoubtful(result.candidateCount);
         QString image = name;
@@ -263,8 +283,6 @@ int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const Q
 
         // The name in the destination folder; it must stay inside that folder.
         QString destination = safeFileName(image.mid(image.lastIndexOf(u'\\') + 1));
-        if (destination != ref.imageName)
-            changed = true;
 
         // Images of the same name from different addresses get different names.
         bool nameFixed = false;
@@ -275,17 +293,14 @@ int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const Q
             AddressMap& addresses = m_lists.addressMap;
             if (addresses.contains(source)) {
                 const QString given = addresses.nameOf(source);
-                if (!given.isEmpty() && given != destination) {
+                if (!given.isEmpty())
                     destination = given;
-                    changed = true;
-                }
                 nameFixed = true;
             } else {
                 bool skip = false;
                 if (addresses.hasOtherWithLastPart(source)) {
                     if (result.candidateCount >= 0 || !m_lists.seenList.contains(key)) {
                         destination = numberApart(destination, key, destinationFolder);
-                        changed = true;
                         nameFixed = true;
                     } else {
                         skip = true;
@@ -300,20 +315,14 @@ int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const Q
 
         bool identical = false;
         if (!m_modes.displayMode) {
-            if (m_modes.useJpgOnly && util::ExtensionOf(destination) == QLatin1String("JPEG")) {
+            if (m_modes.useJpgOnly && util::ExtensionOf(destination) == QLatin1String("JPEG"))
                 destination = destination.left(destination.lastIndexOf(u'.')) + QLatin1String(".jpg");
-                changed = true;
-            }
             if (resolved && !m_lists.copyList.contains(key) && !m_lists.seenList.contains(key)) {
-                destination = numberAgainstDestination(destination, key, destinationFolder, &identical, &changed);
+                destination = numberAgainstDestination(destination, key, destinationFolder, &identical);
                 record = true;
                 m_lists.givenNames.insert(key, destination);
             } else if (resolved && !nameFixed && m_lists.givenNames.contains(key)) {
-                const QString given = m_lists.givenNames.value(key);
-                if (given != destination) {
-                    destination = given;
-                    changed = true;
-                }
+                destination = m_lists.givenNames.value(key);
             }
         }
         if (record)
@@ -334,7 +343,7 @@ int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const Q
                 const QString marker = doubtful ? CheckMarker : QString();
                 const int markedColour = doubtful ? 5 : 0;
                 if (resolved && identical) {
-                    const QString shown = destination.contains(u'～') ? destination : image;
+                    const QString shown = destination.contains(clashSign()) ? destination : image;
                     report(ImagePrefix + shown + QStringLiteral("（保存先に同一画像あり）"), 1);
                 } else if (resolved && shared) {
                     report(ImagePrefix + image + QStringLiteral("（共用）"), 1);
@@ -352,23 +361,24 @@ int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const Q
             }
         }
 
-        if (m_modes.imagesOnly || !changed)
+        if (m_modes.imagesOnly)
             return tagEnd;
-
-        // The value runs from just after the "=" to the first blank, ">", CR or LF after its first
-        // character; it becomes the destination name in double quotes.
-        const int valueStart = positions.value(ref.valuePosition - 1) + 1;
-        const QString& scan = m_page.scanText();
-        int valueEnd = valueStart + 1;
-        while (valueEnd <= scan.size() && !isReplaceEnd(scan[valueEnd - 1]))
-            ++valueEnd;
-        if (valueStart <= 1 || valueEnd > scan.size())
+        if (!resolved) {
+            // Nothing is copied for it, so the copy keeps the value; only a base address the
+            // page loses is put into it.
+            return makeAbsolute(ref, positions, tagEnd);
+        }
+        // The value names the copy; it is written only where it says something else.
+        const QString written = writtenReference(destination, ref.span.quote);
+        if (written.mid(1, written.size() - 2) == ref.span.value)
             return tagEnd;
-        m_page.replace(valueStart, valueEnd - valueStart, u'"' + destination + u'"');
+        const int grown = replaceValue(ref.span, positions, written);
+        if (grown == NoReplacement)
+            return tagEnd;
         m_pageChanged = true;
 
         // The attribute may be given again after the new value, within the same tag.
-        const int afterValue = valueStart + int(destination.size()) + 2;
+        const int afterValue = positions.value(ref.span.start - 1) + int(written.size());
         tagEnd = InStr(m_page.text(), QStringLiteral(">"), tagStart + 1);
         if (tagEnd == 0)
             tagEnd = m_page.length();
@@ -379,9 +389,43 @@ int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const Q
         int end = 0;
         const QString rest = mappedTagText(tagStart, &end, &positions);
         ref = m_resolver.extractReference(rest, kind.attribute, true);
-        if (ref.imageName.isEmpty())
-            return tagEnd;
     }
+}
+
+int ReferenceScanner::replaceValue(const ValueSpan& span, const QList<int>& positions, const QString& with) {
+    if (!span.isValid() || span.start > positions.size() || span.end - 1 > positions.size() || span.end <= span.start)
+        return NoReplacement;
+    // The span may hold line breaks in the page (quoted values); they go with the old value.
+    const int first = positions.at(span.start - 1);
+    const int last = positions.at(span.end - 2);
+    m_page.replace(first, last - first + 1, with);
+    return int(with.size()) - (last - first + 1);
+}
+
+int ReferenceScanner::makeAbsolute(const ReferenceRecord& ref, const QList<int>& positions, int tagEnd) {
+    if (m_baseAddress.isEmpty() || ref.kind != ReferenceKind::Local)
+        return tagEnd;
+    const QString address = m_baseAddress.resolved(QUrl(lookupForm(ref.span.value, false))).toString();
+    if (address.isEmpty())
+        return tagEnd;
+    QString escaped = address;
+    escaped.replace(u'&', QStringLiteral("&amp;"));
+    const QChar quote = ref.span.quote.isNull() ? QChar(u'"') : ref.span.quote;
+    escaped.replace(quote, quote == u'"' ? QStringLiteral("%22") : QStringLiteral("%27"));
+    const int grown = replaceValue(ref.span, positions, quote + escaped + quote);
+    if (grown == NoReplacement)
+        return tagEnd;
+    m_pageChanged = true;
+    return tagEnd + grown;
+}
+
+void ReferenceScanner::reportLeftAlone(const ReferenceRecord& ref, bool scroll) {
+    report(ImagePrefix + shownValue(ref.span.value) + u'\t' + LeftAsItWas, 8, scroll);
+}
+
+QString ReferenceScanner::clashSign() const {
+    // A page whose encoding cannot hold "～" (ISO-8859-1, ASCII) would name "a?01.gif".
+    return m_page.canHold(QChar(0xFF5E)) ? QStringLiteral("～") : QStringLiteral("_");
 }
 
 ReferenceScanner::Token ReferenceScanner::nextToken(int position) const {
@@ -421,36 +465,58 @@ ReferenceScanner::Token ReferenceScanner::nextToken(int position) const {
     return t;
 }
 
-int ReferenceScanner::rewriteLink(int tagStart, const QString& lowerTagText, int tagEnd) {
-    if (InStr(lowerTagText, QStringLiteral("href"), 3) == 0)
+int ReferenceScanner::rewriteLink(int tagStart, const QString& tagText, const QString& lowerTagText,
+                                  const QList<int>& positions, int tagEnd, const QString& destinationFolder) {
+    Q_UNUSED(tagStart);
+    const int href = InStr(lowerTagText, QStringLiteral("href"), 3);
+    if (href == 0)
         return tagEnd;
-    const int href = InStr(m_page.searchCopy(), QStringLiteral("href"), tagStart + 3);
-    if (href == 0 || href > tagEnd)
+    const int equals = util::SkipBlanks(lowerTagText, href + 4);
+    if (equals > lowerTagText.size() || lowerTagText[equals - 1] != u'=')
         return tagEnd;
-    const Token equals = nextToken(href + 4);
-    if (equals.text != QLatin1String("="))
+    ReferenceRecord link;
+    link.span = valueSpanAfter(tagText, equals);
+    if (!link.span.isValid())
         return tagEnd;
-    const Token link = nextToken(equals.next);
-    if (link.text.isEmpty() || link.start > tagEnd)
+    link.lookup = lookupForm(link.span.value, true);
+    link.kind = kindOf(link.lookup);
+    if (link.kind != ReferenceKind::Local || link.lookup.left(4).compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
         return tagEnd;
-    if (link.text.left(4).compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+    if (!util::ExtensionOf(link.lookup).contains(QLatin1String("HTM")))
         return tagEnd;
-    if (!util::ExtensionOf(link.text).contains(QLatin1String("HTM")))
-        return tagEnd;
-    if (link.text.contains(u'/')) {
-        // The folder part goes: the link names the page beside the copy.
-        const int slash = util::LastIndexBefore(m_page.scanText(), QStringLiteral("/"), link.last);
-        if (slash >= link.start) {
-            const int removed = slash - link.start + 1;
-            m_page.remove(link.start, removed);
-            m_pageChanged = true;
-            tagEnd -= removed;
+    const QString lastPart = link.lookup.mid(link.lookup.lastIndexOf(u'/') + 1);
+    // The copy can name the page beside it only when that page is there: saved in this batch or
+    // already in the destination. Any other link keeps its value.
+    const bool beside = m_lists.batchPages.contains(lastPart.toLower()) ||
+                        fileExists(util::JoinPath(destinationFolder, lastPart));
+    if (!beside)
+        return makeAbsolute(link, positions, tagEnd);
+    if (link.lookup.contains(u'/')) {
+        // The folder part goes: the characters of the written value up to its last separator.
+        const QString& written = link.span.value;
+        qsizetype stop = written.size();
+        for (QChar c : {u'?', u'#'}) {
+            const qsizetype at = written.indexOf(c);
+            if (at >= 0 && at < stop)
+                stop = at;
+        }
+        qsizetype slash = stop - 1;
+        while (slash >= 0 && written[slash] != u'/' && written[slash] != u'\\')
+            --slash;
+        if (slash >= 0) {
+            const int from = link.span.start + (link.span.quote.isNull() ? 0 : 1);
+            ValueSpan cut;
+            cut.start = from;
+            cut.end = from + int(slash) + 1;
+            const int grown = replaceValue(cut, positions, QString());
+            if (grown != NoReplacement) {
+                m_pageChanged = true;
+                tagEnd += grown;
+            }
         }
     }
-    if (!m_modes.displayMode) {
-        const QString lastPart = link.text.mid(link.text.lastIndexOf(u'/') + 1).toLower();
-        m_lists.linkList.add(lastPart, util::FileNameOf(m_displayName).toLower());
-    }
+    if (!m_modes.displayMode)
+        m_lists.linkList.add(lastPart.toLower(), util::FileNameOf(m_displayName).toLower());
     return tagEnd;
 }
 

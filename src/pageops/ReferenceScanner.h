@@ -19,10 +19,12 @@
 #include "pageops/BatchLists.h"
 #include "pageops/ImageResolver.h"
 #include "pageops/PageText.h"
+#include "pageops/ReferenceRecord.h"
 #include "pageops/ScanModes.h"
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 namespace catalogue {
 struct FolderState;
@@ -54,7 +56,9 @@ public:
     // Reads a page. Unless quiet reading, first adds the console line "HTMﾌｧｲﾙ [" + display name +
     // "]" (its number is fileLine()). Returns false when the file cannot be read; the page is
     // then empty and the line "　　… ファイル無し" follows.
-    bool readPage(const QString& pageFile, const QString& displayName);
+    // `sourceFile` is the page's own file when `pageFile` is a copy of it (a save reads a
+    // temporary copy in the destination); relative references start from its folder.
+    bool readPage(const QString& pageFile, const QString& displayName, const QString& sourceFile = QString());
     void listImages();
     // Rewrites the page read last and writes it to `targetPath` (unless images only, or in display
     // mode outside a cache view when nothing changed). Leaves the copy list and the destination
@@ -91,9 +95,18 @@ private:
 
     int rewriteImageTag(const TagKind& kind, int tagStart, const QString& tagText, QList<int> positions, int tagEnd,
                         const QString& destinationFolder);
-    int rewriteLink(int tagStart, const QString& lowerTagText, int tagEnd);
+    int rewriteLink(int tagStart, const QString& tagText, const QString& lowerTagText, const QList<int>& positions,
+                    int tagEnd, const QString& destinationFolder);
+    // Replaces the characters of `span` (positions of the tag text) in the page; returns how
+    // much the page grew, or NoReplacement.
+    int replaceValue(const ValueSpan& span, const QList<int>& positions, const QString& with);
+    // A relative value the copy keeps, made absolute against the page's removed base address.
+    int makeAbsolute(const ReferenceRecord& ref, const QList<int>& positions, int tagEnd);
+    void reportLeftAlone(const ReferenceRecord& ref, bool scroll);
+    // "～" for numbered names, or "_" when the page's encoding cannot hold it.
+    QString clashSign() const;
     QString numberAgainstDestination(const QString& name, const QString& image, const QString& destinationFolder,
-                                     bool* identical, bool* changed) const;
+                                     bool* identical) const;
     QString numberApart(const QString& name, const QString& image, const QString& destinationFolder) const;
     void report(const QString& text, int colour, bool scroll = true);
     void clearAllAnswer();
@@ -110,6 +123,7 @@ private:
     bool m_readFailed = false;
     bool m_pageChanged = false;
     int m_fileLine = -1;
+    QUrl m_baseAddress; // the page's <base href>, removed from the copy
 };
 
 } // namespace pageops

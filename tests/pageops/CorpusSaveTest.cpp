@@ -1,0 +1,75 @@
+// Real saved pages of the shared corpus, each saved on its own by the program's save and checked
+// against its source with SavedCopyChecker. Skipped when the corpus is absent.
+
+#include "SaveFixture.h"
+#include "SavedCopyChecker.h"
+
+#include "util/ImageTypes.h"
+
+#include <QDirIterator>
+
+#include <iostream>
+
+using namespace pageops;
+using namespace pageops::test;
+
+namespace {
+
+struct CorpusFolder {
+    const char* folder;
+    int leastCopied; // images the pages have beside them, which the copies must have too
+};
+
+class CorpusSaveTest : public SaveFixture, public ::testing::WithParamInterface<CorpusFolder> {};
+
+TEST_P(CorpusSaveTest, SavedCopiesKeepEveryWorkingReference) {
+    const QString corpus = QStringLiteral(QUILB_CORPUS_DIR);
+    const QString root = corpus + u'/' + QString::fromLatin1(GetParam().folder);
+    if (!QFileInfo(root).isDir())
+        GTEST_SKIP() << "the shared corpus is not at " << corpus.toStdString();
+    folders.viewFolder = platform::windowsPath(root);
+    // The images of the view folder itself, as the folder scan lists them.
+    for (const platform::FindEntry& e : platform::findFiles(folders.viewFolder + QStringLiteral("\\*.*"))) {
+        if (!e.isFolder() && util::IsImageFileName(e.name))
+            scan.imageList.append(u'\\' + e.name.toLower());
+    }
+
+    QStringList pages;
+    QDirIterator it(root, {QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        // The pages that show images; the others would only make the run longer.
+        const QString host = it.next();
+        const QByteArray bytes = readBack(platform::windowsPath(host)).toLower();
+        if (bytes.contains("<img") || bytes.contains("background") || bytes.contains("url("))
+            pages.append(host);
+    }
+    pages.sort();
+    ASSERT_FALSE(pages.isEmpty());
+
+    CopyFigures all;
+    int n = 0;
+    for (const QString& host : pages) {
+        const QString relative = platform::windowsPath(host).mid(folders.viewFolder.size() + 1);
+        const QString name = util::FileNameOf(relative);
+        const QString target = platform::windowsPath(m_dir.path() + QStringLiteral("/copy") + QString::number(++n));
+        platform::createFolder(target);
+        saver().savePages({SaveRow{-1, name, QString(), name, relative}}, target, target, false);
+        const QString copy = util::JoinPath(target, PageSaver::targetNameOf(name, QString()));
+        const CopyFigures f = checkSavedCopy(readBack(util::JoinPath(folders.viewFolder, relative)),
+                                             QFileInfo(host).path(), readBack(copy), platform::hostPath(target));
+        for (const QString& fault : f.faults)
+            ADD_FAILURE() << relative.toStdString() << ": " << fault.toStdString();
+        all.add(f);
+    }
+    std::cout << GetParam().folder << ": " << all.pages << " pages, references copied " << all.copied
+              << ", left as they were " << all.left << ", dangling " << all.dangling << std::endl;
+    EXPECT_EQ(all.dangling, 0);
+    EXPECT_GE(all.copied, GetParam().leastCopied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusSaveTest,
+                         ::testing::Values(CorpusFolder{"gutenberg-15122", 16}, CorpusFolder{"sakura-help-sjis", 1},
+                                           CorpusFolder{"readability", 0}, CorpusFolder{"wpull-samples", 0}));
+
+} // namespace
