@@ -47,12 +47,16 @@ TEST_P(CorpusSaveTest, SavedCopiesKeepEveryWorkingReference) {
     pages.sort();
     ASSERT_FALSE(pages.isEmpty());
 
+    // QUILB_CORPUS_COPIES names a folder where the copies are kept, to look at them in a browser.
+    const QString keep = qEnvironmentVariable("QUILB_CORPUS_COPIES");
+    const QString copies = keep.isEmpty() ? m_dir.path() : keep + u'/' + QString::fromLatin1(GetParam().folder);
+    QDir().mkpath(copies);
     CopyFigures all;
     int n = 0;
     for (const QString& host : pages) {
         const QString relative = platform::windowsPath(host).mid(folders.viewFolder.size() + 1);
         const QString name = util::FileNameOf(relative);
-        const QString target = platform::windowsPath(m_dir.path() + QStringLiteral("/copy") + QString::number(++n));
+        const QString target = platform::windowsPath(copies + QStringLiteral("/copy") + QString::number(++n));
         platform::createFolder(target);
         saver().savePages({SaveRow{-1, name, QString(), name, relative}}, target, target, false);
         const QString copy = util::JoinPath(target, PageSaver::targetNameOf(name, QString()));
