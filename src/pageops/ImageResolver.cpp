@@ -298,7 +298,7 @@ ResolutionResult ImageResolver::resolveImage(QString& imageName, const QString& 
     return result;
 }
 
-ResolutionResult ImageResolver::resolveBesidePage(const ReferenceRecord& ref) const {
+ResolutionResult ImageResolver::resolveBesidePage(const ReferenceRecord& ref, Wanted wanted) const {
     ResolutionResult none;
     if (m_folders.cacheView || hasCacheEntries() || ref.kind != ReferenceKind::Local || m_sourcePage.isEmpty())
         return none;
@@ -342,7 +342,8 @@ ResolutionResult ImageResolver::resolveBesidePage(const ReferenceRecord& ref) co
             return none;
         folder = util::JoinPath(folder, entry->name);
     }
-    if (!util::IsImageFileName(folder) || !folder.startsWith(view + u'\\', Qt::CaseInsensitive))
+    const bool kind = wanted == Wanted::Image ? util::IsImageFileName(folder) : util::ExtensionOf(folder) == u"CSS";
+    if (!kind || !folder.startsWith(view + u'\\', Qt::CaseInsensitive))
         return none;
     return {true, folder.mid(view.size() + 1), 1};
 }

@@ -42,7 +42,9 @@ public:
     // Outside a cache view, a relative reference names a file from the page's own folder on
     // disk, into subfolders and up to the view folder (never above it). Found: that file,
     // relative to the view folder with the letter case it has on disk, count 1.
-    ResolutionResult resolveBesidePage(const ReferenceRecord& ref) const;
+    enum class Wanted { Image, Stylesheet };
+    ResolutionResult resolveBesidePage(const ReferenceRecord& ref, Wanted wanted = Wanted::Image) const;
+    const QString& sourcePage() const { return m_sourcePage; }
     // Resolves a reference: beside the page when that applies and finds the file, else by the
     // image name and full address (resolveImage), which may change `imageName`.
     ResolutionResult resolveReference(const ReferenceRecord& ref, QString& imageName) const;

@@ -23,6 +23,7 @@ const QString ImagePrefix = QStringLiteral(" ・画像: ");
 const QString CheckMarker = QStringLiteral("（要チェック）");
 // A reference that names no file (a "data:" image, "javascript:"): the copy keeps it.
 const QString LeftAsItWas = QStringLiteral("(元の参照のまま)");
+const QString StylesheetPrefix = QStringLiteral(" ・ｽﾀｲﾙｼｰﾄ: ");
 constexpr int NoReplacement = INT_MIN;
 
 // A numbered name may run past 99 (more digits) so that an existing file is never overwritten;
@@ -47,13 +48,16 @@ const QList<ReferenceScanner::TagKind>& ReferenceScanner::tagKinds() {
     static const QList<TagKind> kinds{
         {QStringLiteral("<img"), QStringLiteral("src")},   {QStringLiteral("<a"), QStringLiteral("href")},
         {QStringLiteral("<area"), QStringLiteral("href")}, {QStringLiteral("<body"), QStringLiteral("background")},
-        {QStringLiteral("<input"), QStringLiteral("src")},
+        {QStringLiteral("<input"), QStringLiteral("src")},  {QStringLiteral("<source"), QStringLiteral("srcset")},
+        {QStringLiteral("<link"), QStringLiteral("href")},
     };
     return kinds;
 }
 
 bool ReferenceScanner::isImageTag(const TagKind& kind, const QString& lowerTagText) {
-    if (kind.opening == QLatin1String("<img"))
+    // A picture's source and a link's relation decide for themselves.
+    if (kind.opening == QLatin1String("<img") || kind.opening == QLatin1String("<source") ||
+        kind.opening == QLatin1String("<link"))
         return true;
     for (const QString& ext : util::ImageExtensions()) {
         if (ext != QLatin1String("xbm") && lowerTagText.contains(ext))
@@ -110,6 +114,41 @@ QString ReferenceScanner::mappedTagText(int start, int* end, QList<int>* positio
     return out;
 }
 
+void ReferenceScanner::listReference(const ReferenceRecord& ref) {
+    if (ref.imageName.isEmpty()) {
+        if (ref.kind == ReferenceKind::Other && !m_modes.deleteListing)
+            reportLeftAlone(ref, false);
+        return;
+    }
+    QString name = ref.imageName;
+    const ResolutionResult result = m_resolver.resolveReference(ref, name);
+    QString image = name;
+    const bool resolved = result.found;
+    if (resolved) {
+        image = result.resolvedFile;
+        if (isDoubtful(result.candidateCount) && m_modes.askDoubtful && m_asker) {
+            image = m_asker->askDoubtfulImage(name, ref.fullAddress, m_modes.deleteListing);
+            if (image.isEmpty())
+                return;
+        }
+    }
+    const QString key = image.toLower();
+    if (m_lists.copyList.contains(key))
+        return;
+    if (m_lists.seenList.add(key) && resolved)
+        m_lists.copyList.add(key);
+    if (resolved) {
+        if (!m_modes.quietReading && !m_modes.htmlOnly) {
+            if (m_modes.deleteListing)
+                report(ImagePrefix + image + QStringLiteral("（削除）"), 5, false);
+            else
+                report(ImagePrefix + image, 0, false);
+        }
+    } else if (!m_modes.deleteListing) {
+        report(ImagePrefix + image + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8, false);
+    }
+}
+
 void ReferenceScanner::listImages() {
     m_lists.resetPage();
     const QString& lower = m_page.searchCopy();
@@ -123,40 +162,19 @@ void ReferenceScanner::listImages() {
             int end = 0;
             const QString tag = tagText(m_page.scanText(), start, &end);
             from = end + 1;
-            if (!isImageTag(kind, lowerSameLength(tag)))
+            const QString lowerTag = lowerSameLength(tag);
+            if (!isImageTag(kind, lowerTag))
                 continue;
-            const ReferenceRecord ref = m_resolver.extractReference(tag, kind.attribute);
-            if (ref.imageName.isEmpty()) {
-                if (ref.kind == ReferenceKind::Other && !m_modes.deleteListing)
-                    reportLeftAlone(ref, false);
+            if (kind.opening == QLatin1String("<link")) {
+                if (linkRelation(tag, lowerTag) == LinkRelation::Icon)
+                    listReference(m_resolver.extractReference(tag, kind.attribute));
                 continue;
             }
-            QString name = ref.imageName;
-            const ResolutionResult result = m_resolver.resolveReference(ref, name);
-            QString image = name;
-            const bool resolved = result.found;
-            if (resolved) {
-                image = result.resolvedFile;
-                if (isDoubtful(result.candidateCount) && m_modes.askDoubtful && m_asker) {
-                    image = m_asker->askDoubtfulImage(name, ref.fullAddress, m_modes.deleteListing);
-                    if (image.isEmpty())
-                        continue;
-                }
-            }
-            const QString key = image.toLower();
-            if (m_lists.copyList.contains(key))
-                continue;
-            if (m_lists.seenList.add(key) && resolved)
-                m_lists.copyList.add(key);
-            if (resolved) {
-                if (!m_modes.quietReading && !m_modes.htmlOnly) {
-                    if (m_modes.deleteListing)
-                        report(ImagePrefix + image + QStringLiteral("（削除）"), 5, false);
-                    else
-                        report(ImagePrefix + image, 0, false);
-                }
-            } else if (!m_modes.deleteListing) {
-                report(ImagePrefix + image + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8, false);
+            if (kind.attribute != QLatin1String("srcset"))
+                listReference(m_resolver.extractReference(tag, kind.attribute));
+            if (kind.opening == QLatin1String("<img") || kind.opening == QLatin1String("<source")) {
+                for (const SrcsetCandidate& candidate : srcsetCandidates(tag, lowerTag))
+                    listReference(candidate.ref);
             }
         }
     }
@@ -195,13 +213,26 @@ void ReferenceScanner::rewritePage(const QString& targetPath, const QString& des
             QList<int> positions;
             const QString tag = mappedTagText(start, &end, &positions);
             const QString lowerTag = lowerSameLength(tag);
-            if (isImageTag(kind, lowerTag))
-                end = rewriteImageTag(kind, start, tag, positions, end, destinationFolder);
-            else if (kind.attribute == QLatin1String("href"))
+            if (kind.opening == QLatin1String("<link")) {
+                const LinkRelation relation = linkRelation(tag, lowerTag);
+                if (relation == LinkRelation::Icon)
+                    end = rewriteImageTag(kind, start, tag, positions, end, destinationFolder);
+                else if (relation == LinkRelation::Stylesheet)
+                    end = rewriteStylesheet(tag, positions, end, destinationFolder);
+            } else if (kind.opening == QLatin1String("<source")) {
+                end = rewriteSrcset(start, destinationFolder, SrcsetFallback::Picture);
+            } else if (isImageTag(kind, lowerTag)) {
+                bool copied = false;
+                end = rewriteImageTag(kind, start, tag, positions, end, destinationFolder, &copied);
+                if (kind.opening == QLatin1String("<img"))
+                    end = rewriteSrcset(start, destinationFolder, copied ? SrcsetFallback::Src : SrcsetFallback::None);
+            } else if (kind.attribute == QLatin1String("href")) {
                 end = rewriteLink(start, tag, lowerTag, positions, end, destinationFolder);
+            }
             from = end + 1;
         }
     }
+    rewriteCssUrls(m_page, CssPlace::Page, destinationFolder);
 
     const bool write = !m_modes.imagesOnly && !(m_modes.displayMode && !m_folders.cacheView && !m_pageChanged);
     if (write) {
@@ -256,8 +287,108 @@ QString ReferenceScanner::numberApart(const QString& name, const QString& image,
     return name;
 }
 
+ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRecord& ref,
+                                                             const QString& destinationFolder) {
+    QString name = ref.imageName;
+    const ResolutionResult result = m_resolver.resolveReference(ref, name);
+    const bool resolved = result.found;
+    const bool doubtful = resolved && isDoubtful(result.candidateCount);
+    QString image = name;
+    if (resolved) {
+        image = result.resolvedFile;
+        if (doubtful && !m_modes.displayMode && m_modes.askDoubtful && m_asker) {
+            image = m_asker->askDoubtfulImage(name, ref.fullAddress, m_modes.deleteListing);
+            if (image.isEmpty())
+                return {true, false, QString()};
+        }
+    }
+    const QString key = image.toLower();
+
+    // The name in the destination folder; it must stay inside that folder.
+    QString destination = safeFileName(image.mid(image.lastIndexOf(u'\\') + 1));
+
+    // Images of the same name from different addresses get different names.
+    bool nameFixed = false;
+    bool record = false;
+    QString pendingAddress;
+    if (resolved && !ref.sourceAddress.isEmpty()) {
+        const QString source = ref.sourceAddress.toLower();
+        AddressMap& addresses = m_lists.addressMap;
+        if (addresses.contains(source)) {
+            const QString given = addresses.nameOf(source);
+            if (!given.isEmpty())
+                destination = given;
+            nameFixed = true;
+        } else {
+            bool skip = false;
+            if (addresses.hasOtherWithLastPart(source)) {
+                if (result.candidateCount >= 0 || !m_lists.seenList.contains(key)) {
+                    destination = numberApart(destination, key, destinationFolder);
+                    nameFixed = true;
+                } else {
+                    skip = true;
+                }
+            }
+            if (!skip) {
+                pendingAddress = source;
+                record = true;
+            }
+        }
+    }
+
+    bool identical = false;
+    if (!m_modes.displayMode) {
+        if (m_modes.useJpgOnly && util::ExtensionOf(destination) == QLatin1String("JPEG"))
+            destination = destination.left(destination.lastIndexOf(u'.')) + QLatin1String(".jpg");
+        if (resolved && !m_lists.copyList.contains(key) && !m_lists.seenList.contains(key)) {
+            destination = numberAgainstDestination(destination, key, destinationFolder, &identical);
+            record = true;
+            m_lists.givenNames.insert(key, destination);
+        } else if (resolved && !nameFixed && m_lists.givenNames.contains(key)) {
+            destination = m_lists.givenNames.value(key);
+        }
+    }
+    if (record)
+        m_lists.destinationMap.add(key, destination);
+    if (!pendingAddress.isEmpty())
+        m_lists.addressMap.add(pendingAddress, destination);
+
+    if (!m_lists.copyList.contains(key)) {
+        bool shared = false;
+        if (m_lists.seenList.contains(key)) {
+            shared = true;
+        } else {
+            m_lists.seenList.add(key);
+            if (resolved && !identical)
+                m_lists.copyList.add(key);
+        }
+        if (!m_lists.reportedList.contains(image)) {
+            const QString marker = doubtful ? CheckMarker : QString();
+            const int markedColour = doubtful ? 5 : 0;
+            if (resolved && identical) {
+                const QString shown = destination.contains(clashSign()) ? destination : image;
+                report(ImagePrefix + shown + QStringLiteral("（保存先に同一画像あり）"), 1);
+            } else if (resolved && shared) {
+                report(ImagePrefix + image + QStringLiteral("（共用）"), 1);
+            } else if (resolved && util::BaseNameOf(destination) != util::BaseNameOf(image)) {
+                report(ImagePrefix + destination + marker + QStringLiteral("（名前重複のため 名前を変更）"),
+                       doubtful ? 5 : 3);
+            } else if (resolved) {
+                report(ImagePrefix + image + marker +
+                           (m_modes.displayMode ? QString() : QStringLiteral("（コピー）")),
+                       markedColour);
+            } else {
+                report(ImagePrefix + image + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8);
+            }
+            m_lists.reportedList.add(image);
+        }
+    }
+
+    return {false, resolved, destination};
+}
+
 int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const QString& tagText, QList<int> positions,
-                                      int tagEnd, const QString& destinationFolder) {
+                                      int tagEnd, const QString& destinationFolder, bool* copied) {
     ReferenceRecord ref = m_resolver.extractReference(tagText, kind.attribute);
     for (;;) {
         if (ref.imageName.isEmpty()) {
@@ -266,116 +397,22 @@ int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const Q
                 reportLeftAlone(ref, true);
             return tagEnd;
         }
-        QString name = ref.imageName;
-        const ResolutionResult result = m_resolver.resolveReference(ref, name);
-        const bool resolved = result.found;
-        const bool doubtful = resolved && isDoubtful(result.candidateCount);
-        QString image = name;
-        if (resolved) {
-            image = result.resolvedFile;
-            if (doubtful && !m_modes.displayMode && m_modes.askDoubtful && m_asker) {
-                image = m_asker->askDoubtfulImage(name, ref.fullAddress, m_modes.deleteListing);
-                if (image.isEmpty())
-                    return tagEnd;
-            }
-        }
-        const QString key = image.toLower();
-
-        // The name in the destination folder; it must stay inside that folder.
-        QString destination = safeFileName(image.mid(image.lastIndexOf(u'\\') + 1));
-
-        // Images of the same name from different addresses get different names.
-        bool nameFixed = false;
-        bool record = false;
-        QString pendingAddress;
-        if (resolved && !ref.sourceAddress.isEmpty()) {
-            const QString source = ref.sourceAddress.toLower();
-            AddressMap& addresses = m_lists.addressMap;
-            if (addresses.contains(source)) {
-                const QString given = addresses.nameOf(source);
-                if (!given.isEmpty())
-                    destination = given;
-                nameFixed = true;
-            } else {
-                bool skip = false;
-                if (addresses.hasOtherWithLastPart(source)) {
-                    if (result.candidateCount >= 0 || !m_lists.seenList.contains(key)) {
-                        destination = numberApart(destination, key, destinationFolder);
-                        nameFixed = true;
-                    } else {
-                        skip = true;
-                    }
-                }
-                if (!skip) {
-                    pendingAddress = source;
-                    record = true;
-                }
-            }
-        }
-
-        bool identical = false;
-        if (!m_modes.displayMode) {
-            if (m_modes.useJpgOnly && util::ExtensionOf(destination) == QLatin1String("JPEG"))
-                destination = destination.left(destination.lastIndexOf(u'.')) + QLatin1String(".jpg");
-            if (resolved && !m_lists.copyList.contains(key) && !m_lists.seenList.contains(key)) {
-                destination = numberAgainstDestination(destination, key, destinationFolder, &identical);
-                record = true;
-                m_lists.givenNames.insert(key, destination);
-            } else if (resolved && !nameFixed && m_lists.givenNames.contains(key)) {
-                destination = m_lists.givenNames.value(key);
-            }
-        }
-        if (record)
-            m_lists.destinationMap.add(key, destination);
-        if (!pendingAddress.isEmpty())
-            m_lists.addressMap.add(pendingAddress, destination);
-
-        if (!m_lists.copyList.contains(key)) {
-            bool shared = false;
-            if (m_lists.seenList.contains(key)) {
-                shared = true;
-            } else {
-                m_lists.seenList.add(key);
-                if (resolved && !identical)
-                    m_lists.copyList.add(key);
-            }
-            if (!m_lists.reportedList.contains(image)) {
-                const QString marker = doubtful ? CheckMarker : QString();
-                const int markedColour = doubtful ? 5 : 0;
-                if (resolved && identical) {
-                    const QString shown = destination.contains(clashSign()) ? destination : image;
-                    report(ImagePrefix + shown + QStringLiteral("（保存先に同一画像あり）"), 1);
-                } else if (resolved && shared) {
-                    report(ImagePrefix + image + QStringLiteral("（共用）"), 1);
-                } else if (resolved && util::BaseNameOf(destination) != util::BaseNameOf(image)) {
-                    report(ImagePrefix + destination + marker + QStringLiteral("（名前重複のため 名前を変更）"),
-                           doubtful ? 5 : 3);
-                } else if (resolved) {
-                    report(ImagePrefix + image + marker +
-                               (m_modes.displayMode ? QString() : QStringLiteral("（コピー）")),
-                           markedColour);
-                } else {
-                    report(ImagePrefix + image + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8);
-                }
-                m_lists.reportedList.add(image);
-            }
-        }
-
+        const ImageDecision decision = decideImage(ref, destinationFolder);
+        if (decision.skipped)
+            return tagEnd;
+        const QString& destination = decision.destination;
+        if (copied && decision.resolved)
+            *copied = true;
         if (m_modes.imagesOnly)
             return tagEnd;
-        if (!resolved) {
+        if (!decision.resolved) {
             // Nothing is copied for it, so the copy keeps the value; only a base address the
             // page loses is put into it.
             return makeAbsolute(ref, positions, tagEnd);
         }
-        // The value names the copy; it is written only where it says something else.
         const QString written = writtenReference(destination, ref.span.quote);
-        if (written.mid(1, written.size() - 2) == ref.span.value)
+        if (nameCopy(ref.span, positions, destination) == NoReplacement)
             return tagEnd;
-        const int grown = replaceValue(ref.span, positions, written);
-        if (grown == NoReplacement)
-            return tagEnd;
-        m_pageChanged = true;
 
         // The attribute may be given again after the new value, within the same tag.
         const int afterValue = positions.value(ref.span.start - 1) + int(written.size());
@@ -390,6 +427,277 @@ int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const Q
         const QString rest = mappedTagText(tagStart, &end, &positions);
         ref = m_resolver.extractReference(rest, kind.attribute, true);
     }
+}
+
+namespace {
+
+// The position (1-based) of the "=" of the attribute `name` (lower case) in a lower-case tag
+// text, the attribute standing on its own (not "data-srcset"); 0 when it is missing. `nameAt`
+// gets the position of the name.
+int attributeEquals(const QString& lowerTag, const QString& name, int* nameAt = nullptr) {
+    int from = 1;
+    for (;;) {
+        const int at = InStr(lowerTag, name, from);
+        if (at == 0)
+            return 0;
+        from = at + 1;
+        const QChar before = at > 1 ? lowerTag[at - 2] : QChar(u' ');
+        if (!(before == u' ' || before == u'\t' || before == u'"' || before == u'\'' || before == u'/'))
+            continue;
+        const int eq = util::SkipBlanks(lowerTag, at + int(name.size()));
+        if (eq <= lowerTag.size() && lowerTag[eq - 1] == u'=') {
+            if (nameAt)
+                *nameAt = at;
+            return eq;
+        }
+    }
+}
+
+// A name written into CSS: characters that would end an unquoted url() or its quotes escaped.
+QString cssReference(const QString& fileName, QChar quote) {
+    QString out;
+    for (QChar c : fileName) {
+        if (c == u'\\' || c == u'"' || c == u'\'' || c == u'(' || c == u')' || (quote.isNull() && c.isSpace()))
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+bool insideStyle(const QString& lower, int at) {
+    // A <style> block, or a tag's style attribute.
+    const qsizetype open = lower.lastIndexOf(QLatin1String("<style"), at - 1);
+    const qsizetype close = lower.lastIndexOf(QLatin1String("</style"), at - 1);
+    if (open >= 0 && open > close)
+        return true;
+    const qsizetype lt = lower.lastIndexOf(u'<', at - 1);
+    const qsizetype gt = lower.lastIndexOf(u'>', at - 1);
+    return lt > gt && lower.mid(lt, at - 1 - lt).contains(QLatin1String("style"));
+}
+
+} // namespace
+
+ReferenceScanner::LinkRelation ReferenceScanner::linkRelation(const QString& tagText, const QString& lowerTag) {
+    const int eq = attributeEquals(lowerTag, QStringLiteral("rel"));
+    if (eq == 0)
+        return LinkRelation::Other;
+    const QString rel = valueSpanAfter(tagText, eq).value.toLower();
+    if (rel.contains(QLatin1String("stylesheet")))
+        return LinkRelation::Stylesheet;
+    return rel.contains(QLatin1String("icon")) ? LinkRelation::Icon : LinkRelation::Other;
+}
+
+ReferenceRecord ReferenceScanner::referenceOf(const QString& value) const {
+    // The value as the attribute of a tag of its own, quoted with a quote it does not hold.
+    const QChar quote = value.contains(u'"') ? QChar(u'\'') : QChar(u'"');
+    return m_resolver.extractReference(QStringLiteral("src=") + quote + value + quote, QStringLiteral("src"));
+}
+
+QList<ReferenceScanner::SrcsetCandidate> ReferenceScanner::srcsetCandidates(const QString& tagText,
+                                                                           const QString& lowerTag,
+                                                                           ValueSpan* whole, int* nameAt) const {
+    QList<SrcsetCandidate> out;
+    const int eq = attributeEquals(lowerTag, QStringLiteral("srcset"), nameAt);
+    if (eq == 0)
+        return out;
+    const ValueSpan span = valueSpanAfter(tagText, eq);
+    if (whole)
+        *whole = span;
+    const QString& v = span.value;
+    qsizetype i = 0;
+    while (i < v.size()) {
+        while (i < v.size() && (v[i].isSpace() || v[i] == u','))
+            ++i;
+        if (i >= v.size())
+            break;
+        qsizetype j = i;
+        while (j < v.size() && !v[j].isSpace())
+            ++j;
+        SrcsetCandidate c;
+        c.url = v.mid(i, j - i);
+        bool endsHere = false;
+        while (c.url.endsWith(u',')) {
+            c.url.chop(1);
+            endsHere = true;
+        }
+        if (!endsHere) {
+            qsizetype k = v.indexOf(u',', j);
+            if (k < 0)
+                k = v.size();
+            c.descriptor = v.mid(j, k - j).trimmed();
+            j = k;
+        }
+        c.ref = referenceOf(c.url);
+        out.append(c);
+        i = j;
+    }
+    return out;
+}
+
+int ReferenceScanner::rewriteSrcset(int tagStart, const QString& destinationFolder, SrcsetFallback fallback) {
+    int end = 0;
+    QList<int> positions;
+    const QString tag = mappedTagText(tagStart, &end, &positions);
+    ValueSpan span;
+    int nameAt = 0;
+    const QList<SrcsetCandidate> candidates = srcsetCandidates(tag, lowerSameLength(tag), &span, &nameAt);
+    if (candidates.isEmpty())
+        return end;
+    QStringList rebuilt; // the copied candidates, naming their copies
+    for (const SrcsetCandidate& c : candidates) {
+        if (c.ref.imageName.isEmpty())
+            continue;
+        const ImageDecision decision = decideImage(c.ref, destinationFolder);
+        if (decision.skipped || !decision.resolved)
+            continue;
+        QString url = writtenReference(decision.destination, span.quote);
+        url = url.mid(1, url.size() - 2);
+        rebuilt.append(c.descriptor.isEmpty() ? url : url + u' ' + c.descriptor);
+    }
+    if (m_modes.imagesOnly)
+        return end;
+    int grown = NoReplacement;
+    if (!rebuilt.isEmpty()) {
+        // A browser picks any candidate, so the copy offers only those beside it.
+        const QString value = rebuilt.join(QStringLiteral(", "));
+        if (value != span.value) {
+            const QChar quote = span.quote.isNull() ? QChar(u'"') : span.quote;
+            grown = replaceValue(span, positions, quote + value + quote);
+        }
+    } else if (fallback == SrcsetFallback::Src ||
+               (fallback == SrcsetFallback::Picture && pictureImageCopied(tagStart))) {
+        // None of the set is beside the copy but a copied picture stands in for it: the set goes,
+        // so a browser shows that picture (for a <source>, the <img> of the <picture>).
+        int from = nameAt;
+        while (from > 1 && (tag[from - 2] == u' ' || tag[from - 2] == u'\t'))
+            --from;
+        ValueSpan attribute;
+        attribute.start = from;
+        attribute.end = span.end;
+        grown = replaceValue(attribute, positions, QString());
+    }
+    if (grown == NoReplacement)
+        return end;
+    m_pageChanged = true;
+    return end + grown;
+}
+
+bool ReferenceScanner::pictureImageCopied(int sourceStart) const {
+    const QString& lower = m_page.searchCopy();
+    const int img = InStr(lower, QStringLiteral("<img"), sourceStart + 1);
+    const int close = InStr(lower, QStringLiteral("</picture"), sourceStart + 1);
+    if (img == 0 || (close != 0 && close < img))
+        return false;
+    int end = 0;
+    const ReferenceRecord ref = m_resolver.extractReference(tagText(m_page.scanText(), img, &end), QStringLiteral("src"));
+    if (ref.imageName.isEmpty())
+        return false;
+    // The <img> pass ran first: a copied src names its copy already.
+    if (m_lists.destinationMap.nameTakenByOther(ref.lookup, QString()))
+        return true;
+    QString name = ref.imageName;
+    return m_resolver.resolveReference(ref, name).found;
+}
+
+void ReferenceScanner::rewriteCssUrls(PageText& text, CssPlace place, const QString& destinationFolder) {
+    int from = 1;
+    for (;;) {
+        const int at = InStr(text.searchCopy(), QStringLiteral("url("), from);
+        if (at == 0)
+            return;
+        from = at + 4;
+        if (place == CssPlace::Page && !insideStyle(text.searchCopy(), at))
+            continue;
+        const QString& scan = text.scanText();
+        int p = at + 4; // 1-based: the character after "("
+        while (p <= scan.size() && scan[p - 1].isSpace())
+            ++p;
+        QChar quote;
+        if (p <= scan.size() && (scan[p - 1] == u'"' || scan[p - 1] == u'\'')) {
+            quote = scan[p - 1];
+            ++p;
+        }
+        int q = p;
+        while (q <= scan.size() && (quote.isNull() ? scan[q - 1] != u')' && !scan[q - 1].isSpace() : scan[q - 1] != quote))
+            ++q;
+        if (q > scan.size())
+            return;
+        const QString value = util::Mid(scan, p, q - p);
+        from = q;
+        // In a page the value may stand in an attribute, with its entities.
+        const ReferenceRecord ref = referenceOf(value);
+        if (ref.imageName.isEmpty())
+            continue;
+        const ImageDecision decision = decideImage(ref, destinationFolder);
+        if (decision.skipped || !decision.resolved || m_modes.imagesOnly)
+            continue;
+        QString written = cssReference(decision.destination, quote);
+        if (place == CssPlace::Page)
+            written.replace(u'&', QStringLiteral("&amp;"));
+        if (written == value)
+            continue;
+        text.replace(p, q - p, written);
+        if (&text == &m_page)
+            m_pageChanged = true;
+        from = p + int(written.size());
+    }
+}
+
+int ReferenceScanner::rewriteStylesheet(const QString& tagText, const QList<int>& positions, int tagEnd,
+                                        const QString& destinationFolder) {
+    const ReferenceRecord ref = m_resolver.extractReference(tagText, QStringLiteral("href"));
+    const ResolutionResult sheet = m_resolver.resolveBesidePage(ref, ImageResolver::Wanted::Stylesheet);
+    if (!sheet.found)
+        return tagEnd;
+    const QString source = util::JoinPath(m_folders.viewFolder, sheet.resolvedFile);
+    const auto bytes = platform::readFile(source);
+    if (!bytes)
+        return tagEnd;
+    // The sheet's own references start from its folder; its images are copied beside the page
+    // like the page's, and the copy of the sheet beside them names them.
+    PageText css;
+    css.setBytes(*bytes);
+    const QString page = m_resolver.sourcePage();
+    m_resolver.setSourcePage(source);
+    rewriteCssUrls(css, CssPlace::Stylesheet, destinationFolder);
+    m_resolver.setSourcePage(page);
+    if (m_modes.imagesOnly)
+        return tagEnd;
+
+    const QByteArray out = css.bytes();
+    const QString name = safeFileName(util::FileNameOf(source));
+    QString taken = name;
+    bool identical = false;
+    for (int n = 0; n <= LastNumber; ++n) {
+        taken = n == 0 ? name : numberedName(name, clashSign(), n);
+        const QString path = util::JoinPath(destinationFolder, taken);
+        if (!fileExists(path))
+            break;
+        if (platform::readFile(path).value_or(QByteArray()) == out) {
+            identical = true;
+            break;
+        }
+    }
+    if (identical) {
+        report(StylesheetPrefix + sheet.resolvedFile + QStringLiteral("（保存先に同一内容あり）"), 1);
+    } else {
+        if (!platform::writeFile(util::JoinPath(destinationFolder, taken), out))
+            return tagEnd;
+        report(StylesheetPrefix + sheet.resolvedFile + QStringLiteral("（コピー）"), 0);
+    }
+    const int grown = nameCopy(ref.span, positions, taken);
+    return grown == NoReplacement ? tagEnd : tagEnd + grown;
+}
+
+int ReferenceScanner::nameCopy(const ValueSpan& span, const QList<int>& positions, const QString& name) {
+    // The value is written only where it says something else.
+    const QString written = writtenReference(name, span.quote);
+    if (written.mid(1, written.size() - 2) == span.value)
+        return NoReplacement;
+    const int grown = replaceValue(span, positions, written);
+    if (grown != NoReplacement)
+        m_pageChanged = true;
+    return grown;
 }
 
 int ReferenceScanner::replaceValue(const ValueSpan& span, const QList<int>& positions, const QString& with) {

@@ -93,13 +93,55 @@ private:
     QString mappedTagText(int start, int* end, QList<int>* positions) const;
     Token nextToken(int position) const;
 
+    struct ImageDecision {
+        bool skipped = false;  // the doubtful-image question was answered No: nothing is recorded
+        bool resolved = false; // a file is copied for it (or is already in the destination)
+        QString destination;   // its name in the destination folder
+    };
+    // Resolves one image reference, gives it its name in the destination folder, records it in
+    // the batch lists and reports it in the console.
+    ImageDecision decideImage(const ReferenceRecord& ref, const QString& destinationFolder);
+    // `copied` (when given) is set when the tag's image was copied.
     int rewriteImageTag(const TagKind& kind, int tagStart, const QString& tagText, QList<int> positions, int tagEnd,
-                        const QString& destinationFolder);
+                        const QString& destinationFolder, bool* copied = nullptr);
+
+    enum class LinkRelation { Icon, Stylesheet, Other };
+    static LinkRelation linkRelation(const QString& tagText, const QString& lowerTag);
+    // A bare value (a srcset candidate, a CSS url()) read as the reference of an attribute.
+    ReferenceRecord referenceOf(const QString& value) const;
+    struct SrcsetCandidate {
+        QString url;
+        QString descriptor; // "2x", "480w" or empty
+        ReferenceRecord ref;
+    };
+    QList<SrcsetCandidate> srcsetCandidates(const QString& tagText, const QString& lowerTag,
+                                            ValueSpan* whole = nullptr, int* nameAt = nullptr) const;
+    // What a browser shows when the srcset goes: the tag's own copied src, the <img> of a
+    // <picture> (for a <source>), or nothing known.
+    enum class SrcsetFallback { Src, Picture, None };
+    // The srcset names the copies of the candidates that were copied, and only those. When none
+    // was but a copied picture stands in for the set (the tag's src, or the <img> of the
+    // <picture> of a <source>), the srcset attribute is dropped so that a browser without the
+    // network shows that picture; otherwise it stays as it was.
+    int rewriteSrcset(int tagStart, const QString& destinationFolder, SrcsetFallback fallback);
+    // The <img> that follows a <source> in its <picture> names a file that is copied.
+    bool pictureImageCopied(int sourceStart) const;
+    enum class CssPlace { Page, Stylesheet };
+    // The url() values of a <style> block or style attribute (in a page) or of a whole
+    // stylesheet whose image is copied name that copy.
+    void rewriteCssUrls(PageText& text, CssPlace place, const QString& destinationFolder);
+    // A linked stylesheet found beside the page is copied beside the copy with its own url()
+    // images copied and named; the link names the copy.
+    int rewriteStylesheet(const QString& tagText, const QList<int>& positions, int tagEnd,
+                          const QString& destinationFolder);
+    void listReference(const ReferenceRecord& ref);
     int rewriteLink(int tagStart, const QString& tagText, const QString& lowerTagText, const QList<int>& positions,
                     int tagEnd, const QString& destinationFolder);
     // Replaces the characters of `span` (positions of the tag text) in the page; returns how
     // much the page grew, or NoReplacement.
     int replaceValue(const ValueSpan& span, const QList<int>& positions, const QString& with);
+    // Makes the value of `span` name the copy `name`; NoReplacement when it did already.
+    int nameCopy(const ValueSpan& span, const QList<int>& positions, const QString& name);
     // A relative value the copy keeps, made absolute against the page's removed base address.
     int makeAbsolute(const ReferenceRecord& ref, const QList<int>& positions, int tagEnd);
     void reportLeftAlone(const ReferenceRecord& ref, bool scroll);

@@ -461,4 +461,61 @@ TEST_F(ReferenceScannerTest, EveryPictureTypeMakesATagAnImageTag) {
     }
 }
 
+// More places that hold pictures: srcset, <picture><source>, CSS url(), icons and stylesheets.
+// The files: img/a.png, img/b.png and css/site.css, whose background is ../img/b.png.
+TEST_F(ReferenceScannerTest, PicturesOfSrcsetStylesIconsAndStylesheetsAreCopied) {
+    const struct {
+        const char* page;
+        const char* copy; // nullptr: the same as the page
+        QStringList copies;
+    } cases[] = {
+        {"<img src=\"img/a.png\" srcset=\"img/a.png 1x, img/b.png 2x\">", "<img src=\"a.png\" srcset=\"a.png 1x, b.png 2x\">",
+         {"a.png", "b.png"}},
+        {"<img src=\"img/a.png\" srcset=\"img/a.png 1x, http://h/big.png 2x\" alt=x>", "<img src=\"a.png\" srcset=\"a.png 1x\" alt=x>",
+         {"a.png"}},
+        {"<img src=\"img/a.png\" srcset=\"img/gone.png 1x, http://h/big.png 2x\" alt=x>", "<img src=\"a.png\" alt=x>",
+         {"a.png"}},
+        {"<img src=\"http://h/x.png\" srcset=\"http://h/x.png 1x, img/b.png 2x\">",
+         "<img src=\"http://h/x.png\" srcset=\"b.png 2x\">", {"b.png"}},
+        {"<img src=\"http://h/x.png\" srcset=\"img/gone.png 1x, http://h/y.png 2x\">", nullptr, {}},
+        {"<picture><source srcset=\"img/gone.avif\"><img src=\"img/gone.png\"></picture>", nullptr, {}},
+        {"<img data-srcset=\"img/b.png 2x\" src=\"img/a.png\">", "<img data-srcset=\"img/b.png 2x\" src=\"a.png\">",
+         {"a.png"}},
+        {"<picture><source srcset=\"img/b.png\" type=\"image/png\"><img src=\"img/a.png\"></picture>",
+         "<picture><source srcset=\"b.png\" type=\"image/png\"><img src=\"a.png\"></picture>", {"a.png", "b.png"}},
+        {"<picture><source srcset=\"img/gone.webp\"><img src=\"img/a.png\"></picture>",
+         "<picture><source><img src=\"a.png\"></picture>", {"a.png"}},
+        {"<picture><source srcset=\"https://h/a.webp\"><img src=\"https://h/a.png\"></picture>", nullptr, {}},
+        {"<div style=\"background:url('img/a.png')\">", "<div style=\"background:url('a.png')\">", {"a.png"}},
+        {"<style>.x{background:url( img/b.png )}</style>", "<style>.x{background:url( b.png )}</style>", {"b.png"}},
+        {"<div style=\"background:url(http://h/c.png)\">", nullptr, {}},
+        {"<p>url(img/a.png) in the text</p>", nullptr, {}},
+        {"<link rel=\"shortcut icon\" href=\"img/a.png\">", "<link rel=\"shortcut icon\" href=\"a.png\">", {"a.png"}},
+        {"<link rel=\"alternate\" href=\"img/a.png\">", nullptr, {}},
+        {"<link rel=\"stylesheet\" href=\"css/site.css\">", "<link rel=\"stylesheet\" href=\"site.css\">",
+         {"b.png", "site.css"}},
+    };
+    writeFile(QStringLiteral("view/img/a.png"), "PNG-a");
+    writeFile(QStringLiteral("view/img/b.png"), "PNG-b");
+    writeFile(QStringLiteral("view/css/site.css"), "body{background:url(\"../img/b.png\")}");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        scanner().resetBatch();
+        for (const char* copied : {"a.png", "b.png", "site.css"})
+            platform::deleteFile(dest(QString::fromLatin1(copied)));
+        const QByteArray out = save(QStringLiteral("p%1.htm").arg(++n), c.page);
+        EXPECT_EQ(out, QByteArray(c.copy ? c.copy : c.page));
+        QStringList present;
+        for (const char* copied : {"a.png", "b.png", "site.css"}) {
+            if (exists(dest(QString::fromLatin1(copied))))
+                present.append(QString::fromLatin1(copied));
+        }
+        EXPECT_EQ(present, c.copies);
+    }
+    // The last case: the copied sheet names the copy of its image.
+    EXPECT_EQ(readBack(dest(QStringLiteral("site.css"))), QByteArray("body{background:url(\"b.png\")}"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("b.png"))), QByteArray("PNG-b"));
+}
+
 } // namespace
