@@ -59,8 +59,8 @@ QString PageSaver::targetNameOf(const QString& fileName, const QString& address)
 
 QString PageSaver::renameListText() const {
     QString out;
-    for (const auto& r : m_renames)
-        out += sep::CR + r.first + sep::C2 + r.second;
+    for (const Rename& r : m_renames)
+        out += sep::CR + r.oldName + sep::C2 + r.newName;
     return out;
 }
 
@@ -227,10 +227,11 @@ bool PageSaver::saveOnePage(const QString& page, const QString& target, const QS
             const QString oldName = util::FileNameOf(target).toLower();
             const QString newName = util::FileNameOf(candidate).toLower();
             m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
-            m_renames.append({oldName, newName});
+            const QString address = m_scanner.resolver().pageAddress();
+            m_renames.append({oldName, newName,
+                              address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower()});
             finalTarget = candidate;
             if (!identical) {
-                const QString address = m_scanner.resolver().pageAddress();
                 const int slash = int(address.lastIndexOf(u'/'));
                 if (slash >= 0) {
                     const QString newAddress = address.left(slash + 1) + util::FileNameOf(candidate);
@@ -311,9 +312,10 @@ void PageSaver::fixLinks(const QString& destination) {
     for (const LinkList::Record& link : m_scanner.lists().linkList.records()) {
         QString newName;
         bool found = false;
-        for (const auto& r : m_renames) {
-            if (r.first == link.linkedFile) {
-                newName = r.second;
+        for (const Rename& r : m_renames) {
+            // Another site's page of the same name is not the one the link names.
+            if (r.oldName == link.linkedFile && (link.target.isEmpty() || r.page == link.target)) {
+                newName = r.newName;
                 found = true;
                 break;
             }

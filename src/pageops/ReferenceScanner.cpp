@@ -824,8 +824,34 @@ int ReferenceScanner::rewriteLink(int tagStart, const QString& tagText, const QS
         }
     }
     if (!m_modes.displayMode)
-        m_lists.linkList.add(lastPart.toLower(), util::FileNameOf(m_displayName).toLower());
+        m_lists.linkList.add(lastPart.toLower(), util::FileNameOf(m_displayName).toLower(), linkTarget(link.lookup));
     return tagEnd;
+}
+
+QString ReferenceScanner::linkTarget(const QString& lookup) const {
+    const QString address = m_resolver.pageAddress();
+    if (!address.isEmpty()) {
+        const QUrl page(QStringLiteral("http://") + address);
+        const QString full = page.resolved(QUrl(lookup)).toString(QUrl::RemoveScheme | QUrl::RemoveFragment);
+        return (full.startsWith(QLatin1String("//")) ? full.mid(2) : full).toLower();
+    }
+    return pageKeyOf(util::JoinPath(util::ParentFolder(m_resolver.sourcePage()), lookup));
+}
+
+QString ReferenceScanner::pageKeyOf(const QString& path) {
+    // The path with "." and ".." worked out, in lower case.
+    QString p = path;
+    p.replace(u'/', u'\\');
+    QStringList kept;
+    for (const QString& part : p.split(u'\\')) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..") && !kept.isEmpty())
+            kept.removeLast();
+        else
+            kept.append(part);
+    }
+    return kept.join(u'\\').toLower();
 }
 
 void ReferenceScanner::copyImages(const QString& destinationFolder) {

@@ -135,6 +135,14 @@ private:
     int rewriteStylesheet(const QString& tagText, const QList<int>& positions, int tagEnd,
                           const QString& destinationFolder);
     void listReference(const ReferenceRecord& ref);
+    // The page a link names, as LinkList::Record::target holds it.
+    QString linkTarget(const QString& lookup) const;
+
+public:
+    // A page file as a link target: the path with "." and ".." worked out, lower case.
+    static QString pageKeyOf(const QString& path);
+
+private:
     int rewriteLink(int tagStart, const QString& tagText, const QString& lowerTagText, const QList<int>& positions,
                     int tagEnd, const QString& destinationFolder);
     // Replaces the characters of `span` (positions of the tag text) in the page; returns how
