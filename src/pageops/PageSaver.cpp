@@ -33,7 +33,8 @@ bool isImageListPage(const QString& fileName) {
 }
 
 bool isLinkBoundary(QChar c) {
-    return c == u' ' || c == QChar(0x3000) || c == u'=' || c == u'\t' || c == u'"' || c == u'\r' || c == u'\n';
+    return c == u' ' || c == QChar(0x3000) || c == u'=' || c == u'\t' || c == u'"' || c == u'\'' || c == u'\r' ||
+           c == u'\n';
 }
 
 // A number as the count line shows it: a leading space for a positive number.
@@ -332,6 +333,10 @@ void PageSaver::fixLinks(const QString& destination) {
                 continue;
         }
         PageText& page = m_scanner.page();
+        // A page that cannot hold the "～" of the new name names it %-escaped, as a browser reads it.
+        const QString written = page.canHold(QChar(0xFF5E))
+                                    ? newName
+                                    : QString(newName).replace(QChar(0xFF5E), QStringLiteral("%EF%BD%9E"));
         int from = 1;
         for (;;) {
             const int at = util::InStr(page.searchCopy(), link.linkedFile, from);
@@ -341,9 +346,9 @@ void PageSaver::fixLinks(const QString& destination) {
             const QString& lower = page.searchCopy();
             if (at > 1 && after <= lower.size() && isLinkBoundary(lower.at(at - 2)) &&
                 isLinkBoundary(lower.at(after - 1))) {
-                page.replace(at, int(link.linkedFile.size()), newName);
+                page.replace(at, int(link.linkedFile.size()), written);
                 replaced = true;
-                from = at + int(newName.size());
+                from = at + int(written.size());
             } else {
                 from = at + 1;
             }

@@ -103,6 +103,16 @@ TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
     }
 }
 
+TEST_F(PageSaverTest, APageThatCannotHoldTheTildeLinksToTheNumberedCopyEscaped) {
+    const SaveRow first = page(QStringLiteral("page.htm"), "<p>new page</p>", QStringLiteral("host/page.htm"));
+    const SaveRow second = page(QStringLiteral("other.htm"), "<meta charset=iso-8859-1><a href='page.htm'>x</a>",
+                                QStringLiteral("host/other.htm"));
+    writeFile(QStringLiteral("dest/page.htm"), "<p>a different page</p>");
+    saveAll({first, second});
+    EXPECT_EQ(readBack(dest(QStringLiteral("other.htm"))),
+              QByteArray("<meta charset=iso-8859-1><a href='page%EF%BD%9E01.htm'>x</a>"));
+}
+
 TEST_F(PageSaverTest, CountLineCountsPagesDoneIncludingIdenticalOnes) {
     const SaveRow a = page(QStringLiteral("a.htm"), "<p>a</p>", QStringLiteral("host/a.htm"));
     const SaveRow b = page(QStringLiteral("b.htm"), "<p>b</p>", QStringLiteral("host/b.htm"));
