@@ -7,6 +7,7 @@
 #include "util/ImageTypes.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
 
 #include <iostream>
 
@@ -70,6 +71,41 @@ TEST_P(CorpusSaveTest, SavedCopiesKeepEveryWorkingReference) {
               << ", left as they were " << all.left << ", dangling " << all.dangling << std::endl;
     EXPECT_EQ(all.dangling, 0);
     EXPECT_GE(all.copied, GetParam().leastCopied);
+}
+
+// The checker itself: each broken copy is caught.
+TEST(SavedCopyCheckerTest, BrokenCopiesAreCaught) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("src/img"));
+    QDir(dir.path()).mkpath(QStringLiteral("copy"));
+    const auto write = [&](const QString& relative, const QByteArray& bytes) {
+        QFile f(dir.path() + u'/' + relative);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(QStringLiteral("src/img/a.png"), "A");
+    write(QStringLiteral("copy/a.png"), "A");
+    write(QStringLiteral("copy/other.png"), "not A");
+    const QByteArray source = "<p>x</p><img src=\"img/a.png\"><img src=\"http://h/r.png\">";
+    const struct {
+        const char* copy;
+        int copied, left, dangling;
+    } cases[] = {
+        {"<p>x</p><img src=\"a.png\"><img src=\"http://h/r.png\">", 1, 1, 0},
+        {"<p>y</p><img src=\"a.png\"><img src=\"http://h/r.png\">", 0, 0, 1},     // a byte outside changed
+        {"<p>x</p><img src=\"gone.png\"><img src=\"http://h/r.png\">", 0, 1, 1},  // names nothing
+        {"<p>x</p><img src=\"other.png\"><img src=\"http://h/r.png\">", 0, 1, 1}, // another picture
+        {"<p>x</p><img src=\"img/a.png\"><img src=\"http://h/r.png\">", 0, 1, 1}, // left, not beside
+        {"<p>x</p><img src=\"a.png\"><img src=\"r.png\">", 1, 0, 1},              // remote made local
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy);
+        const CopyFigures f = checkSavedCopy(source, dir.path() + QStringLiteral("/src"), c.copy,
+                                             dir.path() + QStringLiteral("/copy"));
+        EXPECT_EQ(f.copied, c.copied);
+        EXPECT_EQ(f.left, c.left);
+        EXPECT_EQ(f.dangling, c.dangling);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusSaveTest,

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace pageops::test {
@@ -26,7 +27,29 @@ bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Every attribute value of every tag, in page order. Comments are passed over.
+// The url() values in page[from, to): CSS of a style attribute or a <style> block.
+void addCssUrls(const QByteArray& page, qsizetype from, qsizetype to, const QByteArray& tag, QList<Value>* out) {
+    const QByteArray lower = page.toLower();
+    qsizetype at = from;
+    while ((at = lower.indexOf("url(", at)) >= 0 && at < to) {
+        qsizetype p = at + 4;
+        while (p < to && isSpace(page[p]))
+            ++p;
+        char quote = 0;
+        if (p < to && (page[p] == '"' || page[p] == '\'')) {
+            quote = page[p];
+            ++p;
+        }
+        qsizetype q = p;
+        while (q < to && (quote ? page[q] != quote : page[q] != ')' && !isSpace(page[q])))
+            ++q;
+        out->append(Value{tag, "url", page.mid(p, q - p), p, q});
+        at = q;
+    }
+}
+
+// Every attribute value of every tag, in page order, with the url() values of style attributes
+// and <style> blocks in place of the CSS around them. Comments are passed over.
 QList<Value> valuesOf(const QByteArray& page) {
     QList<Value> out;
     qsizetype i = 0;
@@ -76,10 +99,52 @@ QList<Value> valuesOf(const QByteArray& page) {
                 v.end = e;
                 v.written = page.mid(q, e - q);
             }
-            out.append(v);
+            if (name == "style")
+                addCssUrls(page, v.start, v.end, tag, &out);
+            else
+                out.append(v);
             p = v.end;
         }
         i = p;
+        if (tag == "style") {
+            const qsizetype close = page.toLower().indexOf("</style", i);
+            const qsizetype end = close < 0 ? n : close;
+            addCssUrls(page, i, end, tag, &out);
+            i = end;
+        }
+    }
+    return out;
+}
+
+// The page without its srcset attributes (a save may drop one), and their values in order.
+QByteArray withoutSrcsets(const QByteArray& page, QList<QByteArray>* srcsets) {
+    static const QRegularExpression srcset(QStringLiteral("[ \\t\\r\\n]+srcset[ \\t]*=[ \\t]*(\"[^\"]*\"|'[^']*'|[^ \\t\\r\\n>]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromLatin1(page);
+    QString out;
+    qsizetype from = 0;
+    auto it = srcset.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(from, m.capturedStart() - from);
+        QString value = m.captured(1);
+        if (value.startsWith(u'"') || value.startsWith(u'\''))
+            value = value.mid(1, value.size() - 2);
+        srcsets->append(value.toLatin1());
+        from = m.capturedEnd();
+    }
+    out += text.mid(from);
+    return out.toLatin1();
+}
+
+QList<QByteArray> candidatesOf(const QList<QByteArray>& srcsets) {
+    QList<QByteArray> out;
+    for (const QByteArray& set : srcsets) {
+        for (const QByteArray& part : set.split(',')) {
+            const QByteArray url = part.trimmed().split(' ').value(0);
+            if (!url.isEmpty())
+                out.append(url);
+        }
     }
     return out;
 }
@@ -107,8 +172,12 @@ QByteArray withoutBaseTag(const QByteArray& page) {
 bool isImageReference(const Value& v) {
     if (v.attribute == "src" && (v.tag == "img" || v.tag == "input"))
         return true;
-    if (v.attribute == "background")
+    if (v.attribute == "background" || v.attribute == "url")
         return true;
+    if (v.attribute == "href" && v.tag == "link") {
+        const QByteArray lower = v.written.toLower();
+        return lower.endsWith(".ico") || lower.endsWith(".png") || lower.endsWith(".svg") || lower.endsWith(".gif");
+    }
     if (v.attribute == "href" && v.tag == "a") {
         static const QList<QByteArray> exts{".gif", ".jpg", ".jpeg", ".png", ".webp", ".svg", ".bmp", ".ico"};
         QByteArray lower = v.written.toLower();
@@ -187,12 +256,16 @@ void CopyFigures::add(const CopyFigures& other) {
     faults += other.faults;
 }
 
-CopyFigures checkSavedCopy(const QByteArray& sourceBytes, const QString& sourceFolder, const QByteArray& copy,
+CopyFigures checkSavedCopy(const QByteArray& sourceBytes, const QString& sourceFolder, const QByteArray& copyBytes,
                            const QString& copyFolder) {
     CopyFigures f;
     f.pages = 1;
-    const QByteArray source = withoutBaseTag(sourceBytes);
-    const bool hadBase = source.size() != sourceBytes.size();
+    QList<QByteArray> setsBefore;
+    QList<QByteArray> setsAfter;
+    const QByteArray unbased = withoutBaseTag(sourceBytes);
+    const bool hadBase = unbased.size() != sourceBytes.size();
+    const QByteArray source = withoutSrcsets(unbased, &setsBefore);
+    const QByteArray copy = withoutSrcsets(copyBytes, &setsAfter);
     const QList<Value> before = valuesOf(source);
     const QList<Value> after = valuesOf(copy);
     const QList<QByteArray> outsideBefore = outsideOf(source, before);
@@ -235,6 +308,18 @@ CopyFigures checkSavedCopy(const QByteArray& sourceBytes, const QString& sourceF
                             QStringLiteral(" -> ") + QString::fromUtf8(is.written));
         } else {
             ++f.copied;
+        }
+    }
+    // A srcset of the copy offers copies beside it or the source's own candidates.
+    const QList<QByteArray> offered = candidatesOf(setsBefore);
+    for (const QByteArray& url : candidatesOf(setsAfter)) {
+        if (offered.contains(url) && (fileNamed(url, sourceFolder).isEmpty() || !fileNamed(url, copyFolder).isEmpty())) {
+            ++f.left;
+        } else if (!fileNamed(url, copyFolder).isEmpty() && !url.contains('/')) {
+            ++f.copied;
+        } else {
+            ++f.dangling;
+            f.faults.append(QStringLiteral("srcset names nothing beside the copy: ") + QString::fromUtf8(url));
         }
     }
     return f;
