@@ -178,6 +178,8 @@ void ReferenceScanner::listImages() {
             }
         }
     }
+    for (const CssUrl& url : cssUrls(m_page, CssPlace::Page))
+        listReference(referenceOf(url.value));
     if (m_ui)
         m_ui->showConsoleFromTop();
 }
@@ -599,16 +601,17 @@ bool ReferenceScanner::pictureImageCopied(int sourceStart) const {
     return m_resolver.resolveReference(ref, name).found;
 }
 
-void ReferenceScanner::rewriteCssUrls(PageText& text, CssPlace place, const QString& destinationFolder) {
+QList<ReferenceScanner::CssUrl> ReferenceScanner::cssUrls(const PageText& text, CssPlace place) {
+    QList<CssUrl> out;
+    const QString& scan = text.scanText();
     int from = 1;
     for (;;) {
         const int at = InStr(text.searchCopy(), QStringLiteral("url("), from);
         if (at == 0)
-            return;
+            return out;
         from = at + 4;
         if (place == CssPlace::Page && !insideStyle(text.searchCopy(), at))
             continue;
-        const QString& scan = text.scanText();
         int p = at + 4; // 1-based: the character after "("
         while (p <= scan.size() && scan[p - 1].isSpace())
             ++p;
@@ -621,25 +624,35 @@ void ReferenceScanner::rewriteCssUrls(PageText& text, CssPlace place, const QStr
         while (q <= scan.size() && (quote.isNull() ? scan[q - 1] != u')' && !scan[q - 1].isSpace() : scan[q - 1] != quote))
             ++q;
         if (q > scan.size())
-            return;
-        const QString value = util::Mid(scan, p, q - p);
+            return out;
+        out.append({p, q - p, quote, util::Mid(scan, p, q - p)});
         from = q;
+    }
+}
+
+void ReferenceScanner::rewriteCssUrls(PageText& text, CssPlace place, const QString& destinationFolder) {
+    // Decided in page order (names and console lines follow it), replaced from the end so the
+    // positions of the others stay.
+    const QList<CssUrl> urls = cssUrls(text, place);
+    QList<QPair<CssUrl, QString>> replacements;
+    for (const CssUrl& url : urls) {
         // In a page the value may stand in an attribute, with its entities.
-        const ReferenceRecord ref = referenceOf(value);
+        const ReferenceRecord ref = referenceOf(url.value);
         if (ref.imageName.isEmpty())
             continue;
         const ImageDecision decision = decideImage(ref, destinationFolder);
         if (decision.skipped || !decision.resolved || m_modes.imagesOnly)
             continue;
-        QString written = cssReference(decision.destination, quote);
+        QString written = cssReference(decision.destination, url.quote);
         if (place == CssPlace::Page)
             written.replace(u'&', QStringLiteral("&amp;"));
-        if (written == value)
-            continue;
-        text.replace(p, q - p, written);
+        if (written != url.value)
+            replacements.append({url, written});
+    }
+    for (auto it = replacements.crbegin(); it != replacements.crend(); ++it) {
+        text.replace(it->first.start, it->first.length, it->second);
         if (&text == &m_page)
             m_pageChanged = true;
-        from = p + int(written.size());
     }
 }
 

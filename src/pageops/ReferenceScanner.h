@@ -127,6 +127,14 @@ private:
     // The <img> that follows a <source> in its <picture> names a file that is copied.
     bool pictureImageCopied(int sourceStart) const;
     enum class CssPlace { Page, Stylesheet };
+    struct CssUrl {
+        int start = 0; // 1-based, the first character of the value inside url( ) and its quotes
+        int length = 0;
+        QChar quote;
+        QString value;
+    };
+    // The url() values of a page's <style> blocks and style attributes, or of a stylesheet.
+    static QList<CssUrl> cssUrls(const PageText& text, CssPlace place);
     // The url() values of a <style> block or style attribute (in a page) or of a whole
     // stylesheet whose image is copied name that copy.
     void rewriteCssUrls(PageText& text, CssPlace place, const QString& destinationFolder);

@@ -166,6 +166,21 @@ TEST_F(ReferenceScannerTest, BodyBackgroundIsAnImageOnlyWithAnImageName) {
     EXPECT_EQ(scanner().lists().copyList.entries(), QStringList{QStringLiteral("back.gif")});
 }
 
+TEST_F(ReferenceScannerTest, ListingReportsPicturesOfEveryPlace) {
+    writeFile(QStringLiteral("view/img/a.png"), "PNG-a");
+    writeFile(QStringLiteral("view/img/b.webp"), "WEBP-b");
+    writeFile(QStringLiteral("view/img/c.svg"), "<svg/>");
+    writeFile(QStringLiteral("view/p.htm"), "<link rel=icon href=img/c.svg><img src=\"img/a.png\" srcset=\"img/b.webp 2x\">"
+                                            "<div style=\"background:url(img/b.webp)\"><img src=\"data:image/gif;base64,R0\">");
+    scanner().readPage(folders.viewFolder + QStringLiteral("\\p.htm"), QStringLiteral("p.htm"));
+    scanner().listImages();
+    EXPECT_EQ(console.texts(), QStringList({QStringLiteral("HTMﾌｧｲﾙ [p.htm]"), Img + QStringLiteral("img\\a.png"),
+                                            Img + QStringLiteral("img\\b.webp"),
+                                            Img + QStringLiteral("data:image/gif;base64,R0\t(元の参照のまま)"),
+                                            Img + QStringLiteral("img\\c.svg")}));
+    EXPECT_EQ(scanner().lists().copyList.size(), 3);
+}
+
 TEST_F(ReferenceScannerTest, ListingReportsMissingImagesAndDeleteListingMarks) {
     addImage(QStringLiteral("here.gif"));
     writeFile(QStringLiteral("view/p.htm"), "<img src=here.gif><img src=gone.gif><img src=here.gif>");
