@@ -15,6 +15,8 @@
 #include "settings/SettingsStore.h"
 #include "util/Paths.h"
 
+#include <QHash>
+
 #include <new>
 
 namespace catalogue {
@@ -338,6 +340,9 @@ void LevelTree::AppendOtherPages() {
     m_ui.appendStatusLine(titles.isEmpty() ? QStringLiteral("その他の HTM キャッシュ作成中")
                                            : QStringLiteral("その他の HTM 読み込み中"));
     m_sorted.clear();
+    // The row shows the title as the page has it; the sort key is its first 80 characters in
+    // lower case, so the order is the same as when the key itself was shown.
+    QHash<qint32, QString> shownTitles;
     const ScanList& scan = m_texts.scan.scanList;
     ProgressSteps progress(m_ui, scan.size());
     for (int i = 0; i < scan.size(); ++i) {
@@ -352,11 +357,13 @@ void LevelTree::AppendOtherPages() {
         QString title = cached && !cached->isEmpty() ? *cached : TitleOf(m_folders, titles, path);
         if (title.isEmpty())
             title = util::BaseNameOf(path);
-        m_sorted.add(trimBlanks(title).left(80).toLower(), r.serial);
+        const QString shown = trimBlanks(title);
+        m_sorted.add(shown.left(80).toLower(), r.serial);
+        shownTitles.insert(r.serial, shown);
     }
     for (const SortedList::Entry& e : m_sorted.sorted()) {
         Row row;
-        row.title = e.key;
+        row.title = shownTitles.value(e.serial, e.key);
         row.file = util::FileNameOf(scan.relativePathOfSerial(e.serial));
         row.level = 1;
         row.state = StatePage;

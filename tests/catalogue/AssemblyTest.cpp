@@ -47,7 +47,7 @@ TEST(Assembly, HistoryTitlesFindTheirCacheFiles) {
     ASSERT_TRUE(a.assemble());
     EXPECT_EQ(a.rows(), QStringList({QStringLiteral("Index|www.a.jp/index.html|index(3).htm"),
                                      QStringLiteral("Welcome|www.b.jp/top.htm|top.htm"),
-                                     QStringLiteral("something else||index.htm")}));
+                                     QStringLiteral("Something else||index.htm")}));
     EXPECT_EQ(a.levels(), QStringLiteral("111"));
     EXPECT_EQ(a.states(), st({10, 10, 10}));
     // The matched file is tied to its address, so it is not among the pages without one.
@@ -192,7 +192,7 @@ TEST(LevelTree, GroupRowsAndLevels) {
     }
 }
 
-TEST(LevelTree, PagesWithoutAddressFollowSortedAndCut) {
+TEST(LevelTree, PagesWithoutAddressFollowSortedByTheirLowerCaseKey) {
     Assembled a;
     a.page(QStringLiteral("a.htm"), QStringLiteral("A"));
     a.indexed(QStringLiteral("host/a.htm"), QStringLiteral("a.htm"));
@@ -215,8 +215,8 @@ TEST(LevelTree, PagesWithoutAddressFollowSortedAndCut) {
     a.indexed(QStringLiteral("host/old.htm"), QStringLiteral("old.htm"));
     ASSERT_TRUE(a.assemble());
     EXPECT_EQ(a.rows(), QStringList({QStringLiteral("A|host/a.htm|a.htm"), QStringLiteral("beta||b.htm"),
-                                     QString(80, u'l') + QStringLiteral("||l.htm"),
-                                     QStringLiteral("notitle||notitle.htm"), QStringLiteral("zeta||z.htm")}));
+                                     QString(100, u'L') + QStringLiteral("||l.htm"),
+                                     QStringLiteral("notitle||notitle.htm"), QStringLiteral("Zeta||z.htm")}));
     EXPECT_EQ(a.levels(), QStringLiteral("11111"));
     EXPECT_EQ(a.states(), st({10, 10, 10, 10, 10}));
     EXPECT_EQ(a.texts.catalogue.order.mid(0, 5), QList<qint32>({0, 1, 2, 3, 4}));
