@@ -63,7 +63,10 @@ void Assembly::tie(int scanIndex, qint32 recordNumber) {
 }
 
 bool Assembly::AssembleCatalogue() {
-    if (m_folders.historyFolder.isEmpty() || !util::FolderExists(m_folders.historyFolder)) {
+    // Only a browser cache needs the history folder: a folder of saved pages is listed from its
+    // own files, and without a history folder the history pass is left out.
+    const bool historyUsable = !m_folders.historyFolder.isEmpty() && util::FolderExists(m_folders.historyFolder);
+    if (!historyUsable && m_folders.cacheView) {
         m_ui.showMessage(QStringLiteral("オプション設定で、「履歴を残すフォルダー」を指定して下さい"));
         return false;
     }
@@ -83,7 +86,7 @@ bool Assembly::AssembleCatalogue() {
     m_nextVirtual = m_folders.nextSerial;
     m_texts.urlList.resetMarks();
 
-    if (m_texts.storedHistoryFolder != m_folders.historyFolder) {
+    if (historyUsable && m_texts.storedHistoryFolder != m_folders.historyFolder) {
         if (!m_state.historyIndexChanged)
             m_state.historyIndexChanged = HistoryIndexChanged(m_folders.historyFolder, m_settings);
         if (m_state.historyIndexChanged) {
