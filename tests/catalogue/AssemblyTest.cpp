@@ -273,3 +273,33 @@ TEST(SortedList, KeepsTheListBoxOrderWithStableTies) {
             EXPECT_LT(sorted.at(i - 1).serial, sorted.at(i).serial);
     }
 }
+
+TEST(Assembly, OnlyABrowserCacheNeedsTheHistoryFolder) {
+    struct Case {
+        const char* name;
+        QString viewFolder;
+        QString historyFolder;
+        bool listed;
+    };
+    const QList<Case> cases = {
+        {"saved pages, no history folder set", QStringLiteral("C:\\saved"), QString(), true},
+        {"saved pages, history folder missing", QStringLiteral("C:\\saved"), QStringLiteral("C:\\none"), true},
+        {"browser cache, no history folder set", QStringLiteral("C:\\tif"), QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Assembled a;
+        a.page(QStringLiteral("Cached.htm"), QStringLiteral("Cached"));
+        a.prog.writeHostFile(QStringLiteral("saved/Own.htm"), "<title>Own Page</title>");
+        a.folders.viewFolder = c.viewFolder;
+        a.folders.historyFolder = c.historyFolder;
+        EXPECT_EQ(a.assemble(), c.listed);
+        if (c.listed) {
+            EXPECT_TRUE(a.ui.messages.isEmpty());
+            EXPECT_EQ(a.rows(), QStringList({QStringLiteral("Own Page||Own.htm")}));
+        } else {
+            EXPECT_EQ(a.ui.messages,
+                      QStringList({QStringLiteral("オプション設定で、「履歴を残すフォルダー」を指定して下さい")}));
+        }
+    }
+}
