@@ -21,6 +21,9 @@ class ScanList;
 
 class FolderScanner {
 public:
+    // How many levels of subfolders below a view folder of saved pages are walked.
+    static constexpr int MaxWalkDepth = 3;
+
     FolderScanner(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
                   CatalogueUi& ui);
 
@@ -30,7 +33,8 @@ public:
     bool scanViewFolder();
 
 private:
-    void walkFolder(const QString& path);
+    // Walks `path`, `depth` levels below the view folder (0 for the view folder itself).
+    void walkFolder(const QString& path, int depth);
     void carryOverUrlNumbers(const ScanList& old);
 
     FolderState& m_folders;

@@ -314,11 +314,12 @@ void Refresh::DailySearch() {
             ScanList& scan = m_texts.scan.scanList;
             const int file = scan.indexOfPath(record.path);
             if (file >= 0 && scan.at(file).urlNumber == 0) {
-                const QString title = ReadTitle(m_folders, m_texts.titleCache, record.path);
+                const QString path = scan.at(file).path; // as stored on disk
+                const QString title = ReadTitle(m_folders, m_texts.titleCache, path);
                 if (!title.isEmpty()) {
                     QString address = record.address;
                     if (address.endsWith(u'/') && !address.right(5).contains(QLatin1String("htm"))) {
-                        const QString extended = address + util::FileNameOf(record.path);
+                        const QString extended = address + util::FileNameOf(path);
                         if (urls.indexOfAddress(extended) < 0)
                             address = extended;
                     }

@@ -19,12 +19,15 @@ struct ScanData {
     // elements are 0.
     QList<quint64> fileDates;
     bool changed = false; // unsaved-change flag of the folder scan file
+    // The last walk left subfolders below the depth limit unwalked (not stored).
+    bool depthLimitReached = false;
 
     void clear() {
         scanList.clear();
         imageList.clear();
         cacheIndex.clear();
         fileDates.clear();
+        depthLimitReached = false;
     }
 };
 

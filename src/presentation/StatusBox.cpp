@@ -16,9 +16,12 @@ QStringList countLines(const catalogue::CatalogueTexts& texts)
             ++pages;
     const int images = texts.scan.imageList.size();
     const int addresses = texts.urlList.size();
-    return {QStringLiteral("HTML：") + util::PadNumber(pages, 5) + QStringLiteral(" 個　　画像：") +
-                util::PadNumber(images, 5) + QStringLiteral(" 個"),
-            QStringLiteral("URL ：") + util::PadNumber(addresses, 5) + QStringLiteral(" 個")};
+    QStringList lines = {QStringLiteral("HTML：") + util::PadNumber(pages, 5) + QStringLiteral(" 個　　画像：") +
+                             util::PadNumber(images, 5) + QStringLiteral(" 個"),
+                         QStringLiteral("URL ：") + util::PadNumber(addresses, 5) + QStringLiteral(" 個")};
+    if (texts.scan.depthLimitReached)
+        lines.append(depthLimitLine());
+    return lines;
 }
 
 QString freeSpaceLine(const QString& path)
