@@ -66,6 +66,24 @@ TEST_F(PageSaverTest, ClashingPageIsNumberedRecordedAndLinkedTo) {
     EXPECT_TRUE(ui.texts().contains(QStringLiteral(" 2個のホームページをコピーしました")));
 }
 
+TEST_F(PageSaverTest, CopiesKeepTheLetterCaseOfTheirNames) {
+    // Top.htm clashes and becomes Top～01.htm; HLP000097.html is copied as it is named, so the
+    // links between the copies name files that exist.
+    const SaveRow top = page(QStringLiteral("Top.htm"), "<p>new top</p>", QStringLiteral("host/Top.htm"));
+    const SaveRow help = page(QStringLiteral("HLP000097.html"), "<a href=\"Top.htm\">top</a>",
+                              QStringLiteral("host/HLP000097.html"));
+    writeFile(QStringLiteral("dest/Top.htm"), "<p>another top</p>");
+
+    saveAll({top, help});
+
+    const QStringList files = destinationFiles();
+    EXPECT_TRUE(files.contains(QStringLiteral("Top～01.htm"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("HLP000097.html"))) << files.join(u' ').toStdString();
+    EXPECT_EQ(readBack(dest(QStringLiteral("HLP000097.html"))), QByteArray("<a href=\"Top～01.htm\">top</a>"));
+    EXPECT_EQ(saver().renameListText(), QStringLiteral("\rtop.htm\x02Top～01.htm"));
+    EXPECT_GE(texts.urlList.indexOfAddress(QStringLiteral("host/Top～01.htm")), 0);
+}
+
 TEST_F(PageSaverTest, CountLineCountsPagesDoneIncludingIdenticalOnes) {
     const SaveRow a = page(QStringLiteral("a.htm"), "<p>a</p>", QStringLiteral("host/a.htm"));
     const SaveRow b = page(QStringLiteral("b.htm"), "<p>b</p>", QStringLiteral("host/b.htm"));
