@@ -133,7 +133,7 @@ QString PageDisplay::writeListPage(const grid::GridRec& g) {
     QString path;
     GeneratedPage page = writePageHeader(m_state, m_folders.viewFolder, path, listTitle(g), QString(), true);
     for (const Shown& shown : m_shown) {
-        page.addLine(QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"") + htmlEscape(hrefOf(shown.file)) +
+        page.addLine(QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"") + htmlEscape(hrefOf(shown.file, m_folders.viewFolder)) +
                      QStringLiteral("\" ><B>") + htmlEscape(shown.title) + QStringLiteral("</A></B><P>"));
     }
     page.addLine(QStringLiteral("</BODY></HTML>"));
