@@ -332,6 +332,7 @@ TEST(ShownNames, NextShownName) {
         EXPECT_EQ(nextShownName(in), out) << in.toStdString();
     EXPECT_EQ(localCopyName(QStringLiteral("cache3\\page.htm")), QStringLiteral("cache3\\Local_page.htm"));
     EXPECT_EQ(localCopyName(QStringLiteral("page.htm")), QStringLiteral("Local_page.htm"));
+    EXPECT_EQ(localCopyName(QStringLiteral("a\\b\\p.htm")), QStringLiteral("a\\b\\Local_p.htm"));
 }
 
 TEST_F(PageDisplayTest, HeaderWriterWithHeadingAndTheWrapOfTheListNumber) {

@@ -34,7 +34,7 @@ struct Row {
     QString title;
     QString address;
     QString file;           // empty: no file
-    QString subfolder;      // a file of a cache subfolder
+    QString subfolder;      // a file of a subfolder ("cache*" ones make the view a cache view)
     QChar firstMark = u' '; // of the row's URL list record; NUL: no record
 };
 
@@ -104,6 +104,8 @@ private:
             if (!r.address.isEmpty() && r.firstMark != QChar(0))
                 number = m_texts.urlList.at(m_texts.urlList.append(r.title, r.address, r.firstMark)).number;
             qint32 fileSerial = 32000;
+            if (r.subfolder.startsWith(QStringLiteral("cache")))
+                m_folders.cacheView = true;
             if (!r.file.isEmpty()) {
                 const QString rel = r.subfolder.isEmpty() ? r.file : r.subfolder + u'/' + r.file;
                 writeHost(hostPath(rel), "<html><head><title>" + r.title.toUtf8() + "</title></head>body</html>");
@@ -228,10 +230,25 @@ private slots:
         QCOMPARE(listRow(0), expected);
         QCOMPARE(catalogueRow(0), expected);
         QCOMPARE(catalogueRow(1).value(2), QStringLiteral("other.htm"));
-        QCOMPARE(m_texts.scan.scanList.at(0).path, QStringLiteral("\\renamed.html"));
+        QCOMPARE(m_texts.scan.scanList.at(0).path, QStringLiteral("\\Renamed.html"));
         QCOMPARE(m_texts.scan.scanList.indexOfPath(QStringLiteral("\\other.htm")), 1);
         QCOMPARE(urlAddress(0), QStringLiteral("host/dir/renamed.html"));
         QVERIFY(m_texts.urlList.isChanged() && m_texts.scan.changed && m_texts.catalogue.changed);
+    }
+
+    void renameInASubfolderOfSavedPagesStaysInItsFolder() {
+        build({{QStringLiteral("Deep"), QString(), QStringLiteral("source.html"), QStringLiteral("site/sub")},
+               {QStringLiteral("Twin"), QString(), QStringLiteral("Other.html"), QStringLiteral("site")}});
+        cursor(2, 0);
+        // A name taken in the page's own folder is refused; one taken only elsewhere is not.
+        writeHost(hostPath(QStringLiteral("site/sub/taken.html")), "x");
+        run(QStringLiteral("MENUREN"), {QStringLiteral("taken.html"), QStringLiteral("Other.html")});
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("同名のファイルが既に存在します")});
+        QVERIFY(QFile::exists(hostPath(QStringLiteral("site/sub/Other.html"))));
+        QVERIFY(!QFile::exists(hostPath(QStringLiteral("site/sub/source.html"))));
+        QVERIFY(!QFile::exists(hostPath(QStringLiteral("Other.html"))));
+        QCOMPARE(m_texts.scan.scanList.at(0).path, QStringLiteral("site\\sub\\Other.html"));
+        QCOMPARE(listRow(0).value(2), QStringLiteral("Other.html"));
     }
 
     void renameRefusals() {
