@@ -109,7 +109,7 @@ private:
             if (!r.file.isEmpty()) {
                 const QString rel = r.subfolder.isEmpty() ? r.file : r.subfolder + u'/' + r.file;
                 writeHost(hostPath(rel), "<html><head><title>" + r.title.toUtf8() + "</title></head>body</html>");
-                const QString path = (r.subfolder.isEmpty() ? QString() : r.subfolder) + u'\\' + r.file.toLower();
+                const QString path = QString(r.subfolder).replace(u'/', u'\\') + u'\\' + r.file;
                 m_texts.scan.scanList.append(path, serial, number);
                 m_texts.titleCache.append(path.startsWith(u'\\') ? path.mid(1) : path, r.title);
                 fileSerial = serial++;
