@@ -12,6 +12,7 @@
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/Addresses.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 
@@ -138,7 +139,7 @@ bool LinkPage::build(const grid::GridRec& g, const QString& windowsFolder) {
             ++blanks;
         title.remove(0, blanks);
         page.addLine(QStringLiteral("<IMG SRC=\"") + htmlEscape(icon) + QStringLiteral("\"><A HREF=\"") +
-                     htmlEscape(QStringLiteral("http://") + grid::GridCell(g, 1, r)) + QStringLiteral("\" ><B>") +
+                     htmlEscape(util::BrowserAddressOf(grid::GridCell(g, 1, r))) + QStringLiteral("\" ><B>") +
                      htmlEscape(title) + QStringLiteral("</A></B><P>"));
     }
     page.addLine(QStringLiteral("</BODY></HTML>"));

@@ -12,6 +12,7 @@
 #include "pageops/FileTests.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
+#include "util/Addresses.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 
@@ -264,7 +265,7 @@ void PageDisplay::connect(const grid::GridRec& g) {
         m_ui.beep();
         return;
     }
-    platform::shellOpen(QStringLiteral("http://") + address);
+    platform::shellOpen(util::BrowserAddressOf(address));
 }
 
 } // namespace browser

@@ -13,6 +13,7 @@
 #include "catalogue/SortedList.h"
 #include "catalogue/TitleReader.h"
 #include "settings/SettingsStore.h"
+#include "util/Addresses.h"
 #include "util/Paths.h"
 
 #include <QHash>
@@ -38,7 +39,8 @@ struct Shape {
 
 Shape shapeOf(const QString& address) {
     Shape s;
-    const qsizetype first = address.indexOf(u'/');
+    // A scheme kept in front of the host ("https://") belongs to the host part.
+    const qsizetype first = util::HostSlashOf(address);
     if (first < 0) {
         s.host = address;
         s.directory = address;
@@ -152,7 +154,7 @@ int LevelTree::commonPrefixLevel(const QString& address, const QString& previous
         ++same;
     const qsizetype slash = same > 0 ? address.lastIndexOf(u'/', same - 1) : -1;
     const QString prefix =
-        slash >= 0 ? address.left(slash) : address.left(std::max<qsizetype>(0, address.indexOf(u'/')));
+        slash >= 0 ? address.left(slash) : address.left(std::max<qsizetype>(0, util::HostSlashOf(address)));
 
     const int parent = firstRow(m_firstHtm, directory);
     if (parent >= 0)
@@ -312,7 +314,7 @@ void LevelTree::BuildRows() {
             if (scanIndex >= 0) {
                 title = address.mid(address.lastIndexOf(u'/') + 1);
             } else {
-                const qsizetype slash = address.indexOf(u'/');
+                const qsizetype slash = util::HostSlashOf(address);
                 title = slash < 0 ? address : address.left(slash + 1);
             }
         }

@@ -7,6 +7,7 @@
 #include "pageops/EditCommands.h"
 #include "pageops/EditList.h"
 #include "platform/FileSystem.h"
+#include "util/Addresses.h"
 #include "util/Paths.h"
 
 namespace pageops {
@@ -96,9 +97,10 @@ void EntryCommands::AddAddress() {
     QString address;
     int known = -1;
     for (;;) {
-        address =
+        // Addresses are stored without "http://" (Connect puts it back); other schemes stay.
+        address = util::WithoutHttp(
             m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), QString())
-                .trimmed();
+                .trimmed());
         if (address.isEmpty())
             return;
         known = findAddressRecord(urls, address.toLower());

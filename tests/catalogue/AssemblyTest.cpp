@@ -8,6 +8,7 @@
 #include "catalogue/LevelTree.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/SortedList.h"
+#include "catalogue/TitleReader.h"
 #include "util/Collation.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,8 @@ TEST(Assembly, ShortcutAddressesOfSecureAndLfShortcuts) {
     assembly.historyPass();
     const UrlList& urls = a.texts.urlList;
     ASSERT_GE(urls.indexOfTitle(QStringLiteral("Secure")), 0);
-    EXPECT_EQ(urls.at(urls.indexOfTitle(QStringLiteral("Secure"))).address, QStringLiteral("host/sec.htm"));
+    // Only "http://" is taken off an address; a secure one keeps its scheme.
+    EXPECT_EQ(urls.at(urls.indexOfTitle(QStringLiteral("Secure"))).address, QStringLiteral("https://host/sec.htm"));
     ASSERT_GE(urls.indexOfTitle(QStringLiteral("Unix")), 0);
     EXPECT_EQ(urls.at(urls.indexOfTitle(QStringLiteral("Unix"))).address, QStringLiteral("host/lf.htm"));
 }
@@ -302,4 +304,78 @@ TEST(Assembly, OnlyABrowserCacheNeedsTheHistoryFolder) {
                       QStringList({QStringLiteral("オプション設定で、「履歴を残すフォルダー」を指定して下さい")}));
         }
     }
+}
+
+TEST(SavedPages, APageTellsItsOwnAddress) {
+    struct Case {
+        const char* name;
+        QByteArray head;
+        QString address; // empty: the page has none
+    };
+    const QList<Case> cases = {
+        {"saved-from comment", "<!-- saved from url=(0026)https://a.example/x.html -->\r\n<html>",
+         QStringLiteral("https://a.example/x.html")},
+        {"saved-from comment over http",
+         "<!DOCTYPE html>\n<!-- saved from url=(0022)http://b.example/path -->", QStringLiteral("b.example/path")},
+        {"length that does not fit", "<!-- saved from url=(0099)http://c.example/p.htm -->",
+         QStringLiteral("c.example/p.htm")},
+        {"comment of a local zone", "<!-- saved from url=(0014)about:internet -->", QString()},
+        {"canonical link", "<head><link rel=\"canonical\" href=\"https://d.example/a?b=1&amp;c=2\" />",
+         QStringLiteral("https://d.example/a?b=1&c=2")},
+        {"canonical link, attributes swapped and unquoted",
+         "<LINK href='http://e.example/e.htm' REL=canonical>", QStringLiteral("e.example/e.htm")},
+        {"comment before canonical",
+         "<!-- saved from url=(0020)http://f.example/f/ --><link rel=\"canonical\" href=\"http://g.example/\">",
+         QStringLiteral("f.example/f/")},
+        {"other link relations", "<link rel=\"canonical-ish\" href=\"http://h.example/\"><link rel=stylesheet "
+                                 "href=\"http://i.example/s.css\">",
+         QString()},
+        {"relative canonical", "<link rel=\"canonical\" href=\"/only/a/path\">", QString()},
+        {"address with a separator", "<link rel=\"canonical\" href=\"http://j.example/\x02x\">", QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(savedPageAddressOfHead(c.head), c.address) << c.name;
+}
+
+TEST(SavedPages, FoldersOfSavedPagesAreListedByTheirAddresses) {
+    // One folder per page, as saved pages are often kept: the pages that name their address
+    // stand in the address tree, the others follow under their titles.
+    Assembled a;
+    a.folders.viewFolder = QStringLiteral("C:\\pages");
+    const auto save = [&](const QString& path, const QByteArray& head, const QByteArray& title) {
+        a.prog.writeHostFile(QStringLiteral("pages/") + path, head + "<title>" + title + "</title>");
+    };
+    save(QStringLiteral("wiki-1/source.html"),
+         "<!-- saved from url=(0039)https://en.wikipedia.org/wiki/Time_loop -->", "Time loop");
+    save(QStringLiteral("wiki-2/source.html"), "<link rel=\"canonical\" href=\"https://en.wikipedia.org/wiki/Loop\">",
+         "Loop");
+    save(QStringLiteral("blog/Post.HTML"), "<link rel=\"canonical\" href=\"http://blog.example/2015/post.html\">",
+         "A Post");
+    save(QStringLiteral("zcopy/source.html"), "<link rel=\"canonical\" href=\"https://en.wikipedia.org/wiki/Loop\">",
+         "Loop copy");
+    save(QStringLiteral("plain/Own Page.htm"), "", "Mixed Case Title");
+    ASSERT_TRUE(a.assemble());
+    EXPECT_EQ(a.rows(),
+              QStringList({QStringLiteral("A Post|blog.example/2015/post.html|Post.HTML"),
+                           QStringLiteral("https://en.wikipedia.org/wiki|https://en.wikipedia.org/wiki|"),
+                           QStringLiteral("Loop|https://en.wikipedia.org/wiki/Loop|source.html"),
+                           QStringLiteral("Time loop|https://en.wikipedia.org/wiki/Time_loop|source.html"),
+                           QStringLiteral("Loop copy||source.html"),
+                           QStringLiteral("Mixed Case Title||Own Page.htm")}));
+    EXPECT_EQ(a.levels(), QStringLiteral("112211"));
+    // The addresses entered the URL list as addresses met in the history do.
+    const UrlList& urls = a.texts.urlList;
+    const int loop = urls.indexOfAddress(QStringLiteral("https://en.wikipedia.org/wiki/Loop"));
+    ASSERT_GE(loop, 0);
+    EXPECT_EQ(urls.at(loop).title, QStringLiteral("Loop"));
+    EXPECT_EQ(urls.at(loop).firstMark, u'1');
+    EXPECT_EQ(a.texts.scan.scanList.at(a.texts.scan.scanList.indexOfPath(QStringLiteral("wiki-2\\source.html"))).urlNumber,
+              urls.at(loop).number);
+
+    // A second assembly (the ties are kept) lists the same rows.
+    const QStringList first = a.rows();
+    a.texts.urlList.resetMarks();
+    Assembly again(a.folders, a.texts, a.prog.settings, a.ui, a.state);
+    ASSERT_TRUE(again.AssembleCatalogue());
+    EXPECT_EQ(a.rows(), first);
 }
