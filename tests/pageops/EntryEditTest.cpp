@@ -470,6 +470,21 @@ private slots:
         QCOMPARE(last.origin, QChar(u'1'));
         QCOMPARE(last.firstMark, QChar(u'0'));
     }
+
+    void addAddressStoresItWithoutHttp() {
+        // "http://" is taken off (Connect puts it back); other schemes and the case stay.
+        const QList<std::pair<QString, QString>> typed = {
+            {QStringLiteral("http://new.example/a.htm"), QStringLiteral("new.example/a.htm")},
+            {QStringLiteral(" HTTP://Up.example/B.htm "), QStringLiteral("Up.example/B.htm")},
+            {QStringLiteral("https://safe.example/c.htm"), QStringLiteral("https://safe.example/c.htm")},
+        };
+        build({});
+        for (const auto& [answer, stored] : typed) {
+            run(QStringLiteral("MENUEADD"), {answer});
+            QCOMPARE(listRow(m_view->rec().RowCount - 1).value(1), stored);
+            QCOMPARE(m_texts.urlList.records().last().address, stored);
+        }
+    }
 };
 
 QTEST_MAIN(EntryEditTest)
