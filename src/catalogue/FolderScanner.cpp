@@ -55,6 +55,7 @@ bool FolderScanner::scanViewFolder() {
     }
     ScanData& scan = m_texts.scan;
     scan.fileDates = QList<quint64>(100, 0);
+    scan.replacedForm.reset();
 
     m_ui.setBusyPointer(true);
     m_ui.setWindowEnabled(false);
@@ -73,7 +74,12 @@ bool FolderScanner::scanViewFolder() {
         std::optional<QList<quint64>> dates = loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder);
         if (dates) {
             stored->fileDates = std::move(*dates);
-            if (m_folders.freshAssemblyRequest) {
+            if (!stored->currentForm) {
+                // Written by an earlier version, whose walk lower-cased the names and stayed
+                // in the view folder: walked again once, keeping the ties and the marks.
+                oldScan = stored->scanList;
+                scan.replacedForm = std::move(stored->scanList);
+            } else if (m_folders.freshAssemblyRequest) {
                 oldScan = std::move(stored->scanList);
             } else {
                 scan.scanList = std::move(stored->scanList);
