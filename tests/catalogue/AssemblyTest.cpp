@@ -379,3 +379,39 @@ TEST(SavedPages, FoldersOfSavedPagesAreListedByTheirAddresses) {
     ASSERT_TRUE(again.AssembleCatalogue());
     EXPECT_EQ(a.rows(), first);
 }
+
+TEST(SavedPages, RealSavedPagesAreListedWithTheirNamesAndAddresses) {
+    const QString corpus = QStringLiteral(QUILB_CORPUS_DIR);
+    if (!QFileInfo::exists(corpus + QStringLiteral("/readability/test/test-pages")) ||
+        !QFileInfo::exists(corpus + QStringLiteral("/sakura-help-utf8/help/sakura/res")))
+        GTEST_SKIP() << "the shared corpus is not at " << qPrintable(corpus);
+    struct Case {
+        const char* folder;
+        int pages;
+        QString someFile; // a file name the list shows, as stored on disk
+    };
+    const QList<Case> cases = {
+        {"/readability/test/test-pages", 130, QStringLiteral("source.html")},
+        {"/sakura-help-utf8/help/sakura/res", 393, QStringLiteral("HLP000097.html")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Assembled a;
+        a.folders.viewFolder = platform::windowsPath(corpus + QString::fromLatin1(c.folder));
+        a.folders.historyFolder.clear();
+        ASSERT_TRUE(a.assemble());
+        int pages = 0, addressed = 0;
+        bool seen = false;
+        for (const RowCells& r : splitRows(a.texts.catalogue.rowText)) {
+            if (r.file.isEmpty())
+                continue;
+            ++pages;
+            addressed += r.address.isEmpty() ? 0 : 1;
+            seen = seen || r.file == c.someFile;
+        }
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_TRUE(seen);
+        if (c.pages == 130)
+            EXPECT_GE(addressed, 50) << "most readability pages name their address";
+    }
+}
