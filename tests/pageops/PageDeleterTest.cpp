@@ -408,3 +408,21 @@ TEST_F(PageDeleterTest, TitleWithPatternCharactersDeletesNoOtherShortcut) {
 }
 
 } // namespace
+
+TEST_F(PageDeleterTest, AFileOfASubfolderThatAnotherPageUsesIsKept) {
+    addImage(QStringLiteral("a_files/shared.gif"), "GIF89a-shared");
+    addImage(QStringLiteral("a_files/own.gif"), "GIF89a-own");
+    addRow(QStringLiteral("a"), QStringLiteral("a.jp/a.htm"), QStringLiteral("a.htm"),
+           "<img src=\"a_files/shared.gif\"><img src=\"a_files/own.gif\">");
+    addRow(QStringLiteral("b"), QStringLiteral("a.jp/b.htm"), QStringLiteral("b.htm"), "<img src=\"a_files/Shared.gif\">");
+    deleterUi.selected = {0};
+
+    deleter().DeletePages(true, true);
+
+    EXPECT_FALSE(exists(inView(QStringLiteral("a.htm"))));
+    EXPECT_FALSE(exists(inView(QStringLiteral("a_files\\own.gif"))));
+    EXPECT_TRUE(exists(inView(QStringLiteral("a_files\\shared.gif"))));
+    EXPECT_TRUE(deleterUi.lines.contains(QStringLiteral("　　… 他のページも参照しているため残しました: a_files\\shared.gif")))
+        << deleterUi.lines.join(u'\n').toStdString();
+    EXPECT_EQ(texts.scan.imageList.paths(), QStringList({QStringLiteral("a_files\\shared.gif")}));
+}
