@@ -203,9 +203,10 @@ TEST(LevelTree, PagesWithoutAddressFollowSortedByTheirLowerCaseKey) {
     a.page(QStringLiteral("l.htm"), QString(100, u'L'));
     a.page(QStringLiteral("b.htm"), QStringLiteral("  beta  "));
     a.page(QStringLiteral("notitle.htm"), QString());
-    a.page(QStringLiteral("gone.htm"), QStringLiteral("Gone"));
+    a.page(QStringLiteral("Gone.htm"), QStringLiteral("Gone"));
     a.page(QStringLiteral("old.htm"), QStringLiteral("Old"));
-    // A file the user took off the list, and an old record without a title tied to a file.
+    // A file the user took off the list (recorded by an earlier version under its lower-cased
+    // name), and an old record without a title tied to a file.
     TitleCache deleted;
     deleted.append(QStringLiteral("cache1\\gone.htm"), QString(sep::DEL));
     saveTitleCacheFile(a.folders.programFolder, a.folders.viewFolder, deleted);
