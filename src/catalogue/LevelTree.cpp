@@ -313,6 +313,10 @@ void LevelTree::BuildRows() {
         if (title.isEmpty()) {
             if (scanIndex >= 0) {
                 title = address.mid(address.lastIndexOf(u'/') + 1);
+                // An address ending in "/" has no last segment: the file's name stands in, as it
+                // does for a page without an address, so no row with a file shows no title.
+                if (title.isEmpty())
+                    title = util::BaseNameOf(relative);
             } else {
                 const qsizetype slash = util::HostSlashOf(address);
                 title = slash < 0 ? address : address.left(slash + 1);

@@ -355,15 +355,18 @@ TEST(SavedPages, FoldersOfSavedPagesAreListedByTheirAddresses) {
     save(QStringLiteral("zcopy/source.html"), "<link rel=\"canonical\" href=\"https://en.wikipedia.org/wiki/Loop\">",
          "Loop copy");
     save(QStringLiteral("plain/Own Page.htm"), "", "Mixed Case Title");
+    a.prog.writeHostFile(QStringLiteral("pages/es/index.html"),
+                         "<link rel=\"canonical\" href=\"https://www.nytimes.com/es/\">"); // no title
     ASSERT_TRUE(a.assemble());
     EXPECT_EQ(a.rows(),
               QStringList({QStringLiteral("A Post|blog.example/2015/post.html|Post.HTML"),
                            QStringLiteral("https://en.wikipedia.org/wiki|https://en.wikipedia.org/wiki|"),
                            QStringLiteral("Loop|https://en.wikipedia.org/wiki/Loop|source.html"),
                            QStringLiteral("Time loop|https://en.wikipedia.org/wiki/Time_loop|source.html"),
+                           QStringLiteral("index|https://www.nytimes.com/es/|index.html"),
                            QStringLiteral("Loop copy||source.html"),
                            QStringLiteral("Mixed Case Title||Own Page.htm")}));
-    EXPECT_EQ(a.levels(), QStringLiteral("112211"));
+    EXPECT_EQ(a.levels(), QStringLiteral("1122111"));
     // The addresses entered the URL list as addresses met in the history do.
     const UrlList& urls = a.texts.urlList;
     const int loop = urls.indexOfAddress(QStringLiteral("https://en.wikipedia.org/wiki/Loop"));
