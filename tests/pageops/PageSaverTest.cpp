@@ -1,6 +1,9 @@
 #include "SaveFixture.h"
 
+#include "catalogue/CatalogueUi.h"
+#include "catalogue/FolderScanner.h"
 #include "catalogue/Separators.h"
+#include "settings/SettingsStore.h"
 
 using namespace pageops;
 using namespace pageops::test;
@@ -250,3 +253,39 @@ TEST_F(PageSaverTest, ImageListPagesAreNotSaved) {
 }
 
 } // namespace
+
+namespace {
+
+class CorpusSaveTest : public PageSaverTest {};
+
+} // namespace
+
+TEST_F(CorpusSaveTest, SavedHelpPagesKeepTheNamesTheirLinksUse) {
+    const QString res = QStringLiteral(QUILB_CORPUS_DIR) + QStringLiteral("/sakura-help-utf8/help/sakura/res");
+    if (!QFileInfo::exists(res + QStringLiteral("/HLP000090.html")))
+        GTEST_SKIP() << "the shared corpus is not at " << QUILB_CORPUS_DIR;
+    // The pages are read where they are; only the destination is written. The scan gives the
+    // names the rows show.
+    folders.viewFolder = platform::windowsPath(res);
+    catalogue::CatalogueTexts scanned;
+    catalogue::CatalogueUi quiet;
+    settings::SettingsStore store;
+    ASSERT_TRUE(catalogue::FolderScanner(folders, scanned, store, quiet).scanViewFolder());
+    scan = scanned.scan;
+    const QStringList names = {QStringLiteral("HLP000090.html"), QStringLiteral("HLP000097.html")};
+    QList<SaveRow> rows;
+    for (const QString& wanted : names) {
+        const int index = scan.scanList.indexOfPath(u'\\' + wanted.toLower());
+        ASSERT_GE(index, 0);
+        const QString name = scan.scanList.relativePathOfSerial(scan.scanList.at(index).serial);
+        rows.append(SaveRow{int(rows.size()), name, QStringLiteral("sakura/") + name, name, name});
+    }
+    saveAll(rows);
+    const QStringList files = destinationFiles();
+    for (const QString& name : names)
+        EXPECT_TRUE(files.contains(name)) << files.join(u' ').toStdString();
+    // The link from the first page to the second names a file that exists.
+    const QByteArray first = readBack(dest(names[0]));
+    EXPECT_TRUE(first.contains("HLP000097.html"));
+    EXPECT_FALSE(first.contains("hlp000097.html"));
+}
