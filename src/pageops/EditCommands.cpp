@@ -33,12 +33,25 @@ qsizetype htmIndex(const QString& address) {
     return htm >= 0 ? htm : address.indexOf(u".shtm");
 }
 
-// A name typed for a file must stay a name in the view folder.
-bool isPlainName(const QString& name) {
-    return !name.contains(u'\\') && !name.contains(u'/') && !name.contains(u':') && name != u"." && name != u"..";
-}
 
 } // namespace
+
+QString fileNameRefusal(const QString& name) {
+    // The characters Windows refuses in a name; a separator would also move the file out of the
+    // view folder.
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (QChar c : name) {
+        if (forbidden.contains(c))
+            return QStringLiteral("ファイル名に ＼／：＊？＂＜＞｜ は使用できません");
+    }
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || c == DEL)
+            return QStringLiteral("ファイル名に タブなどの制御文字は使用できません");
+    }
+    if (name.endsWith(u' ') || name.endsWith(u'.'))
+        return QStringLiteral("ファイル名の最後に 空白やピリオドは使用できません");
+    return {};
+}
 
 QString titleOfCell(const QString& cell) {
     qsizetype i = 0;
@@ -219,8 +232,8 @@ void EditCommands::RenameFile() {
         newName = m_list.ask(prompt, QStringLiteral("ファイル名の変更"), oldName).trimmed();
         if (newName.isEmpty())
             return;
-        if (!isPlainName(newName)) {
-            m_list.beep();
+        if (const QString refusal = fileNameRefusal(newName); !refusal.isEmpty()) {
+            m_list.message(refusal);
             continue;
         }
         if (util::ExtensionOf(newName).left(3) != util::ExtensionOf(oldName).left(3)) {
@@ -234,7 +247,12 @@ void EditCommands::RenameFile() {
         break;
     }
 
-    platform::renameFile(util::JoinPath(m_folders.viewFolder, relative), util::JoinPath(m_folders.viewFolder, newName));
+    // The lists follow the file only when it really got its new name.
+    if (!platform::renameFile(util::JoinPath(m_folders.viewFolder, relative),
+                              util::JoinPath(m_folders.viewFolder, newName))) {
+        m_list.beep();
+        return;
+    }
 
     const QList<qint32>& serials = m_texts.catalogue.fileSerials;
     if (entry >= 0 && entry < serials.size()) {

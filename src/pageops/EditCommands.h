@@ -46,6 +46,9 @@ int findAddressRecord(const catalogue::UrlList& urls, const QString& address);
 void removeUrlRecord(catalogue::UrlList& urls, int index);
 // Gives the scan list record of a serial a new relative path.
 void setScanPath(catalogue::ScanList& scan, qint32 serial, const QString& path);
+// The message that refuses a typed file name Windows would not take (one of \ / : * ? " < > |,
+// a control character, or a blank or a dot at its end), empty for a name that may be used.
+QString fileNameRefusal(const QString& name);
 // The title with its leading blanks removed (how a title cell is used).
 QString titleOfCell(const QString& cell);
 

@@ -258,11 +258,50 @@ private slots:
         emit m_view->renameRequested();
         QCOMPARE(platform::beepCount(), beeps + 2);
         QVERIFY(dialogs::inputRequests().isEmpty());
-        // A name that leaves the view folder is not taken; a cancel ends the edit.
-        cursor(2, 3);
-        run(QStringLiteral("MENUREN"), {QStringLiteral("..\\up.htm"), QString()});
-        QVERIFY(QFile::exists(hostPath(QStringLiteral("p.htm"))));
-        QVERIFY(!m_texts.catalogue.changed);
+    }
+
+    void renameRefusesNamesWindowsRefuses_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QString characters = QStringLiteral("ファイル名に ＼／：＊？＂＜＞｜ は使用できません");
+        for (QChar c : QStringLiteral("\\/:*?\"<>|"))
+            QTest::newRow(qPrintable(QStringLiteral("character ") + c)) << QStringLiteral("a%1b.htm").arg(c) << characters;
+        QTest::newRow("leaves the folder") << QStringLiteral("..\\up.htm") << characters;
+        const QString control = QStringLiteral("ファイル名に タブなどの制御文字は使用できません");
+        QTest::newRow("tab") << QStringLiteral("a\tb.htm") << control;
+        QTest::newRow("control") << QStringLiteral("a\x01b.htm") << control;
+        QTest::newRow("delete") << QStringLiteral("a\x7f" "b.htm") << control;
+        QTest::newRow("trailing dot") << QStringLiteral("p.htm.") << QStringLiteral("ファイル名の最後に 空白やピリオドは使用できません");
+    }
+    void renameRefusesNamesWindowsRefuses() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        build({{QStringLiteral("Plain"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")}});
+        cursor(2, 0);
+        // The refusal asks again; a valid name after it is taken.
+        run(QStringLiteral("MENUREN"), {name, QStringLiteral("q.htm")});
+        QCOMPARE(platform::shownMessages(), QStringList{message});
+        QCOMPARE(dialogs::inputRequests().size(), 2);
+        QVERIFY(QFile::exists(hostPath(QStringLiteral("q.htm"))));
+        QCOMPARE(QDir(hostPath(QString())).entryList(QDir::Files), QStringList{QStringLiteral("q.htm")});
+        QCOMPARE(catalogueRow(0).value(2), QStringLiteral("q.htm"));
+    }
+
+    void fileNameRefusal_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << QStringLiteral("page.html") << false;
+        QTest::newRow("blanks inside") << QStringLiteral("my page.htm") << false;
+        QTest::newRow("full-width marks") << QStringLiteral("ａ＊？：.htm") << false;
+        QTest::newRow("japanese") << QStringLiteral("日本語.htm") << false;
+        QTest::newRow("trailing blank") << QStringLiteral("page.htm ") << true;
+        QTest::newRow("only dots") << QStringLiteral("..") << true;
+        QTest::newRow("line feed") << QStringLiteral("a\nb.htm") << true;
+    }
+    void fileNameRefusal() {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        QCOMPARE(!pageops::fileNameRefusal(name).isEmpty(), refused);
     }
 
     void addressOfThreeRowsMovesThemUnderOneFolder() {
