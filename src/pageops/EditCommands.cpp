@@ -53,6 +53,32 @@ QString fileNameRefusal(const QString& name) {
     return {};
 }
 
+QString titleMarkup(const QString& title, platform::Encoding encoding) {
+    QString markup;
+    markup.reserve(title.size());
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title.at(i);
+        if (c == u'&') {
+            markup += QStringLiteral("&amp;");
+        } else if (c == u'<') {
+            markup += QStringLiteral("&lt;");
+        } else if (c == u'>') {
+            markup += QStringLiteral("&gt;");
+        } else {
+            // One character: a surrogate pair counts as one, and its reference names the pair's
+            // code point.
+            const qsizetype n = c.isHighSurrogate() && i + 1 < title.size() && title.at(i + 1).isLowSurrogate() ? 2 : 1;
+            const QString character = title.mid(i, n);
+            if (platform::carriesText(character, encoding))
+                markup += character;
+            else
+                markup += QStringLiteral("&#") + QString::number(character.toUcs4().value(0)) + u';';
+            i += n - 1;
+        }
+    }
+    return markup;
+}
+
 QString titleOfCell(const QString& cell) {
     qsizetype i = 0;
     while (i < cell.size() && cell.at(i) == u' ')
@@ -369,7 +395,8 @@ void EditCommands::writeTitleElement(const QString& path, const QString& title) 
     PageText page;
     page.setBytes(*bytes);
     const QString& lower = page.searchCopy();
-    const QString element = QStringLiteral("<title>") + title + QStringLiteral("</title>");
+    const QString element =
+        QStringLiteral("<title>") + titleMarkup(title, page.encoding()) + QStringLiteral("</title>");
     const qsizetype open = lower.indexOf(u"<title");
     const qsizetype close = open >= 0 ? lower.indexOf(u"</title", open) : -1;
     if (open >= 0 && close >= 0) {

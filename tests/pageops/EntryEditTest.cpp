@@ -7,6 +7,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
+#include "catalogue/TitleReader.h"
 #include "dialogs/InputDialog.h"
 #include "grid/GridPaint.h"
 #include "grid/PageListView.h"
@@ -384,6 +385,53 @@ private slots:
         QVERIFY(m_texts.titleCache.isChanged());
         QVERIFY(QFile::exists(m_dir.path() + QStringLiteral("/history/New.URL")));
         QVERIFY(!QFile::exists(m_dir.path() + QStringLiteral("/history/Old Title (2).URL")));
+    }
+
+    void titleRoundTripThroughThePage_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("element");
+        const QByteArray sjisBody("<body>\x93\xfa\x96\x7b</body>");  // 日本 in Shift_JIS
+        QTest::newRow("declared Shift_JIS")
+            << QByteArray("<html><head><meta charset=\"Shift_JIS\"><title>Old</title></head>") + sjisBody
+            << QByteArray("<title>caf&#233; &#128512; &amp; \x93\xfa\x96\x7b &#165;</title>");
+        QTest::newRow("undeclared Shift_JIS") << QByteArray("<html><head><title>Old</title></head>") + sjisBody
+                                              << QByteArray("<title>caf&#233; &#128512; &amp; \x93\xfa\x96\x7b &#165;</title>");
+        QTest::newRow("UTF-8") << QByteArray("<html><head><title>Old</title></head><body>\xe6\x97\xa5</body>")
+                               << QStringLiteral("<title>café 😀 &amp; 日本 ¥</title>").toUtf8();
+    }
+    void titleRoundTripThroughThePage() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, element);
+        build({{QStringLiteral("Old"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")}});
+        writeHost(hostPath(QStringLiteral("p.htm")), head);
+        const QString typed = QStringLiteral("café 😀 & 日本 ¥");
+        cursor(0, 0);
+        run(QStringLiteral("MENUEMODT"), {typed});
+        QVERIFY(platform::shownMessages().isEmpty());
+        const QByteArray written = readHost(hostPath(QStringLiteral("p.htm")));
+        QVERIFY2(written.contains(element), written.constData());
+        QCOMPARE(written.size(), head.size() - int(strlen("<title>Old</title>")) + element.size());
+        QCOMPARE(catalogue::titleOfHead(written, false), typed);
+        QCOMPARE(catalogueRow(0).value(0), typed);
+    }
+
+    void titleMarkup_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("markup");
+        const int sjis = int(platform::Encoding::Windows31J);
+        QTest::newRow("markup characters") << QStringLiteral("a<b>&c") << sjis << QStringLiteral("a&lt;b&gt;&amp;c");
+        QTest::newRow("Japanese stays") << QStringLiteral("日本ｶﾅ") << sjis << QStringLiteral("日本ｶﾅ");
+        QTest::newRow("emoji in Latin-1") << QStringLiteral("é😀") << int(platform::Encoding::Latin1)
+                                         << QStringLiteral("é&#128512;");
+        QTest::newRow("EUC-JP") << QStringLiteral("é日") << int(platform::Encoding::EucJp) << QStringLiteral("&#233;日");
+        QTest::newRow("UTF-16") << QStringLiteral("é😀<") << int(platform::Encoding::Utf16LE) << QStringLiteral("é😀&lt;");
+    }
+    void titleMarkup() {
+        QFETCH(QString, title);
+        QFETCH(int, encoding);
+        QFETCH(QString, markup);
+        QCOMPARE(pageops::titleMarkup(title, platform::Encoding(encoding)), markup);
     }
 
     void titleWithIe3KeepsFileAndSetsCacheOfPath() {
