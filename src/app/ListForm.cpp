@@ -1,7 +1,5 @@
 #include "app/ListForm.h"
 
-#include "catalogue/FolderScanner.h"
-
 #include "app/ProgressStrip.h"
 #include "browser/DisplayConnector.h"
 #include "browser/GeneratedPagesConnector.h"

@@ -33,7 +33,6 @@ qsizetype htmIndex(const QString& address) {
     return htm >= 0 ? htm : address.indexOf(u".shtm");
 }
 
-
 } // namespace
 
 QString fileNameRefusal(const QString& name) {
@@ -67,7 +66,8 @@ QString titleMarkup(const QString& title, platform::Encoding encoding) {
         } else {
             // One character: a surrogate pair counts as one, and its reference names the pair's
             // code point.
-            const qsizetype n = c.isHighSurrogate() && i + 1 < title.size() && title.at(i + 1).isLowSurrogate() ? 2 : 1;
+            const bool pair = c.isHighSurrogate() && i + 1 < title.size() && title.at(i + 1).isLowSurrogate();
+            const qsizetype n = pair ? 2 : 1;
             const QString character = title.mid(i, n);
             if (platform::carriesText(character, encoding))
                 markup += character;
