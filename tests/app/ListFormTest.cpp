@@ -155,7 +155,8 @@ private slots:
         QFETCH(QString, cacheDir);
         QTemporaryDir dir;
         QDir(dir.path()).mkpath("drive_c/WINDOWS");
-        platform::writePrivateProfileString("Options", "CacheDir", cacheDir, platform::windowsPath(dir.path() + "/Quilb.INI"));
+        platform::writePrivateProfileString("Options", "CacheDir", cacheDir,
+                                            platform::windowsPath(dir.path() + "/Quilb.INI"));
         platform::shownMessages();
         ListForm form(app::startUp(dir.path()));
         form.load();

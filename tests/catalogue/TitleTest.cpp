@@ -57,10 +57,12 @@ TEST(Titles, CleanUpRulesInTheirOrder) {
          QStringLiteral("café")},
         {"one pass: what &amp; gives is not read again", page(QStringLiteral("&amp;lt; &amp;reg; &amp;#65;")), true,
          QStringLiteral("&lt; &reg; &#65;")},
-        {"references to separators, surrogates or nothing stay", page(QStringLiteral("&#1;&#127;&#xD800;&#x110000;&#;&#x;")),
-         true, QStringLiteral("&#1;&#127;&#xD800;&#x110000;&#;&#x;")},
+        {"references to separators, surrogates or nothing stay",
+         page(QStringLiteral("&#1;&#127;&#xD800;&#x110000;&#;&#x;")), true,
+         QStringLiteral("&#1;&#127;&#xD800;&#x110000;&#;&#x;")},
         {"a Tab reference gives a blank", page(QStringLiteral("a&#9;b")), true, QStringLiteral("a b")},
-        {"unknown entities and a lone & stay", page(QStringLiteral("R&D &nbsp; &")), true, QStringLiteral("R&D &nbsp; &")},
+        {"unknown entities and a lone & stay", page(QStringLiteral("R&D &nbsp; &")), true,
+         QStringLiteral("R&D &nbsp; &")},
         {"a separator in a title",
          page(QStringLiteral("a\x02"
                              "b\x7f"

@@ -266,13 +266,15 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString characters = QStringLiteral("ファイル名に ＼／：＊？＂＜＞｜ は使用できません");
         for (QChar c : QStringLiteral("\\/:*?\"<>|"))
-            QTest::newRow(qPrintable(QStringLiteral("character ") + c)) << QStringLiteral("a%1b.htm").arg(c) << characters;
+            QTest::newRow(qPrintable(QStringLiteral("character ") + c))
+                << QStringLiteral("a%1b.htm").arg(c) << characters;
         QTest::newRow("leaves the folder") << QStringLiteral("..\\up.htm") << characters;
         const QString control = QStringLiteral("ファイル名に タブなどの制御文字は使用できません");
         QTest::newRow("tab") << QStringLiteral("a\tb.htm") << control;
         QTest::newRow("control") << QStringLiteral("a\x01b.htm") << control;
-        QTest::newRow("delete") << QStringLiteral("a\x7f" "b.htm") << control;
-        QTest::newRow("trailing dot") << QStringLiteral("p.htm.") << QStringLiteral("ファイル名の最後に 空白やピリオドは使用できません");
+        QTest::newRow("delete") << QStringLiteral("a") + QChar(0x7F) + QStringLiteral("b.htm") << control;
+        QTest::newRow("trailing dot") << QStringLiteral("p.htm.")
+                                      << QStringLiteral("ファイル名の最後に 空白やピリオドは使用できません");
     }
     void renameRefusesNamesWindowsRefuses() {
         QFETCH(QString, name);
@@ -390,12 +392,13 @@ private slots:
     void titleRoundTripThroughThePage_data() {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("element");
-        const QByteArray sjisBody("<body>\x93\xfa\x96\x7b</body>");  // 日本 in Shift_JIS
+        const QByteArray sjisBody("<body>\x93\xfa\x96\x7b</body>"); // 日本 in Shift_JIS
         QTest::newRow("declared Shift_JIS")
             << QByteArray("<html><head><meta charset=\"Shift_JIS\"><title>Old</title></head>") + sjisBody
             << QByteArray("<title>caf&#233; &#128512; &amp; \x93\xfa\x96\x7b &#165;</title>");
-        QTest::newRow("undeclared Shift_JIS") << QByteArray("<html><head><title>Old</title></head>") + sjisBody
-                                              << QByteArray("<title>caf&#233; &#128512; &amp; \x93\xfa\x96\x7b &#165;</title>");
+        QTest::newRow("undeclared Shift_JIS")
+            << QByteArray("<html><head><title>Old</title></head>") + sjisBody
+            << QByteArray("<title>caf&#233; &#128512; &amp; \x93\xfa\x96\x7b &#165;</title>");
         QTest::newRow("UTF-8") << QByteArray("<html><head><title>Old</title></head><body>\xe6\x97\xa5</body>")
                                << QStringLiteral("<title>café 😀 &amp; 日本 ¥</title>").toUtf8();
     }
@@ -422,10 +425,12 @@ private slots:
         const int sjis = int(platform::Encoding::Windows31J);
         QTest::newRow("markup characters") << QStringLiteral("a<b>&c") << sjis << QStringLiteral("a&lt;b&gt;&amp;c");
         QTest::newRow("Japanese stays") << QStringLiteral("日本ｶﾅ") << sjis << QStringLiteral("日本ｶﾅ");
-        QTest::newRow("emoji in Latin-1") << QStringLiteral("é😀") << int(platform::Encoding::Latin1)
-                                         << QStringLiteral("é&#128512;");
-        QTest::newRow("EUC-JP") << QStringLiteral("é日") << int(platform::Encoding::EucJp) << QStringLiteral("&#233;日");
-        QTest::newRow("UTF-16") << QStringLiteral("é😀<") << int(platform::Encoding::Utf16LE) << QStringLiteral("é😀&lt;");
+        QTest::newRow("emoji in Latin-1")
+            << QStringLiteral("é😀") << int(platform::Encoding::Latin1) << QStringLiteral("é&#128512;");
+        QTest::newRow("EUC-JP") << QStringLiteral("é日") << int(platform::Encoding::EucJp)
+                                << QStringLiteral("&#233;日");
+        QTest::newRow("UTF-16") << QStringLiteral("é😀<") << int(platform::Encoding::Utf16LE)
+                                << QStringLiteral("é😀&lt;");
     }
     void titleMarkup() {
         QFETCH(QString, title);

@@ -10,11 +10,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
-#include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -345,8 +345,7 @@ private slots:
     void renameWhileThePanelChanges_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("entriesAfter"); // path=title
-        QTest::newRow("sorted by title") << "sort"
-                                         << QStringList{"D:\\d02=X", "D:\\d00=Y", "D:\\d01=Neu"};
+        QTest::newRow("sorted by title") << "sort" << QStringList{"D:\\d02=X", "D:\\d00=Y", "D:\\d01=Neu"};
         QTest::newRow("the folder left the destinations") << "drop" << QStringList{"D:\\d00=Y", "D:\\d02=X"};
         QTest::newRow("no destinations left") << "empty" << QStringList{};
     }
@@ -398,7 +397,7 @@ private slots:
 
     void unreadableIconStripIsKeptAside_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<int>("taken");   // Button_01.BMP .. Button_NN.BMP already there
+        QTest::addColumn<int>("taken");     // Button_01.BMP .. Button_NN.BMP already there
         QTest::addColumn<QString>("aside"); // empty: it cannot be moved
         QTest::newRow("not a bitmap") << QByteArray("BM this is no picture") << 0 << "Button_01.BMP";
         QTest::newRow("empty file") << QByteArray() << 0 << "Button_01.BMP";
@@ -419,10 +418,10 @@ private slots:
         const QString unreadable = QStringLiteral("アイコン・ファイル「Button.BMP」が画像として読めません。\n");
         const QStringList messages = platform::shownMessages();
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.value(0), aside.isEmpty()
-                                        ? unreadable + QStringLiteral("このファイルを残すため、アイコンは変更できません。")
-                                        : unreadable + QStringLiteral("「") + aside +
-                                              QStringLiteral("」に名前を変えて残しました。"));
+        QCOMPARE(messages.value(0),
+                 aside.isEmpty()
+                     ? unreadable + QStringLiteral("このファイルを残すため、アイコンは変更できません。")
+                     : unreadable + QStringLiteral("「") + aside + QStringLiteral("」に名前を変えて残しました。"));
 
         QImage red(15, 15, QImage::Format_RGB32);
         red.fill(Qt::red);
