@@ -9,6 +9,7 @@
 #include "platform/TextCodec.h"
 #include "util/Files.h"
 #include "util/Paths.h"
+#include "util/Texts.h"
 
 namespace pageops {
 
@@ -315,9 +316,9 @@ void EditCommands::ChangeTitle() {
 
     QString title;
     for (;;) {
-        title =
-            m_list.ask(QStringLiteral("新しいタイトル名を入力して下さい"), QStringLiteral("タイトルの変更"), oldTitle)
-                .trimmed();
+        title = util::blankControlCharacters(m_list.ask(QStringLiteral("新しいタイトル名を入力して下さい"),
+                                                        QStringLiteral("タイトルの変更"), oldTitle))
+                    .trimmed();
         if (title.isEmpty())
             return;
         if (ie3)
@@ -490,9 +491,9 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
     }
 
     if (answer.isEmpty())
-        answer =
-            m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), oldAddress)
-                .trimmed();
+        answer = util::blankControlCharacters(m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"),
+                                                         QStringLiteral("アドレスの指定"), oldAddress))
+                     .trimmed();
     if (answer.isEmpty())
         return true;
 

@@ -9,6 +9,7 @@
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/PlaceBeside.h"
+#include "util/Texts.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -517,8 +518,9 @@ void SaveForm::renameButton() {
     const QString prompt = QStringLiteral("このボタンに表示するタイトルを入力して下さい") + u'\n' +
                            QStringLiteral("　　保存先：") + path + u'\n' +
                            QStringLiteral("表示が変更されるだけですので、タイトルを変えても、保存先は変更されません");
-    const QString title =
-        dialogs::InputDialog(prompt, QStringLiteral("ボタン名称の変更"), m_entries.at(index).title);
+    // The separators of "Button.INI" cannot stand in a title.
+    const QString title = util::blankControlCharacters(
+        dialogs::InputDialog(prompt, QStringLiteral("ボタン名称の変更"), m_entries.at(index).title));
     if (title.isEmpty())
         return;
     m_ini.setTitle(path, title);

@@ -418,6 +418,33 @@ private slots:
         QCOMPARE(catalogueRow(0).value(0), typed);
     }
 
+    void pastedSeparatorsBecomeBlanks_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("title") << "MENUEMODT" << 0 << QStringLiteral("A\x02" "B\rC\nD\x7f" "E\t")
+                               << QStringLiteral("A B C D E");
+        QTest::newRow("address") << "MENUEMODU" << 1 << QStringLiteral("host/\x08new\r/x.htm")
+                                 << QStringLiteral("host/ new /p.htm");
+    }
+    void pastedSeparatorsBecomeBlanks() {
+        QFETCH(QString, action);
+        QFETCH(int, column);
+        QFETCH(QString, answer);
+        QFETCH(QString, stored);
+        build({{QStringLiteral("Old"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm"), QString(), u'0'},
+               {QStringLiteral("Next"), QStringLiteral("host/n.htm"), QStringLiteral("n.htm")}});
+        cursor(0, 0);
+        run(action, {answer});
+        QCOMPARE(listRow(0).value(column), stored);
+        // The row text keeps its cells: nothing typed stands as a separator in it.
+        QCOMPARE(catalogueRow(0).size(), 3);
+        QCOMPARE(catalogueRow(0).value(column), stored);
+        QCOMPARE(catalogueRow(1), listRow(1));
+        QCOMPARE(column == 0 ? m_texts.urlList.at(0).title : m_texts.urlList.at(0).address, stored);
+    }
+
     void titleMarkup_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("encoding");

@@ -395,6 +395,18 @@ private slots:
         QCOMPARE(*bytes, ini.text().toUtf8() + QByteArray(1, '\0'));
     }
 
+    void renamedTitleHoldsNoSeparator() {
+        auto form = makeForm();
+        QTest::mouseClick(form.get(), Qt::RightButton, {}, centre(*form, 1));
+        form->POPBTN->hide();
+        dialogs::setNextInputAnswers({QStringLiteral("A\x02" "B\x08" "C\x0c" "D\n")});
+        form->POPREN->trigger();
+        QCOMPARE(form->entries().at(1).title, QStringLiteral("A B C D "));
+        const panel::ButtonIni ini = panel::ButtonIni::read(QStringLiteral("D:\\prog\\Button.INI"));
+        QCOMPARE(ini.find(QStringLiteral("D:\\d01"))->title, QStringLiteral("A B C D "));
+        QCOMPARE(ini.find(QStringLiteral("D:\\d01"))->icon, 0);
+    }
+
     void unreadableIconStripIsKeptAside_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("taken");     // Button_01.BMP .. Button_NN.BMP already there
