@@ -259,6 +259,15 @@ private slots:
         emit m_view->renameRequested();
         QCOMPARE(platform::beepCount(), beeps + 2);
         QVERIFY(dialogs::inputRequests().isEmpty());
+        // A file that went away meanwhile cannot be renamed: the lists keep its name.
+        QVERIFY(QFile::remove(hostPath(QStringLiteral("p.htm"))));
+        platform::clearPathCache();
+        cursor(2, 3);
+        run(QStringLiteral("MENUREN"), {QStringLiteral("q.htm")});
+        QCOMPARE(platform::beepCount(), beeps + 3);
+        QCOMPARE(listRow(3).value(2), QStringLiteral("p.htm"));
+        QCOMPARE(m_texts.scan.scanList.at(2).path, QStringLiteral("\\p.htm"));
+        QVERIFY(!m_texts.catalogue.changed && !m_texts.scan.changed);
     }
 
     void renameRefusesNamesWindowsRefuses_data() {
