@@ -32,6 +32,9 @@ public:
     // whether the folder was walked (true) or the folder scan file was used (false).
     bool scanViewFolder();
 
+    // The message of a view folder that is not set or does not exist.
+    static QString missingViewFolderMessage();
+
 private:
     // Walks `path`, `depth` levels below the view folder (0 for the view folder itself).
     void walkFolder(const QString& path, int depth);

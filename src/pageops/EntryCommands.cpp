@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "util/Addresses.h"
 #include "util/Paths.h"
+#include "util/Texts.h"
 
 namespace pageops {
 
@@ -98,9 +99,9 @@ void EntryCommands::AddAddress() {
     int known = -1;
     for (;;) {
         // Addresses are stored without "http://" (Connect puts it back); other schemes stay.
-        address = util::WithoutHttp(
-            m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), QString())
-                .trimmed());
+        address = util::WithoutHttp(util::blankControlCharacters(m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"),
+                                                                            QStringLiteral("アドレスの指定"), QString()))
+                                        .trimmed());
         if (address.isEmpty())
             return;
         known = findAddressRecord(urls, address.toLower());

@@ -14,8 +14,9 @@ struct CatalogueTexts;
 namespace presentation {
 
 // "HTML：" + pages + " 個　　画像：" + images + " 個" and "URL ：" + addresses + " 個", the
-// numbers right-aligned in 5 characters. Pages marked as deleted ("ﾞ") do not count.
-// When the last walk stopped at the depth limit, the line of depthLimitLine follows.
+// numbers right-aligned in 5 characters (a number of six or more digits shows all of them).
+// Pages marked as deleted ("ﾞ") do not count. When the last walk stopped at the depth limit,
+// the line of depthLimitLine follows.
 QStringList countLines(const catalogue::CatalogueTexts& texts);
 
 // Says that subfolders deeper than the walk goes were not searched.
