@@ -2,7 +2,11 @@
 
 // The folder scan of the view folder: numbers every HTML page (its serial), records its
 // last-write time, lists the images and has the cache index of every "cache*" subfolder read.
-// A folder scan file whose stamp matches the list stamp is used instead of walking.
+// A browser cache (a folder with "cache*" subfolders directly in it) is walked through those
+// subfolders only; any other folder of saved pages into its subfolders, up to MaxWalkDepth
+// levels, skipping hidden folders and folder links. Page names keep their case as stored.
+// A folder scan file whose stamp matches the list stamp, written in the current form, is used
+// instead of walking.
 //
 // Cost: one listing per folder walked and O(1) work per entry; the lists grow in place.
 
