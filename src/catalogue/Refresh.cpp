@@ -373,7 +373,7 @@ void Refresh::DailySearch() {
                 if (!title.isEmpty()) {
                     QString address = record.address;
                     if (address.endsWith(u'/') && !address.right(5).contains(QLatin1String("htm"))) {
-                        const QString extended = address + util::FileNameOf(path);
+                        const QString extended = address + util::FileNameOf(record.path);
                         if (urls.indexOfAddress(extended) < 0)
                             address = extended;
                     }

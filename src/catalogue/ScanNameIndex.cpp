@@ -15,7 +15,6 @@ ScanNameIndex::ScanNameIndex(const ScanList& scan) {
         QString path = scan.at(r).path;
         for (QChar& c : path)
             c = c.toLower(); // one unit at a time: the positions stay those of the stored path
-        const QString& stored = scan.at(r).path;
         for (qsizetype slash = path.indexOf(u'\\'); slash >= 0; slash = path.indexOf(u'\\', slash + 1)) {
             const QStringView rest = QStringView(path).mid(slash + 1);
             for (qsizetype j = 0; j < rest.size(); ++j) {
@@ -30,7 +29,7 @@ ScanNameIndex::ScanNameIndex(const ScanList& scan) {
             for (qsizetype j = rest.indexOf(htm); j >= 0; j = rest.indexOf(htm, j + 1)) {
                 const QString key = rest.left(j).toString();
                 if (!m_htmlFiles.contains(key))
-                    m_htmlFiles.insert(key, HtmlFile{r, QStringView(stored).mid(slash + 1 + j).toString()});
+                    m_htmlFiles.insert(key, HtmlFile{r, rest.mid(j).toString()});
             }
         }
     }
