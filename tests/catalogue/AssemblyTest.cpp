@@ -382,6 +382,19 @@ TEST(SavedPages, FoldersOfSavedPagesAreListedByTheirAddresses) {
     Assembly again(a.folders, a.texts, a.prog.settings, a.ui, a.state);
     ASSERT_TRUE(again.AssembleCatalogue());
     EXPECT_EQ(a.rows(), first);
+
+    // Erased from the list as a history address is (its record keeps the title DEL): the page
+    // stays off the list.
+    a.texts.urlList.setTitle(loop, QString(sep::DEL));
+    a.texts.urlList.resetMarks();
+    Assembly third(a.folders, a.texts, a.prog.settings, a.ui, a.state);
+    ASSERT_TRUE(third.AssembleCatalogue());
+    EXPECT_EQ(a.rows(),
+              QStringList({QStringLiteral("A Post|blog.example/2015/post.html|Post.HTML"),
+                           QStringLiteral("Time loop|https://en.wikipedia.org/wiki/Time_loop|source.html"),
+                           QStringLiteral("index|https://www.nytimes.com/es/|index.html"),
+                           QStringLiteral("Loop copy||source.html"),
+                           QStringLiteral("Mixed Case Title||Own Page.htm")}));
 }
 
 TEST(SavedPages, RealSavedPagesAreListedWithTheirNamesAndAddresses) {
