@@ -256,11 +256,11 @@ TEST_F(PageSaverTest, ImageListPagesAreNotSaved) {
 
 namespace {
 
-class CorpusSaveTest : public PageSaverTest {};
+class HelpPagesSaveTest : public PageSaverTest {};
 
 } // namespace
 
-TEST_F(CorpusSaveTest, SavedHelpPagesKeepTheNamesTheirLinksUse) {
+TEST_F(HelpPagesSaveTest, SavedHelpPagesKeepTheNamesTheirLinksUse) {
     const QString res = QStringLiteral(QUILB_CORPUS_DIR) + QStringLiteral("/sakura-help-utf8/help/sakura/res");
     if (!QFileInfo::exists(res + QStringLiteral("/HLP000090.html")))
         GTEST_SKIP() << "the shared corpus is not at " << QUILB_CORPUS_DIR;
