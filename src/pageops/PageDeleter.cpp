@@ -255,7 +255,12 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
                 marks[row] = Keep;
                 continue;
             }
-            if (!noBackup && !backupCopy(page, util::JoinPath(backup, fileName)))
+            // A page of a subfolder of saved pages keeps its subfolder in the backup folder:
+            // such pages often share one name (source.html, index.html), and one backup copy
+            // must not replace another.
+            const QString relative = relativePathOfRow(catalogueRow, fileName);
+            const QString kept = m_folders.cacheView ? fileName : relative;
+            if (!noBackup && !backupCopy(page, util::JoinPath(backup, kept)))
                 return;
         }
         util::RemoveFile(page);

@@ -426,3 +426,28 @@ TEST_F(PageDeleterTest, AFileOfASubfolderThatAnotherPageUsesIsKept) {
         << deleterUi.lines.join(u'\n').toStdString();
     EXPECT_EQ(texts.scan.imageList.paths(), QStringList({QStringLiteral("a_files\\shared.gif")}));
 }
+
+TEST_F(PageDeleterTest, PagesOfSubfoldersKeepTheirSubfolderInTheBackup) {
+    // Two saved pages of one name in their own folders: both backups survive.
+    for (const char* folder : {"one", "two"}) {
+        const QString file = QStringLiteral("source.html");
+        const int row = int(deleterUi.rows.size());
+        addRow(QString::fromLatin1(folder), QString(), file);
+        scan.scanList = [&] {
+            catalogue::ScanList moved;
+            for (const catalogue::ScanRecord& r : scan.scanList.records())
+                moved.append(r.serial == row ? QString::fromLatin1(folder) + u'\\' + file : r.path, r.serial);
+            return moved;
+        }();
+        writeFile(QString::fromLatin1(folder).prepend(QStringLiteral("view/")) + u'/' + file,
+                  QByteArray("<p>") + folder + "</p>");
+    }
+    deleterUi.selected = {0, 1};
+
+    deleter().DeletePages(true, true);
+
+    EXPECT_FALSE(exists(inView(QStringLiteral("one\\source.html"))));
+    EXPECT_FALSE(exists(inView(QStringLiteral("two\\source.html"))));
+    EXPECT_EQ(readBack(backup(QStringLiteral("one\\source.html"))), QByteArray("<p>one</p>"));
+    EXPECT_EQ(readBack(backup(QStringLiteral("two\\source.html"))), QByteArray("<p>two</p>"));
+}
