@@ -85,7 +85,7 @@ private:
     int m_pagesWritten = 0;
     struct Rename {
         QString oldName; // lower case
-        QString newName; // lower case
+        QString newName; // as the copy is named
         QString page;    // the page's address, or its file without one (as a link target, lower case)
     };
     QList<Rename> m_renames;
