@@ -28,10 +28,15 @@ bool isLetter(char c) {
 }
 
 // The url() values in page[from, to): CSS of a style attribute or a <style> block.
-void addCssUrls(const QByteArray& page, qsizetype from, qsizetype to, const QByteArray& tag, QList<Value>* out) {
-    const QByteArray lower = page.toLower();
+void addCssUrls(const QByteArray& page, const QByteArray& lower, qsizetype from, qsizetype to, const QByteArray& tag,
+                QList<Value>* out) {
     qsizetype at = from;
-    while ((at = lower.indexOf("url(", at)) >= 0 && at < to) {
+    for (;;) {
+        // Searched within the range only: a page has many style attributes.
+        const qsizetype found = QByteArrayView(lower.constData() + at, to - at).indexOf("url(");
+        if (found < 0)
+            return;
+        at += found;
         qsizetype p = at + 4;
         while (p < to && isSpace(page[p]))
             ++p;
@@ -54,6 +59,7 @@ QList<Value> valuesOf(const QByteArray& page) {
     QList<Value> out;
     qsizetype i = 0;
     const qsizetype n = page.size();
+    const QByteArray lower = page.toLower();
     while ((i = page.indexOf('<', i)) >= 0) {
         if (page.mid(i, 4) == "<!--") {
             const qsizetype close = page.indexOf("-->", i + 4);
@@ -100,16 +106,16 @@ QList<Value> valuesOf(const QByteArray& page) {
                 v.written = page.mid(q, e - q);
             }
             if (name == "style")
-                addCssUrls(page, v.start, v.end, tag, &out);
+                addCssUrls(page, lower, v.start, v.end, tag, &out);
             else
                 out.append(v);
             p = v.end;
         }
         i = p;
         if (tag == "style") {
-            const qsizetype close = page.toLower().indexOf("</style", i);
+            const qsizetype close = lower.indexOf("</style", i);
             const qsizetype end = close < 0 ? n : close;
-            addCssUrls(page, i, end, tag, &out);
+            addCssUrls(page, lower, i, end, tag, &out);
             i = end;
         }
     }
