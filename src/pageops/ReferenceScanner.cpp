@@ -466,16 +466,39 @@ QString cssReference(const QString& fileName, QChar quote) {
     return out;
 }
 
-bool insideStyle(const QString& lower, int at) {
-    // A <style> block, or a tag's style attribute.
-    const qsizetype open = lower.lastIndexOf(QLatin1String("<style"), at - 1);
-    const qsizetype close = lower.lastIndexOf(QLatin1String("</style"), at - 1);
-    if (open >= 0 && open > close)
-        return true;
-    const qsizetype lt = lower.lastIndexOf(u'<', at - 1);
-    const qsizetype gt = lower.lastIndexOf(u'>', at - 1);
-    return lt > gt && lower.mid(lt, at - 1 - lt).contains(QLatin1String("style"));
-}
+// Walks a page forward and tells whether a position stands in a <style> block or inside a tag
+// (whose text holds "style", for a style attribute). Positions must grow from call to call, so
+// a page costs one pass whatever the number of url() in it.
+class StyleContext {
+public:
+    explicit StyleContext(const QString& lower) : m_lower(lower) {}
+
+    bool inside(int at) { // 1-based
+        for (; m_next < at - 1; ++m_next) {
+            const QChar c = m_lower[m_next];
+            if (c == u'<') {
+                m_tagStart = m_next;
+                m_inTag = true;
+                if (QStringView(m_lower).mid(m_next, 6) == QLatin1String("<style"))
+                    m_inBlock = true;
+                else if (QStringView(m_lower).mid(m_next, 7) == QLatin1String("</style"))
+                    m_inBlock = false;
+            } else if (c == u'>') {
+                m_inTag = false;
+            }
+        }
+        if (m_inBlock)
+            return true;
+        return m_inTag && QStringView(m_lower).mid(m_tagStart, at - 1 - m_tagStart).contains(QLatin1String("style"));
+    }
+
+private:
+    const QString& m_lower;
+    qsizetype m_next = 0;
+    qsizetype m_tagStart = 0;
+    bool m_inTag = false;
+    bool m_inBlock = false;
+};
 
 } // namespace
 
@@ -604,13 +627,14 @@ bool ReferenceScanner::pictureImageCopied(int sourceStart) const {
 QList<ReferenceScanner::CssUrl> ReferenceScanner::cssUrls(const PageText& text, CssPlace place) {
     QList<CssUrl> out;
     const QString& scan = text.scanText();
+    StyleContext context(text.searchCopy());
     int from = 1;
     for (;;) {
         const int at = InStr(text.searchCopy(), QStringLiteral("url("), from);
         if (at == 0)
             return out;
         from = at + 4;
-        if (place == CssPlace::Page && !insideStyle(text.searchCopy(), at))
+        if (place == CssPlace::Page && !context.inside(at))
             continue;
         int p = at + 4; // 1-based: the character after "("
         while (p <= scan.size() && scan[p - 1].isSpace())
