@@ -59,11 +59,27 @@ bool ReferenceScanner::isImageTag(const TagKind& kind, const QString& lowerTagTe
     if (kind.opening == QLatin1String("<img") || kind.opening == QLatin1String("<source") ||
         kind.opening == QLatin1String("<link"))
         return true;
+    // "gif", "jpg" and "jpeg" anywhere, as early pages wrote them; the later types with their dot,
+    // so that class="icon" does not make a link an image.
     for (const QString& ext : util::ImageExtensions()) {
-        if (ext != QLatin1String("xbm") && lowerTagText.contains(ext))
+        if (ext == QLatin1String("xbm"))
+            continue;
+        const bool early = ext == QLatin1String("gif") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg");
+        if (lowerTagText.contains(early ? ext : u'.' + ext))
             return true;
     }
     return false;
+}
+
+bool ReferenceScanner::namesPage(const TagKind& kind, const QString& tagText) const {
+    if (kind.attribute != QLatin1String("href"))
+        return false;
+    const ReferenceRecord ref = m_resolver.extractReference(tagText, kind.attribute);
+    QString lookup = ref.lookup;
+    const qsizetype query = lookup.indexOf(u'?');
+    if (query >= 0)
+        lookup.truncate(query);
+    return util::ExtensionOf(lookup.mid(lookup.lastIndexOf(u'/') + 1)).contains(QLatin1String("HTM"));
 }
 
 void ReferenceScanner::report(const QString& text, int colour, bool scroll) {
@@ -163,7 +179,7 @@ void ReferenceScanner::listImages() {
             const QString tag = tagText(m_page.scanText(), start, &end);
             from = end + 1;
             const QString lowerTag = lowerSameLength(tag);
-            if (!isImageTag(kind, lowerTag))
+            if (!isImageTag(kind, lowerTag) || namesPage(kind, tag))
                 continue;
             if (kind.opening == QLatin1String("<link")) {
                 if (linkRelation(tag, lowerTag) == LinkRelation::Icon)
@@ -223,7 +239,7 @@ void ReferenceScanner::rewritePage(const QString& targetPath, const QString& des
                     end = rewriteStylesheet(tag, positions, end, destinationFolder);
             } else if (kind.opening == QLatin1String("<source")) {
                 end = rewriteSrcset(start, destinationFolder, SrcsetFallback::Picture);
-            } else if (isImageTag(kind, lowerTag)) {
+            } else if (isImageTag(kind, lowerTag) && !namesPage(kind, tag)) {
                 bool copied = false;
                 end = rewriteImageTag(kind, start, tag, positions, end, destinationFolder, &copied);
                 if (kind.opening == QLatin1String("<img"))

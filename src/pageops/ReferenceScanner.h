@@ -90,6 +90,8 @@ private:
 
     static const QList<TagKind>& tagKinds();
     static bool isImageTag(const TagKind& kind, const QString& lowerTagText);
+    // A link tag whose href names a page is a link, whatever else its text holds.
+    bool namesPage(const TagKind& kind, const QString& tagText) const;
     QString mappedTagText(int start, int* end, QList<int>* positions) const;
     Token nextToken(int position) const;
 

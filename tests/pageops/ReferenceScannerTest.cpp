@@ -147,10 +147,12 @@ TEST_F(ReferenceScannerTest, LinksLoseTheirFolderOnlyWhenThePageIsBesideTheCopy)
     const QByteArray out =
         save(QStringLiteral("p.htm"), "<a href=\"sub/page2.htm\">x</a><a href=\"http://h/a/b.htm\">y</a>"
                                       "<a href=\"pics/big.gif\">z</a><a href = dir/q.html>w</a><abbr title=t>"
-                                      "<a href='sub/page2.htm#part'>v</a><a href=\"other/page3.htm\">u</a>");
+                                      "<a href='sub/page2.htm#part'>v</a><a href=\"other/page3.htm\">u</a>"
+        "<a class=\"icon\" href=\"sub/page2.htm\">t</a><a title=\"logo.gif\" href=\"sub/page2.htm\">s</a>");
     EXPECT_EQ(out, QByteArray("<a href=\"page2.htm\">x</a><a href=\"http://h/a/b.htm\">y</a>"
                               "<a href=\"big.gif\">z</a><a href = q.html>w</a><abbr title=t>"
-                              "<a href='page2.htm#part'>v</a><a href=\"other/page3.htm\">u</a>"));
+                              "<a href='page2.htm#part'>v</a><a href=\"other/page3.htm\">u</a>"
+                              "<a class=\"icon\" href=\"page2.htm\">t</a><a title=\"logo.gif\" href=\"page2.htm\">s</a>"));
     const auto& links = scanner().lists().linkList;
     EXPECT_EQ(links.text(), QString(QChar(13) + QStringLiteral("page2.htm") + QChar(2) + QStringLiteral("p.htm") +
                                     QChar(13) + QStringLiteral("q.html") + QChar(2) + QStringLiteral("p.htm")));
