@@ -35,10 +35,6 @@ bool fileExists(const QString& path) {
     return entry && !entry->isFolder();
 }
 
-bool isTokenBreak(QChar c) {
-    return c == u'<' || c == u'=' || c == u'>' || c == u' ' || c == u'"' || c == u'\t';
-}
-
 } // namespace
 
 ReferenceScanner::ReferenceScanner(const catalogue::FolderState& folders, const catalogue::ScanData& scan)
@@ -245,7 +241,7 @@ void ReferenceScanner::rewritePage(const QString& targetPath, const QString& des
                 if (kind.opening == QLatin1String("<img"))
                     end = rewriteSrcset(start, destinationFolder, copied ? SrcsetFallback::Src : SrcsetFallback::None);
             } else if (kind.attribute == QLatin1String("href")) {
-                end = rewriteLink(start, tag, lowerTag, positions, end, destinationFolder);
+                end = rewriteLink(tag, lowerTag, positions, end, destinationFolder);
             }
             from = end + 1;
         }
@@ -789,46 +785,8 @@ QString ReferenceScanner::clashSign() const {
     return m_page.canHold(QChar(0xFF5E)) ? QStringLiteral("～") : QStringLiteral("_");
 }
 
-ReferenceScanner::Token ReferenceScanner::nextToken(int position) const {
-    const QString& text = m_page.scanText();
-    const int length = int(text.size());
-    Token t;
-    int p = position;
-    while (p <= length && (text[p - 1] == u' ' || text[p - 1] == u'\t' || text[p - 1] == u'\r' || text[p - 1] == u'\n'))
-        ++p;
-    if (p > length) {
-        t.next = p;
-        return t;
-    }
-    const QChar c = text[p - 1];
-    if (c == u'"') {
-        t.start = p + 1;
-        int q = t.start;
-        while (q <= length && text[q - 1] != u'"')
-            ++q;
-        t.last = q - 1;
-        t.next = q + 1;
-    } else if (!isTokenBreak(c)) {
-        t.start = p;
-        int q = p;
-        while (q <= length && !isTokenBreak(text[q - 1]))
-            ++q;
-        t.last = q - 1;
-        t.next = q;
-    } else {
-        t.start = p;
-        t.last = p;
-        t.next = p + 1;
-    }
-    t.text = util::Mid(text, t.start, t.last - t.start + 1);
-    t.text.remove(u'\r');
-    t.text.remove(u'\n');
-    return t;
-}
-
-int ReferenceScanner::rewriteLink(int tagStart, const QString& tagText, const QString& lowerTagText,
-                                  const QList<int>& positions, int tagEnd, const QString& destinationFolder) {
-    Q_UNUSED(tagStart);
+int ReferenceScanner::rewriteLink(const QString& tagText, const QString& lowerTagText, const QList<int>& positions,
+                                  int tagEnd, const QString& destinationFolder) {
     const int href = InStr(lowerTagText, QStringLiteral("href"), 3);
     if (href == 0)
         return tagEnd;

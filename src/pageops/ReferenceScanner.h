@@ -81,19 +81,12 @@ private:
         QString opening;
         QString attribute;
     };
-    struct Token {
-        QString text;
-        int start = 0; // first character of the token's content
-        int last = 0;  // last character of the token's content
-        int next = 0;  // where the next token search starts
-    };
 
     static const QList<TagKind>& tagKinds();
     static bool isImageTag(const TagKind& kind, const QString& lowerTagText);
     // A link tag whose href names a page is a link, whatever else its text holds.
     bool namesPage(const TagKind& kind, const QString& tagText) const;
     QString mappedTagText(int start, int* end, QList<int>* positions) const;
-    Token nextToken(int position) const;
 
     struct ImageDecision {
         bool skipped = false;  // the doubtful-image question was answered No: nothing is recorded
@@ -153,8 +146,8 @@ public:
     static QString pageKeyOf(const QString& path);
 
 private:
-    int rewriteLink(int tagStart, const QString& tagText, const QString& lowerTagText, const QList<int>& positions,
-                    int tagEnd, const QString& destinationFolder);
+    int rewriteLink(const QString& tagText, const QString& lowerTagText, const QList<int>& positions, int tagEnd,
+                    const QString& destinationFolder);
     // Replaces the characters of `span` (positions of the tag text) in the page; returns how
     // much the page grew, or NoReplacement.
     int replaceValue(const ValueSpan& span, const QList<int>& positions, const QString& with);
