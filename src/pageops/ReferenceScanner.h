@@ -7,8 +7,14 @@
 //  - rewritePage(): the rewriting scan; decides the name every image gets in the destination
 //    folder (numbered with "_" when two addresses give the same name, with "～" when a different
 //    file of that name is already there, or recognised as already there), rewrites the references
-//    so they name the image's new file directly, cuts the folder part off links to local pages,
-//    and writes the page. copyImages() then copies the images of the copy list.
+//    so they name the image's new file directly, cuts the folder part off links to pages that are
+//    beside the copy, and writes the page. copyImages() then copies the images of the copy list.
+//
+// Pictures are found in src, href, background, srcset (also of a <picture>'s <source>), icon
+// links, url() of style attributes and <style> blocks, and linked stylesheets (copied beside the
+// page with their own images). A value changes only when the file it names is copied or already
+// in the destination; only the characters of the value change, the rest of the page keeps its
+// bytes. Every other value (remote, "data:", missing files) stays as written.
 //
 // The scanner holds the page read last (PageText) and the batch lists (BatchLists); the operation
 // that starts a batch calls resetBatch(). The main window owns one scanner for the view folder
