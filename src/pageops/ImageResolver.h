@@ -5,7 +5,8 @@
 //
 // In a cache view the cache index list ties addresses to cache files, so an exact address decides;
 // otherwise, and in any other view folder, the files are searched by name and a result that rests
-// on the name alone is doubtful. The searches run on an ImageNameIndex built from the lists the
+// on the name alone is doubtful. In a folder of saved pages a relative reference is first looked
+// up from the page's own folder on disk, which is sure. The searches run on an ImageNameIndex built from the lists the
 // first time they are needed and again whenever their sizes change (call invalidate() after
 // changing a list in place without changing its size).
 
