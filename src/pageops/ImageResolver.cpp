@@ -342,7 +342,8 @@ ResolutionResult ImageResolver::resolveBesidePage(const ReferenceRecord& ref, Wa
             return none;
         folder = util::JoinPath(folder, entry->name);
     }
-    const bool kind = wanted == Wanted::Image ? util::IsImageFileName(folder) : util::ExtensionOf(folder) == u"CSS";
+    const bool kind = wanted == Wanted::AnyFile ||
+                      (wanted == Wanted::Image ? util::IsImageFileName(folder) : util::ExtensionOf(folder) == u"CSS");
     if (!kind || !folder.startsWith(view + u'\\', Qt::CaseInsensitive))
         return none;
     return {true, folder.mid(view.size() + 1), 1};
@@ -354,8 +355,8 @@ ResolutionResult ImageResolver::resolveReference(const ReferenceRecord& ref, QSt
     const bool besidePage =
         ref.lookup.contains(u'/') || ref.lookup.contains(u'?') ||
         util::ParentFolder(m_sourcePage).compare(m_folders.viewFolder, Qt::CaseInsensitive) != 0;
-    if (besidePage) {
-        const ResolutionResult beside = resolveBesidePage(ref);
+    if (besidePage || m_anyFile) {
+        const ResolutionResult beside = resolveBesidePage(ref, m_anyFile ? Wanted::AnyFile : Wanted::Image);
         if (beside.found)
             return beside;
     }

@@ -43,9 +43,12 @@ public:
     // Outside a cache view, a relative reference names a file from the page's own folder on
     // disk, into subfolders and up to the view folder (never above it). Found: that file,
     // relative to the view folder with the letter case it has on disk, count 1.
-    enum class Wanted { Image, Stylesheet };
+    enum class Wanted { Image, Stylesheet, AnyFile };
     ResolutionResult resolveBesidePage(const ReferenceRecord& ref, Wanted wanted = Wanted::Image) const;
     const QString& sourcePage() const { return m_sourcePage; }
+    // While set, resolveReference takes any file beside the page, not only images: a stylesheet
+    // copied beside the copy needs its fonts there as well as its pictures.
+    void setAnyFile(bool on) { m_anyFile = on; }
     // Resolves a reference: beside the page when that applies and finds the file, else by the
     // image name and full address (resolveImage), which may change `imageName`.
     ResolutionResult resolveReference(const ReferenceRecord& ref, QString& imageName) const;
@@ -80,6 +83,7 @@ private:
     QString m_pageAddress;
     QString m_pageFile;
     QString m_sourcePage;
+    bool m_anyFile = false;
     mutable std::optional<ImageNameIndex> m_index;
     mutable int m_indexedImages = -1;
     mutable int m_indexedRecords = -1;

@@ -708,7 +708,9 @@ int ReferenceScanner::rewriteStylesheet(const QString& tagText, const QList<int>
     css.setBytes(*bytes);
     const QString page = m_resolver.sourcePage();
     m_resolver.setSourcePage(source);
+    m_resolver.setAnyFile(true);
     rewriteCssUrls(css, CssPlace::Stylesheet, destinationFolder);
+    m_resolver.setAnyFile(false);
     m_resolver.setSourcePage(page);
     if (m_modes.imagesOnly)
         return tagEnd;

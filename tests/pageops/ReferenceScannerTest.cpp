@@ -514,7 +514,9 @@ TEST_F(ReferenceScannerTest, PicturesOfSrcsetStylesIconsAndStylesheetsAreCopied)
     };
     writeFile(QStringLiteral("view/img/a.png"), "PNG-a");
     writeFile(QStringLiteral("view/img/b.png"), "PNG-b");
-    writeFile(QStringLiteral("view/css/site.css"), "body{background:url(\"../img/b.png\")}");
+    writeFile(QStringLiteral("view/css/site.css"),
+              "body{background:url(\"../img/b.png\")}@font-face{src:url(f.woff2) format('woff2')}");
+    writeFile(QStringLiteral("view/css/f.woff2"), "FONT");
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
@@ -530,8 +532,10 @@ TEST_F(ReferenceScannerTest, PicturesOfSrcsetStylesIconsAndStylesheetsAreCopied)
         }
         EXPECT_EQ(present, c.copies);
     }
-    // The last case: the copied sheet names the copy of its image.
-    EXPECT_EQ(readBack(dest(QStringLiteral("site.css"))), QByteArray("body{background:url(\"b.png\")}"));
+    // The last case: the copied sheet names the copies of its image and its font.
+    EXPECT_EQ(readBack(dest(QStringLiteral("site.css"))),
+              QByteArray("body{background:url(\"b.png\")}@font-face{src:url(f.woff2) format('woff2')}"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("f.woff2"))), QByteArray("FONT"));
     EXPECT_EQ(readBack(dest(QStringLiteral("b.png"))), QByteArray("PNG-b"));
 }
 
