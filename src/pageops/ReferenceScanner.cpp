@@ -612,6 +612,20 @@ int ReferenceScanner::rewriteSrcset(int tagStart, const QString& destinationFold
         attribute.start = from;
         attribute.end = span.end;
         grown = replaceValue(attribute, positions, QString());
+    } else if (!m_baseAddress.isEmpty()) {
+        // The set stays; its relative candidates still need the base address the copy loses.
+        QStringList absolute;
+        for (const SrcsetCandidate& c : candidates) {
+            QString url = c.url;
+            if (c.ref.kind == ReferenceKind::Local)
+                url = m_baseAddress.resolved(QUrl(lookupForm(c.url, false))).toString().replace(u',', QStringLiteral("%2C"));
+            absolute.append(c.descriptor.isEmpty() ? url : url + u' ' + c.descriptor);
+        }
+        const QChar quote = span.quote.isNull() ? QChar(u'"') : span.quote;
+        QString value = absolute.join(QStringLiteral(", "));
+        value.replace(u'&', QStringLiteral("&amp;"));
+        if (value != span.value)
+            grown = replaceValue(span, positions, quote + value + quote);
     }
     if (grown == NoReplacement)
         return end;

@@ -248,9 +248,11 @@ TEST_F(ReferenceScannerTest, BaseTagIsRemovedAndWhatStaysIsMadeAbsolute) {
     addImage(QStringLiteral("here.gif"));
     const QByteArray out = save(QStringLiteral("p.htm"), "<head><BASE HREF=\"http://h/d/\"></head><a href=sub/x.htm>"
                                                          "<img src='i/gone.gif?a=1&amp;b=2'><img src=\"here.gif\">"
-                                                         "<img src=\"data:image/gif;base64,R0lG\">");
+                                                         "<img src=\"data:image/gif;base64,R0lG\">"
+                                                         "<img src=x.png srcset=\"i/x.png 2x, https://o/y.png 3x\">");
     EXPECT_EQ(out, QByteArray("<head></head><a href=\"http://h/d/sub/x.htm\"><img src='http://h/d/i/gone.gif?a=1&amp;b=2'>"
-                              "<img src=\"here.gif\"><img src=\"data:image/gif;base64,R0lG\">"));
+                              "<img src=\"here.gif\"><img src=\"data:image/gif;base64,R0lG\">"
+                              "<img src=\"http://h/d/x.png\" srcset=\"http://h/d/i/x.png 2x, https://o/y.png 3x\">"));
 }
 
 TEST_F(ReferenceScannerTest, NamesFromPageContentStayInTheDestination) {
