@@ -5,27 +5,7 @@
 // DSPBTN and MENUDURL connect to the cursor row's address. The connector owns the display
 // (PageDisplay with its display state, scanner and saver) and reports to the image console.
 //
-// Wiring in the main window (ListForm constructor, after createControls(), connectMenus() and
-// connectFolderLists(); the console lines go to `console` when it is given, otherwise straight
-// into CONGRD, and the console is cleared through clearStatus of the window's AssemblyUi):
-//
-//   #include "browser/DisplayConnector.h"
-//   // member: std::unique_ptr<browser::DisplayConnector> m_display;
-//   m_display = std::make_unique<browser::DisplayConnector>(browser::DisplaySetup{
-//       this, GRIDDISP, CONGRD, DSPBTN, [this](const QString& n) { return action(n); }, &m_folders, &m_texts,
-//       this});
-//
-// and ListForm::removeShowFiles() (the close sequence and the view-folder change both call it)
-// becomes:
-//
-//   void ListForm::removeShowFiles() { if (m_display) m_display->removeShowFiles(); }
-//
-// Once the image console (console::ImageConsole, m_console) is wired, set before make_unique:
-//       setup.console = m_console.get();
-//       setup.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
-// The image list page and the link page take the shared display state from
-// m_display->display().state(). runMenuCommand needs no new branch: the connector connects to
-// the actions and to DSPBTN itself (DSPBTN's right button through an event filter).
+// The image list page and the link page share the display state, display().state().
 
 #include "browser/DisplayUi.h"
 #include "browser/PageDisplay.h"

@@ -7,17 +7,6 @@
 // beep, the hourglass and the page list's focus go through the display connector, whose
 // display state (ShowState) the pages share.
 //
-// Wiring in the main window (ListForm constructor, after m_display is made):
-//
-//   #include "browser/GeneratedPagesConnector.h"
-//   // member: std::unique_ptr<browser::GeneratedPagesConnector> m_pages;
-//   m_pages = std::make_unique<browser::GeneratedPagesConnector>(browser::GeneratedPagesSetup{
-//       this, GRIDDISP, [this](const QString& n) { return action(n); }, m_display.get(), &m_folders, &m_texts,
-//       [this] { return CACLST->currentText(); }, [this] { DIRLST->setFocus(); },
-//       [this] { return m_state.windowsFolder; }});
-//
-// runMenuCommand needs no new branch: the connector connects to the actions itself.
-
 #include "browser/GeneratedPagesUi.h"
 
 #include <QObject>

@@ -8,17 +8,6 @@
 // The connector holds pointers: the list, the folders, the catalogue texts, the search text and
 // `ui` must live as long as it does (the main window owns all of them).
 //
-// Wiring in the main window (ListForm constructor, after m_display is made; the search text is the
-// window's m_findString, which the find commands share and the close sequence writes):
-//
-//   #include "browser/TextSearchConnector.h"
-//   // member: std::unique_ptr<browser::TextSearchConnector> m_textSearch;
-//   m_textSearch = std::make_unique<browser::TextSearchConnector>(browser::TextSearchSetup{
-//       GRIDDISP, [this](const QString& n) { return action(n); }, &m_folders, &m_texts, &m_findString,
-//       &dialogs::InputDialog, m_display.get()});
-//
-// runMenuCommand needs no new branch: the connector connects to MENUSGRP's triggered signal itself.
-
 #include "browser/TextSearch.h"
 #include "pageops/SaveUi.h"
 

@@ -6,32 +6,10 @@
 // main window in PICVIW, or in the picture viewer LiveForm), handles its own keys and mouse and
 // the popup menu MENUCON, and keeps the save target and the console source folder.
 //
-// How to wire (ListForm constructor, after createControls(), buildMenuBar() and connectLayout()):
-//   m_console = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
-//       this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_store, &m_folders, &m_texts.scan,
-//       m_menus.menus.value(QStringLiteral("MENUCON")), [this](const QString& n) { return action(n); },
-//       [this] { return DIRLST->currentText(); }});
-//   and replace the FIXME connect of GRIDDISP's selectionAction (the console connects it itself;
-//   drop the lead's lambda that only cleared the console).
-// The status lines may go through the console so that a clear also empties the source folder:
-//   clearStatus():              m_console->clearConsole();
-//   appendConsoleLine(l, c):    m_console->addConsoleLine(l, c);
-//   setStatusLine(i, l):        m_console->setConsoleLine(i, l);
-//   replaceLastStatusLine(l):   m_console->replaceLastLine(l);
-// (ListForm's own versions keep working as they are; they only leave the source folder set.)
-// After a scan of the view folder (AssemblyUi::showAssembledCatalogue / showLoadedCatalogue):
-//   m_console->catalogueChanged();   // the image lookup is built anew from the new lists
-// Other page operations may report through it too: scanner.setUi(m_console.get()); a save
-// connector's SaveUi forwards addConsoleLine / setConsoleLine / setConsoleSourceFolder to it.
-// The destination panel reads m_console->saveTarget() and follows saveTargetChanged(bool)
-// (HTMDSP / PICDSP colours). With the save connector (dialogs::SaveConnector, m_save), set in
-// its setup: setup.console = m_console.get(); setup.setSourceFolder = [this](const QString& f) {
-// m_console->setSourceFolder(f); }; setup.saveTarget = [this] { return m_console->saveTarget(); };
-// setup.consoleImage = [this] { return m_console->cursorImagePath(); }; and after it, so that
-// MCONCOPY asks the overwrite / add / cancel question of the image confirmation dialog:
-//   m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
-// Without it a different file of the same name in the destination is kept and the copy goes
-// under the first free numbered name ("～01" and up).
+// Clearing the console through clearConsole also forgets the source folder. catalogueChanged
+// builds the image lookup anew after the view folder's lists changed. Without copyOneImage a
+// different file of the same name in the destination is kept and the copy goes under the first
+// free numbered name ("～01" and up).
 
 #include "pageops/PageOpsUi.h"
 #include "pageops/ReferenceScanner.h"

@@ -8,25 +8,8 @@
 // questions (put to ImageConfirmForm), implements pageops::DeleteUi over GRIDDISP, and reports
 // to the image console. The single image of the console (MCONDEL) is deleted by the console.
 //
-// Wiring in the main window (ListForm constructor, after dialogs::setDialogOwner(this), the image
-// console m_console and m_controls):
-//
-//   #include "dialogs/DeleteConnector.h"
-//   #include "presentation/UrlOrder.h"
-//   // member: std::unique_ptr<dialogs::DeleteConnector> m_delete;
-//   dialogs::DeleteSetup del{this, GRIDDISP, CONGRD, DELBTN, [this](const QString& n) { return action(n); },
-//                            &m_folders, &m_texts, this, &m_store};
-//   del.console = m_console.get();
-//   del.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
-//   del.rebuildTreeFlags = [this] { presentation::ComputeTreeFlags(GRIDDISP->rec(), m_texts.catalogue); };
-//   del.catalogueChanged = [this] { m_console->catalogueChanged(); };
-//   m_delete = std::make_unique<dialogs::DeleteConnector>(std::move(del));
-//
-// Without the image console the `del.console` and `del.setSourceFolder` lines are left out: the
-// lines then go straight into CONGRD. runMenuCommand needs no new branch, and GRIDDISP's
-// deleteRequested must not be connected elsewhere: the connector connects to all of them itself.
-// QueryDelete is read from the store at every command; the backup and history folders and
-// IE3_Installed from m_folders.
+// QueryDelete is read from the settings at every command; the backup and history folders and
+// IE3_Installed from the folder state.
 
 #include "pageops/DeleteUi.h"
 #include "pageops/ImageQuestions.h"

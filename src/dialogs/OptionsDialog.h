@@ -9,21 +9,8 @@
 // The form is created on first use and only hidden afterwards, so the chosen colour item stays
 // chosen between openings while the program runs.
 //
-// Wiring in the main window (#include "dialogs/OptionsDialog.h"; in ListForm::runMenuCommand):
-//
-//     else if (name == u"MENUOSET") {
-//         platform::processPendingEvents();
-//         const dialogs::OptionsResult result = dialogs::showOptions(this, m_folders.viewFolder,
-//             m_folders.historyFolder, m_folders.backupFolder, m_store, m_state.commonDialogAvailable);
-//         applyColours();
-//         GRIDDISP->refresh();
-//         m_refresh->OptionsChanged(result.values.viewFolder, result.values.historyFolder,
-//                                   result.values.backupFolder);
-//     }
-//
-// After a cancel the values are the folders handed in, so OptionsChanged rebuilds nothing and only
-// takes the (same) backup folder and focuses the page grid. applyColours re-reads every colour
-// setting; OptionsChanged compares the folders with the current ones and rebuilds what changed.
+// After a cancel the values are the folders handed in, so a caller comparing them with the
+// current folders finds nothing changed.
 //
 // Tests queue answers (setNextOptionsAnswers) that the next calls take without showing the
 // dialog: a cancel, or an OK with given values, which is stored exactly as the dialog's OK stores

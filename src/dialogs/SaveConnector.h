@@ -7,24 +7,8 @@
 // folder and the image questions, which it puts to the image confirmation dialog
 // (ImageConfirmForm); it reports to the image console and to the main window through SaveUi.
 //
-// Wiring in the main window (ListForm constructor, after dialogs::setDialogOwner(this), so the
-// dialog belongs to the window, and after the registry, connectMenus() and the image console):
-//
-//   #include "dialogs/SaveConnector.h"
-//   // member: std::unique_ptr<dialogs::SaveConnector> m_save;
-//   dialogs::SaveSetup save{this, GRIDDISP, CONGRD, DIRLST, COPBTN, [this](const QString& n) { return action(n); },
-//                           &m_folders, &m_texts, this, m_registry.get(), &m_store};
-//   save.console = m_console.get();
-//   save.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
-//   save.saveTarget = [this] { return m_console->saveTarget(); };
-//   save.consoleImage = [this] { return m_console->cursorImagePath(); };
-//   m_save = std::make_unique<dialogs::SaveConnector>(std::move(save));
-//   m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
-//
-// Without the image console the four `save.` lines are left out: the lines then go straight into
-// CONGRD, the save target is the page list and there is no console image. The destination panel
-// calls m_save->Save(folder) when one of its buttons is released.
-// runMenuCommand needs no new branch: the connector connects to the actions itself.
+// Without the image console the lines go straight into CONGRD, the save target is the page list
+// and there is no console image.
 
 #include "pageops/ImageQuestions.h"
 #include "pageops/PageSaver.h"

@@ -6,13 +6,7 @@
 // The image console uses it as it is (and connects to its signals); the page list uses the
 // subclass PageListView, which adds the page list's own keys and clicks.
 //
-// How to wire (main window):
-//   auto* list = new grid::PageListView(&state.listGrid, this);   // GRIDDISP, GridRec owned by the caller
-//   list->attachScrollBar(SCRBAR);       // connects valueChanged/sliderMoved, keeps focus on the grid
-//   list->surface().setBackColour(...); list->surface().setForeColour(...); list->setGridFont(font);
-//   In the resize layout: list->setGeometryPx(rect); list->layoutGrid(0); GridAttachScroll(...)
-//   (WindowLayout.h does all of this through applyListLayout()).
-//   Other code draws through grid operations with list->surface() and list->scrollBar().
+// Other code draws through the grid operations with surface() and scrollBar().
 
 #include "grid/GridRec.h"
 #include "platform/Surface.h"

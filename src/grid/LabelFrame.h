@@ -5,11 +5,6 @@
 // (setting PushedLightCol, pressed). Used by the main window's paint event and by the
 // destination panel.
 //
-// How to wire (main window paint event, a QPainter on the form the labels stand on):
-//   grid::paintTopBand(painter, width());
-//   grid::LabelFrame(painter, PRVBTN, previewInternal, pushedLightCol);
-//   grid::LabelFrame(painter, TOPBTN, firstLevelOnly, pushedLightCol);
-//   for (i : 0..2) grid::LabelFrame(painter, SRTBTN[i], sortMode == i + 1, pushedLightCol);
 // A form drawn on a platform::Surface uses the Surface overload with the label's rectangle.
 
 #include <QRect>

@@ -4,20 +4,8 @@
 // pure layout (WindowLayout.h), applies the result, lays out the two grids, stores the sizes,
 // and drives the column border drag on the headers (XOR drag line, splitter pointer).
 //
-// How to wire (ListForm):
-//   m_layout.widgets = {...};            // fill every control pointer once after creating them
-//   m_layout.store = &settingsStore;     // settings::SettingsStore
-//   m_layout.state.consoleWidth = ConsoleWidth setting; m_layout.consoleRight = ...; m_layout.prevInternal = ...;
-//   m_layout.state.loading = true while the stored size is applied at start, false after.
-//   resizeEvent / changeEvent(WindowStateChange):  m_layout.onResize(this, centralWidget());
-//   paintEvent of the form:   if (!m_layout.layoutFlag) { paintTopBand(...); LabelFrame(...); }
-//   preview toggle, console picture load:  m_layout.consoleRightLayout(this, centralWidget());
-//   ITMNAM(i) mouse events (install an event filter on the three header labels and pass the
-//   x inside the header in pixels):
-//     press:   m_layout.headerPress(i, x)        move:  m_layout.headerMove(i, x, leftButtonHeld)
-//     release: m_layout.headerRelease(i)
-//   The window's own mouse move: platform::setPointer(platform::Pointer::Default).
-// Controls the window does not have yet may stay null; they are skipped.
+// The column border drag takes the press, move and release on the three header labels, with x
+// inside the header in pixels. Controls a window does not have may stay null; they are skipped.
 
 #include "grid/ColumnDrag.h"
 #include "grid/WindowLayout.h"

@@ -4,27 +4,8 @@
 // on first use), the image console's save target colours its target labels, its buttons save
 // through the save connector, and the main window's close sequence stores its place.
 //
-// Wiring in the main window (ListForm constructor, after m_save and m_console exist):
-//
-//   #include "panel/SavePanelConnector.h"
-//   // member: std::unique_ptr<panel::SavePanelConnector> m_panel;
-//   m_panel = std::make_unique<panel::SavePanelConnector>(panel::SavePanelSetup{
-//       this, &m_store, m_folders.programFolder, [this] { return m_registry->ReadDestinationList(); },
-//       [this](const QString& folder) { m_save->Save(folder); }, [this] { return m_console->saveTarget(); },
-//       m_state.displayColourCount});
-//   connect(m_console.get(), &console::ImageConsole::saveTargetChanged, m_panel.get(),
-//           &panel::SavePanelConnector::saveTargetChanged);
-//
-// In runMenuCommand:
-//   else if (name == u"MENUDSAV")
-//       m_panel->show();
-//
-// In queryUnload, in place of the FIXME before endProgram() (writes SavePosX / SavePosY, in
-// twips, only when the panel was created):
-//   m_panel->writePlace();
-//
-// The connector, and with it the panel, lives as long as the main window; closing the panel only
-// hides it. The panel's size is stored by the panel itself whenever it changes.
+// The panel lives as long as the main window; closing it only hides it. The panel's size is
+// stored by the panel itself whenever it changes.
 
 #include <QObject>
 #include <QPointer>

@@ -10,17 +10,7 @@
 // The connector holds references: the list, the console, the folder state, the catalogue texts
 // and the presentation must live as long as it does (the main window owns all of them).
 //
-// Wiring in the main window (ListForm), after m_controls is made:
-//
-//   #include "presentation/EntryEditConnector.h"
-//   // member: std::unique_ptr<presentation::EntryEditConnector> m_entryEdits;
-//   m_entryEdits = std::make_unique<presentation::EntryEditConnector>(presentation::EntryEditSetup{
-//       GRIDDISP, CONGRD, [this](const QString& n) { return action(n); }, &m_folders, &m_texts,
-//       &m_controls->presentation(), &dialogs::InputDialog, this});
-//
-// runMenuCommand needs no new branch: the connector connects to the actions' triggered signals
-// itself. IE3_Installed is read from m_folders.ie3Installed and the history folder from
-// m_folders.historyFolder at the time of each command.
+// IE3_Installed and the history folder are read from the folder state at the time of each command.
 
 #include "pageops/EditCommands.h"
 #include "pageops/EditList.h"

@@ -10,20 +10,6 @@
 // The connector holds references: the list, the catalogue and the search text must live as long
 // as it does (the main window owns all of them).
 //
-// Wiring in the main window (after createControls() and connectMenus(); the search text stays the
-// window's m_findString, which the load sequence reads from FindString and the close sequence
-// writes, so both keep working unchanged):
-//
-//   #include "dialogs/InputDialog.h"
-//   #include "presentation/FindMarksConnector.h"
-//   // member: std::unique_ptr<presentation::FindMarksConnector> m_findMarks;
-//   m_findMarks = std::make_unique<presentation::FindMarksConnector>(
-//       GRIDDISP, [this](const QString& name) { return action(name); }, FNDBTN, m_texts.catalogue,
-//       m_findString, &dialogs::InputDialog, this);
-//
-// runMenuCommand needs no new branch: the connector connects to the actions' triggered signals
-// itself.
-
 #include "presentation/FindCommands.h"
 #include "presentation/MarksCommands.h"
 

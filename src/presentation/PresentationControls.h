@@ -5,26 +5,9 @@
 // through an event filter), the Display and Options menu items, the check marks refreshed when
 // MENUDISP and MENUOPT open, the console placement, and the list font dialog.
 //
-// How to wire (ListForm), in this order:
-//   // ListForm.h: #include "presentation/PresentationControls.h" (or forward-declare) and a member
-//   std::unique_ptr<presentation::PresentationControls> m_controls;
-//   // ListForm constructor, after connectLayout():
-//   m_controls = std::make_unique<presentation::PresentationControls>(presentation::ControlsSetup{
-//       this, GRIDDISP, SCRBAR, CONGRD, SCRCON, PICVIW, SRTBTN, TOPBTN, &m_store, &m_texts.catalogue,
-//       &m_state.levelColours, &m_state.levelColouring, &m_layout,
-//       [this](const QString& n) { return action(n); }, [this](const QString& n) { return m_menus.menus.value(n); },
-//       [this] { return m_folders.viewFolder; }, [this] { return m_state.displayColourCount; }});
-//   // paintClient:
-//   grid::LabelFrame(painter, TOPBTN, m_controls->firstLevelView(), m_pushedLight);
-//   for (int i = 0; i < 3; ++i) grid::LabelFrame(painter, SRTBTN[i], m_controls->sortButtonPressed(i), m_pushedLight);
-//   // showLoadedCatalogue and showAssembledCatalogue (the catalogue is m_texts.catalogue):
-//   m_controls->showLoadedCatalogue();
-//   // applyColours() may become (same effect as the window's own version):
-//   m_pushedLight = presentation::ApplyColours({PRVBTN, SRTBTN, TOPBTN, ITMNAM, GRIDDISP}, m_store,
-//                                              m_state.displayColourCount, m_state.levelColouring);
-// The window's own runMenuCommand keeps its items; the ones handled here are MENUSRTT,
-// MENUDSRT0..3, MENUDTOP, MENUDTRE, MENUDCOL, MENUDCSFT, MENUDKEV, MENUDKEH, MENUDKE3,
-// MENUONURL, MENUOJPG, MENUOQRY, MENUOCON, MENUOPFX, MENUODLS and MENUFONT.
+// The items handled here are MENUSRTT, MENUDSRT0..3, MENUDTOP, MENUDTRE, MENUDCOL, MENUDCSFT,
+// MENUDKEV, MENUDKEH, MENUDKE3, MENUONURL, MENUOJPG, MENUOQRY, MENUOCON, MENUOPFX, MENUODLS and
+// MENUFONT.
 
 #include "presentation/ListPresentation.h"
 #include "presentation/PresentationHost.h"
