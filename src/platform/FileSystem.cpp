@@ -116,7 +116,7 @@ ParsedPath parse(const QString& windowsPath)
 
 // The names of one directory, keyed by their case-folded form. Taken with the directory's
 // modification time, which tells when an outside change made the listing stale (changes made
-// through this file invalidate the entry at once).
+// through this file are applied to the entry in memory, see noteChange).
 struct Listing {
     struct timespec mtime {};
     QHash<QString, QByteArray> byFolded;
@@ -124,11 +124,21 @@ struct Listing {
 };
 
 constexpr qsizetype kMaxCachedNames = 2'000'000;
+constexpr qsizetype kMaxCachedFolders = 100'000;
 
 struct PathCache {
     QMutex mutex;
     QHash<QByteArray, Listing> dirs;
     qsizetype names = 0;
+    // Resolved host folders by folderKey(); only folders whose every component was found.
+    QHash<QString, QByteArray> folders;
+
+    void storeFolder(const QString& key, const QByteArray& host)
+    {
+        if (folders.size() >= kMaxCachedFolders)
+            folders.clear();
+        folders.insert(key, host);
+    }
 
     void store(const QByteArray& dir, Listing&& listing)
     {
@@ -268,6 +278,39 @@ struct Resolved {
     bool isRoot() const { return ok && name.isNull(); }
 };
 
+// Walks `count` components from the host folder `dir`, replacing each by its stored spelling;
+// false (with `dir` completed in the given spelling) when one of them does not exist. Call with
+// the cache locked.
+bool walkComponents(const ParsedPath& p, qsizetype count, QByteArray& dir)
+{
+    bool found = true;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView part = p.components[i];
+        const QByteArray given = toHost(part.toString());
+        QByteArray stored;
+        if (found) {
+            stored = lookupName(dir, part, given);
+            found = !stored.isNull();
+        }
+        dir += '/';
+        dir += found ? stored : given;
+    }
+    return found;
+}
+
+// The key of a folder in the resolved-folder cache: the drive's host folder and the folder's
+// components as the caller spelled them.
+QString folderKey(const QString& driveFolder, const ParsedPath& p, qsizetype count)
+{
+    QString key = driveFolder;
+    key += QChar(0);
+    for (qsizetype i = 0; i < count; ++i) {
+        key += p.components[i];
+        key += u'\\';
+    }
+    return key;
+}
+
 Resolved resolve(const ParsedPath& p)
 {
     Resolved r;
@@ -278,49 +321,119 @@ Resolved resolve(const ParsedPath& p)
         return r;
     r.ok = true;
     r.trailingSeparator = p.trailingSeparator;
-    QByteArray dir = toHost(folder);
-    bool found = true;
-    QMutexLocker lock(&cache().mutex);
-    for (qsizetype i = 0; i < p.components.size(); ++i) {
-        const QStringView part = p.components[i];
-        const QByteArray given = toHost(part.toString());
-        QByteArray stored;
-        if (found) {
-            stored = lookupName(dir, part, given);
-            found = !stored.isNull();
-        }
-        if (i + 1 == p.components.size()) {
-            r.parent = dir;
-            r.parentExists = i == 0 ? true : r.parentExists;
-            r.name = found ? stored : given;
-            r.givenName = part.toString();
-        } else {
-            r.parentExists = found;
-        }
-        dir += '/';
-        dir += found ? stored : given;
-    }
+    const QByteArray root = toHost(folder);
     if (p.components.isEmpty()) {
         struct stat st;
-        found = stat(sys(dir), &st) == 0;
+        r.exists = stat(sys(root), &st) == 0;
+        r.host = root;
+        return r;
     }
+    PathCache& c = cache();
+    QMutexLocker lock(&c.mutex);
+    // The folder that holds the last component is resolved once and reused for every name in
+    // it, so reading the files of one folder costs one lookup in that folder's listing each.
+    const qsizetype folders = p.components.size() - 1;
+    const QString key = folderKey(folder, p, folders);
+    QByteArray dir;
+    bool folderFound = false;
+    bool fromCache = false;
+    if (auto it = c.folders.constFind(key); it != c.folders.cend()) {
+        dir = *it;
+        folderFound = true;
+        fromCache = true;
+    } else {
+        dir = root;
+        folderFound = walkComponents(p, folders, dir);
+        if (folderFound)
+            c.storeFolder(key, dir);
+    }
+    const QStringView part = p.components.back();
+    const QByteArray given = toHost(part.toString());
+    QByteArray stored = folderFound ? lookupName(dir, part, given) : QByteArray();
+    if (fromCache && stored.isNull()) {
+        // A name missing from a remembered folder: the folder itself may have changed outside,
+        // so it is resolved again before the name is given up.
+        c.folders.remove(key);
+        dir = root;
+        folderFound = walkComponents(p, folders, dir);
+        if (folderFound) {
+            c.storeFolder(key, dir);
+            stored = lookupName(dir, part, given);
+        }
+    }
+    const bool found = !stored.isNull();
+    r.parent = dir;
+    r.parentExists = folderFound;
+    r.name = found ? stored : given;
+    r.givenName = part.toString();
     r.exists = found;
-    r.host = dir;
+    r.host = dir + '/' + r.name;
     return r;
 }
 
 Resolved resolve(const QString& windowsPath) { return resolve(parse(windowsPath)); }
 
-void invalidate(const QByteArray& dir)
+// Whether the cached listing of `dir` is current. Taken before a change made through this
+// file, so that the change can be applied to the listing afterwards (noteChange) instead of the
+// folder being listed again: a save into a folder of thousands of files then lists it once.
+bool listingCurrent(const QByteArray& dir)
 {
     QMutexLocker lock(&cache().mutex);
-    cache().remove(dir);
+    auto it = cache().dirs.constFind(dir);
+    if (it == cache().dirs.cend())
+        return false;
+    struct stat ds;
+    return stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime);
 }
+
+// Applies a change made through this file to the cached listing of `dir`: the name `removed`
+// is gone, the name `added` exists (either may be null). A listing that was not current before
+// the change, or that the change leaves unclear, is dropped and read again when needed.
+void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added, const QByteArray& removed)
+{
+    QMutexLocker lock(&cache().mutex);
+    PathCache& c = cache();
+    auto it = c.dirs.find(dir);
+    if (it == c.dirs.end())
+        return;
+    struct stat ds;
+    if (!wasCurrent || stat(sys(dir), &ds) != 0) {
+        c.remove(dir);
+        return;
+    }
+    if (!removed.isNull()) {
+        const QString folded = fromHost(removed).toCaseFolded();
+        if (it->ambiguous.contains(folded)) {
+            c.remove(dir);
+            return;
+        }
+        auto hit = it->byFolded.find(folded);
+        if (hit != it->byFolded.end() && *hit == removed) {
+            it->byFolded.erase(hit);
+            --c.names;
+        }
+    }
+    if (!added.isNull()) {
+        const QString folded = fromHost(added).toCaseFolded();
+        auto hit = it->byFolded.constFind(folded);
+        if (hit == it->byFolded.cend()) {
+            it->byFolded.insert(folded, added);
+            ++c.names;
+        } else if (*hit != added) {
+            addName(*it, folded, added);
+        }
+    }
+    it->mtime = ds.st_mtim;
+}
+
+QByteArray lastComponent(const QByteArray& hostPath) { return hostPath.mid(hostPath.lastIndexOf('/') + 1); }
 
 void invalidateTree(const QByteArray& dir)
 {
     QMutexLocker lock(&cache().mutex);
     cache().removeTree(dir);
+    // Folder paths below it resolve differently now.
+    cache().folders.clear();
 }
 
 // ---- Wildcards ---------------------------------------------------------------------------
@@ -466,6 +579,7 @@ WriteTarget writeTarget(const QString& windowsPath)
 template <typename Fill>
 bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, const struct timespec* mtime, Fill fill)
 {
+    const bool current = listingCurrent(target.dir);
     QByteArray temp;
     const int fd = createTemp(target.dir, &temp);
     if (fd < 0)
@@ -485,7 +599,7 @@ bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, co
         ok = ::rename(temp.constData(), target.path.constData()) == 0;
     if (!ok)
         ::unlink(temp.constData());
-    invalidate(target.dir);
+    noteChange(target.dir, current, ok ? lastComponent(target.path) : QByteArray(), QByteArray());
     return ok;
 }
 
@@ -516,12 +630,18 @@ std::optional<QByteArray> readHost(const QByteArray& path, qint64 maxBytes)
         ::close(fd);
         return std::nullopt;
     }
-    const qint64 wanted = qMin<qint64>(maxBytes, qint64(st.st_size));
-    QByteArray bytes;
-    bytes.reserve(qsizetype(qMin<qint64>(wanted, 0x7FFF0000)));
-    std::vector<char> buffer(64 * 1024);
-    while (bytes.size() < maxBytes) {
-        const ssize_t n = ::read(fd, buffer.data(), size_t(qMin<qint64>(qint64(buffer.size()), maxBytes - bytes.size())));
+    // Read straight into the result, sized for what the file held when it was opened (a file
+    // without a size, such as a pipe, is read in growing steps up to the limit).
+    const qint64 limit = qMin<qint64>(maxBytes, 0x7FFF0000);
+    QByteArray bytes(qsizetype(qMin<qint64>(limit, qint64(st.st_size))), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < limit) {
+        if (filled == bytes.size()) {
+            if (st.st_size > 0)
+                break;
+            bytes.resize(qsizetype(qMin<qint64>(qMax<qint64>(qint64(filled) * 2, 65536), limit)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -530,8 +650,9 @@ std::optional<QByteArray> readHost(const QByteArray& path, qint64 maxBytes)
         }
         if (n == 0)
             break;
-        bytes.append(buffer.data(), n);
+        filled += n;
     }
+    bytes.truncate(filled);
     ::close(fd);
     return bytes;
 }
@@ -731,6 +852,8 @@ bool renameFile(const QString& from, const QString& to)
         if (destination == source.host)
             return true;
     }
+    const bool sourceCurrent = listingCurrent(source.parent);
+    const bool targetCurrent = source.parent == target.parent ? sourceCurrent : listingCurrent(target.parent);
     int rc = renameat2(AT_FDCWD, source.host.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE);
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS || (errno == EEXIST && target.exists))) {
         struct stat ts;
@@ -755,11 +878,55 @@ bool renameFile(const QString& from, const QString& to)
         }
         rc = ok ? 0 : -1;
     }
-    invalidate(source.parent);
-    invalidate(target.parent);
+    if (rc == 0 && source.parent == target.parent) {
+        noteChange(source.parent, sourceCurrent, lastComponent(destination), source.name);
+    } else if (rc == 0) {
+        noteChange(source.parent, sourceCurrent, QByteArray(), source.name);
+        noteChange(target.parent, targetCurrent, lastComponent(destination), QByteArray());
+    }
     if (S_ISDIR(ss.st_mode))
         invalidateTree(source.host);
     return rc == 0;
+}
+
+bool replaceFile(const QString& from, const QString& to)
+{
+    const Resolved source = resolve(from);
+    if (!source.exists || source.isRoot())
+        return false;
+    struct stat ss;
+    if (lstat(source.host.constData(), &ss) != 0 || !S_ISREG(ss.st_mode))
+        return false;
+    const WriteTarget t = writeTarget(to);
+    if (!t.ok)
+        return false;
+    if (t.exists) {
+        if (S_ISDIR(t.st.st_mode) || !(t.st.st_mode & S_IWUSR))
+            return false;
+        if (t.st.st_dev == ss.st_dev && t.st.st_ino == ss.st_ino)
+            return false;
+    }
+    const bool sourceCurrent = listingCurrent(source.parent);
+    const bool targetCurrent = source.parent == t.dir ? sourceCurrent : listingCurrent(t.dir);
+    if (::rename(source.host.constData(), t.path.constData()) != 0) {
+        if (errno != EXDEV)
+            return false;
+        const int in = ::open(source.host.constData(), O_RDONLY | O_CLOEXEC);
+        bool ok = in >= 0 && replaceAtomically(t, mode_t(ss.st_mode & 07777), &ss.st_mtim,
+                                               [&](int fd) { return copyContents(in, fd); });
+        if (in >= 0)
+            ::close(in);
+        if (!ok)
+            return false;
+        ::unlink(source.host.constData());
+    }
+    if (source.parent == t.dir) {
+        noteChange(t.dir, sourceCurrent, lastComponent(t.path), source.name);
+    } else {
+        noteChange(source.parent, sourceCurrent, QByteArray(), source.name);
+        noteChange(t.dir, targetCurrent, lastComponent(t.path), QByteArray());
+    }
+    return true;
 }
 
 bool deleteFile(const QString& path)
@@ -774,8 +941,9 @@ bool deleteFile(const QString& path)
     const struct stat& modeOf = stat(r.host.constData(), &target) == 0 ? target : st;
     if (!(modeOf.st_mode & S_IWUSR))
         return false;  // read-only, as DeleteFile refuses it
+    const bool current = listingCurrent(r.parent);
     const bool ok = ::unlink(r.host.constData()) == 0;
-    invalidate(r.parent);
+    noteChange(r.parent, current && ok, QByteArray(), r.name);
     return ok;
 }
 
@@ -784,8 +952,9 @@ bool createFolder(const QString& path)
     const Resolved r = resolve(path);
     if (!r.ok || r.isRoot() || !r.parentExists || r.exists)
         return false;
+    const bool current = listingCurrent(r.parent);
     const bool ok = ::mkdir(r.host.constData(), 0777) == 0;
-    invalidate(r.parent);
+    noteChange(r.parent, current && ok, r.name, QByteArray());
     return ok;
 }
 
@@ -794,8 +963,9 @@ bool removeFolder(const QString& path)
     const Resolved r = resolve(path);
     if (!r.exists || r.isRoot())
         return false;
+    const bool current = listingCurrent(r.parent);
     const bool ok = ::rmdir(r.host.constData()) == 0;
-    invalidate(r.parent);
+    noteChange(r.parent, current && ok, QByteArray(), r.name);
     invalidateTree(r.host);
     return ok;
 }
@@ -874,6 +1044,7 @@ void clearPathCache()
     QMutexLocker lock(&cache().mutex);
     cache().dirs.clear();
     cache().names = 0;
+    cache().folders.clear();
 }
 
 }  // namespace platform
