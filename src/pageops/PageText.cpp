@@ -8,6 +8,7 @@ void PageText::clear() {
     m_text.clear();
     m_scan.clear();
     m_lower.clear();
+    m_tail.clear();
     m_encoding = platform::Encoding::Windows31J;
     m_byteOrderMark = false;
 }
@@ -17,9 +18,12 @@ void PageText::setBytes(const QByteArray& bytes) {
     m_encoding = decoded.encoding;
     m_byteOrderMark = decoded.byteOrderMark;
     m_text = decoded.text;
+    m_tail.clear();
     const qsizetype nul = m_text.indexOf(QChar(0));
-    if (nul >= 0)
+    if (nul >= 0) {
+        m_tail = m_text.mid(nul);
         m_text.truncate(nul);
+    }
     m_scan = m_text;
     for (qsizetype i = 1; i < m_scan.size(); ++i) {
         if (m_scan[i] != u'\n')
@@ -45,7 +49,7 @@ void PageText::replace(int start, int length, const QString& with) {
 
 QByteArray PageText::bytes() const {
     platform::DecodedText decoded;
-    decoded.text = m_text;
+    decoded.text = m_text + m_tail;
     decoded.encoding = m_encoding;
     decoded.byteOrderMark = m_byteOrderMark;
     return platform::encodeForeign(decoded);

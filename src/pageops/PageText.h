@@ -10,7 +10,9 @@
 //    reference values are read from;
 //  - searchCopy(): scanText() in lower case, which every search runs on.
 //
-// The text ends before its first character 0. Positions are 1-based.
+// The text ends before its first character 0; what follows it (the tail) is kept apart, never
+// scanned, and written back unchanged after the text, so a page holding a NUL byte is saved
+// whole. Positions are 1-based.
 
 #include "platform/TextCodec.h"
 
@@ -29,18 +31,22 @@ public:
     const QString& searchCopy() const { return m_lower; }
     int length() const { return int(m_text.size()); }
     platform::Encoding encoding() const { return m_encoding; }
+    // The decoded page from its first character 0 on; empty when it holds none.
+    const QString& tail() const { return m_tail; }
 
     // Replaces `length` characters at `start` in all three copies (lower case in the search copy).
     void replace(int start, int length, const QString& with);
     void remove(int start, int length) { replace(start, length, QString()); }
 
-    // The page as bytes in the encoding it was read with (and its byte-order mark, if it had one).
+    // The page as bytes in the encoding it was read with (and its byte-order mark, if it had one),
+    // the tail included.
     QByteArray bytes() const;
 
 private:
     QString m_text;
     QString m_scan;
     QString m_lower;
+    QString m_tail;
     platform::Encoding m_encoding = platform::Encoding::Windows31J;
     bool m_byteOrderMark = false;
 };
