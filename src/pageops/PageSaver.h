@@ -60,6 +60,8 @@ public:
 
     int pagesDone() const { return m_pagesDone; }
     int pagesWritten() const { return m_pagesWritten; }
+    // Pages done that are not in the destination afterwards (unreadable, or not written).
+    int pagesFailed() const { return m_pagesFailed; }
     // The stored form of the rename list: { CR old-name C2 new-name }, both in lower case.
     QString renameListText() const;
 
@@ -74,7 +76,8 @@ private:
     bool writeBack(const QString& path);
     bool samePageAt(const QString& path) const;
     QString temporaryPageFor(const QString& target) const;
-    void reportMissingImages(const QString& folder);
+    bool writeOnePage(const QString& page, const QString& target, const QString& title);
+    void noteNewName(const QString& target, const QString& finalTarget, bool identical, const QString& title);
 
     const catalogue::FolderState& m_folders;
     catalogue::CatalogueTexts& m_texts;
@@ -83,6 +86,7 @@ private:
     SaveUi& m_ui;
     int m_pagesDone = 0;
     int m_pagesWritten = 0;
+    int m_pagesFailed = 0;
     QList<QPair<QString, QString>> m_renames; // old name, new name (lower case)
 };
 

@@ -21,8 +21,12 @@
 #include "pageops/PageText.h"
 #include "pageops/ScanModes.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace catalogue {
 struct FolderState;
@@ -55,14 +59,19 @@ public:
     // "]" (its number is fileLine()). Returns false when the file cannot be read; the page is
     // then empty and the line "　　… ファイル無し" follows.
     bool readPage(const QString& pageFile, const QString& displayName);
+    // The same over bytes already read from `pageFile` (nothing: the file could not be read).
+    bool readPage(const QString& pageFile, const QString& displayName, const std::optional<QByteArray>& bytes);
     void listImages();
     // Rewrites the page read last and writes it to `targetPath` (unless images only, or in display
     // mode outside a cache view when nothing changed). Leaves the copy list and the destination
     // map for copyImages().
     void rewritePage(const QString& targetPath, const QString& destinationFolder);
+    // The rewriting scan without the write: true when the page is to be written (the
+    // conditions above), so that the caller writes it where and when it decides.
+    bool rewritePageText(const QString& destinationFolder);
     // Copies every image of the copy list into the folder under the names the destination map
-    // gives it. Failures are ignored.
-    void copyImages(const QString& destinationFolder);
+    // gives it. A failure skips that copy; the names that could not be written are returned.
+    QStringList copyImages(const QString& destinationFolder);
 
     const PageText& page() const { return m_page; }
     PageText& page() { return m_page; }
