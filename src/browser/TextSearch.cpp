@@ -8,10 +8,14 @@
 #include "pageops/CaseFold.h"
 #include "pageops/SaveUi.h"
 #include "platform/Desktop.h"
+#include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 #include "util/Paths.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace browser {
 
@@ -30,6 +34,42 @@ QString consoleText(const QString& line, platform::Encoding encoding) {
             c = u' ';
     }
     return out;
+}
+
+// Pages are read and searched on at most this many threads, and the results of at most this many
+// pages are held at once; the console lines are added in list order after each batch.
+constexpr int MaxReaders = 8;
+constexpr qsizetype BatchPages = 512;
+
+struct PageHits {
+    bool read = false;
+    QStringList lines;
+};
+
+// Reads, decodes and searches the pages of `paths` on a small pool of threads. The results keep
+// the order of `paths`; nothing else is shared between the threads.
+std::vector<PageHits> searchPages(const QStringList& paths, const QString& word) {
+    std::vector<PageHits> results(size_t(paths.size()));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < paths.size(); i = next++) {
+            const std::optional<QByteArray> bytes = platform::readFile(paths.at(i));
+            if (!bytes)
+                continue;
+            pageops::PageText page;
+            page.setBytes(*bytes);
+            results[size_t(i)].read = true;
+            results[size_t(i)].lines = linesHolding(page, word);
+        }
+    };
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, MaxReaders);
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads && t < paths.size(); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    return results;
 }
 
 } // namespace
@@ -114,7 +154,13 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
     m_ui.setConsoleSourceFolder(QString());
     m_ui.addConsoleLine(QStringLiteral("検索中：「") + word + QStringLiteral("」"), 2);
 
-    int found = 0;
+    // The rows to read, in list order; image list pages are deselected unread.
+    struct Job {
+        int row;
+        QString relative;
+    };
+    QList<Job> jobs;
+    QStringList paths;
     for (int row = 0; row < g.RowCount; ++row) {
         if (!g.isSelected(row))
             continue;
@@ -126,17 +172,31 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
             grid::GridSelectRow(g, surface, row, false);
             continue;
         }
-        const QString path = util::JoinPath(m_folders.viewFolder, relative);
-        m_scanner.readPage(path, path);
-        const QStringList lines = linesHolding(m_scanner.page(), word);
-        if (lines.isEmpty()) {
-            m_ui.addConsoleLine(QStringLiteral("・") + relative + QStringLiteral("…指定文字なし"), 2);
-            grid::GridSelectRow(g, surface, row, false);
-            continue;
+        jobs.append({row, relative});
+        paths.append(util::JoinPath(m_folders.viewFolder, relative));
+    }
+
+    // Lines are added without scrolling the console; it is brought to its last line once, by the
+    // closing line, so a search with thousands of hit lines draws the console once.
+    int found = 0;
+    for (qsizetype first = 0; first < jobs.size(); first += BatchPages) {
+        const QStringList batch = paths.mid(first, BatchPages);
+        const std::vector<PageHits> hits = searchPages(batch, word);
+        for (qsizetype k = 0; k < batch.size(); ++k) {
+            const Job& job = jobs.at(first + k);
+            const PageHits& page = hits[size_t(k)];
+            m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + batch.at(k) + u']', 1, false);
+            if (!page.read)
+                m_ui.addConsoleLine(QStringLiteral("　　… ファイル無し"), 0, false);
+            if (page.lines.isEmpty()) {
+                m_ui.addConsoleLine(QStringLiteral("・") + job.relative + QStringLiteral("…指定文字なし"), 2, false);
+                grid::GridSelectRow(g, surface, job.row, false);
+                continue;
+            }
+            for (const QString& line : page.lines)
+                m_ui.addConsoleLine(QStringLiteral("　　") + line, 0, false);
+            ++found;
         }
-        for (const QString& line : lines)
-            m_ui.addConsoleLine(QStringLiteral("　　") + line, 0);
-        ++found;
     }
 
     if (found > 0)
