@@ -39,7 +39,7 @@ QString consoleText(const QString& line, platform::Encoding encoding) {
 // Pages are read and searched on at most this many threads, and the results of at most this many
 // pages are held at once; the console lines are added in list order after each batch.
 constexpr int MaxReaders = 8;
-constexpr qsizetype BatchPages = 512;
+constexpr qsizetype BatchPages = 4096;
 
 struct PageHits {
     bool read = false;

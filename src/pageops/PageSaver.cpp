@@ -201,6 +201,9 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
     if (!m_scanner.readPage(temp, target, bytes))
         return false;
     const bool writePage = m_scanner.rewritePageText(folder);
+    // Compared and written in its final form: links to pages renamed earlier in the batch are
+    // fixed now, so a page is written once and an identical copy is recognised as such.
+    fixKnownLinks(util::FileNameOf(target).toLower());
 
     QString finalTarget = target;
     bool identical = false;
@@ -289,22 +292,56 @@ bool PageSaver::writeBack(const QString& path) {
     return false;
 }
 
+bool PageSaver::replaceLinkedName(PageText& page, const QString& linkedFile, const QString& newName) {
+    bool replaced = false;
+    int from = 1;
+    for (;;) {
+        const int at = util::InStr(page.searchCopy(), linkedFile, from);
+        if (at == 0)
+            break;
+        const int after = at + int(linkedFile.size());
+        const QString& lower = page.searchCopy();
+        if (at > 1 && after <= lower.size() && isLinkBoundary(lower.at(at - 2)) && isLinkBoundary(lower.at(after - 1))) {
+            page.replace(at, int(linkedFile.size()), newName);
+            replaced = true;
+            from = at + int(newName.size());
+        } else {
+            from = at + 1;
+        }
+    }
+    return replaced;
+}
+
+QString PageSaver::newNameOf(const QString& linkedFile) const {
+    for (const auto& r : m_renames) {
+        if (r.first == linkedFile)
+            return r.second;
+    }
+    return QString();
+}
+
+void PageSaver::fixKnownLinks(const QString& pageName) {
+    // The links of this page to pages renamed earlier in the batch: the link fix-up at the end
+    // of the batch then finds nothing left to change in the page.
+    if (m_renames.isEmpty())
+        return;
+    for (const LinkList::Record& link : m_scanner.lists().linkList.records()) {
+        if (link.copiedPage != pageName)
+            continue;
+        const QString newName = newNameOf(link.linkedFile);
+        if (!newName.isEmpty())
+            replaceLinkedName(m_scanner.page(), link.linkedFile, newName);
+    }
+}
+
 void PageSaver::fixLinks(const QString& destination) {
     ScanModes& modes = m_scanner.modes();
     modes.quietReading = true;
     QString held;
     bool replaced = false;
     for (const LinkList::Record& link : m_scanner.lists().linkList.records()) {
-        QString newName;
-        bool found = false;
-        for (const auto& r : m_renames) {
-            if (r.first == link.linkedFile) {
-                newName = r.second;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        const QString newName = newNameOf(link.linkedFile);
+        if (newName.isEmpty())
             continue;
         const QString path = util::JoinPath(destination, link.copiedPage);
         if (path.toLower() != held.toLower()) {
@@ -315,23 +352,8 @@ void PageSaver::fixLinks(const QString& destination) {
             if (!m_scanner.readPage(path, path))
                 continue;
         }
-        PageText& page = m_scanner.page();
-        int from = 1;
-        for (;;) {
-            const int at = util::InStr(page.searchCopy(), link.linkedFile, from);
-            if (at == 0)
-                break;
-            const int after = at + int(link.linkedFile.size());
-            const QString& lower = page.searchCopy();
-            if (at > 1 && after <= lower.size() && isLinkBoundary(lower.at(at - 2)) &&
-                isLinkBoundary(lower.at(after - 1))) {
-                page.replace(at, int(link.linkedFile.size()), newName);
-                replaced = true;
-                from = at + int(newName.size());
-            } else {
-                from = at + 1;
-            }
-        }
+        if (replaceLinkedName(m_scanner.page(), link.linkedFile, newName))
+            replaced = true;
     }
     if (replaced && !held.isEmpty())
         writeBack(held);

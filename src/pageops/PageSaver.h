@@ -28,6 +28,7 @@ struct FolderState;
 namespace pageops {
 
 class ImageQuestions;
+class PageText;
 class ReferenceScanner;
 class SaveUi;
 
@@ -73,6 +74,9 @@ private:
     void resetBatch(const QString& destination);
     void markSaved(const SaveRow& row);
     void fixLinks(const QString& destination);
+    void fixKnownLinks(const QString& pageName);
+    QString newNameOf(const QString& linkedFile) const;
+    static bool replaceLinkedName(PageText& page, const QString& linkedFile, const QString& newName);
     bool writeBack(const QString& path);
     bool samePageAt(const QString& path) const;
     QString temporaryPageFor(const QString& target) const;

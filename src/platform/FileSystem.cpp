@@ -12,7 +12,7 @@
 
 #include <QDir>
 #include <QHash>
-#include <QMutex>
+#include <QReadWriteLock>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -127,7 +127,8 @@ constexpr qsizetype kMaxCachedNames = 2'000'000;
 constexpr qsizetype kMaxCachedFolders = 100'000;
 
 struct PathCache {
-    QMutex mutex;
+    // Readers of a remembered folder and listing share it; every change takes it alone.
+    QReadWriteLock mutex;
     QHash<QByteArray, Listing> dirs;
     qsizetype names = 0;
     // Resolved host folders by folderKey(); only folders whose every component was found.
@@ -221,8 +222,8 @@ bool loadListing(const QByteArray& dir, Listing* listing)
 // case), or a null QByteArray when there is none. Call with the cache locked.
 //
 // Cost with a cached listing: a name found in its exact spelling needs no system call; one
-// found in another spelling needs one stat of the folder (is the listing still current?); a
-// name not in the listing needs a stat of the name and one of the folder.
+// found in another spelling, or not found, needs one stat of the folder (is the listing still
+// current?).
 QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByteArray& nameBytes)
 {
     PathCache& c = cache();
@@ -240,9 +241,7 @@ QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByte
             if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
                 return *hit;
         } else {
-            struct stat st;
-            if (stat(sys(dir + '/' + nameBytes), &st) == 0)
-                return nameBytes;
+            // The listing is current when the folder's time has not moved: the name is not there.
             struct stat ds;
             if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
                 return QByteArray();
@@ -329,11 +328,32 @@ Resolved resolve(const ParsedPath& p)
         return r;
     }
     PathCache& c = cache();
-    QMutexLocker lock(&c.mutex);
     // The folder that holds the last component is resolved once and reused for every name in
     // it, so reading the files of one folder costs one lookup in that folder's listing each.
     const qsizetype folders = p.components.size() - 1;
     const QString key = folderKey(folder, p, folders);
+    const QStringView part = p.components.back();
+    const QByteArray given = toHost(part.toString());
+    {
+        // The common case, a remembered folder whose listing holds the name as spelled, needs
+        // no system call and only shares the cache, so several threads read files at once.
+        QReadLocker read(&c.mutex);
+        if (auto it = c.folders.constFind(key); it != c.folders.cend()) {
+            if (auto d = c.dirs.constFind(*it); d != c.dirs.cend()) {
+                auto hit = d->byFolded.constFind(part.toString().toCaseFolded());
+                if (hit != d->byFolded.cend() && *hit == given) {
+                    r.parent = *it;
+                    r.parentExists = true;
+                    r.name = given;
+                    r.givenName = part.toString();
+                    r.exists = true;
+                    r.host = *it + '/' + given;
+                    return r;
+                }
+            }
+        }
+    }
+    QWriteLocker lock(&c.mutex);
     QByteArray dir;
     bool folderFound = false;
     bool fromCache = false;
@@ -347,12 +367,10 @@ Resolved resolve(const ParsedPath& p)
         if (folderFound)
             c.storeFolder(key, dir);
     }
-    const QStringView part = p.components.back();
-    const QByteArray given = toHost(part.toString());
     QByteArray stored = folderFound ? lookupName(dir, part, given) : QByteArray();
-    if (fromCache && stored.isNull()) {
-        // A name missing from a remembered folder: the folder itself may have changed outside,
-        // so it is resolved again before the name is given up.
+    if (fromCache && stored.isNull() && !c.dirs.contains(dir)) {
+        // A remembered folder that could not be listed may have been renamed or removed
+        // outside, so it is resolved again before the name is given up.
         c.folders.remove(key);
         dir = root;
         folderFound = walkComponents(p, folders, dir);
@@ -378,7 +396,7 @@ Resolved resolve(const QString& windowsPath) { return resolve(parse(windowsPath)
 // folder being listed again: a save into a folder of thousands of files then lists it once.
 bool listingCurrent(const QByteArray& dir)
 {
-    QMutexLocker lock(&cache().mutex);
+    QWriteLocker lock(&cache().mutex);
     auto it = cache().dirs.constFind(dir);
     if (it == cache().dirs.cend())
         return false;
@@ -391,7 +409,7 @@ bool listingCurrent(const QByteArray& dir)
 // the change, or that the change leaves unclear, is dropped and read again when needed.
 void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added, const QByteArray& removed)
 {
-    QMutexLocker lock(&cache().mutex);
+    QWriteLocker lock(&cache().mutex);
     PathCache& c = cache();
     auto it = c.dirs.find(dir);
     if (it == c.dirs.end())
@@ -430,7 +448,7 @@ QByteArray lastComponent(const QByteArray& hostPath) { return hostPath.mid(hostP
 
 void invalidateTree(const QByteArray& dir)
 {
-    QMutexLocker lock(&cache().mutex);
+    QWriteLocker lock(&cache().mutex);
     cache().removeTree(dir);
     // Folder paths below it resolve differently now.
     cache().folders.clear();
@@ -705,7 +723,7 @@ QList<FindEntry> findFiles(const QString& pattern)
     }
     closedir(d);
     {
-        QMutexLocker lock(&cache().mutex);
+        QWriteLocker lock(&cache().mutex);
         cache().store(folder.host, std::move(listing));
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
@@ -1041,7 +1059,7 @@ QString windowsPath(const QString& hostPath)
 
 void clearPathCache()
 {
-    QMutexLocker lock(&cache().mutex);
+    QWriteLocker lock(&cache().mutex);
     cache().dirs.clear();
     cache().names = 0;
     cache().folders.clear();
