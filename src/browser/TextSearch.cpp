@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -36,40 +37,54 @@ QString consoleText(const QString& line, platform::Encoding encoding) {
     return out;
 }
 
-// Pages are read and searched on at most this many threads, and the results of at most this many
-// pages are held at once; the console lines are added in list order after each batch.
+// Pages are read and searched on at most this many threads.
 constexpr int MaxReaders = 8;
-constexpr qsizetype BatchPages = 4096;
 
 struct PageHits {
+    std::atomic<bool> ready{false};
     bool read = false;
     QStringList lines;
 };
 
-// Reads, decodes and searches the pages of `paths` on a small pool of threads. The results keep
-// the order of `paths`; nothing else is shared between the threads.
-std::vector<PageHits> searchPages(const QStringList& paths, const QString& word) {
-    std::vector<PageHits> results(size_t(paths.size()));
+// Reads, decodes and searches the pages of `paths` on a small pool of threads and hands the
+// results to `take` in the order of `paths`, on the calling thread, as soon as each is ready.
+// The calling thread reads pages too while the next result in order is not ready yet.
+void searchPages(const QStringList& paths, const QString& word, const std::function<void(qsizetype, const PageHits&)>& take) {
+    const qsizetype count = paths.size();
+    std::vector<PageHits> hits(static_cast<size_t>(count));
     std::atomic<qsizetype> next{0};
-    const auto work = [&] {
-        for (qsizetype i = next++; i < paths.size(); i = next++) {
-            const std::optional<QByteArray> bytes = platform::readFile(paths.at(i));
-            if (!bytes)
-                continue;
+    const auto searchOne = [&](qsizetype i) {
+        PageHits& h = hits[size_t(i)];
+        if (const std::optional<QByteArray> bytes = platform::readFile(paths.at(i))) {
             pageops::PageText page;
             page.setBytes(*bytes);
-            results[size_t(i)].read = true;
-            results[size_t(i)].lines = linesHolding(page, word);
+            h.read = true;
+            h.lines = linesHolding(page, word);
         }
+        h.ready.store(true, std::memory_order_release);
+    };
+    const auto work = [&] {
+        for (qsizetype i = next++; i < count; i = next++)
+            searchOne(i);
     };
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, MaxReaders);
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads && t < paths.size(); ++t)
+    for (int t = 1; t < threads && t < count; ++t)
         pool.emplace_back(work);
-    work();
+    for (qsizetype i = 0; i < count; ++i) {
+        PageHits& h = hits[size_t(i)];
+        while (!h.ready.load(std::memory_order_acquire)) {
+            const qsizetype j = next++;
+            if (j < count)
+                searchOne(j);
+            else
+                std::this_thread::yield();
+        }
+        take(i, h);
+        h.lines.clear();
+    }
     for (std::thread& t : pool)
         t.join();
-    return results;
 }
 
 } // namespace
@@ -179,25 +194,20 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
     // Lines are added without scrolling the console; it is brought to its last line once, by the
     // closing line, so a search with thousands of hit lines draws the console once.
     int found = 0;
-    for (qsizetype first = 0; first < jobs.size(); first += BatchPages) {
-        const QStringList batch = paths.mid(first, BatchPages);
-        const std::vector<PageHits> hits = searchPages(batch, word);
-        for (qsizetype k = 0; k < batch.size(); ++k) {
-            const Job& job = jobs.at(first + k);
-            const PageHits& page = hits[size_t(k)];
-            m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + batch.at(k) + u']', 1, false);
-            if (!page.read)
-                m_ui.addConsoleLine(QStringLiteral("　　… ファイル無し"), 0, false);
-            if (page.lines.isEmpty()) {
-                m_ui.addConsoleLine(QStringLiteral("・") + job.relative + QStringLiteral("…指定文字なし"), 2, false);
-                grid::GridSelectRow(g, surface, job.row, false);
-                continue;
-            }
-            for (const QString& line : page.lines)
-                m_ui.addConsoleLine(QStringLiteral("　　") + line, 0, false);
-            ++found;
+    searchPages(paths, word, [&](qsizetype k, const PageHits& page) {
+        const Job& job = jobs.at(k);
+        m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + paths.at(k) + u']', 1, false);
+        if (!page.read)
+            m_ui.addConsoleLine(QStringLiteral("　　… ファイル無し"), 0, false);
+        if (page.lines.isEmpty()) {
+            m_ui.addConsoleLine(QStringLiteral("・") + job.relative + QStringLiteral("…指定文字なし"), 2, false);
+            grid::GridSelectRow(g, surface, job.row, false);
+            return;
         }
-    }
+        for (const QString& line : page.lines)
+            m_ui.addConsoleLine(QStringLiteral("　　") + line, 0, false);
+        ++found;
+    });
 
     if (found > 0)
         m_ui.addConsoleLine(u' ' + QString::number(found) + QStringLiteral("個のホームページが見つかりました"), 2);

@@ -12,13 +12,14 @@
 
 #include <QDir>
 #include <QHash>
-#include <QReadWriteLock>
 #include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <shared_mutex>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,14 +129,19 @@ constexpr qsizetype kMaxCachedFolders = 100'000;
 
 struct PathCache {
     // Readers of a remembered folder and listing share it; every change takes it alone.
-    QReadWriteLock mutex;
+    std::shared_mutex mutex;
     QHash<QByteArray, Listing> dirs;
     qsizetype names = 0;
     // Resolved host folders by folderKey(); only folders whose every component was found.
     QHash<QString, QByteArray> folders;
+    // Moves on with every change, so that the copies readers keep per thread are dropped.
+    std::atomic<quint64> epoch{1};
+
+    void changed() { epoch.fetch_add(1, std::memory_order_acq_rel); }
 
     void storeFolder(const QString& key, const QByteArray& host)
     {
+        changed();
         if (folders.size() >= kMaxCachedFolders)
             folders.clear();
         folders.insert(key, host);
@@ -143,6 +149,7 @@ struct PathCache {
 
     void store(const QByteArray& dir, Listing&& listing)
     {
+        changed();
         remove(dir);
         if (names + listing.byFolded.size() > kMaxCachedNames) {
             dirs.clear();
@@ -153,6 +160,7 @@ struct PathCache {
     }
     void remove(const QByteArray& dir)
     {
+        changed();
         auto it = dirs.find(dir);
         if (it != dirs.end()) {
             names -= it->byFolded.size();
@@ -161,6 +169,7 @@ struct PathCache {
     }
     void removeTree(const QByteArray& dir)
     {
+        changed();
         const QByteArray prefix = dir + '/';
         for (auto it = dirs.begin(); it != dirs.end();) {
             if (it.key() == dir || it.key().startsWith(prefix)) {
@@ -178,6 +187,43 @@ PathCache& cache()
     static PathCache c;
     return c;
 }
+
+// What one thread keeps of the cache between two changes: the remembered folders it used and
+// their listings, shared with the cache (Qt's implicit sharing; the cache changes a listing only
+// after the changing thread has dropped its own copy). Readers on several threads then find
+// their names without touching the lock, which many threads taking it at once made the cost of
+// a parallel read.
+struct ReaderCopy {
+    quint64 epoch = 0;
+    QHash<QString, QByteArray> folders;
+    QHash<QByteArray, QHash<QString, QByteArray>> names;
+    void clear()
+    {
+        folders.clear();
+        names.clear();
+        epoch = 0;
+    }
+};
+
+ReaderCopy& readerCopy()
+{
+    thread_local ReaderCopy copy;
+    return copy;
+}
+
+// The cache taken alone for a look that may change it. The thread's own copies go first, so a
+// listing changed in place is not shared with them.
+class ChangeLock {
+public:
+    explicit ChangeLock(PathCache& c)
+    {
+        readerCopy().clear();
+        m_lock = std::unique_lock(c.mutex);
+    }
+
+private:
+    std::unique_lock<std::shared_mutex> m_lock;
+};
 
 inline bool sameTime(const struct timespec& a, const struct timespec& b)
 {
@@ -297,11 +343,12 @@ bool walkComponents(const ParsedPath& p, qsizetype count, QByteArray& dir)
     return found;
 }
 
-// The key of a folder in the resolved-folder cache: the drive's host folder and the folder's
-// components as the caller spelled them.
-QString folderKey(const QString& driveFolder, const ParsedPath& p, qsizetype count)
+// The key of a folder in the resolved-folder cache: the drive letter, the drive map's
+// generation (a changed map resolves anew) and the folder's components as the caller spelled them.
+QString folderKey(const ParsedPath& p, qsizetype count)
 {
-    QString key = driveFolder;
+    QString key = p.letter;
+    key += QString::number(driveMapGeneration());
     key += QChar(0);
     for (qsizetype i = 0; i < count; ++i) {
         key += p.components[i];
@@ -315,11 +362,60 @@ Resolved resolve(const ParsedPath& p)
     Resolved r;
     if (!p.ok)
         return r;
+    r.trailingSeparator = p.trailingSeparator;
+    PathCache& c = cache();
+    // The folder that holds the last component is resolved once and reused for every name in
+    // it, so reading the files of one folder costs one lookup in that folder's listing each.
+    const qsizetype folders = p.components.size() - 1;
+    const QString key = p.components.isEmpty() ? QString() : folderKey(p, folders);
+    const QStringView part = p.components.isEmpty() ? QStringView() : p.components.back();
+    const QByteArray given = toHost(part.toString());
+    if (!p.components.isEmpty()) {
+        // The common case, a remembered folder whose listing holds the name as spelled, needs
+        // no system call and, once the thread holds a copy of that folder, no lock.
+        ReaderCopy& mine = readerCopy();
+        const quint64 epoch = c.epoch.load(std::memory_order_acquire);
+        if (mine.epoch != epoch) {
+            mine.clear();
+            mine.epoch = epoch;
+        }
+        auto f = mine.folders.constFind(key);
+        if (f == mine.folders.cend()) {
+            // Copies taken under the shared lock belong to the epoch read under it.
+            std::shared_lock read(c.mutex);
+            const quint64 now = c.epoch.load(std::memory_order_acquire);
+            if (now != mine.epoch) {
+                mine.clear();
+                mine.epoch = now;
+            }
+            if (auto it = c.folders.constFind(key); it != c.folders.cend()) {
+                if (auto d = c.dirs.constFind(*it); d != c.dirs.cend()) {
+                    mine.names.insert(*it, d->byFolded);
+                    f = mine.folders.insert(key, *it);
+                }
+            }
+        }
+        if (f != mine.folders.cend()) {
+            const auto n = mine.names.constFind(*f);
+            if (n != mine.names.cend()) {
+                const auto hit = n->constFind(part.toString().toCaseFolded());
+                if (hit != n->cend() && *hit == given) {
+                    r.ok = true;
+                    r.parent = *f;
+                    r.parentExists = true;
+                    r.name = given;
+                    r.givenName = part.toString();
+                    r.exists = true;
+                    r.host = *f + '/' + given;
+                    return r;
+                }
+            }
+        }
+    }
     const QString folder = driveHostFolder(p.letter);
     if (folder.isNull())
         return r;
     r.ok = true;
-    r.trailingSeparator = p.trailingSeparator;
     const QByteArray root = toHost(folder);
     if (p.components.isEmpty()) {
         struct stat st;
@@ -327,33 +423,7 @@ Resolved resolve(const ParsedPath& p)
         r.host = root;
         return r;
     }
-    PathCache& c = cache();
-    // The folder that holds the last component is resolved once and reused for every name in
-    // it, so reading the files of one folder costs one lookup in that folder's listing each.
-    const qsizetype folders = p.components.size() - 1;
-    const QString key = folderKey(folder, p, folders);
-    const QStringView part = p.components.back();
-    const QByteArray given = toHost(part.toString());
-    {
-        // The common case, a remembered folder whose listing holds the name as spelled, needs
-        // no system call and only shares the cache, so several threads read files at once.
-        QReadLocker read(&c.mutex);
-        if (auto it = c.folders.constFind(key); it != c.folders.cend()) {
-            if (auto d = c.dirs.constFind(*it); d != c.dirs.cend()) {
-                auto hit = d->byFolded.constFind(part.toString().toCaseFolded());
-                if (hit != d->byFolded.cend() && *hit == given) {
-                    r.parent = *it;
-                    r.parentExists = true;
-                    r.name = given;
-                    r.givenName = part.toString();
-                    r.exists = true;
-                    r.host = *it + '/' + given;
-                    return r;
-                }
-            }
-        }
-    }
-    QWriteLocker lock(&c.mutex);
+    ChangeLock lock(c);
     QByteArray dir;
     bool folderFound = false;
     bool fromCache = false;
@@ -372,6 +442,7 @@ Resolved resolve(const ParsedPath& p)
         // A remembered folder that could not be listed may have been renamed or removed
         // outside, so it is resolved again before the name is given up.
         c.folders.remove(key);
+        c.changed();
         dir = root;
         folderFound = walkComponents(p, folders, dir);
         if (folderFound) {
@@ -396,7 +467,7 @@ Resolved resolve(const QString& windowsPath) { return resolve(parse(windowsPath)
 // folder being listed again: a save into a folder of thousands of files then lists it once.
 bool listingCurrent(const QByteArray& dir)
 {
-    QWriteLocker lock(&cache().mutex);
+    ChangeLock lock(cache());
     auto it = cache().dirs.constFind(dir);
     if (it == cache().dirs.cend())
         return false;
@@ -409,7 +480,7 @@ bool listingCurrent(const QByteArray& dir)
 // the change, or that the change leaves unclear, is dropped and read again when needed.
 void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added, const QByteArray& removed)
 {
-    QWriteLocker lock(&cache().mutex);
+    ChangeLock lock(cache());
     PathCache& c = cache();
     auto it = c.dirs.find(dir);
     if (it == c.dirs.end())
@@ -419,6 +490,7 @@ void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added,
         c.remove(dir);
         return;
     }
+    c.changed();
     if (!removed.isNull()) {
         const QString folded = fromHost(removed).toCaseFolded();
         if (it->ambiguous.contains(folded)) {
@@ -448,10 +520,11 @@ QByteArray lastComponent(const QByteArray& hostPath) { return hostPath.mid(hostP
 
 void invalidateTree(const QByteArray& dir)
 {
-    QWriteLocker lock(&cache().mutex);
+    ChangeLock lock(cache());
     cache().removeTree(dir);
     // Folder paths below it resolve differently now.
     cache().folders.clear();
+    cache().changed();
 }
 
 // ---- Wildcards ---------------------------------------------------------------------------
@@ -723,7 +796,7 @@ QList<FindEntry> findFiles(const QString& pattern)
     }
     closedir(d);
     {
-        QWriteLocker lock(&cache().mutex);
+        ChangeLock lock(cache());
         cache().store(folder.host, std::move(listing));
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
@@ -1059,10 +1132,11 @@ QString windowsPath(const QString& hostPath)
 
 void clearPathCache()
 {
-    QWriteLocker lock(&cache().mutex);
+    ChangeLock lock(cache());
     cache().dirs.clear();
     cache().names = 0;
     cache().folders.clear();
+    cache().changed();
 }
 
 }  // namespace platform

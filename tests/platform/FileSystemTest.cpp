@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <atomic>
 #include <functional>
+#include <future>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/resource.h>
@@ -199,6 +203,46 @@ TEST_F(FileSystemTest, ChangesThroughTheLayerKeepListingsAndFoldersCurrent)
     EXPECT_EQ(readFile(d + QStringLiteral("Old.htm")), QByteArray("new"));
     ASSERT_TRUE(QDir(m_c).rename(QStringLiteral("DEST"), QStringLiteral("gone")));
     EXPECT_FALSE(readFile(d + QStringLiteral("old.htm")).has_value());
+}
+
+TEST_F(FileSystemTest, ReadersOnOtherThreadsSeeChangesMadeMeanwhile)
+{
+    for (int i = 0; i < 200; ++i)
+        put(QStringLiteral("many/p%1.htm").arg(i), QByteArray::number(i));
+    ASSERT_EQ(findFiles(QStringLiteral("C:\\many\\*.*")).size(), 200);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 200; ++i)
+                if (readFile(QStringLiteral("C:\\many\\p%1.htm").arg(i)) != QByteArray::number(i))
+                    ++wrong;
+        });
+    }
+    for (std::thread& r : readers)
+        r.join();
+    EXPECT_EQ(wrong, 0);
+
+    // A thread that has read from the folder keeps reading it after the main thread changed it.
+    std::promise<void> changed;
+    std::promise<bool> before;
+    std::optional<QByteArray> renamedAfter;
+    std::optional<QByteArray> deletedAfter;
+    std::thread reader([&] {
+        before.set_value(readFile(QStringLiteral("C:\\many\\p1.htm")).has_value());
+        changed.get_future().wait();
+        renamedAfter = readFile(QStringLiteral("C:\\many\\p1.htm"));
+        deletedAfter = readFile(QStringLiteral("C:\\many\\p2.htm"));
+    });
+    EXPECT_TRUE(before.get_future().get());
+    // p1.htm now has another letter case on disk: asked in the old spelling it is still found.
+    ASSERT_TRUE(renameFile(QStringLiteral("C:\\many\\p1.htm"), QStringLiteral("C:\\many\\P1.htm")));
+    ASSERT_TRUE(deleteFile(QStringLiteral("C:\\many\\p2.htm")));
+    EXPECT_EQ(readFile(QStringLiteral("C:\\many\\p1.htm")), QByteArray("1"));
+    changed.set_value();
+    reader.join();
+    EXPECT_EQ(renamedAfter, QByteArray("1"));
+    EXPECT_FALSE(deletedAfter.has_value());
 }
 
 TEST_F(FileSystemTest, ReplaceRefusesReadOnlyTargetsAndFolders)
