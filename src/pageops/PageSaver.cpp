@@ -258,8 +258,10 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
     // record pointing to that name.
     if (finalTarget == target)
         return;
+    // The old name is the key the links are matched by (their search copy is lower case); the
+    // new name keeps the case the copy is written with.
     const QString oldName = util::FileNameOf(target).toLower();
-    const QString newName = util::FileNameOf(finalTarget).toLower();
+    const QString newName = util::FileNameOf(finalTarget);
     m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
     m_renames.append({oldName, newName});
     if (identical)
