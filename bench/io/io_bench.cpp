@@ -3,7 +3,8 @@
 //   | measure | size | figure | floor or peer | ratio | goal |
 //
 // where a figure is "min / median / max" seconds over --runs runs (default 3), and the floor
-// or peer is measured the same way in the same run:
+// or peer is measured the same way in the same run, each of its runs right after one of the
+// measure, so that the machine's changing load falls on both:
 //
 //  - cold build (folder scan, assembly, title cache, list files) of N generated pages, next
 //    to the plain I/O floor: opendir/readdir of the view folder and its cache subfolders,
@@ -56,6 +57,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -94,6 +97,23 @@ Figure figure(int runs, const std::function<void()>& prepare, const std::functio
     }
     std::sort(s.begin(), s.end());
     return {s.front(), s[s.size() / 2], s.back()};
+}
+
+// Runs the measure and its peer alternately, `runs` times each, so that a change of the machine's
+// load during the run falls on both.
+std::pair<Figure, Figure> pairedFigures(int runs, const std::function<void()>& prepare, const std::function<void()>& measure,
+                                        const std::function<void()>& preparePeer, const std::function<void()>& peer) {
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int i = 0; i < runs; ++i) {
+        const Figure one = figure(1, prepare, measure);
+        const Figure other = figure(1, preparePeer, peer);
+        a.push_back(one.median);
+        b.push_back(other.median);
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {{a.front(), a[a.size() / 2], a.back()}, {b.front(), b[b.size() / 2], b.back()}};
 }
 
 QString text(const Figure& f) { return QString::asprintf("%.3f / %.3f / %.3f s", f.min, f.median, f.max); }
@@ -214,16 +234,16 @@ void measureColdBuild(const QString& dir, int pages, int runs) {
     const QByteArray history = (dir + QStringLiteral("/drive_c/WINDOWS/History")).toUtf8();
     std::vector<char> buffer(8192);
     qint64 bytes = 0;
-    const Figure floor = figure(runs, [] {}, [&] { bytes = floorOfFolder(view, true, buffer) + floorOfFolder(history, false, buffer); });
     int rows = 0;
-    const Figure cold = figure(
+    const auto [cold, floor] = pairedFigures(
         runs, [&] { freshProgramFolder(dir); },
         [&] {
             FolderState folders = benchFolders();
             CatalogueTexts texts;
             coldBuild(dir, folders, texts);
             rows = texts.catalogue.rowCount();
-        });
+        },
+        [] {}, [&] { bytes = floorOfFolder(view, true, buffer) + floorOfFolder(history, false, buffer); });
     row("cold build (scan, assembly, title cache, list files)", pages, cold, QStringLiteral("plain I/O floor"), &floor,
         "<= 2x", 2.0);
     std::printf("  (%d rows; floor read %lld bytes)\n", rows, qlonglong(bytes));
@@ -308,7 +328,9 @@ void measureSave(const QString& dir, int pages, int runs) {
     scanner.setAsker(&questions);
     pageops::PageSaver saver(folders, texts, scanner, questions, ui);
     int written = 0;
-    const Figure save = figure(
+    // The peer copies what the save wrote, then makes every file durable.
+    const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
+    const auto [save, peer] = pairedFigures(
         runs,
         [&] {
             QDir(destHost).removeRecursively();
@@ -317,13 +339,8 @@ void measureSave(const QString& dir, int pages, int runs) {
         [&] {
             saver.savePages(rows, dest, dest, false);
             written = saver.pagesWritten();
-        });
-    const int files = fileCount(destHost);
-
-    // The peer copies what the save wrote, then makes every file durable.
-    const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
-    const Figure peer = figure(
-        runs, [&] { QDir(peerHost).removeRecursively(); },
+        },
+        [&] { QDir(peerHost).removeRecursively(); },
         [&] {
             QProcess::execute(cp, {QStringLiteral("-r"), destHost, peerHost});
             QDirIterator it(peerHost, QDir::Files | QDir::Hidden);
@@ -335,6 +352,7 @@ void measureSave(const QString& dir, int pages, int runs) {
                 }
             }
         });
+    const int files = fileCount(destHost);
     row("save 1,000 pages with images", int(rows.size()), save, QStringLiteral("cp -r + fdatasync per file"), &peer,
         "<= 3x", 3.0);
     std::printf("  (%d pages written, %d files in the destination, %d renamed, %d links, from the %d-page cache)\n", written,
@@ -361,24 +379,24 @@ void measureSearch(const QString& dir, int pages, int runs) {
     int selected = 0;
     int found = 0;
     browser::TextSearch search(folders, texts, ui);
-    const Figure figureOfSearch = figure(
-        runs,
-        [&] {
-            selected = 0;
-            for (int r = 0; r < list->rec().RowCount; ++r) {
-                const bool page = !grid::GridCell(list->rec(), 2, r).isEmpty();
-                grid::GridSelectRow(list->rec(), list->surface(), r, page);
-                selected += page ? 1 : 0;
-            }
-        },
-        [&] { found = search.search(list->rec(), list->surface(), word); });
-
+    const auto selectPages = [&] {
+        selected = 0;
+        for (int r = 0; r < list->rec().RowCount; ++r) {
+            const bool page = !grid::GridCell(list->rec(), 2, r).isEmpty();
+            grid::GridSelectRow(list->rec(), list->surface(), r, page);
+            selected += page ? 1 : 0;
+        }
+    };
+    const auto runSearch = [&] { found = search.search(list->rec(), list->surface(), word); };
     const QString rg = QStandardPaths::findExecutable(QStringLiteral("rg"));
-    Figure peer;
     int peerFound = 0;
-    if (!rg.isEmpty()) {
+    Figure figureOfSearch;
+    Figure peer;
+    if (rg.isEmpty()) {
+        figureOfSearch = figure(runs, selectPages, runSearch);
+    } else {
         const QString viewHost = platform::hostPath(folders.viewFolder);
-        peer = figure(runs, [] {}, [&] {
+        std::tie(figureOfSearch, peer) = pairedFigures(runs, selectPages, runSearch, [] {}, [&] {
             QProcess p;
             p.start(rg, {QStringLiteral("-F"), QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-g"),
                          QStringLiteral("*.{htm,html,shtml,HTM,HTML}"), word, viewHost});
