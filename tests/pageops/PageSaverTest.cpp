@@ -396,3 +396,23 @@ TEST_F(HelpPagesSaveTest, SavedHelpPagesKeepTheNamesTheirLinksUse) {
     EXPECT_TRUE(first.contains("HLP000097.html"));
     EXPECT_FALSE(first.contains("hlp000097.html"));
 }
+
+namespace {
+
+TEST_F(PageSaverTest, AnIdenticalPageStaysAsItIsWhileItsNewImagesAreCopied) {
+    addImage(QStringLiteral("logo.gif"));
+    const QByteArray html("<html><img src=\"logo.gif\"></html>");
+    const SaveRow row = page(QStringLiteral("page.htm"), html, QStringLiteral("host/page.htm"));
+    writeFile(QStringLiteral("dest/page.htm"), html);
+    const quint64 old = 133000000000000000ull;
+    ASSERT_TRUE(platform::setFileWriteTime(dest(QStringLiteral("page.htm")), old));
+
+    saveAll({row});
+
+    EXPECT_EQ(platform::fileWriteTime(dest(QStringLiteral("page.htm"))), std::optional<quint64>(old));
+    EXPECT_EQ(readBack(dest(QStringLiteral("logo.gif"))), QByteArray("GIF89a-image"));
+    EXPECT_EQ(destinationFiles(), (QStringList{QStringLiteral("logo.gif"), QStringLiteral("page.htm")}));
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral(" 1個のホームページをコピーしました")));
+}
+
+} // namespace
