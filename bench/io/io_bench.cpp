@@ -28,9 +28,9 @@
 #include "catalogue/Refresh.h"
 #include "catalogue/RefreshHost.h"
 #include "catalogue/Separators.h"
+#include "grid/GridInput.h"
 #include "grid/GridView.h"
 #include "grid/RowStore.h"
-#include "grid/GridInput.h"
 #include "pageops/ImageQuestionView.h"
 #include "pageops/ImageQuestions.h"
 #include "pageops/PageSaver.h"
@@ -58,8 +58,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <tuple>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace catalogue;
@@ -101,8 +101,9 @@ Figure figure(int runs, const std::function<void()>& prepare, const std::functio
 
 // Runs the measure and its peer alternately, `runs` times each, so that a change of the machine's
 // load during the run falls on both.
-std::pair<Figure, Figure> pairedFigures(int runs, const std::function<void()>& prepare, const std::function<void()>& measure,
-                                        const std::function<void()>& preparePeer, const std::function<void()>& peer) {
+std::pair<Figure, Figure> pairedFigures(int runs, const std::function<void()>& prepare,
+                                        const std::function<void()>& measure, const std::function<void()>& preparePeer,
+                                        const std::function<void()>& peer) {
     std::vector<double> a;
     std::vector<double> b;
     for (int i = 0; i < runs; ++i) {
@@ -116,10 +117,12 @@ std::pair<Figure, Figure> pairedFigures(int runs, const std::function<void()>& p
     return {{a.front(), a[a.size() / 2], a.back()}, {b.front(), b[b.size() / 2], b.back()}};
 }
 
-QString text(const Figure& f) { return QString::asprintf("%.3f / %.3f / %.3f s", f.min, f.median, f.max); }
+QString text(const Figure& f) {
+    return QString::asprintf("%.3f / %.3f / %.3f s", f.min, f.median, f.max);
+}
 
-void row(const char* measure, int size, const Figure& f, const QString& peerName, const Figure* peer,
-         const char* goal, double goalRatio) {
+void row(const char* measure, int size, const Figure& f, const QString& peerName, const Figure* peer, const char* goal,
+         double goalRatio) {
     QString ratio = QStringLiteral("-");
     QString verdict;
     if (peer && peer->median > 0) {
@@ -355,8 +358,9 @@ void measureSave(const QString& dir, int pages, int runs) {
     const int files = fileCount(destHost);
     row("save 1,000 pages with images", int(rows.size()), save, QStringLiteral("cp -r + fdatasync per file"), &peer,
         "<= 3x", 3.0);
-    std::printf("  (%d pages written, %d files in the destination, %d renamed, %d links, from the %d-page cache)\n", written,
-                files, int(saver.renameListText().count(QChar(13))), int(scanner.lists().linkList.records().size()), pages);
+    std::printf("  (%d pages written, %d files in the destination, %d renamed, %d links, from the %d-page cache)\n",
+                written, files, int(saver.renameListText().count(QChar(13))),
+                int(scanner.lists().linkList.records().size()), pages);
     QDir(peerHost).removeRecursively();
     QDir(destHost).removeRecursively();
 }
@@ -396,15 +400,18 @@ void measureSearch(const QString& dir, int pages, int runs) {
         figureOfSearch = figure(runs, selectPages, runSearch);
     } else {
         const QString viewHost = platform::hostPath(folders.viewFolder);
-        std::tie(figureOfSearch, peer) = pairedFigures(runs, selectPages, runSearch, [] {}, [&] {
-            QProcess p;
-            p.start(rg, {QStringLiteral("-F"), QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-g"),
-                         QStringLiteral("*.{htm,html,shtml,HTM,HTML}"), word, viewHost});
-            p.waitForFinished(-1);
-            peerFound = int(p.readAllStandardOutput().count('\n'));
-        });
+        std::tie(figureOfSearch, peer) = pairedFigures(
+            runs, selectPages, runSearch, [] {},
+            [&] {
+                QProcess p;
+                p.start(rg, {QStringLiteral("-F"), QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-g"),
+                             QStringLiteral("*.{htm,html,shtml,HTM,HTML}"), word, viewHost});
+                p.waitForFinished(-1);
+                peerFound = int(p.readAllStandardOutput().count('\n'));
+            });
     }
-    row("text search of the selected pages", selected, figureOfSearch, rg.isEmpty() ? QStringLiteral("rg not installed") : QStringLiteral("rg -F -i -l"),
+    row("text search of the selected pages", selected, figureOfSearch,
+        rg.isEmpty() ? QStringLiteral("rg not installed") : QStringLiteral("rg -F -i -l"),
         rg.isEmpty() ? nullptr : &peer, "<= 1.5x", 1.5);
     std::printf("  (%d pages found, %d console lines; rg lists %d files, UTF-8 pages only, from the %d-page cache)\n",
                 found, console->rec().RowCount, peerFound, pages);
@@ -448,8 +455,9 @@ int main(int argc, char** argv) {
     for (int pages : sizes) {
         QString root = base;
         if (root.isEmpty())
-            root = QFile::exists(QStringLiteral("/work/wt/benchdata/%1/done").arg(pages)) ? QStringLiteral("/work/wt/benchdata")
-                                                                                         : QStringLiteral("/work/wt/benchdata-io");
+            root = QFile::exists(QStringLiteral("/work/wt/benchdata/%1/done").arg(pages))
+                       ? QStringLiteral("/work/wt/benchdata")
+                       : QStringLiteral("/work/wt/benchdata-io");
         const QString dir = cacheFolder(root, pages);
         if (dir.isEmpty())
             continue;

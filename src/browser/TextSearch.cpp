@@ -49,7 +49,8 @@ struct PageHits {
 // Reads, decodes and searches the pages of `paths` on a small pool of threads and hands the
 // results to `take` in the order of `paths`, on the calling thread, as soon as each is ready.
 // The calling thread reads pages too while the next result in order is not ready yet.
-void searchPages(const QStringList& paths, const QString& word, const std::function<void(qsizetype, const PageHits&)>& take) {
+void searchPages(const QStringList& paths, const QString& word,
+                 const std::function<void(qsizetype, const PageHits&)>& take) {
     const qsizetype count = paths.size();
     std::vector<PageHits> hits(static_cast<size_t>(count));
     std::atomic<qsizetype> next{0};

@@ -139,8 +139,8 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         // Pages that could not be written are not counted, and a batch in which every page
         // failed does not claim that identical copies were found.
         if (m_pagesWritten != 0) {
-            m_ui.addConsoleLine(countText(m_pagesDone - m_pagesFailed) + QStringLiteral("個のホームページをコピーしました"),
-                                2);
+            m_ui.addConsoleLine(
+                countText(m_pagesDone - m_pagesFailed) + QStringLiteral("個のホームページをコピーしました"), 2);
         } else if (m_pagesFailed < m_pagesDone) {
             m_ui.addConsoleLine(QStringLiteral("保存先に全く同じ内容のファイルが"), 2);
             m_ui.addConsoleLine(QStringLiteral("存在するため、コピーしませんでした"), 2);
@@ -303,7 +303,8 @@ bool PageSaver::replaceLinkedName(PageText& page, const QString& linkedFile, con
             break;
         const int after = at + int(linkedFile.size());
         const QString& lower = page.searchCopy();
-        if (at > 1 && after <= lower.size() && isLinkBoundary(lower.at(at - 2)) && isLinkBoundary(lower.at(after - 1))) {
+        if (at > 1 && after <= lower.size() && isLinkBoundary(lower.at(at - 2)) &&
+            isLinkBoundary(lower.at(after - 1))) {
             page.replace(at, int(linkedFile.size()), newName);
             replaced = true;
             from = at + int(newName.size());

@@ -87,8 +87,8 @@ TEST_F(PageSaverTest, CopiesKeepTheLetterCaseOfTheirNames) {
     // Top.htm clashes and becomes Top～01.htm; HLP000097.html is copied as it is named, so the
     // links between the copies name files that exist.
     const SaveRow top = page(QStringLiteral("Top.htm"), "<p>new top</p>", QStringLiteral("host/Top.htm"));
-    const SaveRow help = page(QStringLiteral("HLP000097.html"), "<a href=\"Top.htm\">top</a>",
-                              QStringLiteral("host/HLP000097.html"));
+    const SaveRow help =
+        page(QStringLiteral("HLP000097.html"), "<a href=\"Top.htm\">top</a>", QStringLiteral("host/HLP000097.html"));
     writeFile(QStringLiteral("dest/Top.htm"), "<p>another top</p>");
 
     saveAll({top, help});
