@@ -318,10 +318,14 @@ void measureSave(const QString& dir, int pages, int runs) {
     CatalogueTexts texts;
     coldBuild(dir, folders, texts);
     const QList<pageops::SaveRow> rows = pageRows(texts, 1000);
-    const QString destHost = g_scratch + QStringLiteral("/benchsave");
-    const QString peerHost = g_scratch + QStringLiteral("/benchsave-cp");
-    const QString dest = QStringLiteral("D:\\benchsave");
-
+    // Every run saves into a folder of its own, and the peer copies into one of its own: a folder
+    // emptied just before would make the file system step over the inodes it freed, which
+    // costs more than the writes themselves and falls unevenly on the two.
+    const QString saves = g_scratch + QStringLiteral("/benchsave-%1").arg(QCoreApplication::applicationPid());
+    int run = 0;
+    QString destHost;
+    QString dest;
+    QString peerHost;
     auto grid = consoleGrid(1);
     GridConsoleUi ui(*grid);
     NoQuestions view;
@@ -336,14 +340,16 @@ void measureSave(const QString& dir, int pages, int runs) {
     const auto [save, peer] = pairedFigures(
         runs,
         [&] {
-            QDir(destHost).removeRecursively();
+            ++run;
+            destHost = saves + QStringLiteral("/save%1").arg(run);
+            dest = platform::windowsPath(destHost);
             QDir().mkpath(destHost);
         },
         [&] {
             saver.savePages(rows, dest, dest, false);
             written = saver.pagesWritten();
         },
-        [&] { QDir(peerHost).removeRecursively(); },
+        [&] { peerHost = saves + QStringLiteral("/cp%1").arg(run); },
         [&] {
             QProcess::execute(cp, {QStringLiteral("-r"), destHost, peerHost});
             QDirIterator it(peerHost, QDir::Files | QDir::Hidden);
@@ -361,8 +367,7 @@ void measureSave(const QString& dir, int pages, int runs) {
     std::printf("  (%d pages written, %d files in the destination, %d renamed, %d links, from the %d-page cache)\n",
                 written, files, int(saver.renameListText().count(QChar(13))),
                 int(scanner.lists().linkList.records().size()), pages);
-    QDir(peerHost).removeRecursively();
-    QDir(destHost).removeRecursively();
+    QDir(saves).removeRecursively();
 }
 
 // ---- Text search ---------------------------------------------------------------------------
