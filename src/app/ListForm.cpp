@@ -102,38 +102,37 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 ListForm::ListForm(ProgramState state, QWidget* parent)
-    : QMainWindow(parent), m_state(std::move(state)), m_store(m_state.settingsFile)
+    : QMainWindow(parent), m_core(std::move(state))
 {
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(QStringLiteral("Quilb"));
     grid::initPictures();
     setWindowIcon(grid::programIcon());
-    m_folders.programFolder = m_state.programFolder;
     createControls();
-    m_registry = std::make_unique<settings::FolderRegistry>(m_store, *DIRLST, *CACLST, *this);
+    m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *this);
     m_refresh = std::make_unique<catalogue::Refresh>(
-        m_folders, m_texts, m_store, *this, *this, catalogue::BusyFlags{m_state.busy, m_state.closeRequested});
+        m_core.folders, m_core.texts, m_core.store, *this, *this, catalogue::BusyFlags{m_core.state.busy, m_core.state.closeRequested});
     dialogs::setDialogOwner(this);
     m_menus = buildMenuBar(menuBar(), this);
     connectMenus();
     connectFolderLists();
     connectLayout();
     m_controls = std::make_unique<presentation::PresentationControls>(presentation::ControlsSetup{
-        this, GRIDDISP, SCRBAR, CONGRD, SCRCON, PICVIW, SRTBTN, TOPBTN, &m_store, &m_texts.catalogue,
-        &m_state.levelColours, &m_state.levelColouring, &m_layout,
+        this, GRIDDISP, SCRBAR, CONGRD, SCRCON, PICVIW, SRTBTN, TOPBTN, &m_core.store, &m_core.texts.catalogue,
+        &m_core.state.levelColours, &m_core.state.levelColouring, &m_layout,
         [this](const QString& n) { return action(n); }, [this](const QString& n) { return m_menus.menus.value(n); },
-        [this] { return m_folders.viewFolder; }, [this] { return m_state.displayColourCount; }});
+        [this] { return m_core.folders.viewFolder; }, [this] { return m_core.state.displayColourCount; }});
     m_findMarks = std::make_unique<presentation::FindMarksConnector>(
-        GRIDDISP, [this](const QString& name) { return action(name); }, FNDBTN, m_texts.catalogue, m_findString,
+        GRIDDISP, [this](const QString& name) { return action(name); }, FNDBTN, m_core.texts.catalogue, m_core.findString,
         &dialogs::InputDialog, this);
     m_console = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
-        this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_store, &m_folders, &m_texts.scan,
+        this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store, &m_core.folders, &m_core.texts.scan,
         m_menus.menus.value(QStringLiteral("MENUCON")), [this](const QString& n) { return action(n); },
-        [this] { return DIRLST->currentText(); }, &m_texts.catalogue});
+        [this] { return DIRLST->currentText(); }, &m_core.texts.catalogue});
     dialogs::SaveSetup save{this,       GRIDDISP,        CONGRD, DIRLST,
                             COPBTN,     [this](const QString& n) { return action(n); },
-                            &m_folders, &m_texts,        this,   m_registry.get(),
-                            &m_store};
+                            &m_core.folders, &m_core.texts,        this,   m_registry.get(),
+                            &m_core.store};
     save.console = m_console.get();
     save.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
     save.saveTarget = [this] { return m_console->saveTarget(); };
@@ -141,34 +140,34 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_save = std::make_unique<dialogs::SaveConnector>(std::move(save));
     m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
     dialogs::DeleteSetup del{this,       GRIDDISP, CONGRD, DELBTN, [this](const QString& n) { return action(n); },
-                             &m_folders, &m_texts, this,   &m_store};
+                             &m_core.folders, &m_core.texts, this,   &m_core.store};
     del.console = m_console.get();
     del.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
-    del.rebuildTreeFlags = [this] { presentation::ComputeTreeFlags(GRIDDISP->rec(), m_texts.catalogue); };
+    del.rebuildTreeFlags = [this] { presentation::ComputeTreeFlags(GRIDDISP->rec(), m_core.texts.catalogue); };
     del.catalogueChanged = [this] { m_console->catalogueChanged(); };
     m_delete = std::make_unique<dialogs::DeleteConnector>(std::move(del));
     browser::DisplaySetup display{this,       GRIDDISP, CONGRD, DSPBTN, [this](const QString& n) { return action(n); },
-                                  &m_folders, &m_texts, this};
+                                  &m_core.folders, &m_core.texts, this};
     display.console = m_console.get();
     display.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
     m_display = std::make_unique<browser::DisplayConnector>(std::move(display));
     m_textSearch = std::make_unique<browser::TextSearchConnector>(
-        browser::TextSearchSetup{GRIDDISP, [this](const QString& n) { return action(n); }, &m_folders, &m_texts,
-                                 &m_findString, &dialogs::InputDialog, m_display.get()});
+        browser::TextSearchSetup{GRIDDISP, [this](const QString& n) { return action(n); }, &m_core.folders, &m_core.texts,
+                                 &m_core.findString, &dialogs::InputDialog, m_display.get()});
     m_pages = std::make_unique<browser::GeneratedPagesConnector>(browser::GeneratedPagesSetup{
-        this, GRIDDISP, [this](const QString& n) { return action(n); }, m_display.get(), &m_folders, &m_texts,
+        this, GRIDDISP, [this](const QString& n) { return action(n); }, m_display.get(), &m_core.folders, &m_core.texts,
         [this] { return CACLST->currentText(); }, [this] { DIRLST->setFocus(); },
-        [this] { return m_state.windowsFolder; }});
+        [this] { return m_core.state.windowsFolder; }});
     m_panel = std::make_unique<panel::SavePanelConnector>(panel::SavePanelSetup{
-        this, &m_store, m_folders.programFolder, [this] { return m_registry->ReadDestinationList(); },
+        this, &m_core.store, m_core.folders.programFolder, [this] { return m_registry->ReadDestinationList(); },
         [this](const QString& folder) { m_save->Save(folder); }, [this] { return m_console->saveTarget(); },
-        m_state.displayColourCount});
+        m_core.state.displayColourCount});
     connect(m_console.get(), &console::ImageConsole::saveTargetChanged, m_panel.get(),
             &panel::SavePanelConnector::saveTargetChanged);
     m_entryEdits = std::make_unique<presentation::EntryEditConnector>(
-        presentation::EntryEditSetup{GRIDDISP, CONGRD, [this](const QString& n) { return action(n); }, &m_folders,
-                                     &m_texts, &m_controls->presentation(), &dialogs::InputDialog, this});
-    resize(kDesignWidth / m_state.twipsPerPixelX, kDesignHeight / m_state.twipsPerPixelY);
+        presentation::EntryEditSetup{GRIDDISP, CONGRD, [this](const QString& n) { return action(n); }, &m_core.folders,
+                                     &m_core.texts, &m_controls->presentation(), &dialogs::InputDialog, this});
+    resize(kDesignWidth / m_core.state.twipsPerPixelX, kDesignHeight / m_core.state.twipsPerPixelY);
 }
 
 ListForm::~ListForm() = default;
@@ -179,8 +178,8 @@ void ListForm::createControls()
     client->setObjectName(QStringLiteral("ListFormClient"));
     client->paint = [this](QPainter& painter) { paintClient(painter); };
     setCentralWidget(client);
-    const int tx = m_state.twipsPerPixelX;
-    const int ty = m_state.twipsPerPixelY;
+    const int tx = m_core.state.twipsPerPixelX;
+    const int ty = m_core.state.twipsPerPixelY;
     // Designed places in twips; the layout moves everything on the first resize.
     auto at = [tx, ty](QWidget* w, int x, int y, int width, int height) {
         w->setGeometry(x / tx, y / ty, width / tx, height / ty);
@@ -298,9 +297,9 @@ void ListForm::connectLayout()
     w.DSPBTN = DSPBTN;
     w.LSTNAM = LSTNAM;
     w.DIRLST = DIRLST;
-    m_layout.store = &m_store;
-    m_layout.tx = m_state.twipsPerPixelX;
-    m_layout.ty = m_state.twipsPerPixelY;
+    m_layout.store = &m_core.store;
+    m_layout.tx = m_core.state.twipsPerPixelX;
+    m_layout.ty = m_core.state.twipsPerPixelY;
 
     connect(GRIDDISP, &grid::PageListView::popupRequested, this,
             [this](const QPoint& pos) { m_menus.menus.value(QStringLiteral("MENUPOP"))->popup(pos); });
@@ -320,9 +319,9 @@ void ListForm::paintClient(QPainter& painter)
 void ListForm::showOptions()
 {
     platform::processPendingEvents();
-    const dialogs::OptionsResult result = dialogs::showOptions(this, m_folders.viewFolder, m_folders.historyFolder,
-                                                               m_folders.backupFolder, m_store,
-                                                               m_state.commonDialogAvailable);
+    const dialogs::OptionsResult result = dialogs::showOptions(this, m_core.folders.viewFolder, m_core.folders.historyFolder,
+                                                               m_core.folders.backupFolder, m_core.store,
+                                                               m_core.state.commonDialogAvailable);
     applyColours();
     GRIDDISP->refresh();
     m_refresh->OptionsChanged(result.values.viewFolder, result.values.historyFolder, result.values.backupFolder);
@@ -331,7 +330,7 @@ void ListForm::showOptions()
 void ListForm::togglePreviewInternal()
 {
     bool changed = false;
-    const bool internal = console::TogglePreviewInternal(m_store, m_layout.consoleRight, changed);
+    const bool internal = console::TogglePreviewInternal(m_core.store, m_layout.consoleRight, changed);
     if (!changed)
         return;
     m_layout.prevInternal = internal;
@@ -378,7 +377,7 @@ void ListForm::connectFolderLists()
     connect(CACLST, &dialogs::FolderComboBox::leaveRequested, this, [this] { GRIDDISP->setFocus(); });
     connect(DIRLST, &dialogs::FolderComboBox::leaveRequested, this, [this] { GRIDDISP->setFocus(); });
     connect(CACLST, &dialogs::FolderComboBox::focusLost, this,
-            [this] { m_registry->viewListFocusLost(m_folders.viewFolder); });
+            [this] { m_registry->viewListFocusLost(m_core.folders.viewFolder); });
     connect(REFBTN, &QPushButton::clicked, this, [this] { m_registry->AddDestination(); });
 }
 
@@ -386,7 +385,7 @@ void ListForm::runMenuCommand(const QString& name)
 {
     // MENUNUL has no action of its own: choosing it only closes the popup.
     if (name == u"MENUHHLP")
-        platform::showHelp(this, util::JoinPath(m_state.programFolder, QStringLiteral("Quilb.HLP")));
+        platform::showHelp(this, util::JoinPath(m_core.state.programFolder, QStringLiteral("Quilb.HLP")));
     else if (name == u"MENUFADDS")
         m_registry->AddDestination();
     else if (name == u"MENUFERSS")
@@ -398,7 +397,7 @@ void ListForm::runMenuCommand(const QString& name)
     else if (name == u"MENUFADDC")
         m_registry->AddViewFolder();
     else if (name == u"MENUFERSC")
-        m_registry->RemoveViewFolder(m_folders.viewFolder);
+        m_registry->RemoveViewFolder(m_core.folders.viewFolder);
     else if (name == u"MENUOPRV")
         togglePreviewInternal();
     else if (name == u"MENUOSET")
@@ -501,7 +500,7 @@ void ListForm::saveChangedLists()
 catalogue::LevelLookOptions ListForm::levelLooks() const
 {
     catalogue::LevelLookOptions looks;
-    looks.colours = m_state.levelColours;
+    looks.colours = m_core.state.levelColours;
     looks.indentStep = GRIDDISP->rec().TreeStep;
     looks.indentBase = 2;
     looks.treeDisplay = GRIDDISP->rec().TreeLines;
@@ -512,8 +511,8 @@ void ListForm::showCatalogue(const catalogue::Catalogue& catalogue)
 {
     grid::GridRec& g = GRIDDISP->rec();
     grid::GridClear(g, &GRIDDISP->surface(), GRIDDISP->scrollBar());
-    if (&catalogue == &m_texts.catalogue) {
-        presentation::ShowUrlOrder(g, m_texts.catalogue, levelLooks());
+    if (&catalogue == &m_core.texts.catalogue) {
+        presentation::ShowUrlOrder(g, m_core.texts.catalogue, levelLooks());
     } else {
         // The rows built so far, shown before the assembly ends.
         catalogue::Catalogue early = catalogue;
@@ -537,7 +536,7 @@ void ListForm::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
 {
     m_console->catalogueChanged();
     // A catalogue in its place is shown in the current presentation (sort order, first level).
-    if (&catalogue != &m_texts.catalogue) {
+    if (&catalogue != &m_core.texts.catalogue) {
         showCatalogue(catalogue);
         return;
     }
@@ -552,7 +551,7 @@ void ListForm::resetSortModes()
 void ListForm::setRowMark(int row, QChar state)
 {
     grid::GridRec& g = GRIDDISP->rec();
-    const QList<qint32>& order = m_texts.catalogue.order;
+    const QList<qint32>& order = m_core.texts.catalogue.order;
     for (int r = 0; r < g.RowCount; ++r) {
         if ((r < order.size() ? order[r] : r) != row)
             continue;
@@ -566,7 +565,7 @@ void ListForm::setRowMark(int row, QChar state)
 void ListForm::catalogueRowsChanged(const QList<int>& rows)
 {
     grid::GridRec& g = GRIDDISP->rec();
-    const QList<qint32>& order = m_texts.catalogue.order;
+    const QList<qint32>& order = m_core.texts.catalogue.order;
     QHash<int, int> displayRowOf;
     for (int r = 0; r < g.RowCount; ++r)
         displayRowOf.insert(r < order.size() ? order[r] : r, r);
@@ -574,7 +573,7 @@ void ListForm::catalogueRowsChanged(const QList<int>& rows)
         const auto it = displayRowOf.constFind(row);
         if (it == displayRowOf.cend())
             continue;
-        const QStringList cells = m_texts.catalogue.rowCells(row);
+        const QStringList cells = m_core.texts.catalogue.rowCells(row);
         if (cells.size() < 2)
             continue;
         grid::GridSetCell(g, &GRIDDISP->surface(), 0, it.value(), cells[0]);
@@ -593,7 +592,7 @@ void ListForm::deferredCloseDue()
     // A close that arrived while the title cache was built: at start-up the start-up routine
     // carries it out when the load returns; after a later folder change the window, already
     // hidden, closes as soon as the build has returned.
-    if (!m_state.loading)
+    if (!m_core.state.loading)
         QTimer::singleShot(0, this, [this] { close(); });
 }
 
@@ -610,7 +609,7 @@ void ListForm::clearPageGrid()
 
 void ListForm::progressFrame()
 {
-    m_progress->place(COPBTN->y(), m_state.twipsPerPixelX, m_state.twipsPerPixelY);
+    m_progress->place(COPBTN->y(), m_core.state.twipsPerPixelX, m_core.state.twipsPerPixelY);
     m_progress->clearBar();
     m_progress->show();
     m_progress->raise();
@@ -643,9 +642,9 @@ void ListForm::replaceLastStatusLine(const QString& line)
 
 void ListForm::showCounts()
 {
-    for (const QString& line : presentation::countLines(m_texts))
+    for (const QString& line : presentation::countLines(m_core.texts))
         appendConsoleLine(line, 2);
-    showFreeSpace(m_folders.viewFolder);
+    showFreeSpace(m_core.folders.viewFolder);
 }
 
 void ListForm::showFreeSpace(const QString& path)
@@ -691,88 +690,71 @@ void ListForm::changeEvent(QEvent* event)
 
 void ListForm::applyColours()
 {
-    m_pushedLight = presentation::ApplyColours({PRVBTN, SRTBTN, TOPBTN, ITMNAM, GRIDDISP}, m_store,
-                                               m_state.displayColourCount, m_state.levelColouring);
+    m_pushedLight = presentation::ApplyColours({PRVBTN, SRTBTN, TOPBTN, ITMNAM, GRIDDISP}, m_core.store,
+                                               m_core.state.displayColourCount, m_core.state.levelColouring);
 }
 
 void ListForm::applyStoredPlace()
 {
-    const int tx = m_state.twipsPerPixelX;
-    const int ty = m_state.twipsPerPixelY;
-    const int left = m_store.readNumber(keys::PositionX, 0) / tx;
-    const int top = m_store.readNumber(keys::PositionY, 0) / ty;
+    const int tx = m_core.state.twipsPerPixelX;
+    const int ty = m_core.state.twipsPerPixelY;
+    const int left = m_core.store.readNumber(keys::PositionX, 0) / tx;
+    const int top = m_core.store.readNumber(keys::PositionY, 0) / ty;
     move(left, top);
     // The size keys are read from the same section spelled in capitals.
     const QString width =
-        platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::WIDTH, QString(), m_store.file());
+        platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::WIDTH, QString(), m_core.store.file());
     if (width.trimmed().isEmpty())
         return;
     const QString height =
-        platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(), m_store.file());
+        platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(), m_core.store.file());
     // An absent height applies 0; the layout's minimum size then takes over.
     resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
 }
 
 void ListForm::load()
 {
-    m_state.loading = true;
-    // 1-3: the separators and character classes belong to their users; screen metrics; WINDIR.
-    m_state.twipsPerPixelX = platform::twipsPerPixelX();
-    m_state.twipsPerPixelY = platform::twipsPerPixelY();
-    m_state.displayColourCount = platform::displayColourCount();
-    m_state.windowsFolder = qEnvironmentVariable("WINDIR", QStringLiteral("C:\\WINDOWS"));
+    m_core.state.loading = true;
+    // 1-2: the separators and character classes belong to their users; screen metrics.
+    m_core.state.twipsPerPixelX = platform::twipsPerPixelX();
+    m_core.state.twipsPerPixelY = platform::twipsPerPixelY();
+    m_core.state.displayColourCount = platform::displayColourCount();
 
-    // 4-6: folders, with the browser's defaults taken (and written) only when they exist.
-    m_folders.viewFolder = m_store.readText(keys::CacheDir);
-    if (m_folders.viewFolder.isEmpty()) {
-        const QString cache = m_state.windowsFolder + QStringLiteral("\\Temporary Internet Files");
-        if (util::FolderExists(cache)) {
-            m_folders.viewFolder = cache;
-            m_store.writeText(keys::CacheDir, cache);
-        }
-    }
-    m_folders.historyFolder = m_store.readText(keys::URLdir);
-    if (m_folders.historyFolder.isEmpty()) {
-        const QString history = m_state.windowsFolder + QStringLiteral("\\History");
-        if (util::FolderExists(history)) {
-            m_folders.historyFolder = history;
-            m_store.writeText(keys::URLdir, history);
-        }
-    }
-    m_folders.backupFolder = m_store.readText(keys::BackupDir);
-    m_folders.tempFolder = util::JoinPath(m_state.programFolder, QStringLiteral("TEMP"));
+    // 3-6: WINDIR and the folders, with the browser's defaults taken (and written) only when
+    // they exist.
+    m_core.readFolders();
 
     // 7: destination list, then the stored destination.
-    m_registry->FillDestinations(m_store.readText(keys::DestDir));
+    m_registry->FillDestinations(m_core.store.readText(keys::DestDir));
 
     // 8-9: the browser-cache flag, the tree indent base, the loading flag, flat label buttons.
-    m_folders.ie3Installed = m_store.readFlag(keys::IE3_Installed, 0);
+    m_core.folders.ie3Installed = m_core.store.readFlag(keys::IE3_Installed, 0);
     m_layout.state.loading = true;
     for (QLabel* label : {PRVBTN, TOPBTN, SRTBTN[0], SRTBTN[1], SRTBTN[2]})
         label->setFrameShape(QFrame::NoFrame);
 
     // 10-12: level colours and display flags.
-    m_state.levelColours = settings::levelColourTable(m_store.readNumber(keys::TopColor, 1));
-    m_state.levelColouring = m_store.readSwitch(keys::COLOR);
+    m_core.state.levelColours = settings::levelColourTable(m_core.store.readNumber(keys::TopColor, 1));
+    m_core.state.levelColouring = m_core.store.readSwitch(keys::COLOR);
 
     // 13: the page list font.
-    const QString fontName = m_store.readText(keys::FontName);
+    const QString fontName = m_core.store.readText(keys::FontName);
     if (!fontName.isEmpty()) {
         QFont font = GRIDDISP->font();
         font.setFamily(fontName);
-        const QString size = m_store.readText(keys::FontSize);
+        const QString size = m_core.store.readText(keys::FontSize);
         if (!size.isEmpty())
             font.setPointSizeF(qMax(1.0, util::Val(size)));
-        font.setBold(m_store.readFlag(keys::FontBold, 0));
+        font.setBold(m_core.store.readFlag(keys::FontBold, 0));
         GRIDDISP->setGridFont(font);
     }
 
     // 14-16: console and preview flags, colours, the find text.
-    m_layout.state.consoleWidth = m_store.readNumber(keys::ConsoleWidth, 0);
-    m_layout.consoleRight = m_store.readFlag(keys::ConsoleRight, -1);
-    m_layout.prevInternal = m_store.readFlag(keys::PrevInternal, -1);
+    m_layout.state.consoleWidth = m_core.store.readNumber(keys::ConsoleWidth, 0);
+    m_layout.consoleRight = m_core.store.readFlag(keys::ConsoleRight, -1);
+    m_layout.prevInternal = m_core.store.readFlag(keys::PrevInternal, -1);
     applyColours();
-    m_findString = m_store.readText(keys::FindString);
+    m_core.findString = m_core.store.readText(keys::FindString);
 
     // 17: the console grid, its text in the window-text colour.
     grid::GridRec& console = CONGRD->rec();
@@ -786,12 +768,12 @@ void ListForm::load()
     // 18-20: place and size, the stored widths of the title and URL columns (0 keeps the
     // designed width), then show the window disabled and let it paint.
     applyStoredPlace();
-    const int colWidth0 = m_store.readNumber(keys::ColWidth0, 0);
-    const int colWidth1 = m_store.readNumber(keys::ColWidth1, 0);
+    const int colWidth0 = m_core.store.readNumber(keys::ColWidth0, 0);
+    const int colWidth1 = m_core.store.readNumber(keys::ColWidth1, 0);
     if (colWidth0 != 0)
-        ITMNAM[0]->resize(colWidth0 / m_state.twipsPerPixelX, ITMNAM[0]->height());
+        ITMNAM[0]->resize(colWidth0 / m_core.state.twipsPerPixelX, ITMNAM[0]->height());
     if (colWidth1 != 0)
-        ITMNAM[1]->resize(colWidth1 / m_state.twipsPerPixelX, ITMNAM[1]->height());
+        ITMNAM[1]->resize(colWidth1 / m_core.state.twipsPerPixelX, ITMNAM[1]->height());
     m_layout.onResize(this, centralWidget());
     setWindowEnabled(false);
     show();
@@ -799,21 +781,21 @@ void ListForm::load()
     platform::processPendingEvents();
 
     // 21-24: the list stamp of this run, the URL list, a fresh assembly when asked for.
-    m_texts.listStamp = util::DateStamp(platform::dateTimeText(platform::now()));
-    m_refresh->loadLists(m_store.readFlag(keys::ReadNewURL, 0));
+    m_core.texts.listStamp = util::DateStamp(platform::dateTimeText(platform::now()));
+    m_refresh->loadLists(m_core.store.readFlag(keys::ReadNewURL, 0));
 
     // 25: the view-folder list; selecting the view folder builds or loads its catalogue. A view
     // folder that is not set or no longer exists is not in the list, so nothing would be built:
     // the user is told where to set it instead of facing an empty list.
-    if (!m_registry->FillViewFolders(m_folders.viewFolder))
+    if (!m_registry->FillViewFolders(m_core.folders.viewFolder))
         showMessage(catalogue::FolderScanner::missingViewFolderMessage());
 
     // 26-27.
     setWindowEnabled(true);
-    m_state.loading = false;
+    m_core.state.loading = false;
     // A close that arrived meanwhile is carried out by the start-up routine as soon as the load
     // returns; the daily search would only delay it.
-    if (!m_state.closeRequested)
+    if (!m_core.state.closeRequested)
         m_refresh->dailySearchIfDue();
 }
 
@@ -829,24 +811,24 @@ bool ListForm::queryUnload()
 {
     if (m_ended)
         return true;
-    if (m_state.busy || m_state.loading) {
+    if (m_core.state.busy || m_core.state.loading) {
         hide();
-        m_state.closeRequested = true;
+        m_core.state.closeRequested = true;
         return false;
     }
     m_refresh->saveListsAtClose();
     removeShowFiles();
     if (DIRLST->currentIndex() >= 0)
-        m_store.writeText(keys::DestDir, DIRLST->currentText());
-    if (!m_findString.isEmpty())
-        m_store.writeText(keys::FindString, m_findString);
+        m_core.store.writeText(keys::DestDir, DIRLST->currentText());
+    if (!m_core.findString.isEmpty())
+        m_core.store.writeText(keys::FindString, m_core.findString);
     const QRect frame = frameGeometry();
-    m_store.writeNumber(keys::PositionX, frame.x() * m_state.twipsPerPixelX);
-    m_store.writeNumber(keys::PositionY, frame.y() * m_state.twipsPerPixelY);
-    if (m_store.readFlag(keys::FixPreview, 0)) {
+    m_core.store.writeNumber(keys::PositionX, frame.x() * m_core.state.twipsPerPixelX);
+    m_core.store.writeNumber(keys::PositionY, frame.y() * m_core.state.twipsPerPixelY);
+    if (m_core.store.readFlag(keys::FixPreview, 0)) {
         if (const console::LiveForm* viewer = console::LiveForm::current()) {
-            m_store.writeNumber(keys::PicViewX, viewer->frameGeometry().x() * m_state.twipsPerPixelX);
-            m_store.writeNumber(keys::PicViewY, viewer->frameGeometry().y() * m_state.twipsPerPixelY);
+            m_core.store.writeNumber(keys::PicViewX, viewer->frameGeometry().x() * m_core.state.twipsPerPixelX);
+            m_core.store.writeNumber(keys::PicViewY, viewer->frameGeometry().y() * m_core.state.twipsPerPixelY);
         }
     }
     m_panel->writePlace();

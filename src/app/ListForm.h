@@ -5,7 +5,7 @@
 // program's state for the life of the program and runs the load and close sequences.
 
 #include "app/MenuBar.h"
-#include "app/ProgramState.h"
+#include "app/core/ProgramCore.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/RefreshHost.h"
@@ -79,10 +79,10 @@ public:
     // True once queryUnload ran to its end.
     bool ended() const { return m_ended; }
 
-    ProgramState& state() { return m_state; }
-    catalogue::FolderState& folders() { return m_folders; }
-    catalogue::CatalogueTexts& texts() { return m_texts; }
-    const settings::SettingsStore& store() const { return m_store; }
+    ProgramState& state() { return m_core.state; }
+    catalogue::FolderState& folders() { return m_core.folders; }
+    catalogue::CatalogueTexts& texts() { return m_core.texts; }
+    const settings::SettingsStore& store() const { return m_core.store; }
     const MenuBar& menus() const { return m_menus; }
     QAction* action(const QString& name) const { return m_menus.actions.value(name); }
 
@@ -181,10 +181,7 @@ private:
     bool takeRefreshRequest(const QString& folder) override;
     void removeShowFiles() override;
 
-    ProgramState m_state;
-    settings::SettingsStore m_store;
-    catalogue::FolderState m_folders;
-    catalogue::CatalogueTexts m_texts;
+    ProgramCore m_core;
     std::unique_ptr<settings::FolderRegistry> m_registry;
     std::unique_ptr<catalogue::Refresh> m_refresh;
     std::unique_ptr<presentation::PresentationControls> m_controls;
@@ -201,7 +198,6 @@ private:
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;
     MenuBar m_menus;
-    QString m_findString;
     bool m_ended = false;
 };
 
