@@ -4,7 +4,7 @@
 // with LF line ends.
 
 #include "browser/TextSearch.h"
-#include "browser/TextSearchConnector.h"
+#include "app/commands/TextSearchConnector.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "dialogs/InputDialog.h"

@@ -15,7 +15,7 @@
 #include "pageops/EditCommands.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
-#include "presentation/EntryEditConnector.h"
+#include "app/commands/EntryEditConnector.h"
 #include "presentation/ListPresentation.h"
 #include "presentation/PresentationHost.h"
 #include "util/Paths.h"

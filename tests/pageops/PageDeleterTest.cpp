@@ -1,7 +1,7 @@
 #include "SaveFixture.h"
 
 #include "catalogue/Separators.h"
-#include "dialogs/DeleteConnector.h"
+#include "app/commands/DeleteConnector.h"
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
 #include "pageops/DeleteUi.h"

@@ -1,7 +1,7 @@
 #include "panel/SaveForm.h"
 #include "dialogs/InputDialog.h"
 #include "dialogs/InputForm.h"
-#include "panel/SavePanelConnector.h"
+#include "app/commands/SavePanelConnector.h"
 #include "platform/Desktop.h"
 #include "platform/DriveMap.h"
 #include "platform/FileSystem.h"

@@ -11,7 +11,7 @@
 #include "grid/PageListView.h"
 #include "grid/RowStore.h"
 #include "platform/Desktop.h"
-#include "presentation/FindMarksConnector.h"
+#include "app/commands/FindMarksConnector.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "platform/FileSystem.h"
 #include "presentation/FontForm.h"
 #include "presentation/FontRegistry.h"
-#include "presentation/PresentationControls.h"
+#include "app/commands/PresentationControls.h"
 #include "settings/LevelColourTable.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"

@@ -7,6 +7,8 @@
 // The panel lives as long as the main window; closing it only hides it. The panel's size is
 // stored by the panel itself whenever it changes.
 
+#include "panel/SaveForm.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,8 +22,6 @@ class SettingsStore;
 }
 
 namespace panel {
-
-class SaveForm;
 
 struct SavePanelSetup {
     QWidget* mainWindow = nullptr;

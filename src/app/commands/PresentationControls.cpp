@@ -1,4 +1,4 @@
-#include "presentation/PresentationControls.h"
+#include "app/commands/PresentationControls.h"
 
 #include "grid/GridInput.h"
 #include "grid/GridPaint.h"

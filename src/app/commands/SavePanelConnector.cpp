@@ -1,4 +1,4 @@
-#include "panel/SavePanelConnector.h"
+#include "app/commands/SavePanelConnector.h"
 
 #include "panel/SaveForm.h"
 #include "platform/Desktop.h"

@@ -2,7 +2,7 @@
 // commands MENUDDSP and MENUDURL, and Enter in the page list. The shell's open action is logged
 // to a file (QUILB_SHELL_LOG).
 
-#include "browser/DisplayConnector.h"
+#include "app/commands/DisplayConnector.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "grid/GridInput.h"

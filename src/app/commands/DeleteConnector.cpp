@@ -1,4 +1,4 @@
-#include "dialogs/DeleteConnector.h"
+#include "app/commands/DeleteConnector.h"
 
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/CatalogueTexts.h"

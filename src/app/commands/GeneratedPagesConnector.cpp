@@ -1,6 +1,6 @@
-#include "browser/GeneratedPagesConnector.h"
+#include "app/commands/GeneratedPagesConnector.h"
 
-#include "browser/DisplayConnector.h"
+#include "app/commands/DisplayConnector.h"
 #include "browser/ImageListPage.h"
 #include "browser/LinkPage.h"
 #include "grid/GridInput.h"

@@ -1,4 +1,4 @@
-#include "presentation/FindMarksConnector.h"
+#include "app/commands/FindMarksConnector.h"
 
 #include "grid/PageListView.h"
 

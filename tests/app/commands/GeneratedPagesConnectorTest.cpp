@@ -2,8 +2,8 @@
 // and MENUSELL on a real page list, through the display connector's console and state. The
 // shell's open action is logged to a file (QUILB_SHELL_LOG).
 
-#include "browser/GeneratedPagesConnector.h"
-#include "browser/DisplayConnector.h"
+#include "app/commands/GeneratedPagesConnector.h"
+#include "app/commands/DisplayConnector.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "grid/GridInput.h"

@@ -1,4 +1,4 @@
-#include "browser/DisplayConnector.h"
+#include "app/commands/DisplayConnector.h"
 
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/CatalogueTexts.h"

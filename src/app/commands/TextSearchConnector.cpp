@@ -1,4 +1,4 @@
-#include "browser/TextSearchConnector.h"
+#include "app/commands/TextSearchConnector.h"
 
 #include "grid/PageListView.h"
 #include "pageops/SaveUi.h"

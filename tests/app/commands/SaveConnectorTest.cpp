@@ -1,4 +1,4 @@
-#include "dialogs/SaveConnector.h"
+#include "app/commands/SaveConnector.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "dialogs/FolderComboBox.h"

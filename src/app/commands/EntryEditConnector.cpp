@@ -1,4 +1,4 @@
-#include "presentation/EntryEditConnector.h"
+#include "app/commands/EntryEditConnector.h"
 
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/LevelLooks.h"
