@@ -102,18 +102,24 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 ListForm::ListForm(ProgramState state, QWidget* parent)
-    : QMainWindow(parent), m_core(std::move(state))
+    : QMainWindow(parent), m_core(std::move(state)), m_context{.core = m_core, .window = this, .ui = this}
 {
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(QStringLiteral("Quilb"));
     grid::initPictures();
     setWindowIcon(grid::programIcon());
     createControls();
+    m_context.GRIDDISP = GRIDDISP;
+    m_context.CONGRD = CONGRD;
+    m_context.CACLST = CACLST;
+    m_context.DIRLST = DIRLST;
     m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *this);
+    m_context.registry = m_registry.get();
     m_refresh = std::make_unique<catalogue::Refresh>(
         m_core.folders, m_core.texts, m_core.store, *this, *this, catalogue::BusyFlags{m_core.state.busy, m_core.state.closeRequested});
     dialogs::setDialogOwner(this);
     m_menus = buildMenuBar(menuBar(), this);
+    m_context.menus = &m_menus;
     connectMenus();
     connectFolderLists();
     connectLayout();
@@ -129,15 +135,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
         this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store, &m_core.folders, &m_core.texts.scan,
         m_menus.menus.value(QStringLiteral("MENUCON")), [this](const QString& n) { return action(n); },
         [this] { return DIRLST->currentText(); }, &m_core.texts.catalogue});
-    dialogs::SaveSetup save{this,       GRIDDISP,        CONGRD, DIRLST,
-                            COPBTN,     [this](const QString& n) { return action(n); },
-                            &m_core.folders, &m_core.texts,        this,   m_registry.get(),
-                            &m_core.store};
-    save.console = m_console.get();
-    save.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
-    save.saveTarget = [this] { return m_console->saveTarget(); };
-    save.consoleImage = [this] { return m_console->cursorImagePath(); };
-    m_save = std::make_unique<dialogs::SaveConnector>(std::move(save));
+    m_context.console = m_console.get();
+    m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
     m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
     dialogs::DeleteSetup del{this,       GRIDDISP, CONGRD, DELBTN, [this](const QString& n) { return action(n); },
                              &m_core.folders, &m_core.texts, this,   &m_core.store};

@@ -5,6 +5,7 @@
 // program's state for the life of the program and runs the load and close sequences.
 
 #include "app/MenuBar.h"
+#include "app/WindowContext.h"
 #include "app/core/ProgramCore.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/AssemblyUi.h"
@@ -27,7 +28,6 @@ class QScrollBar;
 namespace dialogs {
 class FolderComboBox;
 class DeleteConnector;
-class SaveConnector;
 }
 namespace settings {
 class FolderRegistry;
@@ -59,6 +59,7 @@ class PageListView;
 namespace app {
 
 class ProgressStrip;
+class SaveConnector;
 
 class ListForm : public QMainWindow,
                  public settings::FolderRegistryHost,
@@ -182,13 +183,14 @@ private:
     void removeShowFiles() override;
 
     ProgramCore m_core;
+    WindowContext m_context;
     std::unique_ptr<settings::FolderRegistry> m_registry;
     std::unique_ptr<catalogue::Refresh> m_refresh;
     std::unique_ptr<presentation::PresentationControls> m_controls;
     std::unique_ptr<presentation::FindMarksConnector> m_findMarks;
     std::unique_ptr<presentation::EntryEditConnector> m_entryEdits;
     std::unique_ptr<console::ImageConsole> m_console;
-    std::unique_ptr<dialogs::SaveConnector> m_save;
+    std::unique_ptr<SaveConnector> m_save;
     std::unique_ptr<dialogs::DeleteConnector> m_delete;
     std::unique_ptr<browser::DisplayConnector> m_display;
     std::unique_ptr<browser::TextSearchConnector> m_textSearch;

@@ -1,6 +1,8 @@
 #include "app/commands/SaveConnector.h"
 
+#include "app/WindowContext.h"
 #include "catalogue/AssemblyUi.h"
+#include "console/ImageConsole.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "console/ConsoleLines.h"
@@ -19,29 +21,29 @@
 #include <QAction>
 #include <QPushButton>
 
-namespace dialogs {
+namespace app {
 
-SaveConnector::SaveConnector(SaveSetup setup)
-    : m_setup(std::move(setup)), m_scanner(*m_setup.folders, m_setup.texts->scan),
-      m_questions(m_scanner.resolver(), m_setup.folders->viewFolder, ImageConfirmForm::instance()),
-      m_saver(*m_setup.folders, *m_setup.texts, m_scanner, m_questions, *this) {
+using dialogs::ImageConfirmForm;
+
+SaveConnector::SaveConnector(WindowContext& context, QPushButton* COPBTN)
+    : m_context(context), m_scanner(m_context.core.folders, m_context.core.texts.scan),
+      m_questions(m_scanner.resolver(), m_context.core.folders.viewFolder, ImageConfirmForm::instance()),
+      m_saver(m_context.core.folders, m_context.core.texts, m_scanner, m_questions, *this) {
     m_scanner.setUi(this);
     m_scanner.setAsker(&m_questions);
-    if (m_setup.COPBTN)
-        connect(m_setup.COPBTN, &QPushButton::clicked, this, [this] { savePages(true); });
-    if (!m_setup.action)
-        return;
-    if (QAction* a = m_setup.action(QStringLiteral("MENUFSAV")))
+    if (COPBTN)
+        connect(COPBTN, &QPushButton::clicked, this, [this] { savePages(true); });
+    if (QAction* a = m_context.action(QStringLiteral("MENUFSAV")))
         connect(a, &QAction::triggered, this, [this] {
             platform::processPendingEvents();
             savePages(true);
         });
-    if (QAction* a = m_setup.action(QStringLiteral("MENUFSAVN")))
+    if (QAction* a = m_context.action(QStringLiteral("MENUFSAVN")))
         connect(a, &QAction::triggered, this, [this] {
             platform::processPendingEvents();
             savePages(false);
         });
-    if (QAction* a = m_setup.action(QStringLiteral("MENUFPIC")))
+    if (QAction* a = m_context.action(QStringLiteral("MENUFPIC")))
         connect(a, &QAction::triggered, this, [this] {
             platform::processPendingEvents();
             prepare();
@@ -52,14 +54,13 @@ SaveConnector::SaveConnector(SaveSetup setup)
 SaveConnector::~SaveConnector() = default;
 
 QString SaveConnector::destinationBox() const {
-    return m_setup.DIRLST ? m_setup.DIRLST->currentText() : QString();
+    return m_context.DIRLST ? m_context.DIRLST->currentText() : QString();
 }
 
 void SaveConnector::prepare() {
     // The catalogue's lists may have been replaced since the last save (another view folder).
     m_scanner.resolver().invalidate();
-    if (m_setup.store)
-        m_scanner.modes().useJpgOnly = m_setup.store->readFlag(settings::keys::UseJPGonly, 0);
+    m_scanner.modes().useJpgOnly = m_context.core.store.readFlag(settings::keys::UseJPGonly, 0);
 }
 
 void SaveConnector::savePages(bool askDoubtful) {
@@ -70,8 +71,8 @@ void SaveConnector::savePages(bool askDoubtful) {
 
 void SaveConnector::Save(const QString& folder) {
     prepare();
-    const bool target = m_setup.saveTarget ? m_setup.saveTarget() : true;
-    const QString image = m_setup.consoleImage ? m_setup.consoleImage() : QString();
+    const bool target = m_context.console ? m_context.console->saveTarget() : true;
+    const QString image = m_context.console ? m_context.console->cursorImagePath() : QString();
     m_saver.Save(folder, target, selectedRows(), destinationBox(), image);
 }
 
@@ -81,10 +82,10 @@ void SaveConnector::copyOneImage(const QString& source, const QString& target) {
 
 QList<pageops::SaveRow> SaveConnector::selectedRows() const {
     QList<pageops::SaveRow> rows;
-    if (!m_setup.GRIDDISP)
+    if (!m_context.GRIDDISP)
         return rows;
-    const grid::GridRec& g = m_setup.GRIDDISP->rec();
-    const catalogue::Catalogue& catalogue = m_setup.texts->catalogue;
+    const grid::GridRec& g = m_context.GRIDDISP->rec();
+    const catalogue::Catalogue& catalogue = m_context.core.texts.catalogue;
     for (int r = 0; r < g.RowCount; ++r) {
         if (!g.isSelected(r))
             continue;
@@ -95,7 +96,7 @@ QList<pageops::SaveRow> SaveConnector::selectedRows() const {
         row.fileName = grid::GridCell(g, 2, r);
         if (!row.fileName.isEmpty() && row.catalogueRow >= 0 && row.catalogueRow < catalogue.fileSerials.size())
             row.relativePath =
-                m_setup.texts->scan.scanList.relativePathOfSerial(catalogue.fileSerials[row.catalogueRow]);
+                m_context.core.texts.scan.scanList.relativePathOfSerial(catalogue.fileSerials[row.catalogueRow]);
         if (row.relativePath.isEmpty())
             row.relativePath = row.fileName;
         rows.append(row);
@@ -104,7 +105,7 @@ QList<pageops::SaveRow> SaveConnector::selectedRows() const {
 }
 
 console::ConsoleLines SaveConnector::lines() const {
-    return console::ConsoleLines(m_setup.console, m_setup.CONGRD, m_setup.ui);
+    return console::ConsoleLines(m_context.console, m_context.CONGRD, m_context.ui);
 }
 
 int SaveConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
@@ -124,7 +125,7 @@ void SaveConnector::setBusyPointer(bool busy) {
 }
 
 void SaveConnector::message(const QString& text) {
-    platform::messageBox(m_setup.window, text);
+    platform::messageBox(m_context.window, text);
 }
 
 void SaveConnector::beep() {
@@ -140,46 +141,46 @@ void SaveConnector::redrawConsole() {
 }
 
 void SaveConnector::showFreeSpace(const QString& path) {
-    if (m_setup.ui)
-        m_setup.ui->showFreeSpace(path);
+    if (m_context.ui)
+        m_context.ui->showFreeSpace(path);
 }
 
 void SaveConnector::focusPageList() {
-    if (m_setup.GRIDDISP)
-        m_setup.GRIDDISP->setFocus();
+    if (m_context.GRIDDISP)
+        m_context.GRIDDISP->setFocus();
 }
 
 void SaveConnector::focusDestinationBox() {
-    if (m_setup.DIRLST)
-        m_setup.DIRLST->setFocus();
+    if (m_context.DIRLST)
+        m_context.DIRLST->setFocus();
 }
 
 void SaveConnector::setConsoleSourceFolder(const QString& folder) {
-    if (m_setup.setSourceFolder)
-        m_setup.setSourceFolder(folder);
+    if (m_context.console)
+        m_context.console->setSourceFolder(folder);
 }
 
 void SaveConnector::rowMarkChanged(int row, QChar state) {
-    if (m_setup.ui)
-        m_setup.ui->setRowMark(row, state);
+    if (m_context.ui)
+        m_context.ui->setRowMark(row, state);
 }
 
 void SaveConnector::destinationSaved(const QString& folder) {
     // The folder saved into is flagged, also when it came from the destination panel and is not
     // the one DIRLST shows.
-    if (!m_setup.registry || !m_setup.DIRLST)
+    if (!m_context.registry || !m_context.DIRLST)
         return;
-    if (m_setup.DIRLST->currentText() == folder) {
-        m_setup.registry->markCurrentDestinationSaved();
+    if (m_context.DIRLST->currentText() == folder) {
+        m_context.registry->markCurrentDestinationSaved();
         return;
     }
-    for (int i = 0; i < m_setup.DIRLST->entryCount(); ++i) {
-        if (m_setup.DIRLST->entryText(i) != folder)
+    for (int i = 0; i < m_context.DIRLST->entryCount(); ++i) {
+        if (m_context.DIRLST->entryText(i) != folder)
             continue;
-        m_setup.DIRLST->setEntryNumber(i, m_setup.DIRLST->entryNumber(i) | 1);
-        m_setup.registry->WriteDestinationList();
+        m_context.DIRLST->setEntryNumber(i, m_context.DIRLST->entryNumber(i) | 1);
+        m_context.registry->WriteDestinationList();
         return;
     }
 }
 
-} // namespace dialogs
+} // namespace app

@@ -6,9 +6,6 @@
 // destination panel. The connector owns the page saver, the reference scanner of the view
 // folder and the image questions, which it puts to the image confirmation dialog
 // (ImageConfirmForm); it reports to the image console and to the main window through SaveUi.
-//
-// Without the image console the lines go straight into CONGRD, the save target is the page list
-// and there is no console image.
 
 #include "pageops/ImageQuestions.h"
 #include "pageops/PageSaver.h"
@@ -17,59 +14,23 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
-class QAction;
 class QPushButton;
-class QWidget;
 
 namespace console {
 class ConsoleLines;
 }
-namespace catalogue {
-class AssemblyUi;
-struct CatalogueTexts;
-struct FolderState;
-} // namespace catalogue
-namespace grid {
-class GridView;
-class PageListView;
-} // namespace grid
-namespace settings {
-class FolderRegistry;
-class SettingsStore;
-} // namespace settings
 
-namespace dialogs {
+namespace app {
 
-class FolderComboBox;
-
-struct SaveSetup {
-    QWidget* window = nullptr; // the main window
-    grid::PageListView* GRIDDISP = nullptr;
-    grid::GridView* CONGRD = nullptr;
-    FolderComboBox* DIRLST = nullptr;
-    QPushButton* COPBTN = nullptr;
-    std::function<QAction*(const QString&)> action; // MENUFSAV, MENUFSAVN, MENUFPIC
-    catalogue::FolderState* folders = nullptr;
-    catalogue::CatalogueTexts* texts = nullptr;
-    catalogue::AssemblyUi* ui = nullptr; // setRowMark, showFreeSpace, focusPageGrid
-    settings::FolderRegistry* registry = nullptr;
-    settings::SettingsStore* store = nullptr; // UseJPGonly
-    // Optional: the image console. Without it the lines go into CONGRD directly, the save
-    // target is the page list and there is no console image.
-    pageops::PageOpsUi* console = nullptr;
-    std::function<void(const QString&)> setSourceFolder;
-    std::function<bool()> saveTarget;
-    std::function<QString()> consoleImage;
-};
+struct WindowContext;
 
 class SaveConnector : public QObject, public pageops::SaveUi {
     Q_OBJECT
 
 public:
-    explicit SaveConnector(SaveSetup setup);
+    SaveConnector(WindowContext& context, QPushButton* COPBTN);
     ~SaveConnector() override;
 
     // The destination panel: save the pages, or copy the console's image, into `folder`.
@@ -104,10 +65,10 @@ private:
     void prepare();
     QString destinationBox() const;
 
-    SaveSetup m_setup;
+    WindowContext& m_context;
     pageops::ReferenceScanner m_scanner;
     pageops::ImageQuestions m_questions;
     pageops::PageSaver m_saver;
 };
 
-} // namespace dialogs
+} // namespace app

@@ -1,4 +1,6 @@
 #include "app/commands/SaveConnector.h"
+#include "app/MenuBar.h"
+#include "app/WindowContext.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "dialogs/FolderComboBox.h"
@@ -60,8 +62,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         platform::setMessageBoxTestMode(true);
         QWidget window;
-        catalogue::FolderState folders;
-        catalogue::CatalogueTexts texts;
+        app::ProgramCore core;
+        catalogue::FolderState& folders = core.folders;
+        catalogue::CatalogueTexts& texts = core.texts;
         QDir(m_dir.path()).mkpath(QStringLiteral("dest"));
         folders.viewFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/view"));
         const QString destination = platform::windowsPath(m_dir.path() + QStringLiteral("/dest"));
@@ -84,11 +87,12 @@ private slots:
         grid::GridAddRow(g, QStringLiteral("R") + c2 + QStringLiteral("host/r.htm") + c2);
         g.Selected[0] = -1;
         g.Selected[2] = -1;
-        QAction withoutQuestions;
-        dialogs::SaveConnector save(
-            dialogs::SaveSetup{&window, list, console, box, button,
-                               [&](const QString& n) { return n == u"MENUFSAVN" ? &withoutQuestions : nullptr; },
-                               &folders, &texts, nullptr, nullptr, nullptr});
+        auto* withoutQuestions = new QAction(&window);
+        app::MenuBar menus;
+        menus.actions.insert(QStringLiteral("MENUFSAVN"), withoutQuestions);
+        app::WindowContext context{
+            .core = core, .window = &window, .GRIDDISP = list, .CONGRD = console, .DIRLST = box, .menus = &menus};
+        app::SaveConnector save(context, button);
 
         const QList<pageops::SaveRow> rows = save.selectedRows();
         QCOMPARE(rows.size(), 2);
@@ -109,7 +113,7 @@ private slots:
 
         // Without questions the doubtful image is the first candidate; the page is identical to
         // nothing there (its reference differs), so it is numbered.
-        withoutQuestions.trigger();
+        withoutQuestions->trigger();
         QCOMPARE(
             QString::fromLatin1(
                 platform::readFile(util::JoinPath(destination, QStringLiteral("p～01.htm"))).value_or("<missing>")),
@@ -128,8 +132,8 @@ private slots:
         const QString a = platform::windowsPath(m_dir.path() + QStringLiteral("/a"));
         const QString b = platform::windowsPath(m_dir.path() + QStringLiteral("/b"));
         QWidget window;
-        catalogue::FolderState folders;
-        catalogue::CatalogueTexts texts;
+        app::ProgramCore core;
+        catalogue::FolderState& folders = core.folders;
         folders.viewFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/view"));
         write(QStringLiteral("view/s.htm"), "<p>s</p>");
         auto* list = new grid::PageListView(nullptr, &window);
@@ -142,11 +146,12 @@ private slots:
         grid::GridAddRow(list->rec(), QStringLiteral("S") + QChar(2) + QStringLiteral("host/s.htm") + QChar(2) +
                                           QStringLiteral("s.htm"));
         list->rec().Selected[0] = -1;
-        settings::SettingsStore store(util::JoinPath(util::ProgramFolder(), QStringLiteral("Quilb.INI")));
+        core.store = settings::SettingsStore(util::JoinPath(util::ProgramFolder(), QStringLiteral("Quilb.INI")));
         QuietHost host;
-        settings::FolderRegistry registry(store, *box, *views, host);
-        dialogs::SaveConnector save(dialogs::SaveSetup{&window, list, nullptr, box, button, nullptr, &folders, &texts,
-                                                       nullptr, &registry, &store});
+        settings::FolderRegistry registry(core.store, *box, *views, host);
+        app::WindowContext context{
+            .core = core, .window = &window, .GRIDDISP = list, .DIRLST = box, .registry = &registry};
+        app::SaveConnector save(context, button);
 
         save.Save(b);
         QVERIFY(platform::findEntry(util::JoinPath(b, QStringLiteral("s.htm"))).has_value());

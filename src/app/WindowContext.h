@@ -1,0 +1,57 @@
+#pragma once
+
+// What the main window owns and its command controllers share, reached through one object: the
+// window-free core (settings, folders, catalogue texts, find text), the folder registry, the two
+// grids and the two folder lists, the image console, the window's catalogue side (status lines,
+// counts, row marks) and the menu actions by name. ListForm fills it once its controls exist and
+// every controller in app/commands takes it, keeping only what is its own (its buttons, its
+// operation). Tests fill the parts they drive; a part left null is skipped by its users.
+
+#include "app/core/ProgramCore.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace catalogue {
+class AssemblyUi;
+}
+namespace console {
+class ImageConsole;
+}
+namespace dialogs {
+class FolderComboBox;
+}
+namespace grid {
+class GridView;
+class PageListView;
+}  // namespace grid
+namespace settings {
+class FolderRegistry;
+}
+
+namespace app {
+
+struct MenuBar;
+
+struct WindowContext {
+    ProgramCore& core;
+    QWidget* window = nullptr;  // the main window: owner of the message boxes
+    grid::PageListView* GRIDDISP = nullptr;
+    grid::GridView* CONGRD = nullptr;
+    dialogs::FolderComboBox* CACLST = nullptr;  // view folders
+    dialogs::FolderComboBox* DIRLST = nullptr;  // destinations
+    settings::FolderRegistry* registry = nullptr;
+    // The status box side of the window: status lines, counts, free space, row marks.
+    catalogue::AssemblyUi* ui = nullptr;
+    // Without the image console the console lines go straight into CONGRD, the save target is
+    // the page list and there is no console image.
+    console::ImageConsole* console = nullptr;
+    const MenuBar* menus = nullptr;
+
+    // The menu item or menu of that control name, or null when there is none.
+    QAction* action(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+};
+
+}  // namespace app
