@@ -138,13 +138,7 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_context.console = m_console.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
     m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
-    dialogs::DeleteSetup del{this,       GRIDDISP, CONGRD, DELBTN, [this](const QString& n) { return action(n); },
-                             &m_core.folders, &m_core.texts, this,   &m_core.store};
-    del.console = m_console.get();
-    del.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
-    del.rebuildTreeFlags = [this] { presentation::ComputeTreeFlags(GRIDDISP->rec(), m_core.texts.catalogue); };
-    del.catalogueChanged = [this] { m_console->catalogueChanged(); };
-    m_delete = std::make_unique<dialogs::DeleteConnector>(std::move(del));
+    m_delete = std::make_unique<DeleteConnector>(m_context, DELBTN);
     browser::DisplaySetup display{this,       GRIDDISP, CONGRD, DSPBTN, [this](const QString& n) { return action(n); },
                                   &m_core.folders, &m_core.texts, this};
     display.console = m_console.get();

@@ -27,7 +27,6 @@ class QScrollBar;
 
 namespace dialogs {
 class FolderComboBox;
-class DeleteConnector;
 }
 namespace settings {
 class FolderRegistry;
@@ -59,6 +58,7 @@ class PageListView;
 namespace app {
 
 class ProgressStrip;
+class DeleteConnector;
 class SaveConnector;
 
 class ListForm : public QMainWindow,
@@ -191,7 +191,7 @@ private:
     std::unique_ptr<presentation::EntryEditConnector> m_entryEdits;
     std::unique_ptr<console::ImageConsole> m_console;
     std::unique_ptr<SaveConnector> m_save;
-    std::unique_ptr<dialogs::DeleteConnector> m_delete;
+    std::unique_ptr<DeleteConnector> m_delete;
     std::unique_ptr<browser::DisplayConnector> m_display;
     std::unique_ptr<browser::TextSearchConnector> m_textSearch;
     std::unique_ptr<browser::GeneratedPagesConnector> m_pages;

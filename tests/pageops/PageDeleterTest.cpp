@@ -372,7 +372,7 @@ TEST(DeleteConnectorRows, ErasedRowsLeaveTheRowStoreWithTheirArrays) {
     g.CurRow = 3;
     g.TopRow = 3;
 
-    dialogs::DeleteConnector::eraseGridRows(g, QStringLiteral("1 11"));
+    app::DeleteConnector::eraseGridRows(g, QStringLiteral("1 11"));
 
     ASSERT_EQ(g.RowCount, 1);
     EXPECT_EQ(grid::GridCell(g, 0, 0), QStringLiteral("bb"));

@@ -1,5 +1,9 @@
 #include "app/commands/DeleteConnector.h"
 
+#include "app/WindowContext.h"
+#include "console/ImageConsole.h"
+#include "presentation/UrlOrder.h"
+
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
@@ -17,18 +21,20 @@
 #include <QAction>
 #include <QPushButton>
 
-namespace dialogs {
+namespace app {
 
-DeleteConnector::DeleteConnector(DeleteSetup setup)
-    : QObject(setup.window), m_setup(std::move(setup)), m_scanner(*m_setup.folders, m_setup.texts->scan),
-      m_questions(m_scanner.resolver(), m_setup.folders->viewFolder, ImageConfirmForm::instance()),
-      m_deleter(*m_setup.folders, *m_setup.texts, m_scanner, m_questions, *this) {
+using dialogs::ImageConfirmForm;
+
+DeleteConnector::DeleteConnector(WindowContext& context, QPushButton* DELBTN)
+    : QObject(context.window), m_context(context), m_scanner(m_context.core.folders, m_context.core.texts.scan),
+      m_questions(m_scanner.resolver(), m_context.core.folders.viewFolder, ImageConfirmForm::instance()),
+      m_deleter(m_context.core.folders, m_context.core.texts, m_scanner, m_questions, *this) {
     m_scanner.setUi(this);
     m_scanner.setAsker(&m_questions);
     // Every page delete but MENUDHTM gives the focus to the page list first; the menu commands
     // first let pending window messages run.
     const auto menu = [this](const char* name, const std::function<void()>& run) {
-        if (QAction* a = m_setup.action ? m_setup.action(QString::fromLatin1(name)) : nullptr)
+        if (QAction* a = m_context.action(QString::fromLatin1(name)))
             connect(a, &QAction::triggered, this, [run] {
                 platform::processPendingEvents();
                 run();
@@ -44,13 +50,13 @@ DeleteConnector::DeleteConnector(DeleteSetup setup)
     });
     menu("MENUDHTM", [this] { deletePages(false, true); });
     menu("MENUEERS", [this] { eraseFromList(); });
-    if (m_setup.DELBTN)
-        connect(m_setup.DELBTN, &QPushButton::clicked, this, [this] {
+    if (DELBTN)
+        connect(DELBTN, &QPushButton::clicked, this, [this] {
             focusPageList();
             deletePages(true, true);
         });
-    if (m_setup.GRIDDISP)
-        connect(m_setup.GRIDDISP, &grid::PageListView::deleteRequested, this, [this] {
+    if (m_context.GRIDDISP)
+        connect(m_context.GRIDDISP, &grid::PageListView::deleteRequested, this, [this] {
             focusPageList();
             deletePages(true, true);
         });
@@ -59,14 +65,14 @@ DeleteConnector::DeleteConnector(DeleteSetup setup)
 DeleteConnector::~DeleteConnector() = default;
 
 void DeleteConnector::prepare() {
-    m_deleter.setQueryDelete(m_setup.store ? m_setup.store->readFlag(settings::keys::QueryDelete, -1) : true);
+    m_deleter.setQueryDelete(m_context.core.store.readFlag(settings::keys::QueryDelete, -1));
 }
 
 void DeleteConnector::finish() {
-    if (m_setup.catalogueChanged)
-        m_setup.catalogueChanged();
-    if (m_setup.CONGRD)
-        m_setup.CONGRD->refresh();
+    if (m_context.console)
+        m_context.console->catalogueChanged();
+    if (m_context.CONGRD)
+        m_context.CONGRD->refresh();
 }
 
 void DeleteConnector::deletePages(bool withImages, bool askDoubtful) {
@@ -82,50 +88,50 @@ void DeleteConnector::eraseFromList() {
 }
 
 int DeleteConnector::rowCount() const {
-    return m_setup.GRIDDISP ? m_setup.GRIDDISP->rec().RowCount : 0;
+    return m_context.GRIDDISP ? m_context.GRIDDISP->rec().RowCount : 0;
 }
 
 int DeleteConnector::cursorRow() const {
-    return m_setup.GRIDDISP ? m_setup.GRIDDISP->rec().CurRow : 0;
+    return m_context.GRIDDISP ? m_context.GRIDDISP->rec().CurRow : 0;
 }
 
 QString DeleteConnector::cell(int column, int row) const {
-    return m_setup.GRIDDISP ? grid::GridCell(m_setup.GRIDDISP->rec(), column, row) : QString();
+    return m_context.GRIDDISP ? grid::GridCell(m_context.GRIDDISP->rec(), column, row) : QString();
 }
 
 bool DeleteConnector::isSelected(int row) const {
-    return m_setup.GRIDDISP && m_setup.GRIDDISP->rec().isSelected(row);
+    return m_context.GRIDDISP && m_context.GRIDDISP->rec().isSelected(row);
 }
 
 int DeleteConnector::catalogueRowOf(int row) const {
-    const QList<qint32>& order = m_setup.texts->catalogue.order;
+    const QList<qint32>& order = m_context.core.texts.catalogue.order;
     return row >= 0 && row < order.size() ? order.at(row) : row;
 }
 
 bool DeleteConnector::askYesNo(const QString& text, bool noByDefault) {
-    return platform::messageBox(m_setup.window, text, platform::Buttons::YesNo, platform::Icon::Question,
+    return platform::messageBox(m_context.window, text, platform::Buttons::YesNo, platform::Icon::Question,
                                 noByDefault ? 1 : 0) == platform::Answer::Yes;
 }
 
 bool DeleteConnector::warnOkCancel(const QString& text) {
-    return platform::messageBox(m_setup.window, text, platform::Buttons::OkCancel, platform::Icon::Warning, 1) ==
+    return platform::messageBox(m_context.window, text, platform::Buttons::OkCancel, platform::Icon::Warning, 1) ==
            platform::Answer::Ok;
 }
 
 void DeleteConnector::clearSelection() {
-    if (!m_setup.GRIDDISP)
+    if (!m_context.GRIDDISP)
         return;
-    grid::GridClearSelection(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface());
-    m_setup.GRIDDISP->refresh();
+    grid::GridClearSelection(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface());
+    m_context.GRIDDISP->refresh();
 }
 
 void DeleteConnector::listRowsErased(const QString& eraseMarks) {
-    if (!m_setup.GRIDDISP)
+    if (!m_context.GRIDDISP)
         return;
-    grid::GridRec& g = m_setup.GRIDDISP->rec();
+    grid::GridRec& g = m_context.GRIDDISP->rec();
     eraseGridRows(g, eraseMarks);
-    if (g.TreeLines && m_setup.rebuildTreeFlags)
-        m_setup.rebuildTreeFlags();
+    if (g.TreeLines)
+        presentation::ComputeTreeFlags(g, m_context.core.texts.catalogue);
 }
 
 void DeleteConnector::eraseGridRows(grid::GridRec& g, const QString& eraseMarks) {
@@ -169,18 +175,18 @@ void DeleteConnector::eraseGridRows(grid::GridRec& g, const QString& eraseMarks)
 }
 
 void DeleteConnector::goRowRefresh(int row) {
-    if (!m_setup.GRIDDISP)
+    if (!m_context.GRIDDISP)
         return;
-    grid::GridRec& g = m_setup.GRIDDISP->rec();
-    grid::GridRefresh(g, m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar());
+    grid::GridRec& g = m_context.GRIDDISP->rec();
+    grid::GridRefresh(g, m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar());
     if (g.RowCount > 0)
-        grid::GridGoRowRefresh(g, m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar(), row);
-    m_setup.GRIDDISP->refresh();
+        grid::GridGoRowRefresh(g, m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), row);
+    m_context.GRIDDISP->refresh();
 }
 
 void DeleteConnector::showFolderSummary() {
-    if (m_setup.ui)
-        m_setup.ui->showCounts();
+    if (m_context.ui)
+        m_context.ui->showCounts();
 }
 
 void DeleteConnector::processEvents() {
@@ -188,7 +194,7 @@ void DeleteConnector::processEvents() {
 }
 
 console::ConsoleLines DeleteConnector::lines() const {
-    return console::ConsoleLines(m_setup.console, m_setup.CONGRD, m_setup.ui);
+    return console::ConsoleLines(m_context.console, m_context.CONGRD, m_context.ui);
 }
 
 int DeleteConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
@@ -204,7 +210,7 @@ void DeleteConnector::setBusyPointer(bool busy) {
 }
 
 void DeleteConnector::message(const QString& text) {
-    platform::messageBox(m_setup.window, text);
+    platform::messageBox(m_context.window, text);
 }
 
 void DeleteConnector::beep() {
@@ -216,13 +222,13 @@ void DeleteConnector::clearConsole() {
 }
 
 void DeleteConnector::focusPageList() {
-    if (m_setup.GRIDDISP)
-        m_setup.GRIDDISP->setFocus();
+    if (m_context.GRIDDISP)
+        m_context.GRIDDISP->setFocus();
 }
 
 void DeleteConnector::setConsoleSourceFolder(const QString& folder) {
-    if (m_setup.setSourceFolder)
-        m_setup.setSourceFolder(folder);
+    if (m_context.console)
+        m_context.console->setSourceFolder(folder);
 }
 
-} // namespace dialogs
+} // namespace app

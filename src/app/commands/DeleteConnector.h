@@ -18,55 +18,24 @@
 
 #include <QObject>
 
-#include <functional>
-
-class QAction;
 class QPushButton;
-class QWidget;
 
 namespace console {
 class ConsoleLines;
 }
-namespace catalogue {
-class AssemblyUi;
-struct CatalogueTexts;
-struct FolderState;
-} // namespace catalogue
 namespace grid {
 struct GridRec;
-class GridView;
-class PageListView;
-} // namespace grid
-namespace settings {
-class SettingsStore;
-} // namespace settings
+}
 
-namespace dialogs {
+namespace app {
 
-struct DeleteSetup {
-    QWidget* window = nullptr; // the main window: parent of the message boxes
-    grid::PageListView* GRIDDISP = nullptr;
-    grid::GridView* CONGRD = nullptr;
-    QPushButton* DELBTN = nullptr;
-    std::function<QAction*(const QString&)> action; // MENUEDEL, MENUEDELU, MENUDHTM, MENUEERS
-    catalogue::FolderState* folders = nullptr;
-    catalogue::CatalogueTexts* texts = nullptr;
-    catalogue::AssemblyUi* ui = nullptr;      // clearStatus, showCounts; may be null
-    settings::SettingsStore* store = nullptr; // QueryDelete; without it the questions are asked
-    // Optional: the image console (lines and its source folder).
-    pageops::PageOpsUi* console = nullptr;
-    std::function<void(const QString&)> setSourceFolder;
-    // Optional: the page list's tree flags computed again after rows left it (tree lines on).
-    std::function<void()> rebuildTreeFlags;
-    // Optional: called after a delete or erase changed the catalogue's lists.
-    std::function<void()> catalogueChanged;
-};
+struct WindowContext;
 
 class DeleteConnector : public QObject, public pageops::DeleteUi {
     Q_OBJECT
 
 public:
-    explicit DeleteConnector(DeleteSetup setup);
+    DeleteConnector(WindowContext& context, QPushButton* DELBTN);
     ~DeleteConnector() override;
 
     // Delete pages as the commands do: `withImages` off for MENUDHTM, `askDoubtful` off for MENUEDELU.
@@ -107,10 +76,10 @@ private:
     void prepare();
     void finish();
 
-    DeleteSetup m_setup;
+    WindowContext& m_context;
     pageops::ReferenceScanner m_scanner;
     pageops::ImageQuestions m_questions;
     pageops::PageDeleter m_deleter;
 };
 
-} // namespace dialogs
+} // namespace app
