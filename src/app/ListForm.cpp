@@ -139,18 +139,9 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
     m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
     m_delete = std::make_unique<DeleteConnector>(m_context, DELBTN);
-    browser::DisplaySetup display{this,       GRIDDISP, CONGRD, DSPBTN, [this](const QString& n) { return action(n); },
-                                  &m_core.folders, &m_core.texts, this};
-    display.console = m_console.get();
-    display.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
-    m_display = std::make_unique<browser::DisplayConnector>(std::move(display));
-    m_textSearch = std::make_unique<browser::TextSearchConnector>(
-        browser::TextSearchSetup{GRIDDISP, [this](const QString& n) { return action(n); }, &m_core.folders, &m_core.texts,
-                                 &m_core.findString, &dialogs::InputDialog, m_display.get()});
-    m_pages = std::make_unique<browser::GeneratedPagesConnector>(browser::GeneratedPagesSetup{
-        this, GRIDDISP, [this](const QString& n) { return action(n); }, m_display.get(), &m_core.folders, &m_core.texts,
-        [this] { return CACLST->currentText(); }, [this] { DIRLST->setFocus(); },
-        [this] { return m_core.state.windowsFolder; }});
+    m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
+    m_textSearch = std::make_unique<TextSearchConnector>(m_context, *m_display);
+    m_pages = std::make_unique<GeneratedPagesConnector>(m_context, *m_display);
     m_panel = std::make_unique<panel::SavePanelConnector>(panel::SavePanelSetup{
         this, &m_core.store, m_core.folders.programFolder, [this] { return m_registry->ReadDestinationList(); },
         [this](const QString& folder) { m_save->Save(folder); }, [this] { return m_console->saveTarget(); },

@@ -37,11 +37,6 @@ class Refresh;
 namespace console {
 class ImageConsole;
 }
-namespace browser {
-class DisplayConnector;
-class GeneratedPagesConnector;
-class TextSearchConnector;
-}
 namespace panel {
 class SavePanelConnector;
 }
@@ -59,6 +54,9 @@ namespace app {
 
 class ProgressStrip;
 class DeleteConnector;
+class DisplayConnector;
+class GeneratedPagesConnector;
+class TextSearchConnector;
 class SaveConnector;
 
 class ListForm : public QMainWindow,
@@ -192,9 +190,9 @@ private:
     std::unique_ptr<console::ImageConsole> m_console;
     std::unique_ptr<SaveConnector> m_save;
     std::unique_ptr<DeleteConnector> m_delete;
-    std::unique_ptr<browser::DisplayConnector> m_display;
-    std::unique_ptr<browser::TextSearchConnector> m_textSearch;
-    std::unique_ptr<browser::GeneratedPagesConnector> m_pages;
+    std::unique_ptr<DisplayConnector> m_display;
+    std::unique_ptr<TextSearchConnector> m_textSearch;
+    std::unique_ptr<GeneratedPagesConnector> m_pages;
     std::unique_ptr<panel::SavePanelConnector> m_panel;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;

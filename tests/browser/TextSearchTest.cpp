@@ -4,6 +4,8 @@
 // with LF line ends.
 
 #include "browser/TextSearch.h"
+#include "app/MenuBar.h"
+#include "app/WindowContext.h"
 #include "app/commands/TextSearchConnector.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
@@ -64,8 +66,9 @@ class TextSearchTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    catalogue::FolderState m_folders;
-    catalogue::CatalogueTexts m_texts;
+    app::ProgramCore m_core;
+    catalogue::FolderState& m_folders = m_core.folders;
+    catalogue::CatalogueTexts& m_texts = m_core.texts;
     std::unique_ptr<QWidget> m_window;
     PageListView* m_view = nullptr;
     RecordingUi m_ui;
@@ -277,11 +280,13 @@ private slots:
 
     void menuCommandAsksAndKeepsTheWord() {
         addFixtureRows();
-        QString findString = QStringLiteral("old word");
+        QString& findString = m_core.findString;
+        findString = QStringLiteral("old word");
         QAction action;
-        browser::TextSearchConnector connector(
-            browser::TextSearchSetup{m_view, [&](const QString& n) { return n == u"MENUSGRP" ? &action : nullptr; },
-                                     &m_folders, &m_texts, &findString, &dialogs::InputDialog, &m_ui});
+        app::MenuBar menus;
+        menus.actions.insert(QStringLiteral("MENUSGRP"), &action);
+        app::WindowContext context{.core = m_core, .GRIDDISP = m_view, .menus = &menus};
+        app::TextSearchConnector connector(context, m_ui);
 
         // A cancel changes nothing: not the search text, the selection or the console.
         dialogs::setNextInputAnswers({QString()});

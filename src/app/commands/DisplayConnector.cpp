@@ -1,5 +1,8 @@
 #include "app/commands/DisplayConnector.h"
 
+#include "app/WindowContext.h"
+#include "console/ImageConsole.h"
+
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
@@ -14,40 +17,38 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-namespace browser {
+namespace app {
 
-DisplayConnector::DisplayConnector(DisplaySetup setup)
-    : m_setup(std::move(setup)), m_display(*m_setup.folders, *m_setup.texts, *this) {
-    if (m_setup.DSPBTN) {
+DisplayConnector::DisplayConnector(WindowContext& context, QPushButton* DSPBTN)
+    : m_context(context), m_DSPBTN(DSPBTN), m_display(m_context.core.folders, m_context.core.texts, *this) {
+    if (m_DSPBTN) {
         // A left click (or the space key) shows; the right button is seen by the filter.
-        QObject::connect(m_setup.DSPBTN, &QPushButton::clicked, this, [this] { showSelected(); });
-        m_setup.DSPBTN->installEventFilter(this);
+        QObject::connect(m_DSPBTN, &QPushButton::clicked, this, [this] { showSelected(); });
+        m_DSPBTN->installEventFilter(this);
     }
-    if (m_setup.action) {
-        if (QAction* a = m_setup.action(QStringLiteral("MENUDDSP")))
-            QObject::connect(a, &QAction::triggered, this, [this] { showSelected(); });
-        if (QAction* a = m_setup.action(QStringLiteral("MENUDURL")))
-            QObject::connect(a, &QAction::triggered, this, [this] { connectToAddress(); });
-    }
-    if (m_setup.GRIDDISP)
-        QObject::connect(m_setup.GRIDDISP, &grid::PageListView::showSelectedRequested, this,
+    if (QAction* a = m_context.action(QStringLiteral("MENUDDSP")))
+        QObject::connect(a, &QAction::triggered, this, [this] { showSelected(); });
+    if (QAction* a = m_context.action(QStringLiteral("MENUDURL")))
+        QObject::connect(a, &QAction::triggered, this, [this] { connectToAddress(); });
+    if (m_context.GRIDDISP)
+        QObject::connect(m_context.GRIDDISP, &grid::PageListView::showSelectedRequested, this,
                          [this] { showSelected(); });
 }
 
 DisplayConnector::~DisplayConnector() = default;
 
 void DisplayConnector::showSelected() {
-    if (m_setup.GRIDDISP)
-        m_display.display(m_setup.GRIDDISP->rec());
+    if (m_context.GRIDDISP)
+        m_display.display(m_context.GRIDDISP->rec());
 }
 
 void DisplayConnector::connectToAddress() {
-    if (m_setup.GRIDDISP)
-        m_display.connect(m_setup.GRIDDISP->rec());
+    if (m_context.GRIDDISP)
+        m_display.connect(m_context.GRIDDISP->rec());
 }
 
 bool DisplayConnector::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_setup.DSPBTN && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == m_DSPBTN && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         connectToAddress();
         return true;
@@ -56,7 +57,7 @@ bool DisplayConnector::eventFilter(QObject* watched, QEvent* event) {
 }
 
 console::ConsoleLines DisplayConnector::lines() const {
-    return console::ConsoleLines(m_setup.console, m_setup.CONGRD, m_setup.ui);
+    return console::ConsoleLines(m_context.console, m_context.CONGRD, m_context.ui);
 }
 
 int DisplayConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
@@ -76,7 +77,7 @@ void DisplayConnector::setBusyPointer(bool busy) {
 }
 
 void DisplayConnector::message(const QString& text) {
-    platform::messageBox(m_setup.window, text);
+    platform::messageBox(m_context.window, text);
 }
 
 void DisplayConnector::beep() {
@@ -92,28 +93,28 @@ void DisplayConnector::redrawConsole() {
 }
 
 void DisplayConnector::focusPageList() {
-    if (m_setup.GRIDDISP)
-        m_setup.GRIDDISP->setFocus();
+    if (m_context.GRIDDISP)
+        m_context.GRIDDISP->setFocus();
 }
 
 void DisplayConnector::setConsoleSourceFolder(const QString& folder) {
-    if (m_setup.setSourceFolder)
-        m_setup.setSourceFolder(folder);
+    if (m_context.console)
+        m_context.console->setSourceFolder(folder);
 }
 
 void DisplayConnector::selectCursorRowIfNone() {
     focusPageList();
-    if (!m_setup.GRIDDISP)
+    if (!m_context.GRIDDISP)
         return;
-    grid::GridRec& g = m_setup.GRIDDISP->rec();
+    grid::GridRec& g = m_context.GRIDDISP->rec();
     if (g.RowCount == 0)
         return;
     for (int r = 0; r < g.RowCount; ++r) {
         if (g.isSelected(r))
             return;
     }
-    grid::GridSelectRow(g, m_setup.GRIDDISP->surface(), g.CurRow, true);
-    m_setup.GRIDDISP->refresh();
+    grid::GridSelectRow(g, m_context.GRIDDISP->surface(), g.CurRow, true);
+    m_context.GRIDDISP->refresh();
 }
 
-} // namespace browser
+} // namespace app

@@ -12,50 +12,25 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
-class QAction;
 class QPushButton;
-class QWidget;
 
 namespace console {
 class ConsoleLines;
 }
-namespace catalogue {
-class AssemblyUi;
-struct CatalogueTexts;
-struct FolderState;
-} // namespace catalogue
-namespace grid {
-class GridView;
-class PageListView;
-} // namespace grid
+namespace app {
 
-namespace browser {
+struct WindowContext;
 
-struct DisplaySetup {
-    QWidget* window = nullptr; // the main window (owner of the message box)
-    grid::PageListView* GRIDDISP = nullptr;
-    grid::GridView* CONGRD = nullptr;
-    QPushButton* DSPBTN = nullptr;
-    std::function<QAction*(const QString&)> action; // MENUDDSP, MENUDURL
-    const catalogue::FolderState* folders = nullptr;
-    catalogue::CatalogueTexts* texts = nullptr;
-    catalogue::AssemblyUi* ui = nullptr; // clearStatus (the console), may be null
-    // Optional: the image console. Without it the lines go into CONGRD directly.
-    pageops::PageOpsUi* console = nullptr;
-    std::function<void(const QString&)> setSourceFolder;
-};
-
-class DisplayConnector : public QObject, public DisplayUi {
+class DisplayConnector : public QObject, public browser::DisplayUi {
     Q_OBJECT
 
 public:
-    explicit DisplayConnector(DisplaySetup setup);
+    DisplayConnector(WindowContext& context, QPushButton* DSPBTN);
     ~DisplayConnector() override;
 
-    PageDisplay& display() { return m_display; }
+    browser::PageDisplay& display() { return m_display; }
     // Display (left button, MENUDDSP, Enter) and Connect (right button, MENUDURL).
     void showSelected();
     void connectToAddress();
@@ -79,8 +54,9 @@ protected:
 
 private:
     console::ConsoleLines lines() const;
-    DisplaySetup m_setup;
-    PageDisplay m_display;
+    WindowContext& m_context;
+    QPushButton* m_DSPBTN;
+    browser::PageDisplay m_display;
 };
 
-} // namespace browser
+} // namespace app

@@ -9,7 +9,7 @@
 //
 // The connector holds references: the list, the catalogue and the search text must live as long
 // as it does (the main window owns all of them).
-//
+
 #include "presentation/FindCommands.h"
 #include "presentation/MarksCommands.h"
 

@@ -1,6 +1,8 @@
 #include "app/commands/GeneratedPagesConnector.h"
 
+#include "app/WindowContext.h"
 #include "app/commands/DisplayConnector.h"
+#include "dialogs/FolderComboBox.h"
 #include "browser/ImageListPage.h"
 #include "browser/LinkPage.h"
 #include "grid/GridInput.h"
@@ -9,61 +11,58 @@
 
 #include <QAction>
 
-namespace browser {
+namespace app {
 
-GeneratedPagesConnector::GeneratedPagesConnector(GeneratedPagesSetup setup) : m_setup(std::move(setup)) {
-    if (m_setup.display && m_setup.folders && m_setup.texts)
-        m_linkPage =
-            std::make_unique<LinkPage>(*m_setup.folders, *m_setup.texts, m_setup.display->display().state(), *this);
-    if (m_setup.action) {
-        for (int i = 0; i < 3; ++i) {
-            if (QAction* a = m_setup.action(QStringLiteral("MENUMPIC%1").arg(i)))
-                QObject::connect(a, &QAction::triggered, this, [this, i] { buildImageList(i); });
-        }
-        if (QAction* a = m_setup.action(QStringLiteral("MENUMLNK")))
-            QObject::connect(a, &QAction::triggered, this, [this] { buildLinkPage(); });
-        if (QAction* a = m_setup.action(QStringLiteral("MENUSELL")))
-            QObject::connect(a, &QAction::triggered, this, [this] { selectLinkPageRows(); });
+using browser::ImageListPage;
+using browser::LinkPage;
+
+GeneratedPagesConnector::GeneratedPagesConnector(WindowContext& context, DisplayConnector& display)
+    : m_context(context), m_display(display),
+      m_linkPage(std::make_unique<LinkPage>(m_context.core.folders, m_context.core.texts,
+                                            m_display.display().state(), *this)) {
+    for (int i = 0; i < 3; ++i) {
+        if (QAction* a = m_context.action(QStringLiteral("MENUMPIC%1").arg(i)))
+            QObject::connect(a, &QAction::triggered, this, [this, i] { buildImageList(i); });
     }
+    if (QAction* a = m_context.action(QStringLiteral("MENUMLNK")))
+        QObject::connect(a, &QAction::triggered, this, [this] { buildLinkPage(); });
+    if (QAction* a = m_context.action(QStringLiteral("MENUSELL")))
+        QObject::connect(a, &QAction::triggered, this, [this] { selectLinkPageRows(); });
 }
 
 GeneratedPagesConnector::~GeneratedPagesConnector() = default;
 
 void GeneratedPagesConnector::buildImageList(int sortIndex) {
-    if (!m_setup.display)
-        return;
     // The menu closes before the work starts.
     platform::processPendingEvents();
-    ImageListPage page(m_setup.display->display().state(), *this);
-    page.build(m_setup.viewFolderText ? m_setup.viewFolderText() : QString(), sortIndex);
+    ImageListPage page(m_display.display().state(), *this);
+    page.build(m_context.CACLST ? m_context.CACLST->currentText() : QString(), sortIndex);
 }
 
 void GeneratedPagesConnector::buildLinkPage() {
-    if (!m_linkPage || !m_setup.GRIDDISP)
+    if (!m_context.GRIDDISP)
         return;
     platform::processPendingEvents();
-    m_linkPage->build(m_setup.GRIDDISP->rec(), m_setup.windowsFolder ? m_setup.windowsFolder() : QString());
+    m_linkPage->build(m_context.GRIDDISP->rec(), m_context.core.state.windowsFolder);
 }
 
 void GeneratedPagesConnector::selectLinkPageRows() {
-    if (!m_linkPage || !m_setup.GRIDDISP)
+    if (!m_context.GRIDDISP)
         return;
     platform::processPendingEvents();
-    m_linkPage->selectListed(m_setup.GRIDDISP->rec());
+    m_linkPage->selectListed(m_context.GRIDDISP->rec());
 }
 
 int GeneratedPagesConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
-    return m_setup.display ? m_setup.display->addConsoleLine(text, colour, scroll) : -1;
+    return m_display.addConsoleLine(text, colour, scroll);
 }
 
 void GeneratedPagesConnector::setConsoleLine(int index, const QString& text) {
-    if (m_setup.display)
-        m_setup.display->setConsoleLine(index, text);
+    m_display.setConsoleLine(index, text);
 }
 
 void GeneratedPagesConnector::showConsoleFromTop() {
-    if (m_setup.display)
-        m_setup.display->showConsoleFromTop();
+    m_display.showConsoleFromTop();
 }
 
 void GeneratedPagesConnector::setBusyPointer(bool busy) {
@@ -71,7 +70,7 @@ void GeneratedPagesConnector::setBusyPointer(bool busy) {
 }
 
 void GeneratedPagesConnector::message(const QString& text) {
-    platform::messageBox(m_setup.window, text);
+    platform::messageBox(m_context.window, text);
 }
 
 void GeneratedPagesConnector::beep() {
@@ -79,41 +78,38 @@ void GeneratedPagesConnector::beep() {
 }
 
 void GeneratedPagesConnector::clearConsole() {
-    if (m_setup.display)
-        m_setup.display->clearConsole();
+    m_display.clearConsole();
 }
 
 void GeneratedPagesConnector::redrawConsole() {
-    if (m_setup.display)
-        m_setup.display->redrawConsole();
+    m_display.redrawConsole();
 }
 
 void GeneratedPagesConnector::focusPageList() {
-    if (m_setup.GRIDDISP)
-        m_setup.GRIDDISP->setFocus();
+    if (m_context.GRIDDISP)
+        m_context.GRIDDISP->setFocus();
 }
 
 void GeneratedPagesConnector::focusDestinationBox() {
-    if (m_setup.focusDestinationBox)
-        m_setup.focusDestinationBox();
+    if (m_context.DIRLST)
+        m_context.DIRLST->setFocus();
 }
 
 void GeneratedPagesConnector::setConsoleSourceFolder(const QString& folder) {
-    if (m_setup.display)
-        m_setup.display->setConsoleSourceFolder(folder);
+    m_display.setConsoleSourceFolder(folder);
 }
 
 void GeneratedPagesConnector::selectListRow(int row) {
-    if (!m_setup.GRIDDISP)
+    if (!m_context.GRIDDISP)
         return;
-    grid::GridSelectRow(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface(), row, true);
+    grid::GridSelectRow(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), row, true);
 }
 
 void GeneratedPagesConnector::goListRow(int row) {
-    if (!m_setup.GRIDDISP)
+    if (!m_context.GRIDDISP)
         return;
-    grid::GridGoRowRefresh(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar(), row);
-    m_setup.GRIDDISP->refresh();
+    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), row);
+    m_context.GRIDDISP->refresh();
 }
 
-} // namespace browser
+} // namespace app

@@ -6,47 +6,27 @@
 // current link page again. The console lines, the message box, the
 // beep, the hourglass and the page list's focus go through the display connector, whose
 // display state (ShowState) the pages share.
-//
+
 #include "browser/GeneratedPagesUi.h"
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
-class QAction;
-class QWidget;
-
-namespace catalogue {
-struct CatalogueTexts;
-struct FolderState;
-} // namespace catalogue
-namespace grid {
-class PageListView;
+namespace browser {
+class LinkPage;
 }
 
-namespace browser {
+namespace app {
 
 class DisplayConnector;
-class LinkPage;
+struct WindowContext;
 
-struct GeneratedPagesSetup {
-    QWidget* window = nullptr; // the main window (owner of the message box)
-    grid::PageListView* GRIDDISP = nullptr;
-    std::function<QAction*(const QString&)> action; // MENUMPIC0..2, MENUMLNK, MENUSELL
-    DisplayConnector* display = nullptr;            // console, messages and the shared display state
-    const catalogue::FolderState* folders = nullptr;
-    catalogue::CatalogueTexts* texts = nullptr;
-    std::function<QString()> viewFolderText;   // the text of CACLST
-    std::function<void()> focusDestinationBox; // DIRLST, may be empty
-    std::function<QString()> windowsFolder;    // WINDIR
-};
-
-class GeneratedPagesConnector : public QObject, public GeneratedPagesUi {
+class GeneratedPagesConnector : public QObject, public browser::GeneratedPagesUi {
     Q_OBJECT
 
 public:
-    explicit GeneratedPagesConnector(GeneratedPagesSetup setup);
+    GeneratedPagesConnector(WindowContext& context, DisplayConnector& display);
     ~GeneratedPagesConnector() override;
 
     // MENUMPIC(sortIndex): the image list page of the folder in CACLST.
@@ -71,8 +51,9 @@ public:
     void goListRow(int row) override;
 
 private:
-    GeneratedPagesSetup m_setup;
-    std::unique_ptr<LinkPage> m_linkPage;
+    WindowContext& m_context;
+    DisplayConnector& m_display;
+    std::unique_ptr<browser::LinkPage> m_linkPage;
 };
 
-} // namespace browser
+} // namespace app

@@ -1,27 +1,28 @@
 #include "app/commands/TextSearchConnector.h"
 
+#include "app/WindowContext.h"
+#include "dialogs/InputDialog.h"
 #include "grid/PageListView.h"
 #include "pageops/SaveUi.h"
 
 #include <QAction>
 
-namespace browser {
+namespace app {
 
-TextSearchConnector::TextSearchConnector(TextSearchSetup setup)
-    : m_setup(std::move(setup)), m_search(*m_setup.folders, *m_setup.texts, m_setup.ui ? *m_setup.ui : m_noUi) {
-    if (!m_setup.action)
-        return;
-    if (QAction* a = m_setup.action(QStringLiteral("MENUSGRP")))
+TextSearchConnector::TextSearchConnector(WindowContext& context, pageops::SaveUi& ui)
+    : m_context(context), m_search(m_context.core.folders, m_context.core.texts, ui) {
+    if (QAction* a = m_context.action(QStringLiteral("MENUSGRP")))
         connect(a, &QAction::triggered, this, [this] { searchSelected(); });
 }
 
 TextSearchConnector::~TextSearchConnector() = default;
 
 void TextSearchConnector::searchSelected() {
-    if (!m_setup.GRIDDISP || !m_setup.searchText)
+    if (!m_context.GRIDDISP)
         return;
-    if (m_search.run(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface(), *m_setup.searchText, m_setup.ask))
-        m_setup.GRIDDISP->refresh();
+    if (m_search.run(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.core.findString,
+                     &dialogs::InputDialog))
+        m_context.GRIDDISP->refresh();
 }
 
-} // namespace browser
+} // namespace app

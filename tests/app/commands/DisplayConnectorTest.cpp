@@ -2,6 +2,8 @@
 // commands MENUDDSP and MENUDURL, and Enter in the page list. The shell's open action is logged
 // to a file (QUILB_SHELL_LOG).
 
+#include "app/MenuBar.h"
+#include "app/WindowContext.h"
 #include "app/commands/DisplayConnector.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
@@ -32,10 +34,13 @@ class DisplayConnectorTest : public QObject {
     std::unique_ptr<QWidget> m_window;
     PageListView* m_view = nullptr;
     QPushButton* m_button = nullptr;
-    QHash<QString, QAction*> m_actions;
-    catalogue::FolderState m_folders;
-    catalogue::CatalogueTexts m_texts;
-    std::unique_ptr<browser::DisplayConnector> m_connector;
+    app::ProgramCore m_core;
+    app::MenuBar m_menus;
+    app::WindowContext m_context{.core = m_core, .menus = &m_menus};
+    QHash<QString, QAction*>& m_actions = m_menus.actions;
+    catalogue::FolderState& m_folders = m_core.folders;
+    catalogue::CatalogueTexts& m_texts = m_core.texts;
+    std::unique_ptr<app::DisplayConnector> m_connector;
 
     QStringList shellLog() const {
         QFile f(m_log);
@@ -86,9 +91,9 @@ private slots:
         m_actions.clear();
         for (const char* name : {"MENUDDSP", "MENUDURL"})
             m_actions.insert(QString::fromLatin1(name), new QAction(m_window.get()));
-        m_connector = std::make_unique<browser::DisplayConnector>(browser::DisplaySetup{
-            m_window.get(), m_view, nullptr, m_button, [this](const QString& n) { return m_actions.value(n); },
-            &m_folders, &m_texts, nullptr});
+        m_context.window = m_window.get();
+        m_context.GRIDDISP = m_view;
+        m_connector = std::make_unique<app::DisplayConnector>(m_context, m_button);
         m_window->resize(400, 400);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -3,7 +3,10 @@
 // shell's open action is logged to a file (QUILB_SHELL_LOG).
 
 #include "app/commands/GeneratedPagesConnector.h"
+#include "app/MenuBar.h"
+#include "app/WindowContext.h"
 #include "app/commands/DisplayConnector.h"
+#include "dialogs/FolderComboBox.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "grid/GridInput.h"
@@ -29,16 +32,19 @@ class GeneratedPagesConnectorTest : public QObject {
 
     QTemporaryDir m_dir;
     QString m_log;
-    QString m_windows;
-    QString m_folderText;
-    int m_destinationFocus = 0;
+    QString& m_windows = m_core.state.windowsFolder;
+    dialogs::FolderComboBox* m_views = nullptr;
+    dialogs::FolderComboBox* m_destinations = nullptr;
     std::unique_ptr<QWidget> m_window;
     PageListView* m_view = nullptr;
-    QHash<QString, QAction*> m_actions;
-    catalogue::FolderState m_folders;
-    catalogue::CatalogueTexts m_texts;
-    std::unique_ptr<browser::DisplayConnector> m_display;
-    std::unique_ptr<browser::GeneratedPagesConnector> m_pages;
+    app::ProgramCore m_core;
+    app::MenuBar m_menus;
+    app::WindowContext m_context{.core = m_core, .menus = &m_menus};
+    QHash<QString, QAction*>& m_actions = m_menus.actions;
+    catalogue::FolderState& m_folders = m_core.folders;
+    catalogue::CatalogueTexts& m_texts = m_core.texts;
+    std::unique_ptr<app::DisplayConnector> m_display;
+    std::unique_ptr<app::GeneratedPagesConnector> m_pages;
 
     QStringList shellLog() const {
         QFile f(m_log);
@@ -68,7 +74,6 @@ private slots:
     void init() {
         QFile::remove(m_log);
         platform::shownMessages();
-        m_folderText = m_folders.viewFolder;
         m_window = std::make_unique<QWidget>();
         m_view = new PageListView(nullptr, m_window.get());
         auto* bar = new QScrollBar(Qt::Vertical, m_window.get());
@@ -90,15 +95,20 @@ private slots:
         m_actions.clear();
         for (const char* name : {"MENUMPIC0", "MENUMPIC1", "MENUMPIC2", "MENUMLNK", "MENUSELL"})
             m_actions.insert(QString::fromLatin1(name), new QAction(m_window.get()));
-        auto action = [this](const QString& n) { return m_actions.value(n); };
-        m_display = std::make_unique<browser::DisplayConnector>(
-            browser::DisplaySetup{m_window.get(), m_view, nullptr, nullptr, action, &m_folders, &m_texts, nullptr});
-        m_pages = std::make_unique<browser::GeneratedPagesConnector>(browser::GeneratedPagesSetup{
-            m_window.get(), m_view, action, m_display.get(), &m_folders, &m_texts, [this] { return m_folderText; },
-            [this] { ++m_destinationFocus; }, [this] { return m_windows; }});
+        m_views = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::ViewFolders, m_window.get());
+        m_views->selectEntry(m_views->addEntry(m_folders.viewFolder));
+        m_destinations = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::Destinations, m_window.get());
+        m_context.window = m_window.get();
+        m_context.GRIDDISP = m_view;
+        m_context.CACLST = m_views;
+        m_context.DIRLST = m_destinations;
+        m_display = std::make_unique<app::DisplayConnector>(m_context, nullptr);
+        m_pages = std::make_unique<app::GeneratedPagesConnector>(m_context, *m_display);
         m_window->resize(400, 400);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
     void cleanup() {
         m_pages.reset();
@@ -116,10 +126,10 @@ private slots:
 
         // An empty CACLST beeps and sends the user to the destination box.
         const int beeps = platform::beepCount();
-        m_folderText.clear();
+        m_views->clearEntries();
         trigger("MENUMPIC1");
         QCOMPARE(platform::beepCount(), beeps + 1);
-        QCOMPARE(m_destinationFocus, 1);
+        QTRY_VERIFY(m_destinations->hasFocus());
         QCOMPARE(shellLog().size(), 2);
     }
 
