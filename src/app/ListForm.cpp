@@ -128,9 +128,7 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
         &m_core.state.levelColours, &m_core.state.levelColouring, &m_layout,
         [this](const QString& n) { return action(n); }, [this](const QString& n) { return m_menus.menus.value(n); },
         [this] { return m_core.folders.viewFolder; }, [this] { return m_core.state.displayColourCount; }});
-    m_findMarks = std::make_unique<presentation::FindMarksConnector>(
-        GRIDDISP, [this](const QString& name) { return action(name); }, FNDBTN, m_core.texts.catalogue, m_core.findString,
-        &dialogs::InputDialog, this);
+    m_findMarks = std::make_unique<FindMarksConnector>(m_context, FNDBTN);
     m_console = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
         this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store, &m_core.folders, &m_core.texts.scan,
         m_menus.menus.value(QStringLiteral("MENUCON")), [this](const QString& n) { return action(n); },

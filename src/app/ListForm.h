@@ -42,7 +42,6 @@ class SavePanelConnector;
 }
 namespace presentation {
 class EntryEditConnector;
-class FindMarksConnector;
 class PresentationControls;
 }
 namespace grid {
@@ -55,6 +54,7 @@ namespace app {
 class ProgressStrip;
 class DeleteConnector;
 class DisplayConnector;
+class FindMarksConnector;
 class GeneratedPagesConnector;
 class TextSearchConnector;
 class SaveConnector;
@@ -185,7 +185,7 @@ private:
     std::unique_ptr<settings::FolderRegistry> m_registry;
     std::unique_ptr<catalogue::Refresh> m_refresh;
     std::unique_ptr<presentation::PresentationControls> m_controls;
-    std::unique_ptr<presentation::FindMarksConnector> m_findMarks;
+    std::unique_ptr<FindMarksConnector> m_findMarks;
     std::unique_ptr<presentation::EntryEditConnector> m_entryEdits;
     std::unique_ptr<console::ImageConsole> m_console;
     std::unique_ptr<SaveConnector> m_save;

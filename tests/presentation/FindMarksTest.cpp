@@ -11,6 +11,8 @@
 #include "grid/PageListView.h"
 #include "grid/RowStore.h"
 #include "platform/Desktop.h"
+#include "app/MenuBar.h"
+#include "app/WindowContext.h"
 #include "app/commands/FindMarksConnector.h"
 
 #include <QAction>
@@ -20,7 +22,7 @@
 #include <QtTest>
 
 using namespace grid;
-using presentation::FindMarksConnector;
+using app::FindMarksConnector;
 
 namespace {
 
@@ -62,9 +64,12 @@ private:
     std::unique_ptr<QWidget> m_window;
     PageListView* m_view = nullptr;
     QPushButton* m_button = nullptr;
-    QHash<QString, QAction*> m_actions;
-    catalogue::Catalogue m_catalogue;
-    QString m_findString;
+    app::ProgramCore m_core;
+    app::MenuBar m_menus;
+    app::WindowContext m_context{.core = m_core, .menus = &m_menus};
+    QHash<QString, QAction*>& m_actions = m_menus.actions;
+    catalogue::Catalogue& m_catalogue = m_core.texts.catalogue;
+    QString& m_findString = m_core.findString;
     std::unique_ptr<FindMarksConnector> m_connector;
 
     GridRec& g() { return m_view->rec(); }
@@ -126,9 +131,9 @@ private slots:
             m_window->addAction(a);
 
         m_findString.clear();
-        m_connector = std::make_unique<FindMarksConnector>(
-            m_view, [this](const QString& name) { return m_actions.value(name); }, m_button, m_catalogue, m_findString,
-            &dialogs::InputDialog, m_window.get());
+        m_context.window = m_window.get();
+        m_context.GRIDDISP = m_view;
+        m_connector = std::make_unique<FindMarksConnector>(m_context, m_button);
 
         m_window->resize(400, 400);
         m_window->show();

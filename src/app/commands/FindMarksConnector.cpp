@@ -1,23 +1,26 @@
 #include "app/commands/FindMarksConnector.h"
 
+#include "app/WindowContext.h"
+#include "dialogs/InputDialog.h"
 #include "grid/PageListView.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QShortcut>
 
-namespace presentation {
+namespace app {
 
-FindMarksConnector::FindMarksConnector(grid::PageListView* list, const ActionLookup& action, QPushButton* findButton,
-                                       catalogue::Catalogue& catalogue, QString& findString, AskFunction ask,
-                                       QWidget* window)
-    : QObject(window), m_list(list),
-      m_find(list->rec(), list->surface(), list->scrollBar(), list->history(), findString, std::move(ask)),
-      m_marks(list->rec(), list->surface(), list->scrollBar(), list->history(), catalogue) {
+using presentation::MarksCommands;
+
+FindMarksConnector::FindMarksConnector(WindowContext& context, QPushButton* FNDBTN)
+    : QObject(context.window), m_list(context.GRIDDISP),
+      m_find(m_list->rec(), m_list->surface(), m_list->scrollBar(), m_list->history(), context.core.findString,
+             &dialogs::InputDialog),
+      m_marks(m_list->rec(), m_list->surface(), m_list->scrollBar(), m_list->history(), context.core.texts.catalogue) {
     m_find.setFocusList([this] { m_list->setFocus(); });
 
-    const auto on = [&action, this](const QString& name, const std::function<void()>& run) {
-        if (QAction* a = action ? action(name) : nullptr)
+    const auto on = [&context, this](const QString& name, const std::function<void()>& run) {
+        if (QAction* a = context.action(name))
             connect(a, &QAction::triggered, this, run);
     };
     for (int i = 0; i < 3; ++i)
@@ -32,14 +35,14 @@ FindMarksConnector::FindMarksConnector(grid::PageListView* list, const ActionLoo
         on(QStringLiteral("MENUFMRK%1").arg(i), [this, i] { m_marks.goToMarked(i); });
     }
 
-    if (findButton)
-        connect(findButton, &QPushButton::clicked, this, [this] { m_find.find(); });
-    if (window) {
-        auto* ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), window);
+    if (FNDBTN)
+        connect(FNDBTN, &QPushButton::clicked, this, [this] { m_find.find(); });
+    if (context.window) {
+        auto* ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), context.window);
         ctrlF->setContext(Qt::WindowShortcut);
         connect(ctrlF, &QShortcut::activated, this, [this] { m_find.find(); });
     }
-    connect(list, &grid::PageListView::nextMarkRequested, this, [this](bool plain) { m_marks.nextMarkedRow(plain); });
+    connect(m_list, &grid::PageListView::nextMarkRequested, this, [this](bool plain) { m_marks.nextMarkedRow(plain); });
 }
 
-} // namespace presentation
+} // namespace app

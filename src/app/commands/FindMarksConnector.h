@@ -7,48 +7,38 @@
 // MENUSMRK0..4 (select marked rows), MENUFMRK0..4 (go to a marked row) and the page list's F4
 // (nextMarkRequested). Actions the lookup does not know are left alone.
 //
-// The connector holds references: the list, the catalogue and the search text must live as long
-// as it does (the main window owns all of them).
+// The search word is the window's find text, which the text search shares.
 
 #include "presentation/FindCommands.h"
 #include "presentation/MarksCommands.h"
 
 #include <QObject>
 
-#include <functional>
-
-class QAction;
 class QPushButton;
-class QWidget;
 
-namespace catalogue {
-class Catalogue;
-}
 namespace grid {
 class PageListView;
 }
 
-namespace presentation {
+namespace app {
+
+struct WindowContext;
 
 class FindMarksConnector : public QObject {
     Q_OBJECT
 
 public:
-    using ActionLookup = std::function<QAction*(const QString& name)>;
+    // Ctrl+F becomes a shortcut of the context's window, and the connector a child of it, when
+    // there is one. The context's GRIDDISP must be set.
+    FindMarksConnector(WindowContext& context, QPushButton* FNDBTN);
 
-    // window: the main window; Ctrl+F becomes a shortcut of it. The connector is a child of it
-    // when given.
-    FindMarksConnector(grid::PageListView* list, const ActionLookup& action, QPushButton* findButton,
-                       catalogue::Catalogue& catalogue, QString& findString, AskFunction ask,
-                       QWidget* window = nullptr);
-
-    FindCommands& finder() { return m_find; }
-    MarksCommands& marks() { return m_marks; }
+    presentation::FindCommands& finder() { return m_find; }
+    presentation::MarksCommands& marks() { return m_marks; }
 
 private:
     grid::PageListView* m_list;
-    FindCommands m_find;
-    MarksCommands m_marks;
+    presentation::FindCommands m_find;
+    presentation::MarksCommands m_marks;
 };
 
-} // namespace presentation
+} // namespace app
