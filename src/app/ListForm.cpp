@@ -146,9 +146,7 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
         m_core.state.displayColourCount});
     connect(m_console.get(), &console::ImageConsole::saveTargetChanged, m_panel.get(),
             &panel::SavePanelConnector::saveTargetChanged);
-    m_entryEdits = std::make_unique<presentation::EntryEditConnector>(
-        presentation::EntryEditSetup{GRIDDISP, CONGRD, [this](const QString& n) { return action(n); }, &m_core.folders,
-                                     &m_core.texts, &m_controls->presentation(), &dialogs::InputDialog, this});
+    m_entryEdits = std::make_unique<EntryEditConnector>(m_context, &m_controls->presentation());
     resize(kDesignWidth / m_core.state.twipsPerPixelX, kDesignHeight / m_core.state.twipsPerPixelY);
 }
 

@@ -41,7 +41,6 @@ namespace panel {
 class SavePanelConnector;
 }
 namespace presentation {
-class EntryEditConnector;
 class PresentationControls;
 }
 namespace grid {
@@ -54,6 +53,7 @@ namespace app {
 class ProgressStrip;
 class DeleteConnector;
 class DisplayConnector;
+class EntryEditConnector;
 class FindMarksConnector;
 class GeneratedPagesConnector;
 class TextSearchConnector;
@@ -186,7 +186,7 @@ private:
     std::unique_ptr<catalogue::Refresh> m_refresh;
     std::unique_ptr<presentation::PresentationControls> m_controls;
     std::unique_ptr<FindMarksConnector> m_findMarks;
-    std::unique_ptr<presentation::EntryEditConnector> m_entryEdits;
+    std::unique_ptr<EntryEditConnector> m_entryEdits;
     std::unique_ptr<console::ImageConsole> m_console;
     std::unique_ptr<SaveConnector> m_save;
     std::unique_ptr<DeleteConnector> m_delete;

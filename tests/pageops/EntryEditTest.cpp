@@ -16,6 +16,8 @@
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "app/commands/EntryEditConnector.h"
+#include "app/MenuBar.h"
+#include "app/WindowContext.h"
 #include "presentation/ListPresentation.h"
 #include "presentation/PresentationHost.h"
 #include "util/Paths.h"
@@ -67,12 +69,15 @@ class EntryEditTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    catalogue::FolderState m_folders;
-    catalogue::CatalogueTexts m_texts;
+    app::ProgramCore m_core;
+    app::MenuBar m_menus;
+    app::WindowContext m_context{.core = m_core, .menus = &m_menus};
+    catalogue::FolderState& m_folders = m_core.folders;
+    catalogue::CatalogueTexts& m_texts = m_core.texts;
     std::unique_ptr<QWidget> m_window;
     grid::PageListView* m_view = nullptr;
-    QHash<QString, QAction*> m_actions;
-    std::unique_ptr<presentation::EntryEditConnector> m_connector;
+    QHash<QString, QAction*>& m_actions = m_menus.actions;
+    std::unique_ptr<app::EntryEditConnector> m_connector;
 
     QString hostPath(const QString& relative) const { return m_dir.path() + QStringLiteral("/view/") + relative; }
     void writeHost(const QString& host, const QByteArray& bytes) {
@@ -173,9 +178,9 @@ private slots:
         m_actions.clear();
         for (const QString& name : kActions)
             m_actions.insert(name, new QAction(name, m_window.get()));
-        m_connector = std::make_unique<presentation::EntryEditConnector>(
-            presentation::EntryEditSetup{m_view, nullptr, [this](const QString& n) { return m_actions.value(n); },
-                                         &m_folders, &m_texts, nullptr, &dialogs::InputDialog, m_window.get()});
+        m_context.window = m_window.get();
+        m_context.GRIDDISP = m_view;
+        m_connector = std::make_unique<app::EntryEditConnector>(m_context, nullptr);
         m_window->resize(500, 200);
         m_window->show();
     }
@@ -559,9 +564,10 @@ private slots:
         shown.pressSortButton(0, false);
         QCOMPARE(shown.sortMode(), 1);
         auto* add = new QAction(m_window.get());
-        presentation::EntryEditConnector sorted({m_view, nullptr,
-                                                 [add](const QString& n) { return n == u"MENUEADD" ? add : nullptr; },
-                                                 &m_folders, &m_texts, &shown, &dialogs::InputDialog, m_window.get()});
+        app::MenuBar addOnly;
+        addOnly.actions.insert(QStringLiteral("MENUEADD"), add);
+        app::WindowContext context{.core = m_core, .window = m_window.get(), .GRIDDISP = m_view, .menus = &addOnly};
+        app::EntryEditConnector sorted(context, &shown);
         dialogs::setNextInputAnswers({QStringLiteral("site/new.htm")});
         dialogs::inputRequests();
         platform::shownMessages();

@@ -1,6 +1,8 @@
 #include "app/commands/EntryEditConnector.h"
 
+#include "app/WindowContext.h"
 #include "catalogue/CatalogueTexts.h"
+#include "dialogs/InputDialog.h"
 #include "catalogue/LevelLooks.h"
 #include "grid/GridInput.h"
 #include "grid/GridPaint.h"
@@ -11,13 +13,15 @@
 
 #include <QAction>
 
-namespace presentation {
+namespace app {
 
-EntryEditConnector::EntryEditConnector(EntryEditSetup setup)
-    : QObject(setup.window), m_setup(std::move(setup)), m_edits(*m_setup.folders, *m_setup.texts, *this),
-      m_entries(*m_setup.folders, *m_setup.texts, *this) {
+using presentation::SortUrl;
+
+EntryEditConnector::EntryEditConnector(WindowContext& context, const presentation::ListPresentation* presentation)
+    : QObject(context.window), m_context(context), m_presentation(presentation), m_edits(m_context.core.folders, m_context.core.texts, *this),
+      m_entries(m_context.core.folders, m_context.core.texts, *this) {
     const auto on = [this](const char* name, const std::function<void()>& run) {
-        if (QAction* a = m_setup.action ? m_setup.action(QString::fromLatin1(name)) : nullptr)
+        if (QAction* a = m_context.action(QString::fromLatin1(name)))
             connect(a, &QAction::triggered, this, run);
     };
     on("MENUREN", [this] { m_edits.EditCursorCell(); });
@@ -28,45 +32,45 @@ EntryEditConnector::EntryEditConnector(EntryEditSetup setup)
     on("MENUECPYU", [this] { m_entries.copyAddress(); });
     on("MENUERTIT", [this] { m_entries.ReadTitlesAgain(); });
     on("MENUEADD", [this] { m_entries.AddAddress(); });
-    connect(m_setup.GRIDDISP, &grid::PageListView::renameRequested, this, [this] { m_edits.EditCursorCell(); });
+    connect(m_context.GRIDDISP, &grid::PageListView::renameRequested, this, [this] { m_edits.EditCursorCell(); });
 }
 
 int EntryEditConnector::rowCount() const {
-    return m_setup.GRIDDISP->rec().RowCount;
+    return m_context.GRIDDISP->rec().RowCount;
 }
 
 int EntryEditConnector::cursorRow() const {
-    return m_setup.GRIDDISP->rec().CurRow;
+    return m_context.GRIDDISP->rec().CurRow;
 }
 
 int EntryEditConnector::cursorColumn() const {
-    return m_setup.GRIDDISP->rec().CurCol;
+    return m_context.GRIDDISP->rec().CurCol;
 }
 
 void EntryEditConnector::setCursorColumn(int column) {
-    grid::GridRec& g = m_setup.GRIDDISP->rec();
+    grid::GridRec& g = m_context.GRIDDISP->rec();
     if (g.CurCol == column)
         return;
     g.CurCol = column;
-    grid::GridRefresh(g, m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar());
-    m_setup.GRIDDISP->refresh();
+    grid::GridRefresh(g, m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar());
+    m_context.GRIDDISP->refresh();
 }
 
 QString EntryEditConnector::cell(int column, int row) const {
-    return grid::GridCell(m_setup.GRIDDISP->rec(), column, row);
+    return grid::GridCell(m_context.GRIDDISP->rec(), column, row);
 }
 
 void EntryEditConnector::setCell(int column, int row, const QString& text) {
-    grid::GridSetCell(m_setup.GRIDDISP->rec(), &m_setup.GRIDDISP->surface(), column, row, text);
-    m_setup.GRIDDISP->refresh();
+    grid::GridSetCell(m_context.GRIDDISP->rec(), &m_context.GRIDDISP->surface(), column, row, text);
+    m_context.GRIDDISP->refresh();
 }
 
 bool EntryEditConnector::isSelected(int row) const {
-    return m_setup.GRIDDISP->rec().isSelected(row);
+    return m_context.GRIDDISP->rec().isSelected(row);
 }
 
 int EntryEditConnector::selectedCount() const {
-    const grid::GridRec& g = m_setup.GRIDDISP->rec();
+    const grid::GridRec& g = m_context.GRIDDISP->rec();
     int count = 0;
     for (int r = 0; r < g.RowCount; ++r)
         count += g.isSelected(r) ? 1 : 0;
@@ -74,24 +78,24 @@ int EntryEditConnector::selectedCount() const {
 }
 
 void EntryEditConnector::selectRow(int row) {
-    grid::GridSelectRow(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface(), row, true);
-    m_setup.GRIDDISP->refresh();
+    grid::GridSelectRow(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), row, true);
+    m_context.GRIDDISP->refresh();
 }
 
 int EntryEditConnector::catalogueRowOf(int row) const {
-    const QList<qint32>& order = m_setup.texts->catalogue.order;
+    const QList<qint32>& order = m_context.core.texts.catalogue.order;
     return row >= 0 && row < order.size() ? order.at(row) : row;
 }
 
 bool EntryEditConnector::sortedDisplay() const {
-    return m_setup.presentation && m_setup.presentation->sortMode() != SortUrl;
+    return m_presentation && m_presentation->sortMode() != SortUrl;
 }
 
 void EntryEditConnector::appendRow(const QString& text, QChar mark) {
-    grid::GridRec& g = m_setup.GRIDDISP->rec();
+    grid::GridRec& g = m_context.GRIDDISP->rec();
     catalogue::LevelLookOptions looks;
-    if (m_setup.presentation)
-        looks = m_setup.presentation->looks();
+    if (m_presentation)
+        looks = m_presentation->looks();
     grid::GridAddRow(g, text, catalogue::levelColour(1, looks));
     const int row = g.RowCount - 1;
     if (g.Marks.size() <= row)
@@ -102,16 +106,16 @@ void EntryEditConnector::appendRow(const QString& text, QChar mark) {
 }
 
 void EntryEditConnector::goRowRefresh(int row) {
-    grid::GridGoRowRefresh(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar(), row);
-    m_setup.GRIDDISP->refresh();
+    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), row);
+    m_context.GRIDDISP->refresh();
 }
 
 void EntryEditConnector::focusList() {
-    m_setup.GRIDDISP->setFocus();
+    m_context.GRIDDISP->setFocus();
 }
 
 void EntryEditConnector::clearConsole() {
-    if (grid::GridView* console = m_setup.CONGRD) {
+    if (grid::GridView* console = m_context.CONGRD) {
         grid::GridClear(console->rec(), &console->surface(), console->scrollBar());
         console->refresh();
     }
@@ -130,15 +134,15 @@ void EntryEditConnector::processEvents() {
 }
 
 void EntryEditConnector::message(const QString& text) {
-    platform::messageBox(m_setup.window, text);
+    platform::messageBox(m_context.window, text);
 }
 
 QString EntryEditConnector::ask(const QString& prompt, const QString& caption, const QString& defaultText) {
-    return m_setup.ask ? m_setup.ask(prompt, caption, defaultText) : QString();
+    return dialogs::InputDialog(prompt, caption, defaultText);
 }
 
 void EntryEditConnector::setClipboardText(const QString& text) {
     platform::setClipboardText(text);
 }
 
-} // namespace presentation
+} // namespace app

@@ -7,9 +7,6 @@
 // address by hand. The page list, the image console and the message boxes are reached through
 // pageops::EditList, which this connector implements over GRIDDISP and CONGRD.
 //
-// The connector holds references: the list, the console, the folder state, the catalogue texts
-// and the presentation must live as long as it does (the main window owns all of them).
-//
 // IE3_Installed and the history folder are read from the folder state at the time of each command.
 
 #include "pageops/EditCommands.h"
@@ -18,40 +15,21 @@
 
 #include <QObject>
 
-#include <functional>
-
-class QAction;
-class QWidget;
-
-namespace catalogue {
-struct CatalogueTexts;
-struct FolderState;
-} // namespace catalogue
-namespace grid {
-class GridView;
-class PageListView;
-} // namespace grid
-
 namespace presentation {
-
 class ListPresentation;
+}
 
-struct EntryEditSetup {
-    grid::PageListView* GRIDDISP = nullptr;
-    grid::GridView* CONGRD = nullptr; // the image console, cleared before an edit; may be null
-    std::function<QAction*(const QString& name)> action;
-    catalogue::FolderState* folders = nullptr;
-    catalogue::CatalogueTexts* texts = nullptr;
-    ListPresentation* presentation = nullptr; // sort mode and level looks; may be null (URL order)
-    std::function<QString(const QString& prompt, const QString& title, const QString& defaultText)> ask;
-    QWidget* window = nullptr; // the main window: parent of the connector and the message boxes
-};
+namespace app {
+
+struct WindowContext;
 
 class EntryEditConnector : public QObject, public pageops::EditList {
     Q_OBJECT
 
 public:
-    explicit EntryEditConnector(EntryEditSetup setup);
+    // The presentation gives the sort mode and the level looks; without one the list is taken
+    // to be in URL order.
+    EntryEditConnector(WindowContext& context, const presentation::ListPresentation* presentation);
 
     pageops::EditCommands& edits() { return m_edits; }
     pageops::EntryCommands& entries() { return m_entries; }
@@ -80,9 +58,10 @@ public:
     void setClipboardText(const QString& text) override;
 
 private:
-    EntryEditSetup m_setup;
+    WindowContext& m_context;
+    const presentation::ListPresentation* m_presentation;
     pageops::EditCommands m_edits;
     pageops::EntryCommands m_entries;
 };
 
-} // namespace presentation
+} // namespace app
