@@ -123,11 +123,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     connectMenus();
     connectFolderLists();
     connectLayout();
-    m_controls = std::make_unique<presentation::PresentationControls>(presentation::ControlsSetup{
-        this, GRIDDISP, SCRBAR, CONGRD, SCRCON, PICVIW, SRTBTN, TOPBTN, &m_core.store, &m_core.texts.catalogue,
-        &m_core.state.levelColours, &m_core.state.levelColouring, &m_layout,
-        [this](const QString& n) { return action(n); }, [this](const QString& n) { return m_menus.menus.value(n); },
-        [this] { return m_core.folders.viewFolder; }, [this] { return m_core.state.displayColourCount; }});
+    m_context.layout = &m_layout;
+    m_controls = std::make_unique<PresentationControls>(m_context, SRTBTN, TOPBTN);
     m_findMarks = std::make_unique<FindMarksConnector>(m_context, FNDBTN);
     m_console = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
         this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store, &m_core.folders, &m_core.texts.scan,

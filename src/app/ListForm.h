@@ -40,9 +40,6 @@ class ImageConsole;
 namespace panel {
 class SavePanelConnector;
 }
-namespace presentation {
-class PresentationControls;
-}
 namespace grid {
 class GridView;
 class PageListView;
@@ -55,6 +52,7 @@ class DeleteConnector;
 class DisplayConnector;
 class EntryEditConnector;
 class FindMarksConnector;
+class PresentationControls;
 class GeneratedPagesConnector;
 class TextSearchConnector;
 class SaveConnector;
@@ -184,7 +182,7 @@ private:
     WindowContext m_context;
     std::unique_ptr<settings::FolderRegistry> m_registry;
     std::unique_ptr<catalogue::Refresh> m_refresh;
-    std::unique_ptr<presentation::PresentationControls> m_controls;
+    std::unique_ptr<PresentationControls> m_controls;
     std::unique_ptr<FindMarksConnector> m_findMarks;
     std::unique_ptr<EntryEditConnector> m_entryEdits;
     std::unique_ptr<console::ImageConsole> m_console;

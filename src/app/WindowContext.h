@@ -24,6 +24,7 @@ class FolderComboBox;
 }
 namespace grid {
 class GridView;
+struct MainLayout;
 class PageListView;
 }  // namespace grid
 namespace settings {
@@ -47,6 +48,8 @@ struct WindowContext {
     // Without the image console the console lines go straight into CONGRD, the save target is
     // the page list and there is no console image.
     console::ImageConsole* console = nullptr;
+    // The window's layout: the controls' places, the console placement and the layout flag.
+    grid::MainLayout* layout = nullptr;
     const MenuBar* menus = nullptr;
 
     // The menu item or menu of that control name, or null when there is none.

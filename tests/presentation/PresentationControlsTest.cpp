@@ -8,6 +8,8 @@
 #include "platform/FileSystem.h"
 #include "presentation/FontForm.h"
 #include "presentation/FontRegistry.h"
+#include "app/MenuBar.h"
+#include "app/WindowContext.h"
 #include "app/commands/PresentationControls.h"
 #include "settings/LevelColourTable.h"
 #include "settings/SettingKeys.h"
@@ -34,7 +36,8 @@ namespace {
 // A window with the controls the presentation uses, over a small catalogue.
 struct Window {
     QTemporaryDir dir;
-    settings::SettingsStore store;
+    app::ProgramCore core;
+    settings::SettingsStore& store = core.store;
     QWidget form;
     grid::PageListView* list = new grid::PageListView(nullptr, &form);
     QScrollBar* bar = new QScrollBar(Qt::Vertical, &form);
@@ -46,12 +49,15 @@ struct Window {
     QLabel* levelButton = new QLabel("Level 1", &form);
     QMenu display{"表示(&D)"};
     QMenu options{"ｵﾌﾟｼｮﾝ(&O)"};
-    QHash<QString, QAction*> actions;
-    catalogue::Catalogue catalogue;
-    std::array<int, 10> colours = settings::levelColourTable(1);
-    bool colouring = true;
+    app::MenuBar menus;
+    QHash<QString, QAction*>& actions = menus.actions;
+    catalogue::Catalogue& catalogue = core.texts.catalogue;
+    std::array<int, 10>& colours = core.state.levelColours;
+    bool& colouring = core.state.levelColouring;
     grid::MainLayout layout;
-    std::unique_ptr<presentation::PresentationControls> controls;
+    app::WindowContext context{.core = core, .window = &form, .GRIDDISP = list, .CONGRD = console,
+                               .layout = &layout, .menus = &menus};
+    std::unique_ptr<app::PresentationControls> controls;
 
     Window()
     {
@@ -59,6 +65,11 @@ struct Window {
         platform::mapDrive(u'D', dir.path());
         platform::clearPathCache();
         store.setFile(QStringLiteral("D:\\Quilb.INI"));
+        colours = settings::levelColourTable(1);
+        colouring = true;
+        core.state.displayColourCount = qint64(1) << 24;
+        menus.menus.insert(QStringLiteral("MENUDISP"), &display);
+        menus.menus.insert(QStringLiteral("MENUOPT"), &options);
         for (const char* name : {"MENUSRTT", "MENUDSRT0", "MENUDSRT1", "MENUDSRT2", "MENUDSRT3", "MENUDTOP", "MENUDTRE",
                                  "MENUDCOL", "MENUDCSFT", "MENUDKEV", "MENUDKEH", "MENUDKE3"})
             actions.insert(name, display.addAction(name));
@@ -78,16 +89,14 @@ struct Window {
         catalogue.rowText += QChar(0);
         list->setGeometryPx(QRect(0, 0, 300, 200));
         list->attachScrollBar(bar);
+        console->attachScrollBar(consoleBar);
+        layout.widgets.PICVIW = preview;
         list->rec().ColCount = 3;
         list->rec().TreeLines = true;
         form.resize(600, 400);
         layout.tx = 15;
         layout.ty = 15;
-        controls = std::make_unique<presentation::PresentationControls>(presentation::ControlsSetup{
-            &form, list, bar, console, consoleBar, preview, sortButtons, levelButton, &store, &catalogue, &colours,
-            &colouring, &layout, [this](const QString& n) { return actions.value(n); },
-            [this](const QString& n) { return n == u"MENUDISP" ? &display : n == u"MENUOPT" ? &options : nullptr; },
-            [] { return QString(); }, [] { return qint64(1) << 24; }});
+        controls = std::make_unique<app::PresentationControls>(context, sortButtons, levelButton);
         controls->showLoadedCatalogue();
     }
 

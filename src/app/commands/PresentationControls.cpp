@@ -1,5 +1,7 @@
 #include "app/commands/PresentationControls.h"
 
+#include "app/WindowContext.h"
+
 #include "grid/GridInput.h"
 #include "grid/GridPaint.h"
 #include "grid/MainLayout.h"
@@ -22,7 +24,9 @@
 #include <QScreen>
 #include <QScrollBar>
 
-namespace presentation {
+namespace app {
+
+using namespace presentation;
 
 namespace keys = settings::keys;
 
@@ -65,23 +69,24 @@ int twipsY(const grid::MainLayout* layout)
 
 }  // namespace
 
-PresentationControls::PresentationControls(ControlsSetup setup, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup))
+PresentationControls::PresentationControls(WindowContext& context, const std::array<QLabel*, 3>& SRTBTN,
+                                           QLabel* TOPBTN, QObject* parent)
+    : QObject(parent), m_context(context), m_SRTBTN(SRTBTN), m_TOPBTN(TOPBTN)
 {
     PresentationData data;
-    data.list = &m_setup.GRIDDISP->rec();
-    data.catalogue = m_setup.catalogue;
-    data.levelColours = m_setup.levelColours;
-    data.levelColouring = m_setup.levelColouring;
-    data.store = m_setup.store;
+    data.list = &m_context.GRIDDISP->rec();
+    data.catalogue = &m_context.core.texts.catalogue;
+    data.levelColours = &m_context.core.state.levelColours;
+    data.levelColouring = &m_context.core.state.levelColouring;
+    data.store = &m_context.core.store;
     data.displayColourCount = colourCount();
     m_presentation = std::make_unique<ListPresentation>(data, static_cast<PresentationHost&>(*this));
 
-    for (QLabel* button : m_setup.SRTBTN)
+    for (QLabel* button : m_SRTBTN)
         if (button)
             button->installEventFilter(this);
-    if (m_setup.TOPBTN)
-        m_setup.TOPBTN->installEventFilter(this);
+    if (m_TOPBTN)
+        m_TOPBTN->installEventFilter(this);
 
     for (const char* name : kHandledItems) {
         QAction* a = action(name);
@@ -94,26 +99,24 @@ PresentationControls::PresentationControls(ControlsSetup setup, QObject* parent)
     }
     if (QAction* preview = action("MENUOPRV"))
         preview->setCheckable(true);
-    if (m_setup.menu) {
-        if (QMenu* display = m_setup.menu(QStringLiteral("MENUDISP")))
-            connect(display, &QMenu::aboutToShow, this, &PresentationControls::updateDisplayMenu);
-        if (QMenu* sort = m_setup.menu(QStringLiteral("MENUSORT")))
-            connect(sort, &QMenu::aboutToShow, this, &PresentationControls::updateDisplayMenu);
-        if (QMenu* options = m_setup.menu(QStringLiteral("MENUOPT")))
-            connect(options, &QMenu::aboutToShow, this, &PresentationControls::updateOptionsMenu);
-    }
+    if (QMenu* display = m_context.menu(QStringLiteral("MENUDISP")))
+        connect(display, &QMenu::aboutToShow, this, &PresentationControls::updateDisplayMenu);
+    if (QMenu* sort = m_context.menu(QStringLiteral("MENUSORT")))
+        connect(sort, &QMenu::aboutToShow, this, &PresentationControls::updateDisplayMenu);
+    if (QMenu* options = m_context.menu(QStringLiteral("MENUOPT")))
+        connect(options, &QMenu::aboutToShow, this, &PresentationControls::updateOptionsMenu);
 }
 
 PresentationControls::~PresentationControls() = default;
 
 QAction* PresentationControls::action(const char* name) const
 {
-    return m_setup.action ? m_setup.action(QString::fromLatin1(name)) : nullptr;
+    return m_context.action(QString::fromLatin1(name));
 }
 
 qint64 PresentationControls::colourCount() const
 {
-    return m_setup.displayColourCount ? m_setup.displayColourCount() : platform::displayColourCount();
+    return m_context.core.state.displayColourCount;
 }
 
 void PresentationControls::setChecked(const char* name, bool on, bool enabled)
@@ -127,10 +130,10 @@ void PresentationControls::setChecked(const char* name, bool on, bool enabled)
 
 void PresentationControls::showLoadedCatalogue()
 {
-    grid::GridRec& g = m_setup.GRIDDISP->rec();
-    grid::GridClear(g, &m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar());
+    grid::GridRec& g = m_context.GRIDDISP->rec();
+    grid::GridClear(g, &m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar());
     m_presentation->showInPresentation();
-    grid::GridGoRowRefresh(g, m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar(), 0);
+    grid::GridGoRowRefresh(g, m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), 0);
 }
 
 bool PresentationControls::eventFilter(QObject* watched, QEvent* event)
@@ -141,12 +144,12 @@ bool PresentationControls::eventFilter(QObject* watched, QEvent* event)
         const bool right = mouse->button() == Qt::RightButton;
         if (left || right) {
             for (int i = 0; i < 3; ++i) {
-                if (watched == m_setup.SRTBTN[size_t(i)]) {
+                if (watched == m_SRTBTN[size_t(i)]) {
                     m_presentation->pressSortButton(i, right);
                     return true;
                 }
             }
-            if (watched == m_setup.TOPBTN) {
+            if (watched == m_TOPBTN) {
                 m_presentation->pressLevelButton();
                 return true;
             }
@@ -158,8 +161,8 @@ bool PresentationControls::eventFilter(QObject* watched, QEvent* event)
 void PresentationControls::runMenuItem(const QString& name)
 {
     ListPresentation& p = *m_presentation;
-    grid::GridRec& g = m_setup.GRIDDISP->rec();
-    const settings::SettingsStore& store = *m_setup.store;
+    grid::GridRec& g = m_context.GRIDDISP->rec();
+    const settings::SettingsStore& store = m_context.core.store;
     if (name == u"MENUSRTT") {
         p.sortByFirstLevelTitle();
     } else if (name.startsWith(u"MENUDSRT")) {
@@ -177,12 +180,12 @@ void PresentationControls::runMenuItem(const QString& name)
             toggleHorizontalRules(g, store);
         else
             toggleVerticalRules(g, store);
-        m_setup.GRIDDISP->refresh();
+        m_context.GRIDDISP->refresh();
     } else if (name == u"MENUDKE3") {
-        quint32 back = m_setup.GRIDDISP->surface().backColour();
+        quint32 back = m_context.GRIDDISP->surface().backColour();
         toggle3DRules(g, store, back, colourCount());
-        m_setup.GRIDDISP->surface().setBackColour(back);
-        m_setup.GRIDDISP->refresh();
+        m_context.GRIDDISP->surface().setBackColour(back);
+        m_context.GRIDDISP->refresh();
     } else if (name == u"MENUOCON") {
         toggleConsolePlacement();
     } else if (name == u"MENUFONT") {
@@ -201,12 +204,12 @@ void PresentationControls::runMenuItem(const QString& name)
 void PresentationControls::updateDisplayMenu()
 {
     const ListPresentation& p = *m_presentation;
-    const grid::GridRec& g = m_setup.GRIDDISP->rec();
-    const settings::SettingsStore& store = *m_setup.store;
+    const grid::GridRec& g = m_context.GRIDDISP->rec();
+    const settings::SettingsStore& store = m_context.core.store;
     for (int i = 0; i < 4; ++i)
         setChecked(QStringLiteral("MENUDSRT%1").arg(i).toLatin1().constData(), p.sortMode() == i);
     setChecked("MENUSRTT", p.sortMode() == SortFirstLevelTitle);
-    const bool colouring = m_setup.levelColouring && *m_setup.levelColouring;
+    const bool colouring = m_context.core.state.levelColouring;
     setChecked("MENUDCOL", colouring);
     if (QAction* shift = action("MENUDCSFT")) {
         shift->setCheckable(false);
@@ -221,7 +224,7 @@ void PresentationControls::updateDisplayMenu()
 
 void PresentationControls::updateOptionsMenu()
 {
-    const settings::SettingsStore& store = *m_setup.store;
+    const settings::SettingsStore& store = m_context.core.store;
     for (const FlagItem& item : kSimpleToggles)
         setChecked(item.item, store.readFlag(item.key, item.defaultNumber));
     const bool right = store.readFlag(keys::ConsoleRight, -1);
@@ -231,15 +234,15 @@ void PresentationControls::updateOptionsMenu()
 
 void PresentationControls::toggleConsolePlacement()
 {
-    const settings::SettingsStore& store = *m_setup.store;
+    const settings::SettingsStore& store = m_context.core.store;
     const bool right = toggleFlagSetting(store, keys::ConsoleRight, -1);
-    QWidget* window = m_setup.window;
-    grid::MainLayout* layout = m_setup.layout;
+    QWidget* window = m_context.window;
+    grid::MainLayout* layout = m_context.layout;
     const int tx = twipsX(layout), ty = twipsY(layout);
     int consoleWidth = layout ? layout->state.consoleWidth : store.readNumber(keys::ConsoleWidth, 0);
     if (right) {
-        if (m_setup.CONGRD)
-            m_setup.CONGRD->hide();
+        if (m_context.CONGRD)
+            m_context.CONGRD->hide();
         const int windowWidth = window ? window->width() * tx : 0;
         if (consoleWidth <= 0 || consoleWidth > windowWidth / 2)
             consoleWidth = windowWidth / 4;
@@ -247,32 +250,32 @@ void PresentationControls::toggleConsolePlacement()
             layout->state.consoleWidth = consoleWidth;
             layout->consoleRight = true;
         }
-        if (m_setup.CONGRD) {
-            const int bar = m_setup.SCRCON ? m_setup.SCRCON->width() * tx : 0;
-            m_setup.CONGRD->resize(std::max(consoleWidth - bar, tx) / tx, m_setup.CONGRD->height());
+        if (m_context.CONGRD) {
+            const int bar = m_context.CONGRD && m_context.CONGRD->scrollBar() ? m_context.CONGRD->scrollBar()->width() * tx : 0;
+            m_context.CONGRD->resize(std::max(consoleWidth - bar, tx) / tx, m_context.CONGRD->height());
         }
         if (window)
             window->resize(window->width() + consoleWidth / tx + 8, window->height());
     } else {
-        if (m_setup.PICVIW)
-            m_setup.PICVIW->hide();
+        if (layout && layout->widgets.PICVIW)
+            layout->widgets.PICVIW->hide();
         if (layout) {
             layout->prevInternal = false;
             layout->consoleRight = false;
         }
         store.writeFlag(keys::PrevInternal, false);
-        if (m_setup.CONGRD)
-            m_setup.CONGRD->resize(3570 / tx, 720 / ty);
+        if (m_context.CONGRD)
+            m_context.CONGRD->resize(3570 / tx, 720 / ty);
         if (window)
             window->resize(std::max(window->width() - (consoleWidth / tx + 8), 1), window->height());
     }
-    if (m_setup.CONGRD)
-        m_setup.CONGRD->show();
+    if (m_context.CONGRD)
+        m_context.CONGRD->show();
 }
 
 QString PresentationControls::fontSampleText() const
 {
-    const grid::GridRec& g = m_setup.GRIDDISP->rec();
+    const grid::GridRec& g = m_context.GRIDDISP->rec();
     QString title = withoutLeadingBlanks(grid::GridCell(g, 0, g.CurRow));
     if (title.isEmpty())
         title = QStringLiteral("タイトル Title");
@@ -286,12 +289,12 @@ QString PresentationControls::fontSampleText() const
 void PresentationControls::changeListFont()
 {
     processEvents();
-    grid::PageListView* list = m_setup.GRIDDISP;
+    grid::PageListView* list = m_context.GRIDDISP;
     if (!m_fontForm)
-        m_fontForm = new FontForm(m_setup.window);
+        m_fontForm = new FontForm(m_context.window);
     m_fontForm->setSample(list->surface().font(), fontSampleText());
-    if (QWidget* window = m_setup.window) {
-        const int tx = twipsX(m_setup.layout), ty = twipsY(m_setup.layout);
+    if (QWidget* window = m_context.window) {
+        const int tx = twipsX(m_context.layout), ty = twipsY(m_context.layout);
         const auto toTwips = [tx, ty](const QRect& r) {
             return QRect(r.x() * tx, r.y() * ty, r.width() * tx, r.height() * ty);
         };
@@ -307,8 +310,8 @@ void PresentationControls::changeListFont()
     if (m_fontForm->tag() != u"OK")
         return;
     m_fontForm->clearTag();
-    if (m_setup.layout)
-        m_setup.layout->layoutFlag = true;
+    if (m_context.layout)
+        m_context.layout->layoutFlag = true;
     list->setNoPaint(true);
 
     const QFont font = m_fontForm->sampleFont();
@@ -318,15 +321,15 @@ void PresentationControls::changeListFont()
     const int cursor = g.CurRow;
     m_presentation->showInPresentation();
 
-    if (m_setup.SCRBAR)
-        list->setGeometryPx(QRect(list->geometry().topLeft(), QSize(list->width(), m_setup.SCRBAR->height())));
+    if (QScrollBar* bar = list->scrollBar())
+        list->setGeometryPx(QRect(list->geometry().topLeft(), QSize(list->width(), bar->height())));
     list->setNoPaint(false);
-    if (m_setup.layout)
-        m_setup.layout->layoutFlag = false;
-    list->layoutGrid(0, twipsX(m_setup.layout), twipsY(m_setup.layout));
+    if (m_context.layout)
+        m_context.layout->layoutFlag = false;
+    list->layoutGrid(0, twipsX(m_context.layout), twipsY(m_context.layout));
     grid::GridGoRowRefresh(g, list->surface(), list->scrollBar(), std::clamp(cursor, 0, std::max(g.RowCount - 1, 0)));
 
-    const settings::SettingsStore& store = *m_setup.store;
+    const settings::SettingsStore& store = m_context.core.store;
     store.writeText(keys::FontName, font.family());
     store.writeText(keys::FontSize, QString::number(font.pointSizeF()));
     store.writeFlag(keys::FontBold, font.bold());
@@ -339,7 +342,7 @@ void PresentationControls::setBusyPointer(bool busy)
 
 void PresentationControls::clearConsole()
 {
-    if (grid::GridView* console = m_setup.CONGRD) {
+    if (grid::GridView* console = m_context.CONGRD) {
         grid::GridClear(console->rec(), &console->surface(), console->scrollBar());
         console->refresh();
     }
@@ -347,13 +350,13 @@ void PresentationControls::clearConsole()
 
 void PresentationControls::setConsoleBackground(quint32 colour)
 {
-    if (m_setup.CONGRD)
-        m_setup.CONGRD->surface().setBackColour(colour);
+    if (m_context.CONGRD)
+        m_context.CONGRD->surface().setBackColour(colour);
 }
 
 void PresentationControls::appendConsoleLine(const QString& line)
 {
-    if (grid::GridView* console = m_setup.CONGRD) {
+    if (grid::GridView* console = m_context.CONGRD) {
         grid::GridRec& g = console->rec();
         grid::GridAddRow(g, line, 0);
         grid::GridGoRowRefresh(g, console->surface(), console->scrollBar(), g.RowCount - 1);
@@ -362,48 +365,48 @@ void PresentationControls::appendConsoleLine(const QString& line)
 
 void PresentationControls::showFreeSpace()
 {
-    if (grid::GridView* console = m_setup.CONGRD) {
+    if (grid::GridView* console = m_context.CONGRD) {
         grid::GridRec& g = console->rec();
-        grid::GridAddRow(g, freeSpaceLine(m_setup.viewFolder ? m_setup.viewFolder() : QString()), 2);
+        grid::GridAddRow(g, freeSpaceLine(m_context.core.folders.viewFolder), 2);
         grid::GridGoRowRefresh(g, console->surface(), console->scrollBar(), g.RowCount - 1);
     }
 }
 
 void PresentationControls::clearSelection()
 {
-    grid::GridClearSelection(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface());
+    grid::GridClearSelection(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface());
 }
 
 void PresentationControls::goRowRefresh(int row)
 {
-    grid::GridGoRowRefresh(m_setup.GRIDDISP->rec(), m_setup.GRIDDISP->surface(), m_setup.GRIDDISP->scrollBar(), row);
+    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), row);
 }
 
 void PresentationControls::redrawList()
 {
-    m_setup.GRIDDISP->refresh();
+    m_context.GRIDDISP->refresh();
 }
 
 void PresentationControls::setListForeColour(quint32 colour)
 {
-    m_setup.GRIDDISP->surface().setForeColour(colour);
+    m_context.GRIDDISP->surface().setForeColour(colour);
 }
 
 void PresentationControls::focusList()
 {
-    if (m_setup.GRIDDISP->isVisible())
-        m_setup.GRIDDISP->setFocus();
+    if (m_context.GRIDDISP->isVisible())
+        m_context.GRIDDISP->setFocus();
 }
 
 void PresentationControls::labelButtonsChanged()
 {
-    for (QLabel* button : m_setup.SRTBTN)
+    for (QLabel* button : m_SRTBTN)
         if (button && button->parentWidget()) {
             button->parentWidget()->update();
             return;
         }
-    if (m_setup.TOPBTN && m_setup.TOPBTN->parentWidget())
-        m_setup.TOPBTN->parentWidget()->update();
+    if (m_TOPBTN && m_TOPBTN->parentWidget())
+        m_TOPBTN->parentWidget()->update();
 }
 
 void PresentationControls::processEvents()
@@ -411,4 +414,4 @@ void PresentationControls::processEvents()
     platform::processPendingEvents();
 }
 
-}  // namespace presentation
+}  // namespace app

@@ -15,59 +15,30 @@
 #include <QObject>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QAction;
 class QLabel;
-class QMenu;
-class QScrollBar;
-class QWidget;
-
-namespace catalogue {
-class Catalogue;
-}
-namespace grid {
-class GridView;
-class MainLayout;
-class PageListView;
-}
-namespace settings {
-class SettingsStore;
-}
 
 namespace presentation {
-
 class FontForm;
+}
 
-struct ControlsSetup {
-    QWidget* window = nullptr; // the main window (resized by the console placement)
-    grid::PageListView* GRIDDISP = nullptr;
-    QScrollBar* SCRBAR = nullptr;
-    grid::GridView* CONGRD = nullptr;
-    QScrollBar* SCRCON = nullptr;
-    QWidget* PICVIW = nullptr;
-    std::array<QLabel*, 3> SRTBTN{};
-    QLabel* TOPBTN = nullptr;
-    const settings::SettingsStore* store = nullptr;
-    catalogue::Catalogue* catalogue = nullptr;
-    std::array<int, 10>* levelColours = nullptr;
-    bool* levelColouring = nullptr;
-    grid::MainLayout* layout = nullptr;
-    std::function<QAction*(const QString&)> action;
-    std::function<QMenu*(const QString&)> menu;
-    std::function<QString()> viewFolder;
-    std::function<qint64()> displayColourCount;
-};
+namespace app {
 
-class PresentationControls : public QObject, private PresentationHost {
+struct WindowContext;
+
+class PresentationControls : public QObject, private presentation::PresentationHost {
     Q_OBJECT
 
 public:
-    explicit PresentationControls(ControlsSetup setup, QObject* parent = nullptr);
+    // SRTBTN and TOPBTN are the label buttons it serves; the window's layout comes from the
+    // context when it has one.
+    PresentationControls(WindowContext& context, const std::array<QLabel*, 3>& SRTBTN, QLabel* TOPBTN,
+                         QObject* parent = nullptr);
     ~PresentationControls() override;
 
-    ListPresentation& presentation() { return *m_presentation; }
+    presentation::ListPresentation& presentation() { return *m_presentation; }
     // For the window's paint event.
     bool sortButtonPressed(int i) const { return m_presentation->sortButtonPressed(i); }
     bool firstLevelView() const { return m_presentation->firstLevelView(); }
@@ -84,7 +55,7 @@ public:
     void updateOptionsMenu();
     void toggleConsolePlacement();
     void changeListFont();
-    FontForm* fontForm() const { return m_fontForm; }
+    presentation::FontForm* fontForm() const { return m_fontForm; }
 
     // Builds the font dialog's sample text from the list's cursor row.
     QString fontSampleText() const;
@@ -111,9 +82,11 @@ private:
     void labelButtonsChanged() override;
     void processEvents() override;
 
-    ControlsSetup m_setup;
-    std::unique_ptr<ListPresentation> m_presentation;
-    FontForm* m_fontForm = nullptr;
+    WindowContext& m_context;
+    std::array<QLabel*, 3> m_SRTBTN;
+    QLabel* m_TOPBTN;
+    std::unique_ptr<presentation::ListPresentation> m_presentation;
+    presentation::FontForm* m_fontForm = nullptr;
 };
 
-}  // namespace presentation
+}  // namespace app
