@@ -137,12 +137,7 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
     m_textSearch = std::make_unique<TextSearchConnector>(m_context, *m_display);
     m_pages = std::make_unique<GeneratedPagesConnector>(m_context, *m_display);
-    m_panel = std::make_unique<panel::SavePanelConnector>(panel::SavePanelSetup{
-        this, &m_core.store, m_core.folders.programFolder, [this] { return m_registry->ReadDestinationList(); },
-        [this](const QString& folder) { m_save->Save(folder); }, [this] { return m_console->saveTarget(); },
-        m_core.state.displayColourCount});
-    connect(m_console.get(), &console::ImageConsole::saveTargetChanged, m_panel.get(),
-            &panel::SavePanelConnector::saveTargetChanged);
+    m_panel = std::make_unique<SavePanelConnector>(m_context, *m_save);
     m_entryEdits = std::make_unique<EntryEditConnector>(m_context, &m_controls->presentation());
     resize(kDesignWidth / m_core.state.twipsPerPixelX, kDesignHeight / m_core.state.twipsPerPixelY);
 }

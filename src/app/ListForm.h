@@ -37,9 +37,6 @@ class Refresh;
 namespace console {
 class ImageConsole;
 }
-namespace panel {
-class SavePanelConnector;
-}
 namespace grid {
 class GridView;
 class PageListView;
@@ -56,6 +53,7 @@ class PresentationControls;
 class GeneratedPagesConnector;
 class TextSearchConnector;
 class SaveConnector;
+class SavePanelConnector;
 
 class ListForm : public QMainWindow,
                  public settings::FolderRegistryHost,
@@ -191,7 +189,7 @@ private:
     std::unique_ptr<DisplayConnector> m_display;
     std::unique_ptr<TextSearchConnector> m_textSearch;
     std::unique_ptr<GeneratedPagesConnector> m_pages;
-    std::unique_ptr<panel::SavePanelConnector> m_panel;
+    std::unique_ptr<SavePanelConnector> m_panel;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;

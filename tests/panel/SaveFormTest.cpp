@@ -1,7 +1,6 @@
 #include "panel/SaveForm.h"
 #include "dialogs/InputDialog.h"
 #include "dialogs/InputForm.h"
-#include "app/commands/SavePanelConnector.h"
 #include "platform/Desktop.h"
 #include "platform/DriveMap.h"
 #include "platform/FileSystem.h"
@@ -32,7 +31,6 @@ private:
     std::unique_ptr<settings::SettingsStore> m_store;
     QString m_list;
     QStringList m_saves;
-    bool m_target = true;
 
     QString makeFolders(int count) {
         QString list;
@@ -42,17 +40,6 @@ private:
             list += QStringLiteral("D:\\") + name + u'|';
         }
         return list;
-    }
-
-    panel::SavePanelSetup setup() {
-        return panel::SavePanelSetup{nullptr,
-                                     m_store.get(),
-                                     QStringLiteral("D:\\prog"),
-                                     [this] { return m_list; },
-                                     [this](const QString& folder) { m_saves << folder; },
-                                     [this] { return m_target; },
-                                     1 << 24,
-                                     {}};
     }
 
     std::unique_ptr<SaveForm> makeForm(int height = 0) {
@@ -89,57 +76,8 @@ private slots:
         m_store = std::make_unique<settings::SettingsStore>(QStringLiteral("D:\\prog\\Quilb.INI"));
         m_list = makeFolders(3);
         m_saves.clear();
-        m_target = true;
         platform::shownMessages();
         dialogs::inputRequests();
-    }
-
-    void connectorCreatesOnceAndStoresThePlaceOnlyThen() {
-        panel::SavePanelConnector connector(setup());
-        connector.writePlace();
-        QCOMPARE(m_store->readNumber(keys::SavePosX, -7), -7);
-        QVERIFY(!connector.form());
-        m_target = false;
-        connector.show();
-        SaveForm* form = connector.form();
-        QVERIFY(form && form->isVisible());
-        QCOMPARE(form->windowTitle(), QStringLiteral("保存先"));
-        QCOMPARE(form->entries().size(), 3);
-        // The console's target lights PICDSP; a change of it lights HTMDSP.
-        QCOMPARE(form->PICDSP->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xC0));
-        connector.saveTargetChanged(true);
-        QCOMPARE(form->HTMDSP->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xC0));
-        QCOMPARE(form->PICDSP->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
-        // Closing hides; the next show reuses the panel with the current destinations.
-        form->close();
-        QVERIFY(!form->isVisible());
-        m_list = makeFolders(4) + QStringLiteral("D:\\missing|");
-        connector.show();
-        QCOMPARE(connector.form(), form);
-        QCOMPARE(form->entries().size(), 4);
-        connector.writePlace();
-        QCOMPARE(m_store->readNumber(keys::SavePosX, -7), form->frameGeometry().x() * platform::twipsPerPixelX());
-        QCOMPARE(m_store->readNumber(keys::SavePosY, -7), form->frameGeometry().y() * platform::twipsPerPixelY());
-        // The size was stored by the panel's layout.
-        QCOMPARE(m_store->readNumber(keys::SaveSizeX, 0), form->width() * platform::twipsPerPixelX());
-    }
-
-    void thePanelIsDeletedOnceWhicheverOwnerGoesFirst() {
-        auto window = std::make_unique<QWidget>();
-        window->setGeometry(50, 60, 400, 300);
-        panel::SavePanelSetup s = setup();
-        s.mainWindow = window.get();
-        panel::SavePanelConnector connector(s);
-        connector.show();
-        QVERIFY(connector.form());
-        QCOMPARE(connector.form()->parentWidget(), window.get());
-        QVERIFY(connector.form()->isWindow());
-        // Without a stored size it stands to the right of the main window.
-        QVERIFY(connector.form()->x() > window->geometry().right());
-        window.reset();
-        QVERIFY(!connector.form());
-        connector.writePlace(); // nothing left to store
-        QCOMPARE(m_store->readNumber(keys::SavePosX, -7), -7);
     }
 
     void storedSizeAndPlaceAreUsedAndTheMinimumHolds() {

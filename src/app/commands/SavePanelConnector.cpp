@@ -1,14 +1,22 @@
 #include "app/commands/SavePanelConnector.h"
 
+#include "app/WindowContext.h"
+#include "app/commands/SaveConnector.h"
+#include "console/ImageConsole.h"
 #include "panel/SaveForm.h"
 #include "platform/Desktop.h"
+#include "settings/FolderRegistry.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
-namespace panel {
+namespace app {
 
-SavePanelConnector::SavePanelConnector(SavePanelSetup setup, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)) {}
+SavePanelConnector::SavePanelConnector(WindowContext& context, SaveConnector& save, QObject* parent)
+    : QObject(parent), m_context(context), m_save(save) {
+    if (m_context.console)
+        connect(m_context.console, &console::ImageConsole::saveTargetChanged, this,
+                &SavePanelConnector::saveTargetChanged);
+}
 
 SavePanelConnector::~SavePanelConnector() {
     delete m_form.data();
@@ -16,11 +24,18 @@ SavePanelConnector::~SavePanelConnector() {
 
 void SavePanelConnector::show() {
     if (!m_form) {
-        SaveFormSetup form{m_setup.mainWindow, m_setup.store,        m_setup.programFolder, m_setup.destinationList,
-                           m_setup.save,       m_setup.folderExists, m_setup.colourCount};
-        m_form = new SaveForm(std::move(form), m_setup.mainWindow);
+        panel::SaveFormSetup form;
+        form.mainWindow = m_context.window;
+        form.store = &m_context.core.store;
+        form.programFolder = m_context.core.folders.programFolder;
+        form.destinationList = [this] {
+            return m_context.registry ? m_context.registry->ReadDestinationList() : QString();
+        };
+        form.save = [this](const QString& folder) { m_save.Save(folder); };
+        form.colourCount = m_context.core.state.displayColourCount;
+        m_form = new panel::SaveForm(std::move(form), m_context.window);
     }
-    m_form->Reset(m_setup.saveTarget ? m_setup.saveTarget() : true);
+    m_form->Reset(m_context.console ? m_context.console->saveTarget() : true);
 }
 
 void SavePanelConnector::saveTargetChanged(bool pagesWithImages) {
@@ -29,11 +44,11 @@ void SavePanelConnector::saveTargetChanged(bool pagesWithImages) {
 }
 
 void SavePanelConnector::writePlace() const {
-    if (!m_form || !m_setup.store)
+    if (!m_form)
         return;
     const QRect frame = m_form->frameGeometry();
-    m_setup.store->writeNumber(settings::keys::SavePosX, frame.x() * platform::twipsPerPixelX());
-    m_setup.store->writeNumber(settings::keys::SavePosY, frame.y() * platform::twipsPerPixelY());
+    m_context.core.store.writeNumber(settings::keys::SavePosX, frame.x() * platform::twipsPerPixelX());
+    m_context.core.store.writeNumber(settings::keys::SavePosY, frame.y() * platform::twipsPerPixelY());
 }
 
-} // namespace panel
+} // namespace app

@@ -11,34 +11,18 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QString>
 
-#include <functional>
+namespace app {
 
-class QWidget;
-
-namespace settings {
-class SettingsStore;
-}
-
-namespace panel {
-
-struct SavePanelSetup {
-    QWidget* mainWindow = nullptr;
-    settings::SettingsStore* store = nullptr;
-    QString programFolder;                            // Windows form
-    std::function<QString()> destinationList;         // FolderRegistry::ReadDestinationList
-    std::function<void(const QString& folder)> save;  // SaveConnector::Save
-    std::function<bool()> saveTarget;                 // ImageConsole::saveTarget
-    qint64 colourCount = 0;                           // 0 asks the screen
-    std::function<bool(const QString&)> folderExists; // tests; default util::FolderExists
-};
+class SaveConnector;
+struct WindowContext;
 
 class SavePanelConnector : public QObject {
     Q_OBJECT
 
 public:
-    explicit SavePanelConnector(SavePanelSetup setup, QObject* parent = nullptr);
+    // The panel's buttons save through `save`; its destinations are the registry's list.
+    SavePanelConnector(WindowContext& context, SaveConnector& save, QObject* parent = nullptr);
     ~SavePanelConnector() override;
 
     // MENUDSAV: creates the panel on first use, rebuilds its buttons and shows it.
@@ -47,14 +31,14 @@ public:
     void saveTargetChanged(bool pagesWithImages);
     // The main window closes: stores the panel's place (SavePosX, SavePosY) when it was created.
     void writePlace() const;
-
     // The panel, or nullptr before its first show.
-    SaveForm* form() const { return m_form.data(); }
+    panel::SaveForm* form() const { return m_form.data(); }
 
 private:
-    SavePanelSetup m_setup;
+    WindowContext& m_context;
+    SaveConnector& m_save;
     // The panel is a child of the main window: whichever goes first, it is deleted once.
-    QPointer<SaveForm> m_form;
+    QPointer<panel::SaveForm> m_form;
 };
 
-} // namespace panel
+} // namespace app
