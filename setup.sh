@@ -14,6 +14,8 @@ PACKAGES=(
     fonts-noto-cjk
     xvfb
     xauth
+    libmsiecf-dev
+    libbfio-dev
 )
 BUILD=build
 JOBS=$(nproc 2>/dev/null || echo 2)

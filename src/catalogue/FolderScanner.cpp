@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/CatalogueUi.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "catalogue/ListFiles.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingKeys.h"
@@ -120,10 +121,12 @@ bool FolderScanner::scanViewFolder() {
     return true;
 }
 
-void FolderScanner::walkFolder(const QString& path) {
+void FolderScanner::walkFolder(const QString& path, SubfolderCase subfolderCase) {
     m_ui.setStatusLine(1, QStringLiteral(" ［") + path + QStringLiteral("］"));
     const qsizetype base = m_folders.viewFolder.size() + (m_folders.viewFolder.endsWith(u'\\') ? 0 : 1);
-    const QString subfolder = path.size() > m_folders.viewFolder.size() ? path.mid(base) : QString();
+    QString subfolder = path.size() > m_folders.viewFolder.size() ? path.mid(base) : QString();
+    if (subfolderCase == SubfolderCase::Lower)
+        subfolder = subfolder.toLower();
     m_folders.rescanned = true;
 
     static const QString excluded = QStringLiteral("◆今日の訪問予定◆.htm");
@@ -155,6 +158,11 @@ void FolderScanner::walkFolder(const QString& path) {
         }
     }
     for (const QString& name : folders) {
+        if (subfolder.isEmpty() && name.compare(Ie5ContentFolder, Qt::CaseInsensitive) == 0 &&
+            platform::fileLength(util::JoinPath(util::JoinPath(path, name), Ie5IndexName)) >= 0) {
+            walkIe5Cache(util::JoinPath(path, name));
+            continue;
+        }
         if (name.left(5).toLower() != QLatin1String("cache"))
             continue;
         m_folders.cacheView = true;
@@ -162,6 +170,41 @@ void FolderScanner::walkFolder(const QString& path) {
         walkFolder(sub);
         ReadCacheIndex(sub, scan.cacheIndex, m_settings, m_ui);
     }
+}
+
+void FolderScanner::walkIe5Cache(const QString& content) {
+    m_folders.cacheView = true;
+    const QString indexPath = util::JoinPath(content, Ie5IndexName);
+    const Ie5Index index = readIe5Index(indexPath);
+    CacheIndexList& list = m_texts.scan.cacheIndex;
+    list.setBuilt(true);
+    if (!index.ok())
+        ReportFatal(m_ui, QStringLiteral("ReadActualList"), ErrorDeviceIO,
+                    errorDescription(ErrorDeviceIO) + QStringLiteral("  ") + indexPath);
+
+    // The subfolders the index names; when it could not be read, every subfolder there is,
+    // so that its pages are still listed (without addresses).
+    QStringList subfolders;
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(content, QStringLiteral("*.*")))) {
+        if (e.isFolder() && !e.name.startsWith(u'.') &&
+            (!index.ok() || index.directories.contains(e.name, Qt::CaseInsensitive)))
+            subfolders.append(e.name);
+    }
+    for (const QString& name : subfolders)
+        walkFolder(util::JoinPath(content, name), SubfolderCase::Lower);
+
+    const QString contentName = util::FileNameOf(content);
+    for (const Ie5Record& r : index.records) {
+        if (r.directory.isEmpty() || r.fileName.isEmpty())
+            continue;
+        const QString address = ie5Address(r.location);
+        // A name holding a separator would lead out of its cache subfolder.
+        if (address.isEmpty() || r.fileName.contains(u'\\') || r.fileName.contains(u'/') ||
+            r.fileName.contains(u':') || r.directory.contains(u'\\') || r.directory.contains(u'/'))
+            continue;
+        list.append(address.toLower(), util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower());
+    }
+    m_settings.writeText(settings::keys::LastAppend, QString());
 }
 
 void FolderScanner::carryOverUrlNumbers(const ScanList& old) {

@@ -2,6 +2,8 @@
 
 // The folder scan of the view folder: numbers every HTML page (its serial), records its
 // last-write time, lists the images and has the cache index of every "cache*" subfolder read.
+// A view folder holding "Content.IE5\index.dat" (the cache of later browsers) is a cache view
+// too: the subfolders that index names are walked and its records give the cache index list.
 // A folder scan file whose stamp matches the list stamp is used instead of walking.
 //
 // Cost: one listing per folder walked and O(1) work per entry; the lists grow in place.
@@ -33,7 +35,13 @@ public:
     static QString missingViewFolderMessage();
 
 private:
-    void walkFolder(const QString& path);
+    // The subfolder part of the scan records as found on disk, or in lower case as the records
+    // of the cache index list that point at them.
+    enum class SubfolderCase { AsFound, Lower };
+    void walkFolder(const QString& path, SubfolderCase subfolderCase = SubfolderCase::AsFound);
+    // A "Content.IE5" folder: the subfolders its index.dat names are walked and its URL
+    // records become the cache index list.
+    void walkIe5Cache(const QString& content);
     void carryOverUrlNumbers(const ScanList& old);
 
     FolderState& m_folders;
