@@ -170,4 +170,16 @@ QString withoutCacheNumber(const QString& name) {
     return out;
 }
 
+bool inIe5Cache(const QString& relativePath) {
+    const QStringList parts = QString(relativePath).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts);
+    // The cache folder stands right above the file's subfolder.
+    return parts.size() >= 3 && parts.at(parts.size() - 3).compare(Ie5ContentFolder, Qt::CaseInsensitive) == 0;
+}
+
+QString savedFileName(const QString& relativePath) {
+    QString name = QString(relativePath).replace(u'/', u'\\');
+    name = name.mid(name.lastIndexOf(u'\\') + 1);
+    return inIe5Cache(relativePath) ? withoutCacheNumber(name) : name;
+}
+
 } // namespace catalogue

@@ -48,4 +48,11 @@ QString ie5Address(const QString& location);
 // "a[12]" gives "a". A name without such a number is returned as it is.
 QString withoutCacheNumber(const QString& name);
 
+// The name a file of the view folder is saved under: its own name (`relativePath` after its
+// last "\"), without the number the cache added when the file lies in a "Content.IE5"
+// subfolder ("content.ie5\8xk2jq1a\index[1].htm" is saved as "index.htm").
+QString savedFileName(const QString& relativePath);
+// True when the file of `relativePath` (or a full path) lies in a subfolder of "Content.IE5".
+bool inIe5Cache(const QString& relativePath);
+
 } // namespace catalogue

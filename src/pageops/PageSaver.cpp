@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "catalogue/Separators.h"
 #include "pageops/FileTests.h"
 #include "pageops/ImageQuestions.h"
@@ -115,7 +116,10 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
     }
     resetBatch(destination);
     for (const SaveRow& row : selected) {
-        const QString target = targetNameOf(row.fileName, row.address);
+        // A file of the browser's cache loses the number the cache gave its name.
+        const QString saveAs =
+            catalogue::inIe5Cache(row.relativePath) ? catalogue::withoutCacheNumber(row.fileName) : row.fileName;
+        const QString target = targetNameOf(saveAs, row.address);
         m_ui.addConsoleLine(QStringLiteral("コピー中：") + row.fileName, 2);
         if (row.fileName.isEmpty())
             continue;

@@ -1,6 +1,7 @@
 #include "pageops/ReferenceScanner.h"
 
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "pageops/CaseFold.h"
 #include "pageops/DoubtfulImageAsker.h"
 #include "pageops/FileTests.h"
@@ -262,7 +263,8 @@ int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const Q
         const QString key = image.toLower();
 
         // The name in the destination folder; it must stay inside that folder.
-        QString destination = safeFileName(image.mid(image.lastIndexOf(u'\\') + 1));
+        // A file of the browser's cache loses the number the cache gave its name.
+        QString destination = safeFileName(catalogue::savedFileName(image));
         if (destination != ref.imageName)
             changed = true;
 

@@ -148,6 +148,19 @@ TEST(Ie5Index, CacheNumbersLeaveNames) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(withoutCacheNumber(QString::fromUtf8(c.name)), QString::fromUtf8(c.plain)) << c.name;
+    // Only a file of the cache's own subfolders loses the number.
+    const struct {
+        const char* path;
+        const char* saved;
+    } paths[] = {
+        {"content.ie5\\8xk2jq1a\\index[1].htm", "index.htm"},
+        {"Z:\\disk\\Temporary Internet Files\\Content.IE5\\8XK2JQ1A\\logo[2].gif", "logo.gif"},
+        {"\\list[1].htm", "list[1].htm"},
+        {"cache1\\a[1].htm", "a[1].htm"},
+        {"content.ie5\\index[1].htm", "index[1].htm"},
+    };
+    for (const auto& p : paths)
+        EXPECT_EQ(savedFileName(QString::fromUtf8(p.path)), QString::fromUtf8(p.saved)) << p.path;
 }
 
 TEST(Ie5Cache, IsACacheViewWhosePagesTheIndexNames) {

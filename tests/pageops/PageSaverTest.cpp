@@ -232,3 +232,38 @@ TEST_F(PageSaverTest, ImageListPagesAreNotSaved) {
 }
 
 } // namespace
+
+TEST_F(PageSaverTest, CacheNumbersOfAnIe5CacheAreNotPartOfSavedNames) {
+    for (const bool clash : {false, true}) {
+        SCOPED_TRACE(clash ? "a different index.htm in the destination" : "free names");
+        PageSaverTest::TearDown();
+        m_saver.reset();
+        m_questions.reset();
+        m_scanner.reset();
+        scan = {};
+        SetUp();
+        folders.cacheView = true;
+        writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/logo[1].gif"), "GIF89a-image");
+        scan.imageList.append(QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif"));
+        scan.cacheIndex.append(QStringLiteral("host/dir/logo.gif"), QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif"));
+        scan.cacheIndex.setBuilt(true);
+        writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/index[1].htm"), "<img src=\"logo.gif\">");
+        if (clash)
+            writeFile(QStringLiteral("dest/index.htm"), "<p>another page</p>");
+        const SaveRow row{-1, QStringLiteral("Top"), QStringLiteral("host/dir/index.htm"), QStringLiteral("index[1].htm"),
+                          QStringLiteral("content.ie5\\8xk2jq1a\\index[1].htm")};
+
+        saveAll({row});
+
+        const QString page = clash ? QStringLiteral("index～01.htm") : QStringLiteral("index.htm");
+        EXPECT_EQ(readBack(dest(page)), QByteArray("<img src=\"logo.gif\">"));
+        EXPECT_EQ(readBack(dest(QStringLiteral("logo.gif"))), QByteArray("GIF89a-image"));
+        QStringList expected = {page, QStringLiteral("logo.gif")};
+        if (clash)
+            expected.append(QStringLiteral("index.htm"));
+        QStringList files = destinationFiles();
+        files.sort();
+        expected.sort();
+        EXPECT_EQ(files, expected);
+    }
+}
