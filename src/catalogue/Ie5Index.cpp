@@ -1,10 +1,12 @@
 #include "catalogue/Ie5Index.h"
 
 #include "platform/FileSystem.h"
+#include "util/Paths.h"
 
 #include <libmsiecf.h>
 
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <memory>
 #include <optional>
@@ -48,6 +50,21 @@ std::optional<QString> itemText(libmsiecf_item_t* item, SizeFn sizeOf, TextFn te
         return std::nullopt;
     }
     return QString::fromUtf8(bytes.constData()); // up to its terminating NUL
+}
+
+QByteArray itemData(libmsiecf_item_t* item) {
+    libmsiecf_error_t* error = nullptr;
+    size_t size = 0;
+    if (libmsiecf_url_get_data_size(item, &size, &error) != 1 || size == 0) {
+        dropError(error);
+        return {};
+    }
+    QByteArray data(qsizetype(size), '\0');
+    if (libmsiecf_url_get_data(item, reinterpret_cast<uint8_t*>(data.data()), size, &error) != 1) {
+        dropError(error);
+        return {};
+    }
+    return data;
 }
 
 struct FileCloser {
@@ -135,6 +152,7 @@ Ie5Index readIe5Index(const QString& path) {
                     r.secondaryTime = time;
                 else
                     dropError(error);
+                r.title = titleOfRecordData(itemData(item));
                 index.records.append(r);
             }
         }
@@ -143,6 +161,44 @@ Ie5Index readIe5Index(const QString& path) {
         dropError(error);
     }
     return index;
+}
+
+QString titleOfRecordData(const QByteArray& data) {
+    constexpr quint16 TitleEntry = 0x1F10;
+    qsizetype at = 0;
+    while (at + 4 <= data.size()) {
+        const quint16 size = qFromLittleEndian<quint16>(data.constData() + at);
+        const quint16 type = qFromLittleEndian<quint16>(data.constData() + at + 2);
+        if (size < 4 || at + size > data.size())
+            break;
+        if (type == TitleEntry) {
+            QString title;
+            for (qsizetype i = at + 4; i + 1 < at + size; i += 2) {
+                const char16_t c = qFromLittleEndian<char16_t>(data.constData() + i);
+                if (c == 0)
+                    break;
+                // Control characters cannot stand in the separator-delimited texts.
+                title += c < 0x20 || c == 0x7F ? u' ' : QChar(c);
+            }
+            return title;
+        }
+        at += size;
+    }
+    return QString();
+}
+
+QStringList ie5HistoryIndexFiles(const QString& historyFolder) {
+    QStringList files;
+    const QString folder = util::JoinPath(historyFolder, Ie5HistoryFolder);
+    const QString main = util::JoinPath(folder, Ie5IndexName);
+    if (platform::fileLength(main) >= 0)
+        files.append(main);
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*.*")))) {
+        const QString daily = util::JoinPath(util::JoinPath(folder, e.name), Ie5IndexName);
+        if (e.isFolder() && platform::fileLength(daily) >= 0)
+            files.append(daily);
+    }
+    return files;
 }
 
 QString ie5Address(const QString& location) {

@@ -5,7 +5,8 @@
 //
 // Only URL records are taken: their location (the address, in a history index preceded by
 // "Visited: user@" or ":yyyymmddyyyymmdd: user@"), the cache subfolder and file name of the
-// cached copy, and the two times. REDR (redirection) and LEAK (file left behind) records are
+// cached copy, the two times, and the page title that history records keep in their data
+// (a list of entries: 16-bit size, 16-bit type; the title is the UTF-16 string of type 0x1F10). REDR (redirection) and LEAK (file left behind) records are
 // skipped. Texts are decoded as Windows-31J; a record whose texts do not decode is skipped.
 
 #include <QList>
@@ -23,6 +24,7 @@ struct Ie5Record {
     QString location;          // as stored
     QString directory;         // the cache subfolder holding the file; empty when none
     QString fileName;          // "index[1].htm"; empty when the record names no file
+    QString title;             // the page title a history record holds; empty when none
     quint64 primaryTime = 0;   // FILETIME: last access
     quint64 secondaryTime = 0; // FILETIME: last modification
 };
@@ -38,6 +40,13 @@ struct Ie5Index {
 // or is damaged so that it cannot be opened gives no records and the reason in `error`; a
 // record that cannot be read is skipped and the others are kept.
 Ie5Index readIe5Index(const QString& path);
+
+// The title in the data of a URL record; empty when it holds none.
+QString titleOfRecordData(const QByteArray& data);
+
+// The history index files of the later browsers inside a history folder: "History.IE5\index.dat"
+// and the daily and weekly "History.IE5\MSHist...\index.dat", as Windows paths.
+QStringList ie5HistoryIndexFiles(const QString& historyFolder);
 
 // The address a location stands for: a history prefix up to "@" is dropped, a leading
 // "http://" removed and "https://" kept; any other scheme (ftp, file, res, ":Host:" entries)

@@ -131,7 +131,7 @@ TEST(Export, RowsEqualTheCatalogueListFileOfAFirstStart) {
         EXPECT_EQ(row.file.isEmpty(), row.date == 0) << row.title.toStdString();
 }
 
-TEST(Export, AGeneratedIe5CacheListsEveryPageWithItsAddress) {
+TEST(Export, AGeneratedIe5CacheListsEveryPageInItsTree) {
     QTemporaryDir dir;
     gendata::GeneratorOptions options;
     options.outDir = dir.path();
@@ -142,17 +142,23 @@ TEST(Export, AGeneratedIe5CacheListsEveryPageWithItsAddress) {
     const ExportResult r = exportCatalogue(g.cacheFolder, g.historyFolder);
     ASSERT_TRUE(r.error.isEmpty());
     EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(u'\n').toStdString();
-    int withAddress = 0;
+    // Its history gives the tree: group rows for the sites, the pages below them with titles.
+    int pages = 0;
+    int groups = 0;
     for (const ExportRow& row : r.rows) {
-        ASSERT_TRUE(row.file.startsWith(QStringLiteral("Content.IE5\\"))) << row.file.toStdString();
-        EXPECT_TRUE(QFile::exists(g.cacheFolder + u'/' + QString(row.file).replace(u'\\', u'/')));
-        EXPECT_TRUE(row.file.contains(QStringLiteral("[1].")) || row.file.contains(QStringLiteral("[2].")) ||
-                    row.file.contains(QStringLiteral("[3].")));
-        withAddress += row.address.isEmpty() ? 0 : 1;
+        EXPECT_FALSE(row.address.isEmpty()) << row.file.toStdString();
         EXPECT_FALSE(row.address.endsWith(QStringLiteral("/gone.htm")));
+        if (row.file.isEmpty()) {
+            ++groups;
+            continue;
+        }
+        ++pages;
+        EXPECT_TRUE(row.file.startsWith(QStringLiteral("Content.IE5\\"))) << row.file.toStdString();
+        EXPECT_TRUE(QFile::exists(g.cacheFolder + u'/' + QString(row.file).replace(u'\\', u'/')));
+        EXPECT_NE(row.title, util::FileNameOf(row.address)) << "a row titled by its address";
     }
-    EXPECT_EQ(r.rows.size(), g.pages);
-    EXPECT_EQ(withAddress, g.pages);
+    EXPECT_EQ(pages, g.pages);
+    EXPECT_GT(groups, 0);
 }
 
 TEST(Export, JsonAndCsvForms) {

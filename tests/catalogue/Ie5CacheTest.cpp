@@ -261,3 +261,65 @@ TEST(Ie5Index, RealIndexFilesOfTheCorpus) {
     ASSERT_TRUE(large.ok());
     EXPECT_EQ(large.records.size(), 984);
 }
+
+TEST(Ie5History, RecordsGiveAddressesAndTitles) {
+    TestProgramFolder prog;
+    gendata::Ie5IndexWriter w;
+    w.add({Kind::Url, "Visited: user@http://www.a.jp/index.htm", 0xFE, {}, Time1, Time1, QStringLiteral("A top")});
+    w.add({Kind::Url, "Visited: user@https://www.b.jp/x.html", 0xFE, {}, Time1, Time1, QStringLiteral("京都の案内")});
+    w.add({Kind::Url, "Visited: user@http://www.a.jp/logo.gif", 0xFE, {}, Time1, Time1, QStringLiteral("logo")});
+    w.add({Kind::Url, ":2013031020130311: -@:Host: www.a.jp", 0xFE, {}, Time1, Time1, {}});
+    w.add({Kind::Redirect, "http://go.example/fwlink", 0, {}, 0, 0, {}});
+    w.add({Kind::Url, "Visited: user@http://www.a.jp/dir/", 0xFE, {}, Time1, Time1, {}});
+    w.add({Kind::Url, "Visited: user@http://www.a.jp/tab.htm", 0xFE, {}, Time1, Time1, QStringLiteral("a\tb")});
+    prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), w.bytes());
+    QStringList got;
+    for (const HistoryRecord& h : HistoryRecords(QStringLiteral("C:\\hist\\History.IE5\\index.dat")))
+        got.append(h.address + u'|' + h.title + u'|' + (h.from256 ? u'1' : u'0'));
+    EXPECT_EQ(got, QStringList({QStringLiteral("www.a.jp/index.htm|A top|1"),
+                                QStringLiteral("https://www.b.jp/x.html|京都の案内|1"),
+                                QStringLiteral("www.a.jp/dir/||1"), QStringLiteral("www.a.jp/tab.htm|a b|1")}));
+}
+
+TEST(Ie5History, StampsAreKeyedByThePathInsideTheHistoryFolder) {
+    TestProgramFolder prog;
+    const QByteArray index = gendata::Ie5IndexWriter().bytes();
+    prog.writeHostFile(QStringLiteral("hist/MM256.DAT"), "Client UrlCache MMF Ver 3.2");
+    prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), index);
+    prog.writeHostFile(QStringLiteral("hist/History.IE5/MSHist011997082919970830/index.dat"), index);
+    prog.writeHostFile(QStringLiteral("hist/History.IE5/empty/placeholder.txt"), "x");
+    const QString hist = QStringLiteral("C:\\hist");
+    EXPECT_EQ(historyIndexFiles(hist),
+              QStringList({QStringLiteral("C:\\hist\\MM256.DAT"), QStringLiteral("C:\\hist\\History.IE5\\index.dat"),
+                           QStringLiteral("C:\\hist\\History.IE5\\MSHist011997082919970830\\index.dat")}));
+    EXPECT_TRUE(HistoryIndexChanged(hist, prog.settings));
+    for (const char* key : {"MM256Last", "History.IE5\\indexLast", "History.IE5\\MSHist011997082919970830\\indexLast"})
+        EXPECT_EQ(prog.settings.readText(QString::fromLatin1(key)).size(), 12) << key;
+    EXPECT_FALSE(HistoryIndexChanged(hist, prog.settings));
+    const QString daily = QStringLiteral("C:\\hist\\History.IE5\\MSHist011997082919970830\\index.dat");
+    ASSERT_TRUE(platform::setFileWriteTime(daily, *platform::fileWriteTime(daily) - 36000000000ULL));
+    EXPECT_TRUE(HistoryIndexChanged(hist, prog.settings));
+    EXPECT_FALSE(HistoryIndexChanged(hist, prog.settings));
+}
+
+TEST(Ie5Cache, TheHistoryGivesTitlesAndTheTree) {
+    Ie5Cache c;
+    gendata::Ie5IndexWriter history;
+    history.add({Kind::Url, "Visited: user@http://www.a.jp/index.htm", 0xFE, {}, Time1, Time1,
+                 QStringLiteral("From the history")});
+    history.add({Kind::Url, "Visited: user@http://www.a.jp/sub/page.htm", 0xFE, {}, Time1, Time1,
+                 QStringLiteral("Sub from the history")});
+    c.prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), history.bytes());
+    c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/Q0ZT5RWB/page[1].htm"), page("Sub page"));
+    gendata::Ie5IndexWriter index = sampleIndex();
+    index.add({Kind::Url, "http://www.a.jp/sub/page.htm", 1, "page[1].htm", Time1, Time1, {}});
+    c.writeIndex(index.bytes());
+    const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+    ASSERT_TRUE(r.error.isEmpty());
+    QStringList rows;
+    for (const ExportRow& row : r.rows)
+        rows.append(row.title + u'|' + row.address + u'|' + QString::number(row.level));
+    EXPECT_EQ(rows.mid(0, 3), QStringList({QStringLiteral("www.a.jp|www.a.jp|1"),
+                                           QStringLiteral("From the history|www.a.jp/index.htm|2"),
+                                           QStringLiteral("Sub from the history|www.a.jp/sub/page.htm|2")}));
+}

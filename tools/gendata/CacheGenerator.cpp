@@ -178,21 +178,31 @@ QString relativePrefix(const QString& dir) {
     return QStringLiteral("../").repeated(dir.count(u'/'));
 }
 
-// The history of the IE5 shape: most pages, visited by one user, in History.IE5\index.dat.
+// The history of the IE5 shape: most pages with their titles, visited by one user, in
+// History.IE5\index.dat, and the first pages again in a daily index beside it.
 void writeIe5History(Writer& writer, Random& rng, const QList<Page>& pages, const QString& history,
                      const QDateTime& base, GeneratorReport& report) {
-    Ie5IndexWriter index;
+    Ie5IndexWriter main;
+    Ie5IndexWriter daily;
     for (int i = 0; i < pages.size(); ++i) {
-        if (rng.below(10) >= 8)
-            continue;
         const Page& p = pages.at(i);
+        const QByteArray address = "http://" + (p.host + u'/' + p.dir + p.name).toUtf8();
+        QString title = p.title;
+        title.replace(QLatin1String("&amp;"), QLatin1String("&"));
         const quint64 time = fileTimeOf(base.addSecs(qint64(i) * 40 * 60));
-        index.add({Ie5IndexEntry::Kind::Url, "Visited: user@http://" + (p.host + u'/' + p.dir + p.name).toUtf8(), 0xFE,
-                   {}, time, time});
-        ++report.historyRecords;
+        if (rng.below(10) < 8) {
+            main.add({Ie5IndexEntry::Kind::Url, "Visited: user@" + address, 0xFE, {}, time, time, title});
+            ++report.historyRecords;
+        }
+        if (i < 10) {
+            daily.add({Ie5IndexEntry::Kind::Url, ":1997082919970830: user@" + address, 0xFE, {}, time, time, title});
+            ++report.historyRecords;
+        }
     }
-    QDir().mkpath(history + QStringLiteral("/History.IE5"));
-    writer.write(history + QStringLiteral("/History.IE5/index.dat"), index.bytes(), base.addDays(31));
+    const QString folder = history + QStringLiteral("/History.IE5");
+    QDir().mkpath(folder + QStringLiteral("/MSHist011997082919970830"));
+    writer.write(folder + QStringLiteral("/index.dat"), main.bytes(), base.addDays(31));
+    writer.write(folder + QStringLiteral("/MSHist011997082919970830/index.dat"), daily.bytes(), base.addDays(31));
 }
 
 } // namespace

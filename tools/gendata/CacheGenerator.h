@@ -21,7 +21,9 @@
 //                                                  record per file, one for an address without
 //                                                  a file, one whose file is gone, a REDR and a
 //                                                  LEAK record
-//   History/History.IE5/index.dat                  "Visited: user@http://..." URL records
+//   History/History.IE5/index.dat                  "Visited: user@http://..." URL records with
+//                                                  the pages' titles, and a daily index in
+//                                                  History.IE5/MSHist01.../index.dat
 //
 // Everything is derived from the seed, file times included, so two runs give the same bytes.
 

@@ -24,6 +24,24 @@ int blocksFor(int bytes) {
     return (bytes + BlockSize - 1) / BlockSize;
 }
 
+// The data of a history record: a leading entry, then the title as the UTF-16 string of the
+// entry type 0x1F10, each entry a 16-bit size and a 16-bit type, the size a multiple of four.
+QByteArray titleData(const QString& title) {
+    if (title.isEmpty())
+        return {};
+    QByteArray data(16, '\0');
+    data[0] = 16;
+    data[2] = 2;
+    QByteArray text(reinterpret_cast<const char*>(title.utf16()), title.size() * 2);
+    text.append(2, '\0');
+    const int size = (4 + int(text.size()) + 3) / 4 * 4;
+    QByteArray entry(size, '\0');
+    qToLittleEndian(quint16(size), entry.data());
+    qToLittleEndian(quint16(0x1F10), entry.data() + 2);
+    entry.replace(4, int(text.size()), text);
+    return data + entry + QByteArray(4, '\0');
+}
+
 // One record padded to whole blocks, its block count in the header.
 QByteArray record(const Ie5IndexEntry& e) {
     QByteArray r;
@@ -31,7 +49,14 @@ QByteArray record(const Ie5IndexEntry& e) {
     case Ie5IndexEntry::Kind::Url: {
         const int location = UrlHeaderSize;
         const int fileName = location + int(e.location.size()) + 1;
-        r = QByteArray(fileName + int(e.fileName.size()) + 1, '\0');
+        const QByteArray data = titleData(e.title);
+        const int dataAt = (fileName + int(e.fileName.size()) + 1 + 3) / 4 * 4;
+        r = QByteArray(dataAt + int(data.size()), '\0');
+        if (!data.isEmpty()) {
+            put32(r, 68, dataAt);
+            put32(r, 72, quint32(data.size()));
+            r.replace(dataAt, int(data.size()), data);
+        }
         r.replace(0, 4, "URL ");
         put64(r, 8, e.secondaryTime);
         put64(r, 16, e.primaryTime);

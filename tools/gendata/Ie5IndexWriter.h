@@ -6,8 +6,8 @@
 // each a whole number of 128-byte blocks. Little-endian throughout.
 //
 // Only what the program's reader takes is filled in: the address (location), the cache
-// directory index and file name of URL records, their two FILETIMEs, REDR locations and LEAK
-// file names. Everything else is zero.
+// directory index and file name of URL records, their two FILETIMEs and title, REDR locations
+// and LEAK file names. Everything else is zero.
 
 #include <QByteArray>
 #include <QList>
@@ -23,6 +23,7 @@ struct Ie5IndexEntry {
     QByteArray fileName;      // "index[1].htm"; empty: no file name
     quint64 primaryTime = 0;  // FILETIME
     quint64 secondaryTime = 0;
+    QString title;            // kept in the record's data, as history records keep it
 };
 
 class Ie5IndexWriter {
