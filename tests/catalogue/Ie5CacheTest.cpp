@@ -4,6 +4,7 @@
 // real index files of the corpus when it is present.
 
 #include "TestProgramFolder.h"
+#include "catalogue/BrowserFolders.h"
 #include "catalogue/CacheIndexReader.h"
 #include "catalogue/CatalogueExport.h"
 #include "catalogue/CatalogueTexts.h"
@@ -322,4 +323,26 @@ TEST(Ie5Cache, TheHistoryGivesTitlesAndTheTree) {
     EXPECT_EQ(rows.mid(0, 3), QStringList({QStringLiteral("www.a.jp|www.a.jp|1"),
                                            QStringLiteral("From the history|www.a.jp/index.htm|2"),
                                            QStringLiteral("Sub from the history|www.a.jp/sub/page.htm|2")}));
+}
+
+TEST(ProfileCaches, TheCachesOfEveryUserProfileAreFound) {
+    TestProgramFolder prog;
+    const QByteArray index = gendata::Ie5IndexWriter().bytes();
+    prog.writeHostFile(QStringLiteral("WINDOWS/Profiles/taro/Temporary Internet Files/Content.IE5/index.dat"), index);
+    prog.writeHostFile(QStringLiteral("WINDOWS/Profiles/taro/History/History.IE5/index.dat"), index);
+    prog.writeHostFile(QStringLiteral("Documents and Settings/hanako/Local Settings/Temporary Internet Files/"
+                                      "cache1/a.htm"),
+                       page("A"));
+    // Not caches: an empty folder, a profile without one, a file where a user folder would be.
+    prog.writeHostFile(QStringLiteral("Documents and Settings/ken/Local Settings/Temporary Internet Files/x.txt"), "x");
+    prog.writeHostFile(QStringLiteral("Documents and Settings/All Users/Desktop/x.txt"), "x");
+    prog.writeHostFile(QStringLiteral("WINDOWS/Profiles/readme.txt"), "x");
+    QStringList found;
+    for (const BrowserFolders& f : findProfileCaches())
+        found.append(f.cache + u'|' + f.history);
+    EXPECT_EQ(found, QStringList({
+                         QStringLiteral("C:\\WINDOWS\\Profiles\\taro\\Temporary Internet Files|"
+                                        "C:\\WINDOWS\\Profiles\\taro\\History"),
+                         QStringLiteral("C:\\Documents and Settings\\hanako\\Local Settings\\Temporary Internet Files|"),
+                     }));
 }
