@@ -721,6 +721,9 @@ void ListForm::offerProfileCaches()
     // The caches of the disk's user profiles are offered as view folders; when WINDIR has no
     // cache, the first of them (with its history) becomes the view folder.
     const QList<catalogue::BrowserFolders> found = catalogue::findProfileCaches();
+    // The WINDIR cache joins the list first, so that choosing another one does not drop it.
+    if (!found.isEmpty())
+        m_registry->offerViewFolder(m_folders.viewFolder);
     for (const catalogue::BrowserFolders& f : found)
         m_registry->offerViewFolder(f.cache);
     if (found.isEmpty() || !m_folders.viewFolder.isEmpty())

@@ -2,9 +2,13 @@
 
 // The folder scan of the view folder: numbers every HTML page (its serial), records its
 // last-write time, lists the images and has the cache index of every "cache*" subfolder read.
+// A browser cache (a folder with "cache*" subfolders directly in it) is walked through those
+// subfolders only; any other folder of saved pages into its subfolders, up to MaxWalkDepth
+// levels, skipping hidden folders and folder links. Page names keep their case as stored.
 // A view folder holding "Content.IE5\index.dat" (the cache of later browsers) is a cache view
 // too: the subfolders that index names are walked and its records give the cache index list.
-// A folder scan file whose stamp matches the list stamp is used instead of walking.
+// A folder scan file whose stamp matches the list stamp, written in the current form, is used
+// instead of walking.
 //
 // Cost: one listing per folder walked and O(1) work per entry; the lists grow in place.
 
@@ -23,6 +27,9 @@ class ScanList;
 
 class FolderScanner {
 public:
+    // How many levels of subfolders below a view folder of saved pages are walked.
+    static constexpr int MaxWalkDepth = 3;
+
     FolderScanner(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
                   CatalogueUi& ui);
 
@@ -35,10 +42,8 @@ public:
     static QString missingViewFolderMessage();
 
 private:
-    // The subfolder part of the scan records as found on disk, or in lower case as the records
-    // of the cache index list that point at them.
-    enum class SubfolderCase { AsFound, Lower };
-    void walkFolder(const QString& path, SubfolderCase subfolderCase = SubfolderCase::AsFound);
+    // Walks `path`, `depth` levels below the view folder (0 for the view folder itself).
+    void walkFolder(const QString& path, int depth);
     // A "Content.IE5" folder: the subfolders its index.dat names are walked and its URL
     // records become the cache index list.
     void walkIe5Cache(const QString& content);

@@ -169,11 +169,12 @@ TEST(Ie5Cache, IsACacheViewWhosePagesTheIndexNames) {
     ASSERT_TRUE(c.scan());
     EXPECT_TRUE(c.folders.cacheView);
     EXPECT_EQ(c.prog.settings.readNumber(settings::keys::IE3_Installed, 0), -1);
-    EXPECT_EQ(c.scanPaths(), QStringList({QStringLiteral("\\saved.htm"),
-                                          QStringLiteral("content.ie5\\8xk2jq1a\\index[1].htm"),
-                                          QStringLiteral("content.ie5\\q0zt5rwb\\guide[2].html"),
-                                          QStringLiteral("content.ie5\\q0zt5rwb\\left[1].htm")}));
-    EXPECT_EQ(c.texts.scan.imageList.text().count(QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif")), 1);
+    // The scan records keep the names as stored; the cache index list is in lower case.
+    EXPECT_EQ(c.scanPaths(), QStringList({QStringLiteral("Content.IE5\\8XK2JQ1A\\index[1].htm"),
+                                          QStringLiteral("Content.IE5\\Q0ZT5RWB\\guide[2].html"),
+                                          QStringLiteral("Content.IE5\\Q0ZT5RWB\\left[1].htm"),
+                                          QStringLiteral("\\saved.htm")}));
+    EXPECT_EQ(c.texts.scan.imageList.text().count(QStringLiteral("Content.IE5\\8XK2JQ1A\\logo[1].gif")), 1);
     // URL records with a file in a cache subfolder; a scheme other than http(s) gives none.
     EXPECT_EQ(c.cacheIndex(),
               QStringList({QStringLiteral("www.a.jp/index.htm|content.ie5\\8xk2jq1a\\index[1].htm"),
@@ -229,8 +230,8 @@ TEST(Ie5Cache, RowsOfAFirstStart) {
     EXPECT_EQ(rows, QStringList({
                         QStringLiteral("A top|www.a.jp/index.htm|Content.IE5\\8XK2JQ1A\\index[1].htm|1"),
                         QStringLiteral("B guide|https://www.b.jp/docs/guide.html|Content.IE5\\Q0ZT5RWB\\guide[2].html|1"),
-                        QStringLiteral("left behind||Content.IE5\\Q0ZT5RWB\\left[1].htm|1"),
-                        QStringLiteral("saved||saved.htm|1"),
+                        QStringLiteral("Left behind||Content.IE5\\Q0ZT5RWB\\left[1].htm|1"),
+                        QStringLiteral("Saved||saved.htm|1"),
                     }));
 }
 
