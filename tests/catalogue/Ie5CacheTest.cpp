@@ -264,6 +264,20 @@ TEST(Ie5Index, RealIndexFilesOfTheCorpus) {
     EXPECT_EQ(large.records.size(), 984);
 }
 
+TEST(Ie5Cache, AnAddressEndingInASlashTakesTheNameWithoutTheCacheNumber) {
+    Ie5Cache c;
+    c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/top[1].htm"), page("C top"));
+    gendata::Ie5IndexWriter index = sampleIndex();
+    index.add({Kind::Url, "http://www.c.jp/", 0, "top[1].htm", Time1, Time1, {}});
+    c.writeIndex(index.bytes());
+    const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+    QStringList addresses;
+    for (const ExportRow& row : r.rows)
+        if (row.title == QStringLiteral("C top"))
+            addresses.append(row.address);
+    EXPECT_EQ(addresses, QStringList(QStringLiteral("www.c.jp/top.htm")));
+}
+
 TEST(Ie5History, RecordsGiveAddressesAndTitles) {
     TestProgramFolder prog;
     gendata::Ie5IndexWriter w;
