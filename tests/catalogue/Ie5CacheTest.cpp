@@ -297,6 +297,31 @@ TEST(Ie5History, RecordsGiveAddressesAndTitles) {
                                 QStringLiteral("www.a.jp/dir/||1"), QStringLiteral("www.a.jp/tab.htm|a b|1")}));
 }
 
+TEST(Ie5History, TitlesOfRecordDataThatDoNotHold) {
+    // A leading entry of 16 bytes, then the title entry (size, type 0x1F10, UTF-16 text).
+    const QByteArray lead = QByteArray("\x10\x00\x02\x00", 4) + QByteArray(12, '\0');
+    const auto entry = [](int size, const QByteArray& text) {
+        return QByteArray(1, char(size)) + QByteArray("\x00\x10\x1f", 3) + text;
+    };
+    const QByteArray ab("A\0B\0\0\0", 6);
+    const struct {
+        const char* name;
+        QByteArray data;
+        const char* title;
+    } cases[] = {
+        {"whole", lead + entry(12, ab + QByteArray(2, '\0')), "AB"},
+        {"no terminating NUL", lead + entry(8, QByteArray("A\0B\0", 4)), "AB"},
+        {"odd size", lead + entry(9, QByteArray("A\0B\0C", 5)), "AB"},
+        {"size past the end", lead + entry(40, ab), ""},
+        {"size below the header", QByteArray("\x02\x00\x10\x1f", 4) + entry(12, ab), ""},
+        {"no title entry", lead + lead, ""},
+        {"empty", QByteArray(), ""},
+        {"three bytes", QByteArray("\x10\x00\x02", 3), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(titleOfRecordData(c.data), QString::fromUtf8(c.title)) << c.name;
+}
+
 TEST(Ie5History, StampsAreKeyedByThePathInsideTheHistoryFolder) {
     TestProgramFolder prog;
     const QByteArray index = gendata::Ie5IndexWriter().bytes();
