@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -153,18 +152,28 @@ QString isoDate(quint64 fileTime) {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
 }
 
+namespace {
+
+// A JSON string literal (quotes and escapes as the JSON writer makes them).
+QByteArray jsonString(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
 QByteArray rowsAsJson(const QList<ExportRow>& rows) {
-    QJsonArray array;
-    for (const ExportRow& r : rows) {
-        QJsonObject o;
-        o.insert(QStringLiteral("title"), r.title);
-        o.insert(QStringLiteral("address"), r.address);
-        o.insert(QStringLiteral("file"), r.file);
-        o.insert(QStringLiteral("level"), r.level);
-        o.insert(QStringLiteral("date"), isoDate(r.date));
-        array.append(o);
+    // Written by hand so that the keys keep the order of the columns.
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ExportRow& r = rows.at(i);
+        out += i == 0 ? "\n" : ",\n";
+        out += "  {\"title\": " + jsonString(r.title) + ", \"address\": " + jsonString(r.address) +
+               ", \"file\": " + jsonString(r.file) + ", \"level\": " + QByteArray::number(r.level) +
+               ", \"date\": " + jsonString(isoDate(r.date)) + "}";
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    out += rows.isEmpty() ? "]\n" : "\n]\n";
+    return out;
 }
 
 namespace {

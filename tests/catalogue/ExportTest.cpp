@@ -174,11 +174,19 @@ TEST(Export, JsonAndCsvForms) {
                                               "cache1\\a.htm,2,1997-02-09T22:13:20Z\r\n"
                                               "\"two\nlines\",,\\b.htm,1,1970-01-01T00:00:00Z\r\n")
                                    .toUtf8());
-    const QJsonArray array = QJsonDocument::fromJson(rowsAsJson(rows)).array();
+    const QByteArray json = rowsAsJson(rows);
+    EXPECT_TRUE(json.startsWith("[\n  {\"title\": \"www.a.jp\", \"address\": \"www.a.jp\", \"file\": \"\", "
+                                "\"level\": 1, \"date\": \"\"},\n"))
+        << json.toStdString();
+    QJsonParseError error;
+    const QJsonArray array = QJsonDocument::fromJson(json, &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
     ASSERT_EQ(array.size(), 3);
     const QJsonObject second = array.at(1).toObject();
     EXPECT_EQ(second.keys(), QStringList({QStringLiteral("address"), QStringLiteral("date"), QStringLiteral("file"),
                                           QStringLiteral("level"), QStringLiteral("title")}));
+    EXPECT_EQ(array.at(2).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("two\nlines"));
+    EXPECT_EQ(rowsAsJson({}), QByteArray("[]\n"));
     EXPECT_EQ(second.value(QStringLiteral("title")).toString(), rows.at(1).title);
     EXPECT_EQ(second.value(QStringLiteral("file")).toString(), QStringLiteral("cache1\\a.htm"));
     EXPECT_EQ(second.value(QStringLiteral("level")).toInt(), 2);
