@@ -13,6 +13,7 @@
 #include "catalogue/Ie5Index.h"
 #include "gendata/Ie5IndexWriter.h"
 #include "settings/SettingKeys.h"
+#include "util/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,25 @@ TEST(Ie5Index, RealIndexFilesOfTheCorpus) {
     const Ie5Index large = readIe5Index(windows(corpus("msiecf/nfury_index.dat")));
     ASSERT_TRUE(large.ok());
     EXPECT_EQ(large.records.size(), 984);
+}
+
+TEST(Ie5Cache, WithoutItsIndexTheHistoryFindsPagesByNameAndTitle) {
+    // The cache index cannot be read: the history's addresses find their files as the history
+    // of the IE3 cache does, by name and title, through the cache's numbering of the names.
+    Ie5Cache c;
+    c.writeIndex("damaged");
+    gendata::Ie5IndexWriter history;
+    history.add({Kind::Url, "Visited: user@http://www.a.jp/index.htm", 0xFE, {}, Time1, Time1, QStringLiteral("A top")});
+    history.add({Kind::Url, "Visited: user@http://www.b.jp/guide.html", 0xFE, {}, Time1, Time1,
+                 QStringLiteral("Another title")});
+    c.prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), history.bytes());
+    const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+    QStringList rows;
+    for (const ExportRow& row : r.rows)
+        rows.append(row.title + u'|' + row.address + u'|' + util::FileNameOf(row.file));
+    EXPECT_TRUE(rows.contains(QStringLiteral("A top|www.a.jp/index.htm|index[1].htm"))) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("B guide||guide[2].html"))) << "a title that differs finds nothing";
+    EXPECT_EQ(r.warnings.size(), 1);
 }
 
 TEST(Ie5Cache, AnAddressEndingInASlashTakesTheNameWithoutTheCacheNumber) {
