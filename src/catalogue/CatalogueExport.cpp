@@ -99,9 +99,8 @@ ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHisto
     FolderState folders;
     folders.programFolder = program;
     folders.viewFolder = platform::windowsPath(hostRoot);
-    folders.historyFolder = platform::windowsPath(hostHistory.isEmpty()
-                                                      ? programDir.path() + QStringLiteral("/History")
-                                                      : QFileInfo(hostHistory).canonicalFilePath());
+    folders.historyFolder = platform::windowsPath(hostHistory.isEmpty() ? programDir.path() + QStringLiteral("/History")
+                                                                        : QFileInfo(hostHistory).canonicalFilePath());
     folders.tempFolder = program + QStringLiteral("\\TEMP");
 
     CatalogueTexts texts;
@@ -220,8 +219,8 @@ int runExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         return 2;
     }
     const QString absolute = QFileInfo(folder).absoluteFilePath();
-    const ExportResult result =
-        exportCatalogue(absolute, historyGiven ? QFileInfo(history).absoluteFilePath() : defaultHistoryFolder(absolute));
+    const ExportResult result = exportCatalogue(absolute, historyGiven ? QFileInfo(history).absoluteFilePath()
+                                                                       : defaultHistoryFolder(absolute));
     if (!result.error.isEmpty()) {
         std::fprintf(err, "quilb export: %s\n", result.error.toUtf8().constData());
         return 1;

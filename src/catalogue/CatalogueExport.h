@@ -17,15 +17,15 @@ namespace catalogue {
 struct ExportRow {
     QString title;
     QString address;
-    QString file;      // path relative to the folder, "\" between its parts; empty for a group row
+    QString file; // path relative to the folder, "\" between its parts; empty for a group row
     int level = 1;
-    quint64 date = 0;  // FILETIME of the row's file; 0 when the row has none
+    quint64 date = 0; // FILETIME of the row's file; 0 when the row has none
 };
 
 struct ExportResult {
     QList<ExportRow> rows;
-    QString error;         // one line; set when the folder could not be catalogued
-    QStringList warnings;  // what the window would have shown in message boxes, one line each
+    QString error;        // one line; set when the folder could not be catalogued
+    QStringList warnings; // what the window would have shown in message boxes, one line each
 };
 
 // The catalogue of `hostFolder` with the history of `hostHistory` (an empty text: none).

@@ -6,8 +6,9 @@
 // Only URL records are taken: their location (the address, in a history index preceded by
 // "Visited: user@" or ":yyyymmddyyyymmdd: user@"), the cache subfolder and file name of the
 // cached copy, the two times, and the page title that history records keep in their data
-// (a list of entries: 16-bit size, 16-bit type; the title is the UTF-16 string of type 0x1F10). REDR (redirection) and LEAK (file left behind) records are
-// skipped. Texts are decoded as Windows-31J; a record whose texts do not decode is skipped.
+// (a list of entries: 16-bit size, 16-bit type; the title is the UTF-16 string of type 0x1F10).
+// REDR (redirection) and LEAK (file left behind) records are skipped. Texts are decoded as
+// Windows-31J; a record whose texts do not decode is skipped.
 
 #include <QList>
 #include <QString>
@@ -30,7 +31,7 @@ struct Ie5Record {
 };
 
 struct Ie5Index {
-    QStringList directories; // the cache subfolders the index names, in table order
+    QStringList directories;  // the cache subfolders the index names, in table order
     QList<Ie5Record> records; // URL records in file order
     QString error;            // why the file could not be read; empty when it was
     bool ok() const { return error.isEmpty(); }

@@ -3,8 +3,8 @@
 // the JSON and CSV forms; and the command's refusals, exit codes and hands-off treatment of
 // the folder.
 
-#include "catalogue/CatalogueExport.h"
 #include "AssemblyFixture.h"
+#include "catalogue/CatalogueExport.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/Refresh.h"
 #include "catalogue/RefreshHost.h"

@@ -144,8 +144,9 @@ TEST(Ie5Index, CacheNumbersLeaveNames) {
         const char* name;
         const char* plain;
     } cases[] = {
-        {"index[1].htm", "index.htm"}, {"guide[12].html", "guide.html"}, {"logo[1]", "logo"},
-        {"a[1].b[2].gif", "a[1].b.gif"}, {"index.htm", "index.htm"},  {"list[x].htm", "list[x].htm"},
+        {"index[1].htm", "index.htm"}, {"guide[12].html", "guide.html"},
+        {"logo[1]", "logo"},           {"a[1].b[2].gif", "a[1].b.gif"},
+        {"index.htm", "index.htm"},    {"list[x].htm", "list[x].htm"},
         {"[1].htm", ".htm"},
     };
     for (const auto& c : cases)
@@ -171,10 +172,10 @@ TEST(Ie5Cache, IsACacheViewWhosePagesTheIndexNames) {
     EXPECT_TRUE(c.folders.cacheView);
     EXPECT_EQ(c.prog.settings.readNumber(settings::keys::IE3_Installed, 0), -1);
     // The scan records keep the names as stored; the cache index list is in lower case.
-    EXPECT_EQ(c.scanPaths(), QStringList({QStringLiteral("Content.IE5\\8XK2JQ1A\\index[1].htm"),
-                                          QStringLiteral("Content.IE5\\Q0ZT5RWB\\guide[2].html"),
-                                          QStringLiteral("Content.IE5\\Q0ZT5RWB\\left[1].htm"),
-                                          QStringLiteral("\\saved.htm")}));
+    EXPECT_EQ(c.scanPaths(),
+              QStringList({QStringLiteral("Content.IE5\\8XK2JQ1A\\index[1].htm"),
+                           QStringLiteral("Content.IE5\\Q0ZT5RWB\\guide[2].html"),
+                           QStringLiteral("Content.IE5\\Q0ZT5RWB\\left[1].htm"), QStringLiteral("\\saved.htm")}));
     EXPECT_EQ(c.texts.scan.imageList.text().count(QStringLiteral("Content.IE5\\8XK2JQ1A\\logo[1].gif")), 1);
     // URL records with a file in a cache subfolder; a scheme other than http(s) gives none.
     EXPECT_EQ(c.cacheIndex(),
@@ -228,12 +229,13 @@ TEST(Ie5Cache, RowsOfAFirstStart) {
     // A first start lists the cache files by title and the daily search gives them the
     // addresses the index holds. The file of gone.htm is missing: no row. The LEAK record's file
     // has no address, nor has the saved page; the file column shows the names as on disk.
-    EXPECT_EQ(rows, QStringList({
-                        QStringLiteral("A top|www.a.jp/index.htm|Content.IE5\\8XK2JQ1A\\index[1].htm|1"),
-                        QStringLiteral("B guide|https://www.b.jp/docs/guide.html|Content.IE5\\Q0ZT5RWB\\guide[2].html|1"),
-                        QStringLiteral("Left behind||Content.IE5\\Q0ZT5RWB\\left[1].htm|1"),
-                        QStringLiteral("Saved||saved.htm|1"),
-                    }));
+    EXPECT_EQ(rows,
+              QStringList({
+                  QStringLiteral("A top|www.a.jp/index.htm|Content.IE5\\8XK2JQ1A\\index[1].htm|1"),
+                  QStringLiteral("B guide|https://www.b.jp/docs/guide.html|Content.IE5\\Q0ZT5RWB\\guide[2].html|1"),
+                  QStringLiteral("Left behind||Content.IE5\\Q0ZT5RWB\\left[1].htm|1"),
+                  QStringLiteral("Saved||saved.htm|1"),
+              }));
 }
 
 TEST(Ie5Index, RealIndexFilesOfTheCorpus) {
@@ -271,15 +273,22 @@ TEST(Ie5Cache, WithoutItsIndexTheHistoryFindsPagesByNameAndTitle) {
     Ie5Cache c;
     c.writeIndex("damaged");
     gendata::Ie5IndexWriter history;
-    history.add({Kind::Url, "Visited: user@http://www.a.jp/index.htm", 0xFE, {}, Time1, Time1, QStringLiteral("A top")});
-    history.add({Kind::Url, "Visited: user@http://www.b.jp/guide.html", 0xFE, {}, Time1, Time1,
+    history.add(
+        {Kind::Url, "Visited: user@http://www.a.jp/index.htm", 0xFE, {}, Time1, Time1, QStringLiteral("A top")});
+    history.add({Kind::Url,
+                 "Visited: user@http://www.b.jp/guide.html",
+                 0xFE,
+                 {},
+                 Time1,
+                 Time1,
                  QStringLiteral("Another title")});
     c.prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), history.bytes());
     const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
     QStringList rows;
     for (const ExportRow& row : r.rows)
         rows.append(row.title + u'|' + row.address + u'|' + util::FileNameOf(row.file));
-    EXPECT_TRUE(rows.contains(QStringLiteral("A top|www.a.jp/index.htm|index[1].htm"))) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("A top|www.a.jp/index.htm|index[1].htm")))
+        << rows.join(u'\n').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("B guide||guide[2].html"))) << "a title that differs finds nothing";
     EXPECT_EQ(r.warnings.size(), 1);
 }
@@ -366,9 +375,19 @@ TEST(Ie5History, StampsAreKeyedByThePathInsideTheHistoryFolder) {
 TEST(Ie5Cache, TheHistoryGivesTitlesAndTheTree) {
     Ie5Cache c;
     gendata::Ie5IndexWriter history;
-    history.add({Kind::Url, "Visited: user@http://www.a.jp/index.htm", 0xFE, {}, Time1, Time1,
+    history.add({Kind::Url,
+                 "Visited: user@http://www.a.jp/index.htm",
+                 0xFE,
+                 {},
+                 Time1,
+                 Time1,
                  QStringLiteral("From the history")});
-    history.add({Kind::Url, "Visited: user@http://www.a.jp/sub/page.htm", 0xFE, {}, Time1, Time1,
+    history.add({Kind::Url,
+                 "Visited: user@http://www.a.jp/sub/page.htm",
+                 0xFE,
+                 {},
+                 Time1,
+                 Time1,
                  QStringLiteral("Sub from the history")});
     c.prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), history.bytes());
     c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/Q0ZT5RWB/page[1].htm"), page("Sub page"));
@@ -400,9 +419,10 @@ TEST(ProfileCaches, TheCachesOfEveryUserProfileAreFound) {
     QStringList found;
     for (const BrowserFolders& f : findProfileCaches())
         found.append(f.cache + u'|' + f.history);
-    EXPECT_EQ(found, QStringList({
-                         QStringLiteral("C:\\WINDOWS\\Profiles\\taro\\Temporary Internet Files|"
-                                        "C:\\WINDOWS\\Profiles\\taro\\History"),
-                         QStringLiteral("C:\\Documents and Settings\\hanako\\Local Settings\\Temporary Internet Files|"),
-                     }));
+    EXPECT_EQ(found,
+              QStringList({
+                  QStringLiteral("C:\\WINDOWS\\Profiles\\taro\\Temporary Internet Files|"
+                                 "C:\\WINDOWS\\Profiles\\taro\\History"),
+                  QStringLiteral("C:\\Documents and Settings\\hanako\\Local Settings\\Temporary Internet Files|"),
+              }));
 }

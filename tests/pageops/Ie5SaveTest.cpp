@@ -108,7 +108,8 @@ TEST(Ie5Save, PagesAndImagesArriveWithoutTheCacheNumbers) {
         const QRegularExpression img(QStringLiteral("<IMG SRC=\"([^\"/:]+\\.(?:gif|jpg))\""));
         for (auto it = img.globalMatch(QString::fromLatin1(text)); it.hasNext();) {
             const QString ref = it.next().captured(1);
-            EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/dest/") + ref)) << name.toStdString() << " " << ref.toStdString();
+            EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/dest/") + ref))
+                << name.toStdString() << " " << ref.toStdString();
         }
     }
     EXPECT_EQ(pages, rows.size());

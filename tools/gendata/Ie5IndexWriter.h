@@ -18,12 +18,12 @@ namespace gendata {
 struct Ie5IndexEntry {
     enum class Kind { Url, Redirect, Leak };
     Kind kind = Kind::Url;
-    QByteArray location;      // "http://host/path", or "Visited: user@http://..." in a history index
-    int directory = 0;        // index into the cache directory table (0xFE: none)
-    QByteArray fileName;      // "index[1].htm"; empty: no file name
-    quint64 primaryTime = 0;  // FILETIME
+    QByteArray location;     // "http://host/path", or "Visited: user@http://..." in a history index
+    int directory = 0;       // index into the cache directory table (0xFE: none)
+    QByteArray fileName;     // "index[1].htm"; empty: no file name
+    quint64 primaryTime = 0; // FILETIME
     quint64 secondaryTime = 0;
-    QString title;            // kept in the record's data, as history records keep it
+    QString title; // kept in the record's data, as history records keep it
 };
 
 class Ie5IndexWriter {
