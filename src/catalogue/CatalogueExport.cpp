@@ -74,7 +74,7 @@ ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHisto
         result.error = QStringLiteral("no such folder: ") + hostFolder;
         return result;
     }
-    if (!info.isReadable() || !info.isExecutable() || !QDir(info.absoluteFilePath()).exists()) {
+    if (!info.isReadable() || !info.isExecutable()) {
         result.error = QStringLiteral("cannot read the folder: ") + hostFolder;
         return result;
     }
@@ -125,6 +125,8 @@ ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHisto
     const QList<RowCells> cells = splitRows(c.rowText);
     for (int i = 0; i < rows && i < cells.size(); ++i) {
         const int row = i < c.order.size() ? c.order.at(i) : i;
+        if (row < 0 || row >= cells.size())
+            continue;
         ExportRow r;
         r.title = cells.at(row).title.toString();
         r.address = cells.at(row).address.toString();
