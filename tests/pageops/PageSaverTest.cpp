@@ -443,6 +443,21 @@ TEST_F(PageSaverTest, TheSummaryCountsOnlyPagesInTheDestination) {
 
 } // namespace
 
+TEST_F(PageSaverTest, Ie5PagesOfOneBatchLinkToEachOtherByTheirSavedNames) {
+    folders.cacheView = true;
+    writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/a[1].htm"), "<a href=\"../sub/b.htm\">b</a>");
+    writeFile(QStringLiteral("view/Content.IE5/Q0ZT5RWB/b[1].htm"), "<p>b</p>");
+    const SaveRow a{-1, QStringLiteral("A"), QStringLiteral("host/dir/a.htm"), QStringLiteral("a[1].htm"),
+                    QStringLiteral("Content.IE5\\8XK2JQ1A\\a[1].htm")};
+    const SaveRow b{-1, QStringLiteral("B"), QStringLiteral("host/sub/b.htm"), QStringLiteral("b[1].htm"),
+                    QStringLiteral("Content.IE5\\Q0ZT5RWB\\b[1].htm")};
+
+    saveAll({a, b});
+
+    EXPECT_EQ(readBack(dest(QStringLiteral("a.htm"))), QByteArray("<a href=\"b.htm\">b</a>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("b.htm"))), QByteArray("<p>b</p>"));
+}
+
 namespace {
 
 class HelpPagesSaveTest : public PageSaverTest {};
