@@ -77,13 +77,16 @@ int runOnce(const QString& cacheHost) {
     const grid::GridRec& g = form.GRIDDISP->rec();
     QElapsedTimer start;
     qint64 drawnNs = -1;
-    // The list counts as drawn at the first event the window handles with rows in its list.
+    int drawnRows = 0;
+    // The list counts as drawn at the first event the window handles with its final rows in
+    // the list: the rows shown early during the assembly do not count, the daily search and
+    // the title cache build change no row count.
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (drawnNs < 0 && g.RowCount > 0) {
+        if (g.RowCount != drawnRows) {
+            drawnRows = g.RowCount;
             drawnNs = start.nsecsElapsed();
-            watch.stop();
         }
     });
     watch.start();
@@ -91,10 +94,11 @@ int runOnce(const QString& cacheHost) {
     form.load();
     QCoreApplication::processEvents();
     const qint64 idleNs = start.nsecsElapsed();
+    watch.stop();
     Figures f;
     f["rows"] = g.RowCount;
     f["drawn"] = drawnNs / 1e9;
-    f["drawnToIdle"] = drawnNs < 0 ? NAN : (idleNs - drawnNs) / 1e9;
+    f["drawnToIdle"] = drawnNs < 0 || drawnRows != g.RowCount ? NAN : (idleNs - drawnNs) / 1e9;
     f["peakMb"] = bench::memoryMb("VmHWM");
     f["heldMb"] = bench::memoryMb("VmRSS");
     f["textsMb"] = textsMb(form.texts());
