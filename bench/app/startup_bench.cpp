@@ -9,6 +9,7 @@
 //     and erasing all rows from the list, each through the window's menu command.
 //
 //   startup_bench [--pages N] [--dir D] [--runs R]
+//   startup_bench --child D/N --breakdown    (one first start, then what each structure holds)
 //
 // Each run is a child process of its own with a fresh program folder (its settings map C: to
 // the cache D/N/drive_c, generated on the first run and kept), so every run is a first start
@@ -18,7 +19,9 @@
 #include "app/StartUp.h"
 #include "grid/GridInput.h"
 #include "grid/PageListView.h"
+#include "grid/RowStore.h"
 #include "platform/Desktop.h"
+#include "platform/FileSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +33,7 @@
 #include "../BenchCache.h"
 #include "../BenchReport.h"
 
+#include <malloc.h>
 #include <map>
 
 namespace {
@@ -61,7 +65,29 @@ double timeCommand(app::ListForm& form, const char* name) {
     return t.nsecsElapsed() / 1e9;
 }
 
-int runOnce(const QString& cacheHost) {
+// What each structure holds: the memory given back when it is emptied, in the order below.
+void printBreakdown(app::ListForm& form) {
+    catalogue::CatalogueTexts& t = form.texts();
+    const auto release = [](const char* name, auto&& empty) {
+        malloc_trim(0);
+        const double before = bench::memoryMb("VmRSS");
+        empty();
+        malloc_trim(0);
+        std::printf("  %-40s %8.1f MB\n", name, before - bench::memoryMb("VmRSS"));
+    };
+    std::printf("memory given back when emptied (rows loaded: %.1f MB):\n", bench::memoryMb("VmRSS"));
+    release("URL list", [&] { t.urlList = {}; });
+    release("title cache", [&] { t.titleCache = {}; });
+    release("scan list", [&] { t.scan.scanList = {}; });
+    release("image list", [&] { t.scan.imageList = {}; });
+    release("cache index list", [&] { t.scan.cacheIndex = {}; });
+    release("catalogue", [&] { t.catalogue = {}; });
+    release("page list row store", [&] { grid::GridClear(form.GRIDDISP->rec()); });
+    release("platform path cache", [] { platform::clearPathCache(); });
+    std::printf("  %-40s %8.1f MB\n", "left", bench::memoryMb("VmRSS"));
+}
+
+int runOnce(const QString& cacheHost, bool breakdown) {
     QTemporaryDir home;
     {
         QFile ini(home.path() + QStringLiteral("/Quilb.INI"));
@@ -102,6 +128,11 @@ int runOnce(const QString& cacheHost) {
     f["peakMb"] = bench::memoryMb("VmHWM");
     f["heldMb"] = bench::memoryMb("VmRSS");
     f["textsMb"] = textsMb(form.texts());
+    if (breakdown) {
+        printBreakdown(form);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
 
     selectAll(form);
     const auto rowsMarked = [&](int code) { return double(g.Marks.left(g.RowCount).count(QChar(code))); };
@@ -130,7 +161,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.contains(QStringLiteral("--child")))
-        return runOnce(bench::textOption(args, QStringLiteral("--child"), QString()));
+        return runOnce(bench::textOption(args, QStringLiteral("--child"), QString()),
+                       args.contains(QStringLiteral("--breakdown")));
 
     const int pages = bench::intOption(args, QStringLiteral("--pages"), 200000);
     const QString dir = bench::textOption(args, QStringLiteral("--dir"), QStringLiteral("/tmp/quilb-bench"));
