@@ -42,7 +42,7 @@ grep -v '^#' "$here/suite.txt" | grep -v '^ *$' | while read -r program args; do
     grep '^BENCH|' "$logs/$program.log" | cut -d'|' -f2- >>"$rows" || true
 done
 awk -F'|' '
-    BEGIN { printf "%-46s %7s  %-28s %-30s %7s  %-10s %s\n", "measure", "size", "min / median / max", "floor or peer", "ratio", "goal", "met" }
+    BEGIN { printf "%-40s %7s  %-32s %-40s %6s  %-9s %s\n", "measure", "size", "min / median / max", "floor or peer", "ratio", "goal", "met" }
     { fig = sprintf("%s / %s / %s %s", $3, $4, $5, $6)
-      printf "%-46s %7s  %-28s %-30s %7s  %-10s %s\n", $1, $2, fig, $7, $8, $9, $10 }
+      printf "%-40s %7s  %-32s %-40s %6s  %-9s %s\n", $1, $2, fig, $7, $8, $9, $10 }
 ' "$rows"

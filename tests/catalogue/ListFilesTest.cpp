@@ -205,6 +205,26 @@ TEST(UrlListRecords, ManyEditsBeforeALookupStillFindTheFirstRecord) {
     }
 }
 
+TEST(ScanListRecords, TheFirstRecordTiedToANumberFollowsTies) {
+    ScanList list;
+    for (int i = 0; i < 4; ++i)
+        list.append(QStringLiteral("cache1\\p%1.htm").arg(i), i, i == 2 ? 5 : 0);
+    struct Step {
+        int record;
+        qint32 number;
+        int firstOf5;
+        int firstOf7;
+    };
+    const Step steps[] = {{0, 5, 0, -1}, {0, 7, 2, 0}, {3, 5, 2, 0}, {1, 5, 1, 0},
+                          {2, 0, 1, 0},  {1, 7, 3, 0}, {0, 0, 3, 1}, {3, 3, -1, 1}};
+    for (const Step& step : steps) {
+        list.setUrlNumber(step.record, step.number);
+        EXPECT_EQ(list.indexOfUrlNumber(5), step.firstOf5) << "record " << step.record << " to " << step.number;
+        EXPECT_EQ(list.indexOfUrlNumber(7), step.firstOf7) << "record " << step.record << " to " << step.number;
+    }
+    EXPECT_EQ(list.indexOfUrlNumber(0), -1);
+}
+
 struct OldUrlListCase {
     const char* name;
     QString old;
