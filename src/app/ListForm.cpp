@@ -26,6 +26,7 @@
 #include "grid/Pictures.h"
 #include "grid/RowStore.h"
 #include "platform/Desktop.h"
+#include "platform/Memory.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
 #include "presentation/ApplyColours.h"
@@ -822,6 +823,8 @@ void ListForm::load()
     // returns; the daily search would only delay it.
     if (!m_state.closeRequested)
         m_refresh->dailySearchIfDue();
+    // The first catalogue is built: what its building freed goes back to the system.
+    platform::returnFreeMemory();
 }
 
 void ListForm::closeEvent(QCloseEvent* event)
