@@ -17,6 +17,7 @@
 
 #include "app/ListForm.h"
 #include "app/StartUp.h"
+#include "catalogue/CatalogueRows.h"
 #include "grid/GridInput.h"
 #include "grid/PageListView.h"
 #include "grid/RowStore.h"
@@ -128,6 +129,19 @@ int runOnce(const QString& cacheHost, bool breakdown) {
     f["peakMb"] = bench::memoryMb("VmHWM");
     f["heldMb"] = bench::memoryMb("VmRSS");
     f["textsMb"] = textsMb(form.texts());
+    // The list must show what the catalogue holds after the daily search's row updates.
+    {
+        const catalogue::Catalogue& c = form.texts().catalogue;
+        const QList<catalogue::RowCells> cells = catalogue::splitRows(c.rowText);
+        int differing = 0;
+        for (int r = 0; r < g.RowCount; ++r) {
+            const int e = r < c.order.size() ? c.order.at(r) : r;
+            const bool same = e >= 0 && e < cells.size() && grid::GridCell(g, 0, r) == cells.at(e).title.trimmed() &&
+                              grid::GridCell(g, 1, r) == cells.at(e).address;
+            differing += same ? 0 : 1;
+        }
+        f["rowsDiffering"] = differing;
+    }
     if (breakdown) {
         printBreakdown(form);
         std::fflush(stdout);
@@ -213,6 +227,8 @@ int main(int argc, char** argv) {
         bench::report({QString::fromLatin1(name), size, s, QStringLiteral("s"), QString(), NAN, QStringLiteral("< 1 s"),
                        s.max < 1});
     }
+    std::printf("list rows that differ from their catalogue row after the first start: %.0f\n",
+                spread("rowsDiffering").max);
     std::printf("rows flagged: %.0f, then normal: %.0f, erased: %.0f of %.0f\n", spread("flagged").median,
                 spread("normal").median, spread("erased").median, spread("rows").median);
     return 0;
