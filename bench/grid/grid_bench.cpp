@@ -119,12 +119,12 @@ void key(Grid& grid, int code, int shift = 0) {
 }
 
 const Operation operations[] = {
-    {"full repaint (GridRefresh)", middle, 20, [](Grid& grid, int) { GridRefresh(grid.g, grid.s, nullptr); }},
-    {"scroll by 1 row (GridScrollTo)", nearTheTop, 40,
+    {"full repaint (GridRefresh)", middle, 60, [](Grid& grid, int) { GridRefresh(grid.g, grid.s, nullptr); }},
+    {"scroll by 1 row (GridScrollTo)", nearTheTop, 400,
      [](Grid& grid, int) { GridScrollTo(grid.g, grid.s, nullptr, grid.g.TopRow + 1, false); }},
-    {"Page Down (GridKeyDown)", nearTheTop, 20, [](Grid& grid, int) { key(grid, Vk::PageDown); }},
-    {"cursor down one row (GridKeyDown)", nearTheTop, 200, [](Grid& grid, int) { key(grid, Vk::Down); }},
-    {"Shift+Down range step (GridKeyDown)", nearTheTop, 200,
+    {"Page Down (GridKeyDown)", nearTheTop, 50, [](Grid& grid, int) { key(grid, Vk::PageDown); }},
+    {"cursor down one row (GridKeyDown)", nearTheTop, 1000, [](Grid& grid, int) { key(grid, Vk::Down); }},
+    {"Shift+Down range step (GridKeyDown)", nearTheTop, 1000,
      [](Grid& grid, int) {
          key(grid, Vk::Shift, ShiftState::Shift);
          key(grid, Vk::Down, ShiftState::Shift);
@@ -134,9 +134,11 @@ const Operation operations[] = {
          const int row = grid.g.RowCount / 2 + i % 20;
          GridSetCell(grid.g, &grid.s, 0, row, GridCell(grid.g, 0, row));
      }},
-    {"letter jump at the end, wrapping (Q)", nearTheEnd, 20,
+    {"letter jump at the end, wrapping (Q)", nearTheEnd, 50,
      [](Grid& grid, int) {
+         // Back on the last row at the bottom of the list, as before the first jump.
          grid.g.CurRow = grid.g.RowCount - 1;
+         grid.g.TopRow = std::max(0, grid.g.RowCount - grid.g.PageRows);
          key(grid, 'Q');
      }},
 };
