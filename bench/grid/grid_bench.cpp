@@ -143,16 +143,26 @@ const Operation operations[] = {
      }},
 };
 
-// Milliseconds per operation: min, median and max over the runs.
-bench::Spread measure(Grid& grid, const Operation& op, int runs) {
-    return bench::repeat(runs, [&] {
-        grid.placeAt(op.start(grid));
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < op.reps; ++i)
-            op.run(grid, i);
-        return msSince(timer) / op.reps;
-    });
+// Milliseconds per operation in one timed run.
+double timeOnce(Grid& grid, const Operation& op) {
+    grid.placeAt(op.start(grid));
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < op.reps; ++i)
+        op.run(grid, i);
+    return msSince(timer) / op.reps;
+}
+
+// Min, median and max over the runs of both grids. The runs alternate between the two, so a
+// change of the machine's load meets both alike.
+std::pair<bench::Spread, bench::Spread> measure(Grid& small, Grid& large, const Operation& op, int runs) {
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(timeOnce(small, op));
+        b.push_back(timeOnce(large, op));
+    }
+    return {bench::spreadOf(a), bench::spreadOf(b)};
 }
 
 } // namespace
@@ -173,8 +183,7 @@ int main(int argc, char** argv) {
                 large.addMs * 1e6 / rows);
     std::printf("%-40s %28s %28s %7s\n", "ms per operation, min / median / max", "small", "large", "ratio");
     for (const Operation& op : operations) {
-        const bench::Spread a = measure(few, op, runs);
-        const bench::Spread b = measure(large, op, runs);
+        const auto [a, b] = measure(few, large, op, runs);
         const double ratio = a.median > 0 ? b.median / a.median : NAN;
         std::printf("%-40s %8.4f %8.4f %8.4f   %8.4f %8.4f %8.4f   %6.2fx\n", op.name, a.min, a.median, a.max, b.min,
                     b.median, b.max, ratio);
