@@ -5,7 +5,8 @@
 //   grid_bench [--rows N] [--small N] [--runs R]   (runs offscreen; defaults 200000, 2000, 3)
 //
 // Before each run of a figure the cursor, the top row and the selection are put back, so every
-// run does the same work (a cursor already on the last row would not move at all).
+// run does the same work (a cursor already on the last row would not move at all). The runs of
+// the two sizes alternate, and the ratio compares their fastest runs.
 
 #include "grid/GridInput.h"
 #include "grid/GridPaint.h"
@@ -181,14 +182,15 @@ int main(int argc, char** argv) {
                 qlonglong(large.g.Text.size()), large.g.PageRows, large.g.RowHeight);
     std::printf("add %d rows (GridClear + GridAddRow): %.2f ms, %.1f ns per row\n", rows, large.addMs,
                 large.addMs * 1e6 / rows);
-    std::printf("%-40s %28s %28s %7s\n", "ms per operation, min / median / max", "small", "large", "ratio");
+    std::printf("%-40s %28s %28s %7s\n", "ms per operation, min / median / max", "small", "large", "min:min");
     for (const Operation& op : operations) {
         const auto [a, b] = measure(few, large, op, runs);
-        const double ratio = a.median > 0 ? b.median / a.median : NAN;
+        // The fastest run of each is the one other work on the machine disturbed least.
+        const double ratio = a.min > 0 ? b.min / a.min : NAN;
         std::printf("%-40s %8.4f %8.4f %8.4f   %8.4f %8.4f %8.4f   %6.2fx\n", op.name, a.min, a.median, a.max, b.min,
                     b.median, b.max, ratio);
         bench::report({QString::fromLatin1(op.name), QString::number(rows), b, QStringLiteral("ms"),
-                       QStringLiteral("%1 rows: %2 ms").arg(small).arg(a.median, 0, 'g', 4), ratio,
+                       QStringLiteral("%1 rows: min %2 ms").arg(small).arg(a.min, 0, 'g', 4), ratio,
                        QStringLiteral("<= 1.2x"), ratio <= 1.2});
     }
 
