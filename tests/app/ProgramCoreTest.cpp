@@ -39,7 +39,7 @@ TEST_P(ProgramCoreFolders, TakesTheBrowsersDefaultOnlyWhenItExists)
     if (!c.storedView.isEmpty())
         core.store.writeText(keys::CacheDir, c.storedView);
     core.store.writeText(keys::BackupDir, QStringLiteral("C:\\BACKUP"));
-    core.readFolders();
+    EXPECT_EQ(core.readFolders(), c.storedView.isEmpty());
 
     const QString defaultView = windows + QStringLiteral("\\Temporary Internet Files");
     const QString expected = c.expectDefaultView ? defaultView : c.storedView;

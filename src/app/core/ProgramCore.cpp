@@ -13,11 +13,12 @@ ProgramCore::ProgramCore(ProgramState startState) : state(std::move(startState))
     folders.programFolder = state.programFolder;
 }
 
-void ProgramCore::readFolders()
+bool ProgramCore::readFolders()
 {
     state.windowsFolder = qEnvironmentVariable("WINDIR", QStringLiteral("C:\\WINDOWS"));
     folders.viewFolder = store.readText(keys::CacheDir);
-    if (folders.viewFolder.isEmpty()) {
+    const bool firstStart = folders.viewFolder.isEmpty();
+    if (firstStart) {
         const QString cache = state.windowsFolder + QStringLiteral("\\Temporary Internet Files");
         if (util::FolderExists(cache)) {
             folders.viewFolder = cache;
@@ -34,6 +35,7 @@ void ProgramCore::readFolders()
     }
     folders.backupFolder = store.readText(keys::BackupDir);
     folders.tempFolder = util::JoinPath(state.programFolder, QStringLiteral("TEMP"));
+    return firstStart;
 }
 
 }  // namespace app

@@ -17,9 +17,10 @@ namespace app {
 struct ProgramCore {
     explicit ProgramCore(ProgramState startState = {});
 
-    // WINDIR, then the view, history, backup and temporary folders from the settings. An empty view or history folder takes the browser's default under WINDIR, and
-    // writes it back, only when that folder exists.
-    void readFolders();
+    // WINDIR, then the view, history, backup and temporary folders from the settings. An empty
+    // view or history folder takes the browser's default under WINDIR, and writes it back, only
+    // when that folder exists. Returns true when no view folder was stored: a first start.
+    bool readFolders();
 
     ProgramState state;
     settings::SettingsStore store;  // Quilb.INI in the program folder
