@@ -74,6 +74,7 @@ bool Assembly::AssembleCatalogue() {
     }
     m_ui.setBusyPointer(true);
     loadViewTitleCache(m_folders, m_texts, m_state);
+    readUncachedTitlesAhead();
     m_ui.resetSortModes();
 
     m_ui.setWindowEnabled(false);
@@ -109,7 +110,23 @@ bool Assembly::AssembleCatalogue() {
     tree.FinishAssembly();
     m_shortcuts.clear();
     m_matcher.reset();
+    m_texts.titleCache.clearReadAhead();
     return true;
+}
+
+void Assembly::readUncachedTitlesAhead() {
+    // The phases read the title of nearly every file the title cache does not know yet, one
+    // file at a time; reading them together first overlaps the reads. The titles still enter
+    // the cache when the phases ask for them, so the cache's records keep their order.
+    const ScanList& scan = m_texts.scan.scanList;
+    QStringList paths;
+    for (int i = 0; i < scan.size(); ++i) {
+        const QString& stored = scan.at(i).path;
+        QString path = stored.startsWith(u'\\') ? stored.mid(1) : stored;
+        if (!m_texts.titleCache.contains(path))
+            paths.append(std::move(path));
+    }
+    m_texts.titleCache.setReadAhead(readTitlesAhead(m_folders, paths));
 }
 
 void Assembly::historyPass() {

@@ -44,6 +44,17 @@ void TitleCache::remove(const QString& path) {
     }
 }
 
+std::optional<QString> TitleCache::takeReadAhead(const QString& path) {
+    if (m_readAhead.isEmpty())
+        return std::nullopt;
+    const auto it = m_readAhead.find(path.startsWith(u'\\') ? path.mid(1) : path);
+    if (it == m_readAhead.end())
+        return std::nullopt;
+    QString title = std::move(*it);
+    m_readAhead.erase(it);
+    return title;
+}
+
 void TitleCache::clear() {
     m_records.clear();
     m_byPath.clear();

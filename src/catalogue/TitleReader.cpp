@@ -6,9 +6,12 @@
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 #include "util/Addresses.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <QRegularExpression>
+
+#include <vector>
 
 namespace catalogue {
 
@@ -199,15 +202,45 @@ QString savedPageAddress(const FolderState& folders, const QString& relativePath
     return head ? savedPageAddressOfHead(*head) : QString();
 }
 
-QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
+namespace {
+
+// Titles are read ahead on at most this many threads: enough to keep a disk busy, few enough
+// for a machine that does other work.
+constexpr int MaxTitleReaders = 4;
+
+std::optional<QString> titleOfFile(const FolderState& folders, const QString& relativePath) {
     const std::optional<QByteArray> head =
         platform::readFileHead(util::JoinPath(folders.viewFolder, relativePath), TitleHeadBytes);
     if (!head)
+        return std::nullopt;
+    return titleOfHead(*head, folders.cacheView);
+}
+
+} // namespace
+
+QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
+    std::optional<QString> title = cache.takeReadAhead(relativePath);
+    if (!title)
+        title = titleOfFile(folders, relativePath);
+    if (!title)
         return QString();
-    const QString title = titleOfHead(*head, folders.cacheView);
     if (!cache.contains(relativePath))
-        cache.append(relativePath, title);
-    return title;
+        cache.append(relativePath, *title);
+    return *title;
+}
+
+QHash<QString, QString> readTitlesAhead(const FolderState& folders, const QStringList& relativePaths) {
+    const qsizetype count = relativePaths.size();
+    std::vector<std::optional<QString>> titles(static_cast<size_t>(count));
+    util::runInParallel(count, MaxTitleReaders,
+                        [&](qsizetype i) { titles[size_t(i)] = titleOfFile(folders, relativePaths.at(i)); });
+    QHash<QString, QString> out;
+    out.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (titles[size_t(i)])
+            out.insert(relativePaths.at(i), std::move(*titles[size_t(i)]));
+    }
+    return out;
 }
 
 QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
