@@ -10,16 +10,20 @@
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
 #include "util/ImageTypes.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace catalogue {
 
 namespace {
 
 constexpr quint32 ScanningBackground = 0xC0FFFF;
+// Cache folders are listed on at most this many threads.
+constexpr int MaxListers = 4;
 
 enum class FileKind { Page, Image, Other };
 
@@ -132,6 +136,10 @@ bool FolderScanner::scanViewFolder() {
 }
 
 void FolderScanner::walkFolder(const QString& path, int depth) {
+    walkEntries(path, depth, platform::findFiles(util::JoinPath(path, QStringLiteral("*.*"))));
+}
+
+void FolderScanner::walkEntries(const QString& path, int depth, const QList<platform::FindEntry>& entries) {
     m_ui.setStatusLine(1, QStringLiteral(" ［") + path + QStringLiteral("］"));
     const qsizetype base = m_folders.viewFolder.size() + (m_folders.viewFolder.endsWith(u'\\') ? 0 : 1);
     const QString subfolder = path.size() > m_folders.viewFolder.size() ? path.mid(base) : QString();
@@ -140,7 +148,6 @@ void FolderScanner::walkFolder(const QString& path, int depth) {
     static const QString excluded = QStringLiteral("◆今日の訪問予定◆.htm");
     ScanData& scan = m_texts.scan;
     QList<QString> folders;
-    const QList<platform::FindEntry> entries = platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")));
     for (const platform::FindEntry& e : entries) {
         if (e.isFolder()) {
             // Hidden folders are skipped, and a link to a folder is never followed: it could
@@ -174,14 +181,30 @@ void FolderScanner::walkFolder(const QString& path, int depth) {
     const auto isCacheName = [](const QString& name) { return name.left(5).toLower() == QLatin1String("cache"); };
     if (depth == 0)
         m_folders.cacheView = std::any_of(folders.cbegin(), folders.cend(), isCacheName);
+    if (m_folders.cacheView) {
+        // The cache folders are listed a few at a time together, which overlaps the many small
+        // reads of their entries; they are then walked one after the other, in their order.
+        QStringList caches;
+        for (const QString& name : folders) {
+            if (isCacheName(name))
+                caches.append(util::JoinPath(path, name));
+        }
+        for (qsizetype first = 0; first < caches.size(); first += MaxListers) {
+            const qsizetype count = std::min<qsizetype>(MaxListers, caches.size() - first);
+            std::vector<QList<platform::FindEntry>> listed(static_cast<size_t>(count));
+            util::runInParallel(count, MaxListers, [&](qsizetype i) {
+                listed[size_t(i)] = platform::findFiles(util::JoinPath(caches.at(first + i), QStringLiteral("*.*")));
+            });
+            for (qsizetype i = 0; i < count; ++i) {
+                walkEntries(caches.at(first + i), depth + 1, listed[size_t(i)]);
+                ReadCacheIndex(caches.at(first + i), scan.cacheIndex, m_settings, m_ui);
+            }
+        }
+        return;
+    }
     for (const QString& name : folders) {
         const QString sub = util::JoinPath(path, name);
-        if (m_folders.cacheView) {
-            if (!isCacheName(name))
-                continue;
-            walkFolder(sub, depth + 1);
-            ReadCacheIndex(sub, scan.cacheIndex, m_settings, m_ui);
-        } else if (depth < MaxWalkDepth) {
+        if (depth < MaxWalkDepth) {
             walkFolder(sub, depth + 1);
         } else {
             scan.depthLimitReached = true;
