@@ -3,6 +3,7 @@
 #include "catalogue/FirstIndex.h"
 #include "catalogue/OldFormRepair.h"
 #include "catalogue/Separators.h"
+#include "catalogue/TitleReadAhead.h"
 
 namespace catalogue {
 
@@ -45,14 +46,7 @@ void TitleCache::remove(const QString& path) {
 }
 
 std::optional<QString> TitleCache::takeReadAhead(const QString& path) {
-    if (m_readAhead.isEmpty())
-        return std::nullopt;
-    const auto it = m_readAhead.find(path.startsWith(u'\\') ? path.mid(1) : path);
-    if (it == m_readAhead.end())
-        return std::nullopt;
-    QString title = std::move(*it);
-    m_readAhead.erase(it);
-    return title;
+    return m_readAhead ? m_readAhead->take(path) : std::nullopt;
 }
 
 void TitleCache::clear() {

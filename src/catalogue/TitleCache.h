@@ -13,9 +13,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace catalogue {
+
+class TitleReadAhead;
 
 class TitleCache {
 public:
@@ -45,13 +48,12 @@ public:
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }
 
-    // Titles already read from their files (readTitlesAhead) but not yet entered, keyed by the
-    // relative path without a leading "\". ReadTitle takes a file's title from here instead of
-    // reading the file again, and enters it then, so the records keep the order of first use.
-    // They are no part of the stored text; whoever reads them ahead clears them after use.
-    void setReadAhead(QHash<QString, QString> titles) { m_readAhead = std::move(titles); }
+    // Titles being read from their files ahead of use: ReadTitle takes a file's title from
+    // there instead of reading the file itself, and enters it then, so the records keep the
+    // order of first use. No part of the stored text; whoever starts it clears it after use.
+    void setReadAhead(std::shared_ptr<TitleReadAhead> titles) { m_readAhead = std::move(titles); }
     std::optional<QString> takeReadAhead(const QString& path);
-    void clearReadAhead() { m_readAhead = {}; }
+    void clearReadAhead() { m_readAhead.reset(); }
 
 private:
     struct Record {
@@ -63,7 +65,7 @@ private:
     QHash<QString, int> m_byPath; // lower-cased path: names keep their case, lookups do not
     int m_live = 0;
     bool m_changed = false;
-    QHash<QString, QString> m_readAhead;
+    std::shared_ptr<TitleReadAhead> m_readAhead;
 };
 
 } // namespace catalogue

@@ -6,12 +6,10 @@
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 #include "util/Addresses.h"
-#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <QRegularExpression>
 
-#include <vector>
 
 namespace catalogue {
 
@@ -202,12 +200,6 @@ QString savedPageAddress(const FolderState& folders, const QString& relativePath
     return head ? savedPageAddressOfHead(*head) : QString();
 }
 
-namespace {
-
-// Titles are read ahead on at most this many threads: enough to keep a disk busy, few enough
-// for a machine that does other work.
-constexpr int MaxTitleReaders = 4;
-
 std::optional<QString> titleOfFile(const FolderState& folders, const QString& relativePath) {
     const std::optional<QByteArray> head =
         platform::readFileHead(util::JoinPath(folders.viewFolder, relativePath), TitleHeadBytes);
@@ -215,8 +207,6 @@ std::optional<QString> titleOfFile(const FolderState& folders, const QString& re
         return std::nullopt;
     return titleOfHead(*head, folders.cacheView);
 }
-
-} // namespace
 
 QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
     std::optional<QString> title = cache.takeReadAhead(relativePath);
@@ -227,20 +217,6 @@ QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& 
     if (!cache.contains(relativePath))
         cache.append(relativePath, *title);
     return *title;
-}
-
-QHash<QString, QString> readTitlesAhead(const FolderState& folders, const QStringList& relativePaths) {
-    const qsizetype count = relativePaths.size();
-    std::vector<std::optional<QString>> titles(static_cast<size_t>(count));
-    util::runInParallel(count, MaxTitleReaders,
-                        [&](qsizetype i) { titles[size_t(i)] = titleOfFile(folders, relativePaths.at(i)); });
-    QHash<QString, QString> out;
-    out.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        if (titles[size_t(i)])
-            out.insert(relativePaths.at(i), std::move(*titles[size_t(i)]));
-    }
-    return out;
 }
 
 QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
