@@ -182,8 +182,9 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<plat
     if (depth == 0)
         m_folders.cacheView = std::any_of(folders.cbegin(), folders.cend(), isCacheName);
     if (m_folders.cacheView) {
-        // The cache folders are listed a few at a time together, which overlaps the many small
-        // reads of their entries; they are then walked one after the other, in their order.
+        // The cache folders and their index files are read a few folders at a time together,
+        // which overlaps the many small reads; they are then walked one after the other, in
+        // their order.
         QStringList caches;
         for (const QString& name : folders) {
             if (isCacheName(name))
@@ -192,12 +193,15 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<plat
         for (qsizetype first = 0; first < caches.size(); first += MaxListers) {
             const qsizetype count = std::min<qsizetype>(MaxListers, caches.size() - first);
             std::vector<QList<platform::FindEntry>> listed(static_cast<size_t>(count));
+            std::vector<CacheIndexFiles> indexes(static_cast<size_t>(count));
             util::runInParallel(count, MaxListers, [&](qsizetype i) {
-                listed[size_t(i)] = platform::findFiles(util::JoinPath(caches.at(first + i), QStringLiteral("*.*")));
+                const QString& cache = caches.at(first + i);
+                listed[size_t(i)] = platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*")));
+                indexes[size_t(i)] = readCacheIndexFiles(cache);
             });
             for (qsizetype i = 0; i < count; ++i) {
                 walkEntries(caches.at(first + i), depth + 1, listed[size_t(i)]);
-                ReadCacheIndex(caches.at(first + i), scan.cacheIndex, m_settings, m_ui);
+                takeCacheIndexFiles(indexes[size_t(i)], scan.cacheIndex, m_settings, m_ui);
             }
         }
         return;
