@@ -79,6 +79,12 @@ bool Assembly::AssembleCatalogue() {
     }
     m_ui.setBusyPointer(true);
     loadViewTitleCache(m_folders, m_texts, m_state);
+    // The titles read ahead serve this assembly only, however it ends: a later reading of a
+    // file reads the file as it is then.
+    struct ReadAheadScope {
+        TitleCache& titles;
+        ~ReadAheadScope() { titles.clearReadAhead(); }
+    } readAhead{m_texts.titleCache};
     readUncachedTitlesAhead();
     m_ui.resetSortModes();
 
@@ -115,7 +121,6 @@ bool Assembly::AssembleCatalogue() {
     tree.FinishAssembly();
     m_shortcuts.clear();
     m_matcher.reset();
-    m_texts.titleCache.clearReadAhead();
     return true;
 }
 

@@ -10,7 +10,6 @@
 
 #include <QRegularExpression>
 
-
 namespace catalogue {
 
 QString extractTitle(const QString& head) {
