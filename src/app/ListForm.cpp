@@ -1,9 +1,10 @@
 #include "app/ListForm.h"
-
 #include "app/ProgressStrip.h"
 #include "browser/DisplayConnector.h"
 #include "browser/GeneratedPagesConnector.h"
 #include "browser/TextSearchConnector.h"
+#include "catalogue/BrowserFolders.h"
+#include "catalogue/CatalogueRows.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/Refresh.h"
 #include "console/ImageConsole.h"
@@ -26,6 +27,7 @@
 #include "grid/Pictures.h"
 #include "grid/RowStore.h"
 #include "platform/Desktop.h"
+#include "platform/Memory.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
 #include "presentation/ApplyColours.h"
@@ -553,33 +555,43 @@ void ListForm::setRowMark(int row, QChar state)
 {
     grid::GridRec& g = GRIDDISP->rec();
     const QList<qint32>& order = m_texts.catalogue.order;
-    for (int r = 0; r < g.RowCount; ++r) {
-        if ((r < order.size() ? order[r] : r) != row)
-            continue;
-        if (r < g.Marks.size())
-            g.Marks[r] = state;
-        grid::GridDrawRow(g, GRIDDISP->surface(), r);
-        break;
-    }
+    const auto shows = [&](int r) { return (r < order.size() ? order[r] : r) == row; };
+    // The display row of a catalogue row is the same row until the list is sorted.
+    int found = row >= 0 && row < g.RowCount && shows(row) ? row : -1;
+    for (int r = 0; found < 0 && r < g.RowCount; ++r)
+        if (shows(r))
+            found = r;
+    if (found < 0)
+        return;
+    if (found < g.Marks.size())
+        g.Marks[found] = state;
+    grid::GridDrawRow(g, GRIDDISP->surface(), found);
 }
 
 void ListForm::catalogueRowsChanged(const QList<int>& rows)
 {
     grid::GridRec& g = GRIDDISP->rec();
     const QList<qint32>& order = m_texts.catalogue.order;
-    QHash<int, int> displayRowOf;
-    for (int r = 0; r < g.RowCount; ++r)
-        displayRowOf.insert(r < order.size() ? order[r] : r, r);
-    for (int row : rows) {
-        const auto it = displayRowOf.constFind(row);
-        if (it == displayRowOf.cend())
-            continue;
-        const QStringList cells = m_texts.catalogue.rowCells(row);
-        if (cells.size() < 2)
-            continue;
-        grid::GridSetCell(g, &GRIDDISP->surface(), 0, it.value(), cells[0]);
-        grid::GridSetCell(g, &GRIDDISP->surface(), 1, it.value(), cells[1]);
+    const QList<catalogue::RowCells> cells = catalogue::splitRows(m_texts.catalogue.rowText);
+    std::vector<int> displayRowOf(cells.size(), -1);
+    for (int r = 0; r < g.RowCount; ++r) {
+        const int row = r < order.size() ? order[r] : r;
+        if (row >= 0 && row < int(displayRowOf.size()))
+            displayRowOf[row] = r;
     }
+    // One batch: the row store moves its text and shifts its index once for all the rows.
+    std::vector<grid::CellChange> changes;
+    changes.reserve(size_t(rows.size()) * 2);
+    for (int row : rows) {
+        if (row < 0 || row >= int(displayRowOf.size()) || displayRowOf[row] < 0)
+            continue;
+        const catalogue::RowCells& cell = cells.at(row);
+        if (!cell.hasCellSeparator)
+            continue;
+        changes.push_back({0, displayRowOf[row], cell.title.toString()});
+        changes.push_back({1, displayRowOf[row], cell.address.toString()});
+    }
+    grid::GridSetCells(g, &GRIDDISP->surface(), changes);
     GRIDDISP->refresh();
 }
 
@@ -713,6 +725,26 @@ void ListForm::applyStoredPlace()
     resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
 }
 
+void ListForm::offerProfileCaches()
+{
+    // The caches of the disk's user profiles are offered as view folders; when WINDIR has no
+    // cache, the first of them (with its history) becomes the view folder.
+    const QList<catalogue::BrowserFolders> found = catalogue::findProfileCaches();
+    // The WINDIR cache joins the list first, so that choosing another one does not drop it.
+    if (!found.isEmpty())
+        m_registry->offerViewFolder(m_folders.viewFolder);
+    for (const catalogue::BrowserFolders& f : found)
+        m_registry->offerViewFolder(f.cache);
+    if (found.isEmpty() || !m_folders.viewFolder.isEmpty())
+        return;
+    m_folders.viewFolder = found.first().cache;
+    m_store.writeText(keys::CacheDir, m_folders.viewFolder);
+    if (m_folders.historyFolder.isEmpty() && !found.first().history.isEmpty()) {
+        m_folders.historyFolder = found.first().history;
+        m_store.writeText(keys::URLdir, m_folders.historyFolder);
+    }
+}
+
 void ListForm::load()
 {
     m_state.loading = true;
@@ -724,6 +756,7 @@ void ListForm::load()
 
     // 4-6: folders, with the browser's defaults taken (and written) only when they exist.
     m_folders.viewFolder = m_store.readText(keys::CacheDir);
+    const bool firstStart = m_folders.viewFolder.isEmpty();
     if (m_folders.viewFolder.isEmpty()) {
         const QString cache = m_state.windowsFolder + QStringLiteral("\\Temporary Internet Files");
         if (util::FolderExists(cache)) {
@@ -739,6 +772,8 @@ void ListForm::load()
             m_store.writeText(keys::URLdir, history);
         }
     }
+    if (firstStart)
+        offerProfileCaches();
     m_folders.backupFolder = m_store.readText(keys::BackupDir);
     m_folders.tempFolder = util::JoinPath(m_state.programFolder, QStringLiteral("TEMP"));
 
@@ -815,6 +850,8 @@ void ListForm::load()
     // returns; the daily search would only delay it.
     if (!m_state.closeRequested)
         m_refresh->dailySearchIfDue();
+    // The first catalogue is built: what its building freed goes back to the system.
+    platform::returnFreeMemory();
 }
 
 void ListForm::closeEvent(QCloseEvent* event)
