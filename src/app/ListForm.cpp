@@ -115,8 +115,9 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_context.DIRLST = DIRLST;
     m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *this);
     m_context.registry = m_registry.get();
-    m_refresh = std::make_unique<catalogue::Refresh>(
-        m_core.folders, m_core.texts, m_core.store, *this, *this, catalogue::BusyFlags{m_core.state.busy, m_core.state.closeRequested});
+    m_refresh =
+        std::make_unique<catalogue::Refresh>(m_core.folders, m_core.texts, m_core.store, *this, *this,
+                                             catalogue::BusyFlags{m_core.state.busy, m_core.state.closeRequested});
     dialogs::setDialogOwner(this);
     m_menus = buildMenuBar(menuBar(), this);
     m_context.menus = &m_menus;
@@ -126,10 +127,11 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_context.layout = &m_layout;
     m_controls = std::make_unique<PresentationControls>(m_context, SRTBTN, TOPBTN);
     m_findMarks = std::make_unique<FindMarksConnector>(m_context, FNDBTN);
-    m_console = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
-        this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store, &m_core.folders, &m_core.texts.scan,
-        m_menus.menus.value(QStringLiteral("MENUCON")), [this](const QString& n) { return action(n); },
-        [this] { return DIRLST->currentText(); }, &m_core.texts.catalogue});
+    m_console = std::make_unique<console::ImageConsole>(
+        console::ImageConsoleSetup{this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store,
+                                   &m_core.folders, &m_core.texts.scan, m_menus.menus.value(QStringLiteral("MENUCON")),
+                                   [this](const QString& n) { return action(n); },
+                                   [this] { return DIRLST->currentText(); }, &m_core.texts.catalogue});
     m_context.console = m_console.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
     m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
@@ -291,9 +293,9 @@ void ListForm::paintClient(QPainter& painter)
 void ListForm::showOptions()
 {
     platform::processPendingEvents();
-    const dialogs::OptionsResult result = dialogs::showOptions(this, m_core.folders.viewFolder, m_core.folders.historyFolder,
-                                                               m_core.folders.backupFolder, m_core.store,
-                                                               m_core.state.commonDialogAvailable);
+    const dialogs::OptionsResult result =
+        dialogs::showOptions(this, m_core.folders.viewFolder, m_core.folders.historyFolder, m_core.folders.backupFolder,
+                             m_core.store, m_core.state.commonDialogAvailable);
     applyColours();
     GRIDDISP->refresh();
     m_refresh->OptionsChanged(result.values.viewFolder, result.values.historyFolder, result.values.backupFolder);

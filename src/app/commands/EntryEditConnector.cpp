@@ -18,7 +18,8 @@ namespace app {
 using presentation::SortUrl;
 
 EntryEditConnector::EntryEditConnector(WindowContext& context, const presentation::ListPresentation* presentation)
-    : QObject(context.window), m_context(context), m_presentation(presentation), m_edits(m_context.core.folders, m_context.core.texts, *this),
+    : QObject(context.window), m_context(context), m_presentation(presentation),
+      m_edits(m_context.core.folders, m_context.core.texts, *this),
       m_entries(m_context.core.folders, m_context.core.texts, *this) {
     const auto on = [this](const char* name, const std::function<void()>& run) {
         if (QAction* a = m_context.action(QString::fromLatin1(name)))
@@ -106,7 +107,8 @@ void EntryEditConnector::appendRow(const QString& text, QChar mark) {
 }
 
 void EntryEditConnector::goRowRefresh(int row) {
-    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), row);
+    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(),
+                           row);
     m_context.GRIDDISP->refresh();
 }
 

@@ -108,7 +108,8 @@ void GeneratedPagesConnector::selectListRow(int row) {
 void GeneratedPagesConnector::goListRow(int row) {
     if (!m_context.GRIDDISP)
         return;
-    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), row);
+    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(),
+                           row);
     m_context.GRIDDISP->refresh();
 }
 

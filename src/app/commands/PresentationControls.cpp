@@ -251,7 +251,8 @@ void PresentationControls::toggleConsolePlacement()
             layout->consoleRight = true;
         }
         if (m_context.CONGRD) {
-            const int bar = m_context.CONGRD && m_context.CONGRD->scrollBar() ? m_context.CONGRD->scrollBar()->width() * tx : 0;
+            const int bar =
+                m_context.CONGRD && m_context.CONGRD->scrollBar() ? m_context.CONGRD->scrollBar()->width() * tx : 0;
             m_context.CONGRD->resize(std::max(consoleWidth - bar, tx) / tx, m_context.CONGRD->height());
         }
         if (window)
@@ -379,7 +380,8 @@ void PresentationControls::clearSelection()
 
 void PresentationControls::goRowRefresh(int row)
 {
-    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), row);
+    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(),
+                           row);
 }
 
 void PresentationControls::redrawList()
