@@ -26,7 +26,7 @@ namespace app {
 using dialogs::ImageConfirmForm;
 
 DeleteConnector::DeleteConnector(WindowContext& context, QPushButton* DELBTN)
-    : QObject(context.window), m_context(context), m_scanner(m_context.core.folders, m_context.core.texts.scan),
+    : QObject(context.window), WindowUi(context), m_scanner(m_context.core.folders, m_context.core.texts.scan),
       m_questions(m_scanner.resolver(), m_context.core.folders.viewFolder, ImageConfirmForm::instance()),
       m_deleter(m_context.core.folders, m_context.core.texts, m_scanner, m_questions, *this) {
     m_scanner.setUi(this);
@@ -191,44 +191,6 @@ void DeleteConnector::showFolderSummary() {
 
 void DeleteConnector::processEvents() {
     platform::processPendingEvents();
-}
-
-console::ConsoleLines DeleteConnector::lines() const {
-    return console::ConsoleLines(m_context.console, m_context.CONGRD, m_context.ui);
-}
-
-int DeleteConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
-    return lines().add(text, colour, scroll);
-}
-
-void DeleteConnector::setConsoleLine(int index, const QString& text) {
-    lines().set(index, text);
-}
-
-void DeleteConnector::setBusyPointer(bool busy) {
-    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
-}
-
-void DeleteConnector::message(const QString& text) {
-    platform::messageBox(m_context.window, text);
-}
-
-void DeleteConnector::beep() {
-    platform::beep();
-}
-
-void DeleteConnector::clearConsole() {
-    lines().clear();
-}
-
-void DeleteConnector::focusPageList() {
-    if (m_context.GRIDDISP)
-        m_context.GRIDDISP->setFocus();
-}
-
-void DeleteConnector::setConsoleSourceFolder(const QString& folder) {
-    if (m_context.console)
-        m_context.console->setSourceFolder(folder);
 }
 
 } // namespace app

@@ -11,6 +11,7 @@
 // QueryDelete is read from the settings at every command; the backup and history folders and
 // IE3_Installed from the folder state.
 
+#include "app/commands/WindowUi.h"
 #include "pageops/DeleteUi.h"
 #include "pageops/ImageQuestions.h"
 #include "pageops/PageDeleter.h"
@@ -20,18 +21,13 @@
 
 class QPushButton;
 
-namespace console {
-class ConsoleLines;
-}
 namespace grid {
 struct GridRec;
 }
 
 namespace app {
 
-struct WindowContext;
-
-class DeleteConnector : public QObject, public pageops::DeleteUi {
+class DeleteConnector : public QObject, public WindowUi<pageops::DeleteUi> {
     Q_OBJECT
 
 public:
@@ -62,21 +58,11 @@ public:
     void goRowRefresh(int row) override;
     void showFolderSummary() override;
     void processEvents() override;
-    int addConsoleLine(const QString& text, int colour, bool scroll = true) override;
-    void setConsoleLine(int index, const QString& text) override;
-    void setBusyPointer(bool busy) override;
-    void message(const QString& text) override;
-    void beep() override;
-    void clearConsole() override;
-    void focusPageList() override;
-    void setConsoleSourceFolder(const QString& folder) override;
 
 private:
-    console::ConsoleLines lines() const;
     void prepare();
     void finish();
 
-    WindowContext& m_context;
     pageops::ReferenceScanner m_scanner;
     pageops::ImageQuestions m_questions;
     pageops::PageDeleter m_deleter;

@@ -20,7 +20,7 @@
 namespace app {
 
 DisplayConnector::DisplayConnector(WindowContext& context, QPushButton* DSPBTN)
-    : m_context(context), m_DSPBTN(DSPBTN), m_display(m_context.core.folders, m_context.core.texts, *this) {
+    : WindowUi(context), m_DSPBTN(DSPBTN), m_display(m_context.core.folders, m_context.core.texts, *this) {
     if (m_DSPBTN) {
         // A left click (or the space key) shows; the right button is seen by the filter.
         QObject::connect(m_DSPBTN, &QPushButton::clicked, this, [this] { showSelected(); });
@@ -56,50 +56,12 @@ bool DisplayConnector::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-console::ConsoleLines DisplayConnector::lines() const {
-    return console::ConsoleLines(m_context.console, m_context.CONGRD, m_context.ui);
-}
-
-int DisplayConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
-    return lines().add(text, colour, scroll);
-}
-
-void DisplayConnector::setConsoleLine(int index, const QString& text) {
-    lines().set(index, text);
-}
-
 void DisplayConnector::showConsoleFromTop() {
     lines().showFromTop();
 }
 
-void DisplayConnector::setBusyPointer(bool busy) {
-    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
-}
-
-void DisplayConnector::message(const QString& text) {
-    platform::messageBox(m_context.window, text);
-}
-
-void DisplayConnector::beep() {
-    platform::beep();
-}
-
-void DisplayConnector::clearConsole() {
-    lines().clear();
-}
-
 void DisplayConnector::redrawConsole() {
     lines().redraw();
-}
-
-void DisplayConnector::focusPageList() {
-    if (m_context.GRIDDISP)
-        m_context.GRIDDISP->setFocus();
-}
-
-void DisplayConnector::setConsoleSourceFolder(const QString& folder) {
-    if (m_context.console)
-        m_context.console->setSourceFolder(folder);
 }
 
 void DisplayConnector::selectCursorRowIfNone() {

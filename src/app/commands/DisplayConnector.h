@@ -7,6 +7,7 @@
 //
 // The image list page and the link page share the display state, display().state().
 
+#include "app/commands/WindowUi.h"
 #include "browser/DisplayUi.h"
 #include "browser/PageDisplay.h"
 
@@ -16,14 +17,9 @@
 
 class QPushButton;
 
-namespace console {
-class ConsoleLines;
-}
 namespace app {
 
-struct WindowContext;
-
-class DisplayConnector : public QObject, public browser::DisplayUi {
+class DisplayConnector : public QObject, public WindowUi<browser::DisplayUi> {
     Q_OBJECT
 
 public:
@@ -37,24 +33,14 @@ public:
     void removeShowFiles() { m_display.removeShowFiles(); }
 
     // DisplayUi
-    int addConsoleLine(const QString& text, int colour, bool scroll = true) override;
-    void setConsoleLine(int index, const QString& text) override;
     void showConsoleFromTop() override;
-    void setBusyPointer(bool busy) override;
-    void message(const QString& text) override;
-    void beep() override;
-    void clearConsole() override;
     void redrawConsole() override;
-    void focusPageList() override;
-    void setConsoleSourceFolder(const QString& folder) override;
     void selectCursorRowIfNone() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    console::ConsoleLines lines() const;
-    WindowContext& m_context;
     QPushButton* m_DSPBTN;
     browser::PageDisplay m_display;
 };

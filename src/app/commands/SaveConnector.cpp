@@ -26,7 +26,7 @@ namespace app {
 using dialogs::ImageConfirmForm;
 
 SaveConnector::SaveConnector(WindowContext& context, QPushButton* COPBTN)
-    : m_context(context), m_scanner(m_context.core.folders, m_context.core.texts.scan),
+    : WindowUi(context), m_scanner(m_context.core.folders, m_context.core.texts.scan),
       m_questions(m_scanner.resolver(), m_context.core.folders.viewFolder, ImageConfirmForm::instance()),
       m_saver(m_context.core.folders, m_context.core.texts, m_scanner, m_questions, *this) {
     m_scanner.setUi(this);
@@ -104,36 +104,8 @@ QList<pageops::SaveRow> SaveConnector::selectedRows() const {
     return rows;
 }
 
-console::ConsoleLines SaveConnector::lines() const {
-    return console::ConsoleLines(m_context.console, m_context.CONGRD, m_context.ui);
-}
-
-int SaveConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
-    return lines().add(text, colour, scroll);
-}
-
-void SaveConnector::setConsoleLine(int index, const QString& text) {
-    lines().set(index, text);
-}
-
 void SaveConnector::showConsoleFromTop() {
     lines().showFromTop();
-}
-
-void SaveConnector::setBusyPointer(bool busy) {
-    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
-}
-
-void SaveConnector::message(const QString& text) {
-    platform::messageBox(m_context.window, text);
-}
-
-void SaveConnector::beep() {
-    platform::beep();
-}
-
-void SaveConnector::clearConsole() {
-    lines().clear();
 }
 
 void SaveConnector::redrawConsole() {
@@ -145,19 +117,9 @@ void SaveConnector::showFreeSpace(const QString& path) {
         m_context.ui->showFreeSpace(path);
 }
 
-void SaveConnector::focusPageList() {
-    if (m_context.GRIDDISP)
-        m_context.GRIDDISP->setFocus();
-}
-
 void SaveConnector::focusDestinationBox() {
     if (m_context.DIRLST)
         m_context.DIRLST->setFocus();
-}
-
-void SaveConnector::setConsoleSourceFolder(const QString& folder) {
-    if (m_context.console)
-        m_context.console->setSourceFolder(folder);
 }
 
 void SaveConnector::rowMarkChanged(int row, QChar state) {

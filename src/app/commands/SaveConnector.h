@@ -7,6 +7,7 @@
 // folder and the image questions, which it puts to the image confirmation dialog
 // (ImageConfirmForm); it reports to the image console and to the main window through SaveUi.
 
+#include "app/commands/WindowUi.h"
 #include "pageops/ImageQuestions.h"
 #include "pageops/PageSaver.h"
 #include "pageops/ReferenceScanner.h"
@@ -18,15 +19,10 @@
 
 class QPushButton;
 
-namespace console {
-class ConsoleLines;
-}
 
 namespace app {
 
-struct WindowContext;
-
-class SaveConnector : public QObject, public pageops::SaveUi {
+class SaveConnector : public QObject, public WindowUi<pageops::SaveUi> {
     Q_OBJECT
 
 public:
@@ -44,28 +40,18 @@ public:
     pageops::PageSaver& saver() { return m_saver; }
 
     // pageops::SaveUi
-    int addConsoleLine(const QString& text, int colour, bool scroll = true) override;
-    void setConsoleLine(int index, const QString& text) override;
     void showConsoleFromTop() override;
-    void setBusyPointer(bool busy) override;
-    void message(const QString& text) override;
-    void beep() override;
-    void clearConsole() override;
     void redrawConsole() override;
     void showFreeSpace(const QString& path) override;
-    void focusPageList() override;
     void focusDestinationBox() override;
-    void setConsoleSourceFolder(const QString& folder) override;
     void rowMarkChanged(int row, QChar state) override;
     void destinationSaved(const QString& folder) override;
 
 private:
-    console::ConsoleLines lines() const;
     void savePages(bool askDoubtful);
     void prepare();
     QString destinationBox() const;
 
-    WindowContext& m_context;
     pageops::ReferenceScanner m_scanner;
     pageops::ImageQuestions m_questions;
     pageops::PageSaver m_saver;
