@@ -17,7 +17,7 @@ using browser::ImageListPage;
 using browser::LinkPage;
 
 GeneratedPagesConnector::GeneratedPagesConnector(WindowContext& context, DisplayConnector& display)
-    : m_context(context), m_display(display),
+    : WindowUi(context), m_display(display),
       m_linkPage(std::make_unique<LinkPage>(m_context.core.folders, m_context.core.texts,
                                             m_display.display().state(), *this)) {
     for (int i = 0; i < 3; ++i) {
@@ -53,50 +53,17 @@ void GeneratedPagesConnector::selectLinkPageRows() {
     m_linkPage->selectListed(m_context.GRIDDISP->rec());
 }
 
-int GeneratedPagesConnector::addConsoleLine(const QString& text, int colour, bool scroll) {
-    return m_display.addConsoleLine(text, colour, scroll);
-}
-
-void GeneratedPagesConnector::setConsoleLine(int index, const QString& text) {
-    m_display.setConsoleLine(index, text);
-}
-
 void GeneratedPagesConnector::showConsoleFromTop() {
-    m_display.showConsoleFromTop();
-}
-
-void GeneratedPagesConnector::setBusyPointer(bool busy) {
-    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
-}
-
-void GeneratedPagesConnector::message(const QString& text) {
-    platform::messageBox(m_context.window, text);
-}
-
-void GeneratedPagesConnector::beep() {
-    platform::beep();
-}
-
-void GeneratedPagesConnector::clearConsole() {
-    m_display.clearConsole();
+    lines().showFromTop();
 }
 
 void GeneratedPagesConnector::redrawConsole() {
-    m_display.redrawConsole();
-}
-
-void GeneratedPagesConnector::focusPageList() {
-    if (m_context.GRIDDISP)
-        m_context.GRIDDISP->setFocus();
+    lines().redraw();
 }
 
 void GeneratedPagesConnector::focusDestinationBox() {
     if (m_context.DIRLST)
         m_context.DIRLST->setFocus();
-}
-
-void GeneratedPagesConnector::setConsoleSourceFolder(const QString& folder) {
-    m_display.setConsoleSourceFolder(folder);
 }
 
 void GeneratedPagesConnector::selectListRow(int row) {

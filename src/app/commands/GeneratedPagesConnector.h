@@ -3,10 +3,9 @@
 // Connects the generated pages to the main window: MENUMPIC0..2 build the image list page of
 // the folder shown in CACLST (by name, size, date); MENUMLNK builds the link page of the
 // selected rows with its shortcut among the favourites, and MENUSELL selects the rows of the
-// current link page again. The console lines, the message box, the
-// beep, the hourglass and the page list's focus go through the display connector, whose
-// display state (ShowState) the pages share.
+// current link page again. The pages share the display connector's display state (ShowState).
 
+#include "app/commands/WindowUi.h"
 #include "browser/GeneratedPagesUi.h"
 
 #include <QObject>
@@ -20,9 +19,8 @@ class LinkPage;
 namespace app {
 
 class DisplayConnector;
-struct WindowContext;
 
-class GeneratedPagesConnector : public QObject, public browser::GeneratedPagesUi {
+class GeneratedPagesConnector : public QObject, public WindowUi<browser::GeneratedPagesUi> {
     Q_OBJECT
 
 public:
@@ -36,22 +34,13 @@ public:
     void selectLinkPageRows();
 
     // GeneratedPagesUi
-    int addConsoleLine(const QString& text, int colour, bool scroll = true) override;
-    void setConsoleLine(int index, const QString& text) override;
     void showConsoleFromTop() override;
-    void setBusyPointer(bool busy) override;
-    void message(const QString& text) override;
-    void beep() override;
-    void clearConsole() override;
     void redrawConsole() override;
-    void focusPageList() override;
     void focusDestinationBox() override;
-    void setConsoleSourceFolder(const QString& folder) override;
     void selectListRow(int row) override;
     void goListRow(int row) override;
 
 private:
-    WindowContext& m_context;
     DisplayConnector& m_display;
     std::unique_ptr<browser::LinkPage> m_linkPage;
 };
