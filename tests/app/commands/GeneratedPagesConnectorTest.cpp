@@ -32,7 +32,6 @@ class GeneratedPagesConnectorTest : public QObject {
 
     QTemporaryDir m_dir;
     QString m_log;
-    QString& m_windows = m_core.state.windowsFolder;
     dialogs::FolderComboBox* m_views = nullptr;
     dialogs::FolderComboBox* m_destinations = nullptr;
     std::unique_ptr<QWidget> m_window;
@@ -43,6 +42,7 @@ class GeneratedPagesConnectorTest : public QObject {
     QHash<QString, QAction*>& m_actions = m_menus.actions;
     catalogue::FolderState& m_folders = m_core.folders;
     catalogue::CatalogueTexts& m_texts = m_core.texts;
+    QString& m_windows = m_core.state.windowsFolder;
     std::unique_ptr<app::DisplayConnector> m_display;
     std::unique_ptr<app::GeneratedPagesConnector> m_pages;
 
