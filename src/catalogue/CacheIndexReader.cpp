@@ -98,7 +98,8 @@ void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settin
     settings.writeText(settings::keys::LastAppend, QString());
 }
 
-bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings) {
+bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings,
+                         QList<PendingSetting>* pending) {
     bool changed = false;
     bool any = false;
     for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(historyFolder, QStringLiteral("MM*.DAT")))) {
@@ -109,7 +110,10 @@ bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsS
         const QString key = settings::keys::historyStampKey(util::BaseNameOf(e.name));
         if (settings.readText(key) != stamp) {
             changed = true;
-            settings.writeText(key, stamp);
+            if (pending)
+                pending->append({key, stamp});
+            else
+                settings.writeText(key, stamp);
         }
     }
     return changed || !any;

@@ -18,6 +18,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace settings {
 class SettingsStore;
 }
@@ -44,9 +46,16 @@ void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settin
 // The records one cache index file's bytes give, for the subfolder named `subfolderName`.
 void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list);
 
+// A setting to write once the lists it describes are on disk: key and value.
+using PendingSetting = std::pair<QString, QString>;
+
 // Compares the history index files' modification stamps with the `<name>Last` settings and
-// stores the new ones; true when one differed or there is no history index file.
-bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings);
+// stores the new ones; true when one differed or there is no history index file. With `pending`
+// the new stamps are added there instead of stored: a stamp says the URL list holds what that
+// index file gave, so it is written only after the URL list file (a crash in between would
+// otherwise make every later start skip that index).
+bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings,
+                         QList<PendingSetting>* pending = nullptr);
 
 // The address records of one history index file, in file order, after the HTML filter.
 // An unreadable file gives none.

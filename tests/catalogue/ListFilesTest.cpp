@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
 #include "catalogue/RecordFields.h"
+#include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
 
     ASSERT_TRUE(saveUrlListFile(prog.programFolder(), t.listStamp, t.storedHistoryFolder, t.urlList));
     ASSERT_TRUE(saveFolderScanFile(prog.programFolder(), ViewFolder, t.listStamp, t.scan));
-    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), ViewFolder, t.catalogue));
+    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), ViewFolder, t.catalogue, t.scan.scanList));
     ASSERT_TRUE(saveTitleCacheFile(prog.programFolder(), ViewFolder, t.titleCache));
     EXPECT_FALSE(t.urlList.isChanged() || t.scan.changed || t.catalogue.changed || t.titleCache.isChanged());
 
@@ -80,7 +81,10 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/URLLIST.DAT")), fixture("URLLIST.DAT"));
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT")), fixture("scan.DAT"));
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".BIN")), fixture("scan.BIN"));
-    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_") + key + QStringLiteral(".DAT")), fixture("catalogue.DAT"));
+    // The fixture is a file of an earlier version: the same bytes with the check field all zeros.
+    QByteArray checked = fixture("catalogue.DAT");
+    checked.replace(16, 12, catalogueCheck(t.scan.scanList, fixture("catalogue.BIN")).toLatin1());
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_") + key + QStringLiteral(".DAT")), checked);
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_") + key + QStringLiteral(".BIN")), fixture("catalogue.BIN"));
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/TIT") + key + QStringLiteral(".TMP")), fixture("titles.TMP"));
 
@@ -103,7 +107,7 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
         << "a folder scan file with another stamp is not used";
 
     Catalogue catalogue;
-    ASSERT_TRUE(loadCatalogueListFile(prog.programFolder(), ViewFolder, catalogue));
+    ASSERT_EQ(loadCatalogueListFile(prog.programFolder(), ViewFolder, t.scan.scanList, catalogue), CatalogueLoad::Loaded);
     EXPECT_EQ(catalogue.rowText, t.catalogue.rowText);
     EXPECT_EQ(catalogue.levels, t.catalogue.levels);
     EXPECT_EQ(catalogue.states, t.catalogue.states);
@@ -213,13 +217,14 @@ TEST(WideVariant, CatalogueBeyondTheFourDigitFieldsReadsBack) {
     c.fileDates = QList<quint64>(rows + 1, 7);
     c.fileSerials = QList<qint32>(rows + 1, 0);
     c.fileSerials[rows - 1] = 40000;
-    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), c));
+    const ScanList noScan;
+    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), c, noScan));
     const QByteArray head = prog.readHostFile(QStringLiteral("prog/_L_D--big.DAT")).left(8);
     EXPECT_EQ(head, QByteArray("*WIDE12*"));
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_D--big.BIN")).size(), 12 * (rows + 1) + 20);
 
     Catalogue back;
-    ASSERT_TRUE(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), back));
+    ASSERT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), noScan, back), CatalogueLoad::Loaded);
     EXPECT_EQ(back.rowCount(), rows);
     EXPECT_EQ(back.rowText, c.rowText);
     EXPECT_EQ(back.levels, c.levels);
@@ -336,7 +341,57 @@ TEST(CorruptListFiles, LoadingADamagedCatalogueLeavesItEmpty) {
     prog.writeHostFile(QStringLiteral("prog/_L_D--x.BIN"), fixture("catalogue.BIN").left(49));
     Catalogue c;
     c.rowText = QStringLiteral("\bold");
-    EXPECT_FALSE(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\x"), c));
+    const ScanList scan;
+    EXPECT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\x"), scan, c), CatalogueLoad::Mismatched)
+        << "a list file without its arrays is never used";
+    c.rowText = QStringLiteral("\bold");
+    prog.writeHostFile(QStringLiteral("prog/_L_D--x.DAT"), fixture("catalogue.DAT").left(40));
+    EXPECT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\x"), scan, c), CatalogueLoad::Unreadable);
     EXPECT_EQ(c.rowCount(), 0);
-    EXPECT_FALSE(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\missing"), c));
+    EXPECT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\missing"), scan, c),
+              CatalogueLoad::Unreadable);
+}
+
+TEST(CataloguePair, OnlyAListFileBuiltWithItsScanListAndArraysIsUsed) {
+    const CatalogueTexts t = fixtureTexts();
+    ScanList moved; // the same files found in another order: every serial names another file
+    moved.append(QStringLiteral("\\top.htm"), 0, 0);
+    moved.append(QStringLiteral("cache1\\index.htm"), 1, 1);
+    ScanList retied = t.scan.scanList; // the daily search tied a file to an address
+    retied.setUrlNumber(1, 2);
+    Catalogue otherRows = t.catalogue;
+    otherRows.fileSerials = {1, 0, 0};
+    Catalogue oneRow;
+    oneRow.fileDates = {1};
+    oneRow.fileSerials = {0};
+    const QByteArray arrays = catalogueArraysBytes(t.catalogue);
+    const QString check = catalogueCheck(t.scan.scanList, arrays);
+    EXPECT_NE(check, QLatin1String(UncheckedCatalogue));
+
+    struct Case {
+        const char* what;
+        QString storedCheck;
+        QByteArray storedArrays;
+        const ScanList& scan;
+        CatalogueLoad expected;
+    };
+    const Case cases[] = {
+        {"built together", check, arrays, t.scan.scanList, CatalogueLoad::Loaded},
+        {"ties made later do not matter", check, arrays, retied, CatalogueLoad::Loaded},
+        {"an earlier version's file", QLatin1String(UncheckedCatalogue), arrays, moved, CatalogueLoad::Loaded},
+        {"another scan list", check, arrays, moved, CatalogueLoad::Mismatched},
+        {"an older arrays file", check, catalogueArraysBytes(otherRows), t.scan.scanList, CatalogueLoad::Mismatched},
+        {"arrays of fewer rows", QLatin1String(UncheckedCatalogue), catalogueArraysBytes(oneRow), t.scan.scanList,
+         CatalogueLoad::Mismatched},
+    };
+    for (const Case& c : cases) {
+        TestProgramFolder prog;
+        prog.writeHostFile(QStringLiteral("prog/_L_D--v.DAT"),
+                           platform::encodeOwnFile(catalogueListFileText(t.catalogue, c.storedCheck)));
+        prog.writeHostFile(QStringLiteral("prog/_L_D--v.BIN"), c.storedArrays);
+        Catalogue back;
+        EXPECT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\v"), c.scan, back), c.expected)
+            << c.what;
+        EXPECT_EQ(back.rowText, t.catalogue.rowText) << c.what << ": the rows are there for their marks";
+    }
 }
