@@ -1,5 +1,6 @@
 #include "app/ListForm.h"
 
+#include "app/LeftoverFiles.h"
 #include "app/ProgressStrip.h"
 #include "browser/DisplayConnector.h"
 #include "browser/GeneratedPagesConnector.h"
@@ -303,6 +304,16 @@ void ListForm::connectLayout()
 
     connect(GRIDDISP, &grid::PageListView::popupRequested, this,
             [this](const QPoint& pos) { m_menus.menus.value(QStringLiteral("MENUPOP"))->popup(pos); });
+}
+
+void ListForm::removeCrashLeftovers()
+{
+    QStringList folders{m_folders.viewFolder};
+    for (const settings::FolderRegistry::Entry& e :
+         settings::FolderRegistry::parseDestinationList(m_registry->ReadDestinationList()))
+        folders.append(e.path);
+    folders += m_store.readText(keys::ListDir).split(u'|', Qt::SkipEmptyParts);
+    removeLeftoverFiles(m_state.programFolder, m_folders.tempFolder, folders);
 }
 
 void ListForm::paintClient(QPainter& painter)
@@ -743,6 +754,7 @@ void ListForm::load()
 
     // 7: destination list, then the stored destination.
     m_registry->FillDestinations(m_store.readText(keys::DestDir));
+    removeCrashLeftovers();
 
     // 8-9: the browser-cache flag, the tree indent base, the loading flag, flat label buttons.
     m_folders.ie3Installed = m_store.readFlag(keys::IE3_Installed, 0);

@@ -142,6 +142,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         m_ui.showFreeSpace(destination);
         m_ui.beep();
     }
+    m_temporaryPages.clear(m_folders.programFolder);
     m_ui.redrawConsole();
     m_ui.focusPageList();
     m_ui.destinationSaved(destination);
@@ -174,6 +175,8 @@ bool PageSaver::saveOnePage(const QString& page, const QString& target, const QS
     const QString temp = temporaryPageFor(target);
     const ScanModes& modes = m_scanner.modes();
 
+    // A note that cannot be written costs only the clean-up after a crash, not the save.
+    m_temporaryPages.note(m_folders.programFolder, temp);
     if (!platform::copyFile(source, temp)) {
         // Nothing was written; the destination keeps what it had.
         m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);

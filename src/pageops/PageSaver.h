@@ -15,6 +15,7 @@
 // questions) and runs without a window. Each save runs to its end in one call.
 
 #include "pageops/SaveRow.h"
+#include "pageops/TemporaryPageNote.h"
 
 #include <QList>
 #include <QPair>
@@ -77,6 +78,7 @@ private:
     void reportMissingImages(const QString& folder);
 
     const catalogue::FolderState& m_folders;
+    TemporaryPageNote m_temporaryPages;
     catalogue::CatalogueTexts& m_texts;
     ReferenceScanner& m_scanner;
     ImageQuestions& m_questions;
