@@ -1,6 +1,7 @@
 #include "catalogue/CacheIndexReader.h"
 
 #include "catalogue/CatalogueUi.h"
+#include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemTime.h"
@@ -69,7 +70,7 @@ void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, 
             continue;
         const QString name = fieldText(data + addressEnd + 1, nameLength);
         // A cache file name is a plain name inside its subfolder.
-        if (name.contains(u'\\') || name.contains(u'/') || name.contains(u':'))
+        if (!isReachableName(name))
             continue;
         list.append(fieldText(data + address, addressEnd - address).toLower(),
                     util::JoinPath(subfolderName, name).toLower());

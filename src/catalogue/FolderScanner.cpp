@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueUi.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/ListFiles.h"
+#include "catalogue/SafeNames.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -127,6 +128,13 @@ void FolderScanner::walkFolder(const QString& path) {
     QList<QString> folders;
     const QList<platform::FindEntry> entries = platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")));
     for (const platform::FindEntry& e : entries) {
+        // A name the Linux disk allows but a Windows path cannot name by itself (it holds "\",
+        // ":" or a wildcard) would lead every operation to another file: it is left out.
+        if (!isReachableName(e.name)) {
+            if (e.isFolder() ? e.name.left(5).toLower() == QLatin1String("cache") : kindOf(e.name) != FileKind::Other)
+                m_ui.appendStatusLine(QStringLiteral("扱えない名前のため除外: ") + path + u'\\' + e.name);
+            continue;
+        }
         if (e.isFolder()) {
             if (!e.name.startsWith(u'.'))
                 folders.append(e.name);

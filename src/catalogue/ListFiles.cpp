@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
 #include "catalogue/OldFormRepair.h"
+#include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -115,6 +116,26 @@ std::optional<quint16> arrayHeader(const QByteArray& bytes, qsizetype offset, qi
 }
 
 constexpr quint16 WideSerialDims = 0x8001;
+
+// Every row's file name (after its second C2) is empty or a name inside the view folder: the
+// page operations join it to a folder, so "..\x.htm" would reach a file elsewhere.
+bool rowFileNamesAreReachable(QStringView rows) {
+    for (qsizetype start = 0; start < rows.size();) {
+        qsizetype end = rows.indexOf(C8, start + 1);
+        if (end < 0)
+            end = rows.size();
+        const QStringView row = rows.mid(start, end - start);
+        const qsizetype first = row.indexOf(C2);
+        const qsizetype second = first < 0 ? -1 : row.indexOf(C2, first + 1);
+        if (second >= 0) {
+            const QStringView file = row.mid(second + 1);
+            if (!file.isEmpty() && !isReachableName(file))
+                return false;
+        }
+        start = end;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -419,7 +440,7 @@ bool parseCatalogueListFile(const QString& text, Catalogue& catalogue, QString* 
     if (nul < 0 || (nul > 0 && rows->front() != C8))
         return false;
     const qsizetype rowCount = rows->left(nul).count(C8);
-    if (levels->size() < rowCount || states->size() < rowCount)
+    if (levels->size() < rowCount || states->size() < rowCount || !rowFileNamesAreReachable(rows->left(nul)))
         return false;
     catalogue.rowText = rows->toString();
     catalogue.levels = levels->toString();

@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
 #include "catalogue/RecordFields.h"
+#include "catalogue/SafeNames.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -393,5 +394,44 @@ TEST(CataloguePair, OnlyAListFileBuiltWithItsScanListAndArraysIsUsed) {
         EXPECT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\v"), c.scan, back), c.expected)
             << c.what;
         EXPECT_EQ(back.rowText, t.catalogue.rowText) << c.what << ": the rows are there for their marks";
+    }
+}
+
+TEST(ListFileNamesChecked, PathsThatCouldLeaveTheViewFolderAreRefused) {
+    const std::pair<const char16_t*, bool> paths[] = {
+        {u"\\page.htm", true},         {u"cache1\\page.htm", true},   {u"cache1\\cache2\\p.htm", true},
+        {u"..\\..\\x.htm", false},     {u"cache1\\..\\..\\x.htm", false}, {u"\\..\\x.htm", false},
+        {u"C:\\x.htm", false},         {u"C:x.htm", false},            {u"\\\\server\\x.htm", false},
+        {u"\\\\x.htm", false},          {u"cache1\\\\x.htm", false},    {u"cache1/../x.htm", false},
+        {u"cache1\\.\\x.htm", false},  {u"\\", false},                 {u"", false},
+        {u"cache1\\", false},          {u"a*.htm", false},             {u"a\x02.htm", false},
+    };
+    for (const auto& [path, safe] : paths) {
+        const QString p = QString::fromUtf16(path);
+        EXPECT_EQ(isSafeRelativePath(p), safe) << p.toStdString();
+        if (p.contains(u'\x02'))
+            continue; // a separator of the list texts splits the record there
+        // Each list text holding it reads back only when it is safe.
+        EXPECT_EQ(ScanList::fromText(u'\x02' + p + QStringLiteral("\b    0\f0000\x02")).has_value(), safe)
+            << p.toStdString();
+        EXPECT_EQ(ImageList::fromText(u'\x02' + p + u'\x02').has_value(), safe) << p.toStdString();
+        if (!p.isEmpty() && !p.startsWith(u'\\'))
+            EXPECT_EQ(CacheIndexList::fromText(QStringLiteral("\rhost/x\x02") + p + u'\r').has_value(), safe)
+                << p.toStdString();
+    }
+
+    // A row's file name is a name in the view folder, never a path.
+    const std::pair<const char16_t*, bool> files[] = {
+        {u"x.htm", true}, {u"", true}, {u"..\\..\\x.htm", false}, {u"..", false}, {u"C:x.htm", false},
+        {u"sub\\x.htm", false}, {u"a/b.htm", false},
+    };
+    for (const auto& [file, accepted] : files) {
+        Catalogue c;
+        c.rowText = QStringLiteral("\bTitle\x02host/x.htm\x02") + QString::fromUtf16(file) + QStringLiteral("\bB\x02\x02ok.htm") + QChar(0);
+        c.levels = s(u"\x01\x01\0");
+        c.states = s(u"\n\n\0");
+        Catalogue back;
+        EXPECT_EQ(parseCatalogueListFile(catalogueListFileText(c), back), accepted)
+            << QString::fromUtf16(file).toStdString();
     }
 }
