@@ -1,6 +1,7 @@
 #include "app/ListForm.h"
 #include "app/SignalBridge.h"
 #include "app/StartUp.h"
+#include "app/TestCommands.h"
 #include "platform/Desktop.h"
 
 #include <QApplication>
@@ -25,5 +26,6 @@ int main(int argc, char* argv[])
     }
     if (form.ended())
         return 0;
+    app::scheduleTestCommands(form);
     return application.exec();
 }

@@ -9,7 +9,7 @@ bool isReachableName(QStringView name) {
         return false;
     return std::none_of(name.begin(), name.end(), [](QChar c) {
         const char16_t u = c.unicode();
-        return u < 0x20 || u == 0x7F || QStringView(u"\\/:*?\"<>|").contains(c);
+        return u < 0x20 || u == 0x7F || u == u'\\' || u == u'/' || u == u':';
     });
 }
 

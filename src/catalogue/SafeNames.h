@@ -9,9 +9,10 @@
 
 namespace catalogue {
 
-// A name of one folder entry that the program can reach by its Windows path: not empty, no
-// control character, none of \ / : * ? " < > | (a separator, a drive, a wildcard, or a character
-// the list texts and settings use as a separator), and not "." or "..".
+// A name of one folder entry that the program can reach by its Windows path: not empty, not "."
+// or "..", no separator ("\\" or "/"), no ":" (a drive) and no control character (the list texts
+// use those as separators). Wildcard characters are allowed: the file operations take every
+// name literally.
 bool isReachableName(QStringView name);
 
 // A relative path of the scan and image lists ("\" + name, or subfolders + "\" + name): at most

@@ -207,16 +207,15 @@ TEST(FolderScan, NamesAWindowsPathCannotHoldAreLeftOutAndSaidSo) {
     s.prog.writeHostFile(QStringLiteral("view/cache1/a\\b.htm"), "<title>odd</title>");
     s.prog.writeHostFile(QStringLiteral("view/cache1/a/b.htm"), "<title>other</title>");
     s.prog.writeHostFile(QStringLiteral("view/cache1/c:d.htm"), "x");
-    s.prog.writeHostFile(QStringLiteral("view/cache1/all*.htm"), "x");
-    s.prog.writeHostFile(QStringLiteral("view/cache1/what?.gif"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/tab\there.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/all*.htm"), "x"); // taken literally: listed
     s.prog.writeHostFile(QStringLiteral("view/cache1/plain.htm"), "x");
     s.prog.writeHostFile(QStringLiteral("view/cache1/odd:notes.txt"), "x");
     s.prog.writeHostFile(QStringLiteral("view/cache:2/inner.htm"), "x");
     ASSERT_TRUE(s.run());
-    EXPECT_EQ(s.paths(), QStringList{QStringLiteral("cache1\\plain.htm")});
-    EXPECT_TRUE(s.texts.scan.imageList.isEmpty());
-    for (const char* name : {"cache1\\a\\b.htm", "cache1\\c:d.htm", "cache1\\all*.htm", "cache1\\what?.gif", "cache:2"})
+    EXPECT_EQ(s.paths(), QStringList({QStringLiteral("cache1\\all*.htm"), QStringLiteral("cache1\\plain.htm")}));
+    for (const char* name : {"cache1\\a\\b.htm", "cache1\\c:d.htm", "cache1\\tab\there.htm", "cache:2"})
         EXPECT_TRUE(s.ui.status.contains(QStringLiteral("扱えない名前のため除外: C:\\view\\") + QString::fromUtf8(name)))
             << name;
-    EXPECT_EQ(s.ui.status.filter(QStringLiteral("除外")).size(), 5) << "a file that would not be listed is not named";
+    EXPECT_EQ(s.ui.status.filter(QStringLiteral("除外")).size(), 4) << "a file that would not be listed is not named";
 }

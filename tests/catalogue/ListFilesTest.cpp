@@ -404,7 +404,7 @@ TEST(ListFileNamesChecked, PathsThatCouldLeaveTheViewFolderAreRefused) {
         {u"C:\\x.htm", false},         {u"C:x.htm", false},            {u"\\\\server\\x.htm", false},
         {u"\\\\x.htm", false},          {u"cache1\\\\x.htm", false},    {u"cache1/../x.htm", false},
         {u"cache1\\.\\x.htm", false},  {u"\\", false},                 {u"", false},
-        {u"cache1\\", false},          {u"a*.htm", false},             {u"a\x02.htm", false},
+        {u"cache1\\", false},          {u"a*.htm", true},             {u"a\x02.htm", false},
     };
     for (const auto& [path, safe] : paths) {
         const QString p = QString::fromUtf16(path);
