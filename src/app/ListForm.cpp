@@ -308,7 +308,7 @@ void ListForm::connectLayout()
 
 void ListForm::removeCrashLeftovers()
 {
-    QStringList folders{m_folders.viewFolder};
+    QStringList folders{m_folders.viewFolder, m_folders.backupFolder};
     for (const settings::FolderRegistry::Entry& e :
          settings::FolderRegistry::parseDestinationList(m_registry->ReadDestinationList()))
         folders.append(e.path);
@@ -360,12 +360,16 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event)
     for (int i = 0; i < 3; ++i) {
         if (watched != ITMNAM[i])
             continue;
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only the mouse events are QMouseEvents: the cast is made for them alone.
         switch (event->type()) {
-        case QEvent::MouseButtonPress: m_layout.headerPress(i, int(mouse->position().x())); break;
-        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+            m_layout.headerPress(i, int(static_cast<QMouseEvent*>(event)->position().x()));
+            break;
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
             m_layout.headerMove(i, int(mouse->position().x()), mouse->buttons() & Qt::LeftButton);
             break;
+        }
         case QEvent::MouseButtonRelease: m_layout.headerRelease(i); break;
         default: break;
         }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,6 +37,29 @@ SignalBridge::SignalBridge(QWidget* window) : QObject(window), m_window(window)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+namespace {
+sigset_t closeSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+}  // namespace
+
+void SignalBridge::holdSignals()
+{
+    const sigset_t set = closeSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void SignalBridge::releaseSignals()
+{
+    const sigset_t set = closeSignals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 SignalBridge::~SignalBridge()

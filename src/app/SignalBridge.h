@@ -22,6 +22,12 @@ class SignalBridge : public QObject {
 public:
     explicit SignalBridge(QWidget* window);
     ~SignalBridge() override;
+    // Until a bridge exists a signal would end the program without its close sequence: the
+    // program holds SIGTERM and SIGINT from its first line and releases them once the bridge is
+    // in place, so one that arrived meanwhile is handled then.
+    static void holdSignals();
+    static void releaseSignals();
+
     // True once a signal arrived; checked after the load sequence.
     bool signalled() const { return m_signalled; }
 

@@ -8,6 +8,8 @@
 
 int main(int argc, char* argv[])
 {
+    // SIGTERM and SIGINT wait until the signal bridge can turn them into the close sequence.
+    app::SignalBridge::holdSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilb"));
     platform::installFontSubstitutions();
@@ -18,6 +20,7 @@ int main(int argc, char* argv[])
 
     app::ListForm form(state);
     app::SignalBridge signalBridge(&form);
+    app::SignalBridge::releaseSignals();
     form.load();
     // A close that arrived while the first catalogue was being built is carried out now.
     if (form.state().closeRequested) {
