@@ -71,7 +71,14 @@ bool FolderScanner::scanViewFolder() {
     if (stored) {
         m_folders.cacheView = stored->cacheIndex.textLength() > 1;
         std::optional<QList<quint64>> dates = loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder);
+        // Dates that do not cover every scanned file belong to another scan (a crash between
+        // the two writes): the folder is walked again.
+        if (dates && dates->size() < qsizetype(stored->scanList.lastSerial()) + 1)
+            dates.reset();
         if (dates) {
+            // A tie to a URL record the URL list file does not hold was written by a run that
+            // died before it saved the URL list: the number would later go to another address.
+            dropTiesWithoutRecord(stored->scanList, m_texts.urlList);
             stored->fileDates = std::move(*dates);
             if (m_folders.freshAssemblyRequest) {
                 oldScan = std::move(stored->scanList);
@@ -166,6 +173,17 @@ void FolderScanner::walkFolder(const QString& path) {
         walkFolder(sub);
         ReadCacheIndex(sub, scan.cacheIndex, m_settings, m_ui);
     }
+}
+
+bool FolderScanner::dropTiesWithoutRecord(ScanList& scan, const UrlList& urls) {
+    bool dropped = false;
+    for (int i = 0; i < scan.size(); ++i) {
+        if (scan.at(i).urlNumber != 0 && urls.indexOfNumber(scan.at(i).urlNumber) < 0) {
+            scan.setUrlNumber(i, 0);
+            dropped = true;
+        }
+    }
+    return dropped;
 }
 
 void FolderScanner::carryOverUrlNumbers(const ScanList& old) {

@@ -18,6 +18,7 @@ struct CatalogueTexts;
 struct FolderState;
 class CatalogueUi;
 class ScanList;
+class UrlList;
 
 class FolderScanner {
 public:
@@ -32,6 +33,9 @@ public:
 private:
     void walkFolder(const QString& path);
     void carryOverUrlNumbers(const ScanList& old);
+    // Sets the URL record number of every record tied to a number `urls` does not hold to 0;
+    // true when there was one.
+    static bool dropTiesWithoutRecord(ScanList& scan, const UrlList& urls);
 
     FolderState& m_folders;
     CatalogueTexts& m_texts;
