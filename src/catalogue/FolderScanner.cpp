@@ -101,6 +101,7 @@ bool FolderScanner::scanViewFolder() {
         scan.scanList.clear();
         scan.imageList.clear();
         scan.cacheIndex.clear();
+        scan.leftOut.clear();
         m_folders.cacheView = false;
         m_folders.nextSerial = 0;
         walkFolder(m_folders.viewFolder);
@@ -139,7 +140,7 @@ void FolderScanner::walkFolder(const QString& path) {
         // ":" or a wildcard) would lead every operation to another file: it is left out.
         if (!isReachableName(e.name)) {
             if (e.isFolder() ? e.name.left(5).toLower() == QLatin1String("cache") : kindOf(e.name) != FileKind::Other)
-                m_ui.appendStatusLine(QStringLiteral("扱えない名前のため除外: ") + path + u'\\' + e.name);
+                scan.leftOut.append(path + u'\\' + e.name);
             continue;
         }
         if (e.isFolder()) {

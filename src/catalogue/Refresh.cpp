@@ -255,6 +255,8 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
         }
     }
     m_ui.showCounts();
+    for (const QString& path : std::as_const(m_texts.scan.leftOut))
+        m_ui.appendStatusLine(QStringLiteral("扱えない名前のため除外: ") + path);
 }
 
 void Refresh::BuildTitleCache() {

@@ -8,6 +8,7 @@
 #include "catalogue/ScanList.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace catalogue {
 
@@ -19,12 +20,16 @@ struct ScanData {
     // elements are 0.
     QList<quint64> fileDates;
     bool changed = false; // unsaved-change flag of the folder scan file
+    // Files and cache folders the last walk left out because a Windows path cannot name them
+    // (full paths); shown to the user, not stored.
+    QStringList leftOut;
 
     void clear() {
         scanList.clear();
         imageList.clear();
         cacheIndex.clear();
         fileDates.clear();
+        leftOut.clear();
     }
 };
 

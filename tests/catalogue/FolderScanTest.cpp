@@ -244,8 +244,11 @@ TEST(FolderScan, NamesAWindowsPathCannotHoldAreLeftOutAndSaidSo) {
     s.prog.writeHostFile(QStringLiteral("view/cache:2/inner.htm"), "x");
     ASSERT_TRUE(s.run());
     EXPECT_EQ(s.paths(), QStringList({QStringLiteral("cache1\\all*.htm"), QStringLiteral("cache1\\plain.htm")}));
+    QStringList leftOut;
     for (const char* name : {"cache1\\a\\b.htm", "cache1\\c:d.htm", "cache1\\tab\there.htm", "cache:2"})
-        EXPECT_TRUE(s.ui.status.contains(QStringLiteral("扱えない名前のため除外: C:\\view\\") + QString::fromUtf8(name)))
-            << name;
-    EXPECT_EQ(s.ui.status.filter(QStringLiteral("除外")).size(), 4) << "a file that would not be listed is not named";
+        leftOut.append(QStringLiteral("C:\\view\\") + QString::fromUtf8(name));
+    leftOut.sort();
+    QStringList found = s.texts.scan.leftOut;
+    found.sort();
+    EXPECT_EQ(found, leftOut) << "a file that would not be listed is not named";
 }

@@ -315,3 +315,13 @@ TEST(Refresh, HistoryStampsAreWrittenOnlyOnceTheUrlListFileIs) {
     EXPECT_NE(f.prog.settings.readText(stampKey), QString());
     ASSERT_TRUE(f.prog.hostFileExists(QStringLiteral("prog/URLLIST.DAT")));
 }
+
+TEST(Refresh, FilesLeftOutForTheirNamesAreNamedOnceTheListIsShown) {
+    Flows f;
+    f.smallCache();
+    f.prog.writeHostFile(QStringLiteral("tif/cache1/odd:name.htm"), "<title>odd</title>");
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_EQ(f.rows().size(), 5) << "the page with the odd name is not listed";
+    ASSERT_FALSE(f.ui.status.isEmpty());
+    EXPECT_EQ(f.ui.status.last(), QStringLiteral("扱えない名前のため除外: C:\\tif\\cache1\\odd:name.htm"));
+}
