@@ -140,8 +140,8 @@ void FolderScanner::walkFolder(const QString& path) {
     QList<QString> folders;
     const QList<platform::FindEntry> entries = platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")));
     for (const platform::FindEntry& e : entries) {
-        // A name the Linux disk allows but a Windows path cannot name by itself (it holds "\",
-        // ":" or a wildcard) would lead every operation to another file: it is left out.
+        // A name the Linux disk allows but a Windows path cannot name by itself (it holds "\" or
+        // ":", or a control character) would lead every operation to another file: it is left out.
         if (!isReachableName(e.name)) {
             if (e.isFolder() ? e.name.left(5).toLower() == QLatin1String("cache") : kindOf(e.name) != FileKind::Other)
                 scan.leftOut.append(path + u'\\' + e.name);
