@@ -66,6 +66,9 @@ public:
         return true;
     }
 
+    // What follows the read position.
+    QStringView rest() const { return QStringView(m_text).mid(m_pos); }
+
 private:
     const QString& m_text;
     qsizetype m_pos = 0;
@@ -290,6 +293,7 @@ QString folderScanFileText(const QString& stamp, const ScanData& scan) {
     out += scanText;
     out += imageText;
     out += indexText;
+    out += QLatin1String(ScanFormMarker);
     return out;
 }
 
@@ -315,6 +319,7 @@ std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& 
     if (!scanList || !imageList || !cacheIndex)
         return std::nullopt;
     ScanData data;
+    data.currentForm = r.rest() == QLatin1String(ScanFormMarker);
     data.scanList = std::move(*scanList);
     data.imageList = std::move(*imageList);
     data.cacheIndex = std::move(*cacheIndex);

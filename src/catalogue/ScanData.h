@@ -10,6 +10,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 namespace catalogue {
 
 struct ScanData {
@@ -23,6 +25,13 @@ struct ScanData {
     // Files and cache folders the last walk left out because a Windows path cannot name them
     // (full paths); shown to the user, not stored.
     QStringList leftOut;
+    // The last walk left subfolders below the depth limit unwalked (not stored).
+    bool depthLimitReached = false;
+    // Read from a folder scan file written in the current form (see ScanFormMarker).
+    bool currentForm = true;
+    // After a walk that replaced a folder scan file of an earlier form: that file's scan list,
+    // so the marks of the old catalogue can follow their files (not stored).
+    std::optional<ScanList> replacedForm;
 
     void clear() {
         scanList.clear();
@@ -30,6 +39,8 @@ struct ScanData {
         cacheIndex.clear();
         fileDates.clear();
         leftOut.clear();
+        depthLimitReached = false;
+        replacedForm.reset();
     }
 };
 
