@@ -2,12 +2,21 @@
 #include "app/SignalBridge.h"
 #include "app/StartUp.h"
 #include "app/TestCommands.h"
+#include "catalogue/CatalogueExport.h"
 #include "platform/Desktop.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char* argv[])
 {
+    // "quilb export ...": the catalogue printed without a window, so no display is needed.
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+        QCoreApplication application(argc, argv);
+        return catalogue::runExportCommand(application.arguments().mid(2), stdout, stderr);
+    }
     // SIGTERM and SIGINT wait until the signal bridge can turn them into the close sequence.
     app::SignalBridge::holdSignals();
     QApplication application(argc, argv);

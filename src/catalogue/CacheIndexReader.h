@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -27,6 +28,7 @@ class SettingsStore;
 namespace catalogue {
 
 class CatalogueUi;
+struct Ie5Index;
 
 struct HistoryRecord {
     QString address; // without "http://"
@@ -49,6 +51,10 @@ void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, 
 // A setting to write once the lists it describes are on disk: key and value.
 using PendingSetting = std::pair<QString, QString>;
 
+// The history index files of a history folder: its "MM*.DAT" files, then the index.dat files
+// of "History.IE5" (Ie5Index.h), as Windows paths.
+QStringList historyIndexFiles(const QString& historyFolder);
+
 // Compares the history index files' modification stamps with the `<name>Last` settings and
 // stores the new ones; true when one differed or there is no history index file. With `pending`
 // the new stamps are added there instead of stored: a stamp says the URL list holds what that
@@ -58,8 +64,10 @@ bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsS
                          QList<PendingSetting>* pending = nullptr);
 
 // The address records of one history index file, in file order, after the HTML filter.
-// An unreadable file gives none.
+// An unreadable file gives none. An "index.dat" is read as the index of the later browsers:
+// its URL records with an http or https address, their titles, all counted as from MM256.DAT.
 QList<HistoryRecord> HistoryRecords(const QString& indexFile);
+QList<HistoryRecord> ie5HistoryRecords(const Ie5Index& index);
 QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256);
 // The HTML filter: false for an address whose last segment has an extension without "htm".
 bool passesHtmlFilter(const QString& address);
