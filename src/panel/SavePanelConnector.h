@@ -50,7 +50,7 @@ struct SavePanelSetup {
     std::function<void(const QString& folder)> save;  // SaveConnector::Save
     std::function<bool()> saveTarget;                 // ImageConsole::saveTarget
     qint64 colourCount = 0;                           // 0 asks the screen
-    std::function<bool(const QString&)> folderExists; // tests; default util::FolderExists
+    std::function<bool(const QString&)> folderExists{}; // tests; default util::FolderExists
 };
 
 class SavePanelConnector : public QObject {

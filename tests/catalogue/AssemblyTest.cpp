@@ -269,7 +269,8 @@ TEST(SortedList, KeepsTheListBoxOrderWithStableTies) {
     for (int i = 1; i < sorted.size(); ++i) {
         const int c = util::compareListBox(sorted.at(i - 1).key, sorted.at(i).key);
         EXPECT_LE(c, 0) << qPrintable(sorted.at(i - 1).key) << " before " << qPrintable(sorted.at(i).key);
-        if (c == 0)
+        if (c == 0) {
             EXPECT_LT(sorted.at(i - 1).serial, sorted.at(i).serial);
+        }
     }
 }

@@ -34,7 +34,7 @@ struct Row {
     QString title;
     QString address;
     QString file;           // empty: no file
-    QString subfolder;      // a file of a cache subfolder
+    QString subfolder{};    // a file of a cache subfolder
     QChar firstMark = u' '; // of the row's URL list record; NUL: no record
 };
 
