@@ -2,6 +2,7 @@
 #include "app/SignalBridge.h"
 #include "app/StartUp.h"
 #include "platform/Desktop.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 
@@ -10,8 +11,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilb"));
     platform::installFontSubstitutions();
+    platform::installJapaneseTranslations();
 
-    app::ProgramState state = app::startUp(app::programHostFolder());
+    app::ProgramState state = app::startUp(platform::programHostFolder());
     state.twipsPerPixelX = platform::twipsPerPixelX();
     state.twipsPerPixelY = platform::twipsPerPixelY();
 
