@@ -262,6 +262,8 @@ void OptionForm::customColour() {
     } else {
         QColorDialog dialog(initial, this);
         dialog.setWindowTitle(QStringLiteral("色の設定"));
+        // Qt's own dialog, so that it speaks Japanese like the rest of the program.
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
         if (dialog.exec() == QDialog::Accepted)
             chosen = dialog.selectedColor();
     }
