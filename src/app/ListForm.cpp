@@ -1,6 +1,7 @@
 #include "app/ListForm.h"
 
 #include "app/ProgressStrip.h"
+#include "app/WindowPlace.h"
 #include "browser/DisplayConnector.h"
 #include "browser/GeneratedPagesConnector.h"
 #include "browser/TextSearchConnector.h"
@@ -45,11 +46,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -698,18 +702,32 @@ void ListForm::applyStoredPlace()
 {
     const int tx = m_state.twipsPerPixelX;
     const int ty = m_state.twipsPerPixelY;
-    const int left = m_store.readNumber(keys::PositionX, 0) / tx;
-    const int top = m_store.readNumber(keys::PositionY, 0) / ty;
-    move(left, top);
+    QList<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens << screen->availableGeometry();
+
     // The size keys are read from the same section spelled in capitals.
     const QString width =
         platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::WIDTH, QString(), m_store.file());
-    if (width.trimmed().isEmpty())
+    const bool placeStored = !m_store.readText(keys::PositionX).isEmpty() || !m_store.readText(keys::PositionY).isEmpty();
+    if (width.trimmed().isEmpty() && !placeStored && !screens.isEmpty()) {
+        // First start: a share of the screen like the designed size had, centred.
+        const QRect first = firstStartGeometry(screens.first());
+        resize(first.size());
+        move(first.topLeft());
         return;
-    const QString height =
-        platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(), m_store.file());
-    // An absent height applies 0; the layout's minimum size then takes over.
-    resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
+    }
+    if (!width.trimmed().isEmpty()) {
+        const QString height =
+            platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(), m_store.file());
+        // An absent height applies 0; the layout's minimum size then takes over.
+        resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
+    }
+    const QPoint stored(m_store.readNumber(keys::PositionX, 0) / tx, m_store.readNumber(keys::PositionY, 0) / ty);
+    move(placeOnScreen(QRect(stored, size()), screens));
 }
 
 void ListForm::load()
@@ -785,6 +803,13 @@ void ListForm::load()
     // 18-20: place and size, the stored widths of the title and URL columns (0 keeps the
     // designed width), then show the window disabled and let it paint.
     applyStoredPlace();
+    // The column shares are taken against the list as wide as the stored window makes it, so
+    // the window is laid out at its stored size before the stored widths are put in; taken
+    // against the designed list width they would add up to more than the list and fall back
+    // to 40 % and 30 %.
+    if (layout())
+        layout()->activate();
+    m_layout.onResize(this, centralWidget());
     const int colWidth0 = m_store.readNumber(keys::ColWidth0, 0);
     const int colWidth1 = m_store.readNumber(keys::ColWidth1, 0);
     if (colWidth0 != 0)
