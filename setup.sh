@@ -12,6 +12,7 @@ PACKAGES=(
     libgtest-dev
     qt6-base-dev
     fonts-noto-cjk
+    qt6-translations-l10n
     xvfb
     xauth
 )

@@ -10,6 +10,8 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilb"));
+    // Ties the windows to the installed launcher and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quilb.Quilb"));
     platform::installFontSubstitutions();
     platform::installJapaneseTranslations();
 
