@@ -327,6 +327,7 @@ void ListForm::showOptions()
                                                                m_folders.backupFolder, m_store,
                                                                m_state.commonDialogAvailable);
     applyColours();
+    m_panel->coloursChanged();
     GRIDDISP->refresh();
     m_refresh->OptionsChanged(result.values.viewFolder, result.values.historyFolder, result.values.backupFolder);
 }
