@@ -53,6 +53,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTimer>
@@ -374,6 +375,9 @@ void ListForm::connectMenus()
         const QString name = it.key();
         connect(it.value(), &QAction::triggered, this, [this, name] { runMenuCommand(name); });
     }
+    // F1, the desktop's key for help, opens the help as its menu item does.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, [this] { runMenuCommand(QStringLiteral("MENUHHLP")); });
 }
 
 void ListForm::connectFolderLists()

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace dialogs {
 
@@ -126,6 +127,14 @@ OptionForm::OptionForm(qint64 displayColours, QWidget* owner)
         REFBTN[i]->setAutoDefault(false);
         connect(REFBTN[i], &QPushButton::clicked, this, [this, i] { browse(i); });
     }
+
+    // The cache folder's caption writes its access key as a full-width "Ｃ", which no keyboard
+    // types; Alt+C reaches the box all the same.
+    auto* cacheKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this);
+    connect(cacheKey, &QShortcut::activated, this, [this] {
+        NAMLIN[0]->setFocus(Qt::ShortcutFocusReason);
+        NAMLIN[0]->selectAll();
+    });
 
     // The colours: twelve items on the left, the palette and the custom colour on the right.
     auto* colourFrame = new QGroupBox(QStringLiteral("色　指定"), this);

@@ -166,6 +166,9 @@ private slots:
             QTRY_VERIFY((browserFound ? form.NAMLIN[2] : form.NAMLIN[1])->hasFocus());
             QTest::keyClick(form.NAMLIN[2], Qt::Key_Enter);
             QTRY_VERIFY(form.OKBTN->hasFocus());
+            // Alt+C returns to the cache folder's box (its caption's key is a full-width Ｃ).
+            QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+            QTRY_VERIFY(form.NAMLIN[0]->hasFocus());
             // The Enter is swallowed: it neither confirms nor cancels the dialog.
             QVERIFY(form.isVisible());
             QCOMPARE(form.resultTag(), QString());
