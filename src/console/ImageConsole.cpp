@@ -29,6 +29,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace console {
 
 namespace keys = settings::keys;
@@ -317,18 +319,7 @@ void ImageConsole::fitViewer(const QSize& natural, const QString& path) {
     QLabel* image = viewer->picture();
     setTag(image, path);
     if (!m_setup.store->readFlag(keys::FixPreview, 0)) {
-        image->setGeometry(0, 0, natural.width(), natural.height());
-        viewer->resize(natural);
-        const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
-        const QRect frame = viewer->frameGeometry();
-        const QRect main = m_setup.form->frameGeometry();
-        const QScreen* screen = m_setup.form->screen() ? m_setup.form->screen() : QGuiApplication::primaryScreen();
-        const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-        const util::Placement place =
-            util::PlaceBeside(QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
-                              QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty),
-                              m_setup.form->isMaximized(), 1, QSize(screenSize.width() * tx, screenSize.height() * ty));
-        viewer->move(place.rect.x() / tx, place.rect.y() / ty);
+        placeViewer(natural);
     } else {
         const int frameWidth = viewer->frameGeometry().width() - viewer->width();
         const PictureFit fit = fitPicture(natural, viewer->rect(), frameWidth);
@@ -336,6 +327,42 @@ void ImageConsole::fitViewer(const QSize& natural, const QString& path) {
     }
     image->show();
     viewer->show();
+    // The window's frame is known only once it shows: a frame that does not fit is fitted again.
+    if (!m_setup.store->readFlag(keys::FixPreview, 0) && !availableArea().contains(viewer->frameGeometry()))
+        placeViewer(natural);
+}
+
+QRect ImageConsole::availableArea() const {
+    const QScreen* screen = m_setup.form->screen() ? m_setup.form->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void ImageConsole::placeViewer(const QSize& natural) {
+    LiveForm* viewer = LiveForm::current();
+    QLabel* image = viewer->picture();
+    // The picture at its natural size, or shrunk to fit the screen (keeping its ratio) when it
+    // is larger than the screen leaves room for; the zoom keys start from there.
+    const QRect available = availableArea();
+    const QSize frameExtra = viewer->isVisible() ? viewer->frameGeometry().size() - viewer->size() : QSize();
+    const QSize room = available.size() - frameExtra;
+    QSize shown = natural;
+    if (shown.width() > room.width() || shown.height() > room.height())
+        shown = natural.scaled(room, Qt::KeepAspectRatio);
+    image->setGeometry(0, 0, shown.width(), shown.height());
+    viewer->resize(shown);
+    const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
+    const QRect frame = viewer->frameGeometry();
+    const QRect main = m_setup.form->frameGeometry();
+    const util::Placement place = util::PlaceBeside(
+        QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
+        QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty), m_setup.form->isMaximized(), 1,
+        QSize(available.width() * tx, available.height() * ty));
+    // Beside the main window as far as the screen allows, but never off it.
+    const int x = std::clamp(place.rect.x() / tx, available.x(),
+                             std::max(available.x(), available.x() + available.width() - frame.width()));
+    const int y = std::clamp(place.rect.y() / ty, available.y(),
+                             std::max(available.y(), available.y() + available.height() - frame.height()));
+    viewer->move(x, y);
 }
 
 // ---- Keys and mouse --------------------------------------------------------------------------

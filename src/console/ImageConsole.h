@@ -144,6 +144,8 @@ private:
     void nextImageRow(bool down);
     void fitInternal(const QSize& natural);
     void fitViewer(const QSize& natural, const QString& path);
+    void placeViewer(const QSize& natural);
+    QRect availableArea() const;
     void copyImageKeeping(const QString& source, const QString& target);
     QString viewFolder() const;
 

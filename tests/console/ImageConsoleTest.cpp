@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -420,6 +422,25 @@ private slots:
         m_image->previewRow(1);
         QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("a.gif (800x200) ")));
         QVERIFY(m_picView->isHidden());
+    }
+
+    void viewerOfALargePictureStaysOnTheScreen() {
+        // A picture larger than the screen opens shrunk to it, keeping its ratio, and the window
+        // lies within the screen even when the main window leaves no room beside it.
+        writeFile(QStringLiteral("view/a.gif"), pictureBytes(1600, 1200, Qt::red));
+        m_layout.prevInternal = false;
+        m_form->move(0, 0);
+        listRow(0);
+        m_image->previewRow(1);
+        console::LiveForm* viewer = console::LiveForm::current();
+        QVERIFY(viewer);
+        QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("a.gif (1600x1200) ")));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.contains(viewer->frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4").arg(viewer->x()).arg(viewer->y()).arg(viewer->width()).arg(viewer->height())));
+        const QSize shown = viewer->picture()->size();
+        QVERIFY(shown.width() < 1600);
+        QVERIFY(qAbs(shown.width() * 3 - shown.height() * 4) <= 4);
     }
 
     // ---- Keys, popup and commands ------------------------------------------------------------
