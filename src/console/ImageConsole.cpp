@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QImageReader>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -147,6 +148,7 @@ void ImageConsole::selectionAction() {
     if (!m_setup.store->readFlag(keys::AutoPicList, -1))
         return;
     ++m_listing;
+    m_unreadableReported.clear(); // a new listing may say it again
     clearConsole();
     listPageImages();
     GridSyncScroll(m_setup.CONGRD->rec(), m_setup.CONGRD->scrollBar());
@@ -280,6 +282,8 @@ void ImageConsole::previewRow(int row) {
         return;
     platform::setPointer(platform::Pointer::Hourglass);
     const QImage picture(platform::hostPath(path));
+    if (picture.isNull())
+        reportUnreadable(path);
     if (!picture.isNull()) {
         ++m_loads;
         m_picture = picture;
@@ -294,6 +298,26 @@ void ImageConsole::previewRow(int row) {
     if (internal && view->isHidden())
         m_setup.layout->consoleRightLayout(m_setup.form, m_setup.client);
     platform::setPointer(platform::Pointer::Default);
+}
+
+void ImageConsole::reportUnreadable(const QString& path) {
+    // Said once per picture: pointing at the row again does not repeat the line.
+    if (path == m_unreadableReported)
+        return;
+    m_unreadableReported = path;
+    QImageReader reader(platform::hostPath(path));
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    QString reason;
+    if (platform::fileLength(path) == 0)
+        reason = QStringLiteral("空のファイル");
+    else if (size.isValid() && qint64(size.width()) * size.height() * 4 >
+                                   qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+        reason = QStringLiteral("大きすぎる画像");
+    else
+        reason = QStringLiteral("壊れているか、画像ではないファイル");
+    addConsoleLine(QStringLiteral("プレビューできません（") + reason + QStringLiteral("）: ") + util::FileNameOf(path), 8,
+                   false);
 }
 
 void ImageConsole::fitInternal(const QSize& natural) {

@@ -424,6 +424,27 @@ private slots:
         QVERIFY(m_picView->isHidden());
     }
 
+    void aPictureThatCannotBePreviewedSaysSo() {
+        const struct {
+            QByteArray bytes;
+            QString reason;
+        } cases[] = {
+            {QByteArray(), QStringLiteral("空のファイル")},
+            {QByteArray("GIF89a broken"), QStringLiteral("壊れているか、画像ではないファイル")},
+        };
+        for (const auto& c : cases) {
+            writeFile(QStringLiteral("view/b.gif"), c.bytes);
+            platform::clearPathCache();
+            listRow(0);
+            const int before = m_console->rec().RowCount;
+            m_image->previewRow(2);
+            m_image->previewRow(2); // pointing again does not repeat the line
+            QCOMPARE(m_console->rec().RowCount, before + 1);
+            QCOMPARE(GridCell(m_console->rec(), 0, before),
+                     QStringLiteral("プレビューできません（") + c.reason + QStringLiteral("）: b.gif"));
+        }
+    }
+
     void viewerOfALargePictureStaysOnTheScreen() {
         // A picture larger than the screen opens shrunk to it, keeping its ratio, and the window
         // lies within the screen even when the main window leaves no room beside it.

@@ -165,9 +165,14 @@ private slots:
         QCOMPARE(m_view->history().newest().topRow, top);
 
         int beeps = platform::beepCount();
+        QStringList reports;
+        m_connector->finder().setReport([&reports](const QString& line) { reports << line; });
         QTest::keyClick(m_view, Qt::Key_F3);
         QCOMPARE(g().CurRow, 20);
         QCOMPARE(platform::beepCount(), beeps + 1);
+        // The status box says what was not found, beside the beep.
+        QCOMPARE(reports, QStringList{QStringLiteral("「beta」は、タイトルに見つかりません")});
+        m_connector->finder().setReport({});
         QTest::keyClick(m_view, Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(g().CurRow, 2); // the row before the last found one, down to the next match
         QTest::keyClick(m_view, Qt::Key_F3, Qt::ShiftModifier);
