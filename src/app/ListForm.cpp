@@ -719,18 +719,22 @@ void ListForm::applyStoredPlace()
     const QString width =
         platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::WIDTH, QString(), m_store.file());
     const bool placeStored = !m_store.readText(keys::PositionX).isEmpty() || !m_store.readText(keys::PositionY).isEmpty();
-    if (width.trimmed().isEmpty() && !placeStored && !screens.isEmpty()) {
-        // First start: a share of the screen like the designed size had, centred.
-        const QRect first = firstStartGeometry(screens.first());
-        resize(first.size());
-        move(first.topLeft());
-        return;
-    }
+    // Without a stored size (the first start, or a program ended before its window was ever
+    // resized), the window takes the share of the screen the designed size had.
+    const QRect fitted = screens.isEmpty() ? QRect() : firstStartGeometry(screens.first());
     if (!width.trimmed().isEmpty()) {
         const QString height =
             platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(), m_store.file());
         // An absent height applies 0; the layout's minimum size then takes over.
         resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
+    } else if (fitted.isValid()) {
+        resize(fitted.size());
+    }
+    if (!placeStored && fitted.isValid()) {
+        // Centred on the screen.
+        const QRect screen = screens.first();
+        move(screen.x() + (screen.width() - this->width()) / 2, screen.y() + (screen.height() - this->height()) / 2);
+        return;
     }
     const QPoint stored(m_store.readNumber(keys::PositionX, 0) / tx, m_store.readNumber(keys::PositionY, 0) / ty);
     move(placeOnScreen(QRect(stored, size()), screens));

@@ -294,6 +294,16 @@ private slots:
         QTemporaryDir dir;
         const QString ini = platform::windowsPath(dir.path() + "/Quilb.INI");
         const int tx = platform::twipsPerPixelX();
+        // A place stored without a size (the window was never resized) keeps the screen's share.
+        platform::writePrivateProfileString("Options", "PositionX", "1500", ini);
+        platform::writePrivateProfileString("Options", "PositionY", "750", ini);
+        {
+            ListForm form(app::startUp(dir.path()));
+            form.load();
+            QVERIFY(qAbs(form.width() - screen.width() * 0.80) <= 2);
+            QCOMPARE(form.pos(), QPoint(1500 / tx, 750 / platform::twipsPerPixelY()));
+            QVERIFY(form.queryUnload());
+        }
         platform::writePrivateProfileString("Options", "PositionX", QString::number((screen.right() + 2000) * tx), ini);
         platform::writePrivateProfileString("Options", "PositionY", "-30000", ini);
         ListForm form(app::startUp(dir.path()));
