@@ -364,11 +364,11 @@ QRect ImageConsole::availableArea() const {
 void ImageConsole::placeViewer(const QSize& natural) {
     LiveForm* viewer = LiveForm::current();
     QLabel* image = viewer->picture();
-    // The picture at its natural size, or shrunk to fit the screen (keeping its ratio) when it
-    // is larger than the screen leaves room for; the zoom keys start from there.
+    // The picture at its natural size, or shrunk (keeping its ratio) to four fifths of the screen
+    // when it is larger, so that the main window stays in sight; the zoom keys start from there.
     const QRect available = availableArea();
     const QSize frameExtra = viewer->isVisible() ? viewer->frameGeometry().size() - viewer->size() : QSize();
-    const QSize room = available.size() - frameExtra;
+    const QSize room = available.size() * 4 / 5 - frameExtra;
     QSize shown = natural;
     if (shown.width() > room.width() || shown.height() > room.height())
         shown = natural.scaled(room, Qt::KeepAspectRatio);

@@ -460,7 +460,8 @@ private slots:
         QVERIFY2(screen.contains(viewer->frameGeometry()),
                  qPrintable(QString("%1,%2 %3x%4").arg(viewer->x()).arg(viewer->y()).arg(viewer->width()).arg(viewer->height())));
         const QSize shown = viewer->picture()->size();
-        QVERIFY(shown.width() < 1600);
+        QVERIFY2(shown.width() <= screen.width() * 4 / 5 + 2 && shown.height() <= screen.height() * 4 / 5 + 2,
+                 qPrintable(QString("%1x%2 on %3x%4").arg(shown.width()).arg(shown.height()).arg(screen.width()).arg(screen.height())));
         QVERIFY(qAbs(shown.width() * 3 - shown.height() * 4) <= 4);
     }
 
