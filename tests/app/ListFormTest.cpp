@@ -11,7 +11,9 @@
 #include "platform/PrivateProfile.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QDir>
@@ -143,6 +145,16 @@ private slots:
         platform::writePrivateProfileString("Options", "COLOR", "OFF", platform::windowsPath(dir.path() + "/Quilb.INI"));
         ListForm again(app::startUp(dir.path()));
         QCOMPARE(iniValue(dir.path(), "COLOR"), QString("OFF"));
+    }
+
+    void qtsOwnTextsAreJapanese()
+    {
+        if (!platform::installJapaneseTranslations())
+            QSKIP("Qt's Japanese translations (qt6-translations-l10n) are not installed");
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("キャンセル"));
+        QColorDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QString("色を選択"));
     }
 
     void handWrittenSettingsGetTheDefaultsTheyDoNotName()
