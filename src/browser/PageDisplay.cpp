@@ -12,6 +12,7 @@
 #include "pageops/FileTests.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
+#include "util/Addresses.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 
@@ -133,7 +134,7 @@ QString PageDisplay::writeListPage(const grid::GridRec& g) {
     QString path;
     GeneratedPage page = writePageHeader(m_state, m_folders.viewFolder, path, listTitle(g), QString(), true);
     for (const Shown& shown : m_shown) {
-        page.addLine(QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"") + htmlEscape(hrefOf(shown.file)) +
+        page.addLine(QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"") + htmlEscape(hrefOf(shown.file, m_folders.viewFolder)) +
                      QStringLiteral("\" ><B>") + htmlEscape(shown.title) + QStringLiteral("</A></B><P>"));
     }
     page.addLine(QStringLiteral("</BODY></HTML>"));
@@ -265,7 +266,7 @@ void PageDisplay::connect(const grid::GridRec& g) {
         m_ui.addConsoleLine(QStringLiteral("カーソル行にアドレスがないため、接続できません"), 8);
         return;
     }
-    platform::shellOpen(QStringLiteral("http://") + address);
+    platform::shellOpen(util::BrowserAddressOf(address));
 }
 
 } // namespace browser

@@ -5,7 +5,10 @@
 #include "catalogue/TitleCache.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/Addresses.h"
 #include "util/Paths.h"
+
+#include <QRegularExpression>
 
 namespace catalogue {
 
@@ -20,6 +23,64 @@ QString extractTitle(const QString& head) {
     return close > start ? head.mid(start, close - start) : QString();
 }
 
+namespace {
+
+// The character a numeric character reference ("#233" or "#xE9", without "&" and ";") names,
+// or 0 when it names none that a title may hold: the stored texts take no separators, so of the
+// control characters only the line breaks and Tab (which become blanks) are decoded.
+char32_t referencedCharacter(QStringView digits) {
+    if (digits.size() < 2 || digits.at(0) != u'#')
+        return 0;
+    const bool hex = digits.at(1) == u'x' || digits.at(1) == u'X';
+    const QStringView number = digits.mid(hex ? 2 : 1);
+    if (number.isEmpty() || number.size() > 8)
+        return 0;
+    bool ok = false;
+    const uint cp = number.toUInt(&ok, hex ? 16 : 10);
+    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0x7F)
+        return 0;
+    if (cp < 0x20 && cp != u'\t' && cp != u'\n' && cp != u'\r')
+        return 0;
+    return char32_t(cp);
+}
+
+} // namespace
+
+QString decodeEntities(const QString& title) {
+    QString out;
+    out.reserve(title.size());
+    qsizetype i = 0;
+    while (i < title.size()) {
+        const qsizetype amp = title.indexOf(u'&', i);
+        if (amp < 0) {
+            out += QStringView(title).mid(i);
+            break;
+        }
+        out += QStringView(title).mid(i, amp - i);
+        const qsizetype semi = title.indexOf(u';', amp + 1);
+        const QStringView name = semi > amp ? QStringView(title).mid(amp + 1, semi - amp - 1) : QStringView();
+        if (name == u"quot")
+            out += u'\'';
+        else if (name == u"amp")
+            out += u'&';
+        else if (name == u"lt")
+            out += u'<';
+        else if (name == u"gt")
+            out += u'>';
+        else if (name == u"reg")
+            ;
+        else if (const char32_t cp = referencedCharacter(name); cp != 0)
+            out += QString::fromUcs4(&cp, 1);
+        else {
+            out += u'&';
+            i = amp + 1;
+            continue;
+        }
+        i = semi + 1;
+    }
+    return out;
+}
+
 QString cleanTitle(QString title, bool cacheView) {
     if (title.isEmpty())
         return title;
@@ -27,10 +88,7 @@ QString cleanTitle(QString title, bool cacheView) {
     const qsizetype copy = title.indexOf(QLatin1String("&copy"), 0, Qt::CaseInsensitive);
     if (copy >= 0)
         title.remove(copy, 5);
-    // Each replacement scan resumes just after what it put in.
-    title.replace(QLatin1String("&quot;"), QLatin1String("'"));
-    title.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    title.remove(QLatin1String("&reg;"));
+    title = decodeEntities(title);
     if (title.size() > MaxTitleLength)
         title = title.left(MaxTitleLength - 3) + QLatin1String("...");
     title.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -67,6 +125,78 @@ QString titleOfHead(const QByteArray& head, bool cacheView) {
             c = u' ';
     }
     return cleanTitle(title, cacheView);
+}
+
+namespace {
+
+// An address taken from a page as the catalogue stores it, or empty when it is not a web
+// address or holds characters that the stored texts use as separators.
+QString storedAddressOf(QString address) {
+    address = address.trimmed();
+    address.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    const bool web = address.startsWith(u"http://", Qt::CaseInsensitive) ||
+                     address.startsWith(u"https://", Qt::CaseInsensitive);
+    if (!web)
+        return QString();
+    for (const QChar c : address) {
+        if (c.unicode() < 0x20 || c == sep::DEL || c.isSpace())
+            return QString();
+    }
+    address = util::WithoutHttp(address);
+    const bool hostless = util::HostSlashOf(address) == util::SchemeLength(address) || address.size() == util::SchemeLength(address);
+    return hostless ? QString() : address;
+}
+
+QString savedFromComment(const QString& head) {
+    static const QLatin1String mark("<!-- saved from url=(");
+    const qsizetype at = head.indexOf(mark, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    const qsizetype digits = at + mark.size();
+    const qsizetype close = head.indexOf(u')', digits);
+    if (close < 0 || close - digits > 6)
+        return QString();
+    bool ok = false;
+    const int length = QStringView(head).mid(digits, close - digits).toInt(&ok);
+    // The number is the length of the address; a comment whose number does not fit is read
+    // up to the first blank or the end of the comment instead.
+    QString address = head.mid(close + 1, ok && length > 0 ? length : 2048);
+    const qsizetype end = address.indexOf(QRegularExpression(QStringLiteral("\\s|-->")));
+    if (end >= 0)
+        address.truncate(end);
+    return storedAddressOf(address);
+}
+
+QString canonicalLink(const QString& head) {
+    static const QRegularExpression link(QStringLiteral("<link\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression canonical(QStringLiteral("\\brel\\s*=\\s*([\"']?)canonical\\1(?=[\\s/>]|$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression href(
+        QStringLiteral("\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = link.globalMatch(head); it.hasNext();) {
+        const QString tag = it.next().captured(0);
+        if (!canonical.match(tag).hasMatch())
+            continue;
+        const QRegularExpressionMatch h = href.match(tag);
+        if (h.hasMatch())
+            return storedAddressOf(h.captured(1) + h.captured(2) + h.captured(3));
+    }
+    return QString();
+}
+
+} // namespace
+
+QString savedPageAddressOfHead(const QByteArray& head) {
+    const QString text = platform::decodeForeign(head).text;
+    const QString saved = savedFromComment(text);
+    return saved.isEmpty() ? canonicalLink(text) : saved;
+}
+
+QString savedPageAddress(const FolderState& folders, const QString& relativePath) {
+    const std::optional<QByteArray> head =
+        platform::readFileHead(util::JoinPath(folders.viewFolder, relativePath), TitleHeadBytes);
+    return head ? savedPageAddressOfHead(*head) : QString();
 }
 
 QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath) {

@@ -9,6 +9,7 @@
 #include "platform/TextCodec.h"
 #include "util/Files.h"
 #include "util/Paths.h"
+#include "util/Texts.h"
 
 namespace pageops {
 
@@ -29,12 +30,51 @@ qsizetype htmIndex(const QString& address) {
     return htm >= 0 ? htm : address.indexOf(u".shtm");
 }
 
-// A name typed for a file must stay a name in the view folder.
-bool isPlainName(const QString& name) {
-    return !name.contains(u'\\') && !name.contains(u'/') && !name.contains(u':') && name != u"." && name != u"..";
+} // namespace
+
+QString fileNameRefusal(const QString& name) {
+    // The characters Windows refuses in a name; a separator would also move the file out of the
+    // view folder.
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (QChar c : name) {
+        if (forbidden.contains(c))
+            return QStringLiteral("ファイル名に ＼／：＊？＂＜＞｜ は使用できません");
+    }
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || c == DEL)
+            return QStringLiteral("ファイル名に タブなどの制御文字は使用できません");
+    }
+    if (name.endsWith(u' ') || name.endsWith(u'.'))
+        return QStringLiteral("ファイル名の最後に 空白やピリオドは使用できません");
+    return {};
 }
 
-} // namespace
+QString titleMarkup(const QString& title, platform::Encoding encoding) {
+    QString markup;
+    markup.reserve(title.size());
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title.at(i);
+        if (c == u'&') {
+            markup += QStringLiteral("&amp;");
+        } else if (c == u'<') {
+            markup += QStringLiteral("&lt;");
+        } else if (c == u'>') {
+            markup += QStringLiteral("&gt;");
+        } else {
+            // One character: a surrogate pair counts as one, and its reference names the pair's
+            // code point.
+            const bool pair = c.isHighSurrogate() && i + 1 < title.size() && title.at(i + 1).isLowSurrogate();
+            const qsizetype n = pair ? 2 : 1;
+            const QString character = title.mid(i, n);
+            if (platform::carriesText(character, encoding))
+                markup += character;
+            else
+                markup += QStringLiteral("&#") + QString::number(character.toUcs4().value(0)) + u';';
+            i += n - 1;
+        }
+    }
+    return markup;
+}
 
 QString titleOfCell(const QString& cell) {
     qsizetype i = 0;
@@ -202,7 +242,10 @@ void EditCommands::RenameFile() {
     QString relative = relativePathOfEntry(m_folders, m_texts, entry);
     if (relative.isEmpty())
         relative = oldName;
-    if (relative.contains(u'\\') || relative.contains(u").")) {
+    // A page of a cache subfolder keeps the name the cache index gives it; a page in a
+    // subfolder of saved pages is renamed within its own folder.
+    const qsizetype slash = relative.lastIndexOf(u'\\');
+    if ((slash >= 0 && m_folders.cacheView) || relative.contains(u").")) {
         m_list.message(QStringLiteral("キャッシュ・フォルダー内のファイルや、括弧の付いたファイル名は変更できません"));
         return;
     }
@@ -210,27 +253,33 @@ void EditCommands::RenameFile() {
     const QString prompt =
         QStringLiteral("新しいファイル名を入力して下さい") + LineBreak + LineBreak +
         QStringLiteral("※ ファイル名を変更すると、他のホームページから このページへのリンクができなくなります。");
+    const QString pageFolder =
+        slash < 0 ? m_folders.viewFolder : util::JoinPath(m_folders.viewFolder, relative.left(slash));
     QString newName;
     for (;;) {
         newName = m_list.ask(prompt, QStringLiteral("ファイル名の変更"), oldName).trimmed();
         if (newName.isEmpty())
             return;
-        if (!isPlainName(newName)) {
-            m_list.beep();
+        if (const QString refusal = fileNameRefusal(newName); !refusal.isEmpty()) {
+            m_list.message(refusal);
             continue;
         }
         if (util::ExtensionOf(newName).left(3) != util::ExtensionOf(oldName).left(3)) {
             m_list.message(QStringLiteral("拡張子の変更はできません"));
             continue;
         }
-        if (platform::findEntry(util::JoinPath(m_folders.viewFolder, newName))) {
+        if (platform::findEntry(util::JoinPath(pageFolder, newName))) {
             m_list.message(QStringLiteral("同名のファイルが既に存在します"));
             continue;
         }
         break;
     }
 
-    platform::renameFile(util::JoinPath(m_folders.viewFolder, relative), util::JoinPath(m_folders.viewFolder, newName));
+    // The lists follow the file only when it really got its new name.
+    if (!platform::renameFile(util::JoinPath(m_folders.viewFolder, relative), util::JoinPath(pageFolder, newName))) {
+        m_list.beep();
+        return;
+    }
 
     const QList<qint32>& serials = m_texts.catalogue.fileSerials;
     if (entry >= 0 && entry < serials.size()) {
@@ -238,7 +287,7 @@ void EditCommands::RenameFile() {
         const int index = scan.indexOfSerial(serials.at(entry));
         if (index >= 0) {
             const QString& path = scan.at(index).path;
-            setScanPath(scan, serials.at(entry), path.left(path.lastIndexOf(u'\\') + 1) + newName.toLower());
+            setScanPath(scan, serials.at(entry), path.left(path.lastIndexOf(u'\\') + 1) + newName);
             m_texts.scan.changed = true;
         }
     }
@@ -267,9 +316,9 @@ void EditCommands::ChangeTitle() {
 
     QString title;
     for (;;) {
-        title =
-            m_list.ask(QStringLiteral("新しいタイトル名を入力して下さい"), QStringLiteral("タイトルの変更"), oldTitle)
-                .trimmed();
+        title = util::blankControlCharacters(m_list.ask(QStringLiteral("新しいタイトル名を入力して下さい"),
+                                                        QStringLiteral("タイトルの変更"), oldTitle))
+                    .trimmed();
         if (title.isEmpty())
             return;
         if (ie3)
@@ -347,7 +396,8 @@ void EditCommands::writeTitleElement(const QString& path, const QString& title) 
     PageText page;
     page.setBytes(*bytes);
     const QString& lower = page.searchCopy();
-    const QString element = QStringLiteral("<title>") + title + QStringLiteral("</title>");
+    const QString element =
+        QStringLiteral("<title>") + titleMarkup(title, page.encoding()) + QStringLiteral("</title>");
     const qsizetype open = lower.indexOf(u"<title");
     const qsizetype close = open >= 0 ? lower.indexOf(u"</title", open) : -1;
     if (open >= 0 && close >= 0) {
@@ -441,9 +491,9 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
     }
 
     if (answer.isEmpty())
-        answer =
-            m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), oldAddress)
-                .trimmed();
+        answer = util::blankControlCharacters(m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"),
+                                                         QStringLiteral("アドレスの指定"), oldAddress))
+                     .trimmed();
     if (answer.isEmpty())
         return true;
 

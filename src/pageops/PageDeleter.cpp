@@ -7,6 +7,7 @@
 #include "pageops/ImageQuestions.h"
 #include "pageops/ReferenceScanner.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
@@ -116,6 +117,45 @@ void PageDeleter::removeImageEntry(const QString& entry) {
     m_texts.scan.changed = true;
 }
 
+QSet<QString> PageDeleter::sharedSubfolderFiles(const QStringList& entries, const QString& page) const {
+    // In a folder of saved pages, the files of a subfolder (the images and stylesheets a saved
+    // page keeps in its "_files" or "images" folder) are often shared by the other pages there.
+    // Such a file is kept when the text of any other listed page names it. Cost: one read of
+    // every other listed page when the deleted page has such files, none otherwise.
+    QSet<QString> shared;
+    if (m_folders.cacheView)
+        return shared;
+    QHash<QString, QString> names; // lower-case file name -> entry
+    for (const QString& entry : entries) {
+        if (entry.contains(u'\\'))
+            names.insert(util::FileNameOf(entry).toLower(), entry);
+    }
+    if (names.isEmpty())
+        return shared;
+    for (const catalogue::ScanRecord& r : m_texts.scan.scanList.records()) {
+        if (r.path.startsWith(QChar(0xFF9E))) // a page deleted before
+            continue;
+        const QString other = util::JoinPath(m_folders.viewFolder, r.path.startsWith(u'\\') ? r.path.mid(1) : r.path);
+        if (other.compare(page, Qt::CaseInsensitive) == 0)
+            continue;
+        const std::optional<QByteArray> bytes = platform::readFile(other);
+        if (!bytes)
+            continue;
+        const QString text = platform::decodeForeign(*bytes).text.toLower();
+        for (auto it = names.begin(); it != names.end();) {
+            if (text.contains(it.key())) {
+                shared.insert(it.value());
+                it = names.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (names.isEmpty())
+            break;
+    }
+    return shared;
+}
+
 void PageDeleter::deleteHistoryShortcut(const QString& title, const QString& address) {
     // The title becomes part of a file name: one that holds a pattern character or a separator
     // would match or reach other files, so it names no shortcut.
@@ -215,7 +255,12 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
                 marks[row] = Keep;
                 continue;
             }
-            if (!noBackup && !backupCopy(page, util::JoinPath(backup, fileName)))
+            // A page of a subfolder of saved pages keeps its subfolder in the backup folder:
+            // such pages often share one name (source.html, index.html), and one backup copy
+            // must not replace another.
+            const QString relative = relativePathOfRow(catalogueRow, fileName);
+            const QString kept = m_folders.cacheView ? fileName : relative;
+            if (!noBackup && !backupCopy(page, util::JoinPath(backup, kept)))
                 return;
         }
         util::RemoveFile(page);
@@ -227,10 +272,15 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
         if (!htmlOnly) {
             // A copy of the list: the entries stay what the scan found while files go.
             const QStringList images = copyList.entries();
+            const QSet<QString> shared = sharedSubfolderFiles(images, page);
             for (const QString& entry : images) {
                 const QString image = util::JoinPath(view, entry);
                 if (!util::FileExists(image))
                     continue;
+                if (shared.contains(entry)) {
+                    m_ui.addConsoleLine(QStringLiteral("　　… 他のページも参照しているため残しました: ") + entry, 2);
+                    continue;
+                }
                 if (!noBackup && !backupCopy(image, util::JoinPath(backup, entry)))
                     return;
                 util::RemoveFile(image);

@@ -18,6 +18,7 @@
 // The deleter works on objects the main window owns and runs without a window; each command runs
 // to its end in one call.
 
+#include <QSet>
 #include <QString>
 
 namespace catalogue {
@@ -57,6 +58,7 @@ private:
     QString relativePathOfRow(int catalogueRow, const QString& fileName) const;
     bool backupCopy(const QString& source, const QString& target);
     void removeImageEntry(const QString& entry);
+    QSet<QString> sharedSubfolderFiles(const QStringList& entries, const QString& page) const;
     void deleteHistoryShortcut(const QString& title, const QString& address);
 
     const catalogue::FolderState& m_folders;
