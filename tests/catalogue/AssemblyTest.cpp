@@ -429,7 +429,8 @@ TEST(SavedPages, RealSavedPagesAreListedWithTheirNamesAndAddresses) {
         }
         EXPECT_EQ(pages, c.pages);
         EXPECT_TRUE(seen);
-        if (c.pages == 130)
+        if (c.pages == 130) {
             EXPECT_GE(addressed, 50) << "most readability pages name their address";
+        }
     }
 }
