@@ -185,6 +185,16 @@ OptionForm::OptionForm(qint64 displayColours, QWidget* owner)
     help.setColor(QPalette::WindowText, platform::resolveColour(0x800000));
     CMTDSP->setPalette(help);
 
+    // One-line captions designed for a smaller screen font: each grows to its text's height,
+    // keeping its bottom, so that no caption is cut at the top or the bottom.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label == CMTDSP || label->wordWrap())
+            continue;
+        const int needed = label->sizeHint().height();
+        if (needed > label->height())
+            label->setGeometry(label->x(), label->y() - (needed - label->height()), label->width(), needed);
+    }
+
     showChosen();
 }
 

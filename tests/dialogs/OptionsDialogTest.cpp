@@ -90,6 +90,18 @@ private slots:
         OptionForm::customColourRequests();
     }
 
+    void captionsAreNotCut() {
+        OptionForm form(1 << 24);
+        int captions = 0;
+        for (const QLabel* label : form.findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || label->wordWrap())
+                continue;
+            ++captions;
+            QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->text()));
+        }
+        QVERIFY(captions >= 15); // the three folder captions and the twelve colour items
+    }
+
     void browse_data() {
         QTest::addColumn<int>("box");
         QTest::addColumn<QStringList>("answers");
