@@ -443,6 +443,13 @@ private slots:
         QVERIFY(help);
         QVERIFY(help->findChild<QTextBrowser*>()->toPlainText().contains("ﾎｰﾑﾍﾟｰｼﾞの保存"));
         help->hide();
+        // F1, the desktop's help key, does the same.
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_F1);
+        QTRY_VERIFY(helpWindow());
+        helpWindow()->hide();
         QFile::remove(dir.path() + "/Quilb.HLP");
         platform::clearPathCache();
         form.action("MENUHHLP")->trigger();  // a missing help file is ignored
