@@ -132,6 +132,7 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
         GRIDDISP, [this](const QString& name) { return action(name); }, FNDBTN, m_texts.catalogue, m_findString,
         &dialogs::InputDialog, this);
     m_findMarks->finder().setReport([this](const QString& line) { appendConsoleLine(line, 8); });
+    m_findMarks->marks().setReport([this](const QString& line) { appendConsoleLine(line, 8); });
     m_console = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
         this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_store, &m_folders, &m_texts.scan,
         m_menus.menus.value(QStringLiteral("MENUCON")), [this](const QString& n) { return action(n); },

@@ -272,9 +272,13 @@ private slots:
         trigger(QStringLiteral("MENUSMRK0"));
         QCOMPARE(selectedRows(g()), (QList<int>{1, 8, 30}));
         const int beeps = platform::beepCount();
+        QStringList reports;
+        m_connector->marks().setReport([&reports](const QString& line) { reports << line; });
         trigger(QStringLiteral("MENUSMRK4"));
         QCOMPARE(platform::beepCount(), beeps + 1);
         QCOMPARE(g().SelCount, 3);
+        QCOMPARE(reports, QStringList{QStringLiteral("このﾏｰｸの付いたﾍﾟｰｼﾞはありません")});
+        m_connector->marks().setReport({});
     }
 
     void f4GoesToTheNextMarkedRowAndWraps() {
@@ -304,12 +308,17 @@ private slots:
         // A single row with the mark, and the cursor on it: the beep, nothing moves.
         g().Marks[4] = QChar(kPage);
         const int beeps = platform::beepCount();
+        QStringList reports;
+        m_connector->marks().setReport([&reports](const QString& line) { reports << line; });
         QTest::keyClick(m_view, Qt::Key_F4);
         QCOMPARE(g().CurRow, 30);
         QCOMPARE(platform::beepCount(), beeps + 1);
+        QVERIFY(reports.isEmpty()); // the row is there: the cursor is on it
         trigger(QStringLiteral("MENUFMRK2")); // nobody has the discard mark
         QCOMPARE(g().CurRow, 30);
         QCOMPARE(platform::beepCount(), beeps + 2);
+        QCOMPARE(reports, QStringList{QStringLiteral("このﾏｰｸの付いたﾍﾟｰｼﾞはありません")});
+        m_connector->marks().setReport({});
     }
 };
 
