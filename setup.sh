@@ -15,6 +15,8 @@ PACKAGES=(
     qt6-translations-l10n
     xvfb
     xauth
+    qt6-image-formats-plugins
+    libqt6svg6
 )
 BUILD=build
 JOBS=$(nproc 2>/dev/null || echo 2)
