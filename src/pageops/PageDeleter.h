@@ -19,6 +19,7 @@
 // to its end in one call.
 
 #include <QString>
+#include <QStringList>
 
 namespace catalogue {
 struct CatalogueTexts;
@@ -55,7 +56,17 @@ public:
 
 private:
     QString relativePathOfRow(int catalogueRow, const QString& fileName) const;
-    bool backupCopy(const QString& source, const QString& target);
+    // How a deleted file is kept: a copy in the backup folder, the file itself in the Trash, or
+    // not at all (the display's own local copies).
+    enum class Keeping { Backup, Trash, Nothing };
+    enum class Removal { Done, Kept, Stopped };
+    // A file of the view folder (`relative` to it) deleted after its copy is kept. Kept: the file
+    // is still there (a read-only folder, a refused delete, permanent deletion declined);
+    // Stopped: its backup copy failed, the message was shown and the delete ends.
+    Removal removeKeepingCopy(const QString& path, const QString& relative, Keeping keeping);
+    // The message naming the files a delete could not remove, when there are any.
+    void reportNotDeleted(int deleted);
+    static bool folderReadOnly(const QString& path);
     void removeImageEntry(const QString& entry);
     void deleteHistoryShortcut(const QString& title, const QString& address);
 
@@ -65,6 +76,8 @@ private:
     ImageQuestions& m_questions;
     DeleteUi& m_ui;
     bool m_queryDelete = true;
+    QStringList m_notDeleted;  // files of the current delete that are still there
+    QString m_readOnlyFolder;  // a read-only folder met by the current delete
 };
 
 } // namespace pageops
