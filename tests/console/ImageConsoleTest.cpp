@@ -86,6 +86,7 @@ class ImageConsoleTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QTemporaryDir m_home;
     settings::SettingsStore m_store;
     catalogue::FolderState m_folders;
     catalogue::Catalogue m_catalogue;
@@ -143,6 +144,10 @@ private slots:
     void initTestCase() {
         platform::setMessageBoxTestMode(true);
         qputenv("QUILB_SHELL_LOG", QByteArray());
+        // Deletes without a backup folder go to the Trash: the test's own, never the user's.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/.local/share")));
     }
 
     void init() {
@@ -505,6 +510,20 @@ private slots:
         QVERIFY(shown.first().contains(QString::fromLocal8Bit(strerror(ENOTDIR))));
         QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/view/sub/c.gif")));
         QCOMPARE(m_scan.imageList.size(), 2);
+    }
+
+    void deleteWithoutBackupFolderMovesTheImageToTheTrash() {
+        listRow(0);
+        const QString a = view(QStringLiteral("a.gif"));
+        platform::setNextAnswers({platform::Answer::Yes});
+        m_image->deleteImage(a);
+        QCOMPARE(platform::shownMessages(),
+                 QStringList{QStringLiteral("画像ファイル『") + a + QStringLiteral("』 を削除していいですか？") +
+                             QStringLiteral("\n\n※ バックアップ用フォルダーが設定されていないので、削除するファイル"
+                                            "は「ごみ箱」に移します。")});
+        QVERIFY(!QFile::exists(m_dir->path() + QStringLiteral("/view/a.gif")));
+        QVERIFY(QFile::exists(m_home.path() + QStringLiteral("/.local/share/Trash/files/a.gif")));
+        QCOMPARE(m_scan.imageList.paths(), QStringList{QStringLiteral("\\b.gif")});
     }
 
     // Three different images of one name deleted one after the other leave three backups, each
