@@ -463,18 +463,19 @@ void ImageConsole::deleteImage(const QString& path) {
     const bool toTrash = backup.isEmpty() || util::UpperAscii(backup) == util::UpperAscii(view);
     const settings::SettingsStore& store = *m_setup.store;
     if (store.readFlag(keys::QueryDelete, -1)) {
-        const platform::Answer answer = platform::messageBox(
-            m_setup.form,
-            QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除していいですか？") +
-                (toTrash ? pageops::trashNote() : QString()),
-            platform::Buttons::YesNo, platform::Icon::Question);
+        const platform::Answer answer =
+            platform::messageBox(m_setup.form,
+                                 QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除していいですか？") +
+                                     (toTrash ? pageops::trashNote() : QString()),
+                                 platform::Buttons::YesNo, platform::Icon::Question);
         if (answer != platform::Answer::Yes)
             return;
     }
     if (!toTrash && !util::FolderExists(backup)) {
         // A backup folder that is gone keeps no copy: the image stays.
-        platform::messageBox(m_setup.form, QStringLiteral("バックアップ用フォルダー「") + backup +
-                                               QStringLiteral("」が見つかりません。\nオプション設定で正しく設定し直して下さい。"));
+        platform::messageBox(m_setup.form,
+                             QStringLiteral("バックアップ用フォルダー「") + backup +
+                                 QStringLiteral("」が見つかりません。\nオプション設定で正しく設定し直して下さい。"));
         return;
     }
     const auto folderAttributes = platform::fileAttributes(util::ParentFolder(path));

@@ -56,8 +56,8 @@ BackupResult backupFile(const QString& source, const QString& backupFolder, cons
 }
 
 QString backupFailedText(const QString& source, const BackupResult& failed) {
-    return QStringLiteral("バックアップ用のコピーができませんでした（フォルダーや空き容量を確認して下さい）。\n「") + source +
-           QStringLiteral("」\n→「") + failed.target + QStringLiteral("」\n") + failed.error +
+    return QStringLiteral("バックアップ用のコピーができませんでした（フォルダーや空き容量を確認して下さい）。\n「") +
+           source + QStringLiteral("」\n→「") + failed.target + QStringLiteral("」\n") + failed.error +
            QStringLiteral("\n削除を中止しました。");
 }
 

@@ -118,8 +118,8 @@ void PageDeleter::reportNotDeleted(int deleted) {
     if (m_notDeleted.isEmpty())
         return;
     QString text = deleted == 0 ? QStringLiteral("選択されたファイルは、一つも削除できませんでした。")
-                                : QStringLiteral("削除できなかったファイルが ") +
-                                      QString::number(m_notDeleted.size()) + QStringLiteral(" 個あります。");
+                                : QStringLiteral("削除できなかったファイルが ") + QString::number(m_notDeleted.size()) +
+                                      QStringLiteral(" 個あります。");
     text += QStringLiteral("\n『 ") + m_notDeleted.first() + QStringLiteral(" 』");
     if (!m_readOnlyFolder.isEmpty())
         text += QStringLiteral("\nフォルダー「") + m_readOnlyFolder + QStringLiteral("」は読み取り専用です。");

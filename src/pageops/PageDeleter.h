@@ -76,8 +76,8 @@ private:
     ImageQuestions& m_questions;
     DeleteUi& m_ui;
     bool m_queryDelete = true;
-    QStringList m_notDeleted;  // files of the current delete that are still there
-    QString m_readOnlyFolder;  // a read-only folder met by the current delete
+    QStringList m_notDeleted; // files of the current delete that are still there
+    QString m_readOnlyFolder; // a read-only folder met by the current delete
 };
 
 } // namespace pageops

@@ -263,7 +263,7 @@ private slots:
         platform::setNextAnswers({platform::Answer::Yes});
         form.action("MENUDHTM")->trigger();  // delete the HTML file only
         QCOMPARE(g.RowCount, rows - 1);
-        QVERIFY(QFile::exists(m_home.path() + "/.local/share/Trash/files/" + file));  // no backup folder set
+        QVERIFY(QFile::exists(m_home.path() + "/.local/share/Trash/files/" + file)); // no backup folder set
         qputenv("QUILB_SHELL_LOG", QFile::encodeName(QDir::tempPath() + "/quilb-test-shell.log"));
         QVERIFY(form.queryUnload());
     }

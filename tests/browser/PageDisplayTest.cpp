@@ -204,7 +204,8 @@ TEST_F(PageDisplayTest, ListPageOfAReadOnlyViewFolderGoesIntoTheTemporaryFolder)
     EXPECT_FALSE(exists(inView(QStringLiteral("Lumtab01.HTM"))));
     const QByteArray page = read(listPage);
     for (const char* name : {"a.htm", "b.htm"}) {
-        const QByteArray href = "HREF=\"" + QUrl::fromLocalFile(viewHost + u'/' + QString::fromLatin1(name)).toEncoded() + '"';
+        const QByteArray href =
+            "HREF=\"" + QUrl::fromLocalFile(viewHost + u'/' + QString::fromLatin1(name)).toEncoded() + '"';
         EXPECT_TRUE(page.contains(href)) << page.constData();
     }
     EXPECT_EQ(read(inTemp(QStringLiteral("HTMICO.GIF"))), QByteArray("GIF89a-icon"));

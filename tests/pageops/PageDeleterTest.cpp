@@ -327,8 +327,8 @@ TEST_F(PageDeleterTest, EraseFromListDeletesNoFileAndLeavesADelTitle) {
 TEST_F(PageDeleterTest, FailingBackupEndsTheDeleteAndErasesOnlyRowsWhoseFilesWent) {
     addImage(QStringLiteral("one.gif"));
     addRow(QStringLiteral("one"), QStringLiteral("a.jp/one.htm"), QStringLiteral("one.htm"), "<img src=one.gif>");
-    addRow(QStringLiteral("two"), QStringLiteral("a.jp/two.htm"), QStringLiteral("two.htm"), "<p>two</p>", sep::StatePage,
-           QStringLiteral("cache2"));
+    addRow(QStringLiteral("two"), QStringLiteral("a.jp/two.htm"), QStringLiteral("two.htm"), "<p>two</p>",
+           sep::StatePage, QStringLiteral("cache2"));
     addRow(QStringLiteral("three"), QStringLiteral("a.jp/three.htm"), QStringLiteral("three.htm"), "<p>three</p>");
     // A file where the backup folder needs the subfolder cache2 makes the copy of two.htm fail.
     writeFile(QStringLiteral("backup/cache2"), "in the way");
@@ -498,9 +498,10 @@ TEST_F(PageDeleterTrashTest, PagesAndImagesGoToTheTrashAndTheQuestionSaysSo) {
     deleter().DeletePages(true, true);
 
     ASSERT_EQ(deleterUi.questions.size(), 1);
-    EXPECT_EQ(deleterUi.questions[0].first,
-              QStringLiteral("選択されたホームページと、そこで表示される画像ファイルを削除していいですか？\n\n"
-                             "※ バックアップ用フォルダーが設定されていないので、削除するファイルは「ごみ箱」に移します。"));
+    EXPECT_EQ(
+        deleterUi.questions[0].first,
+        QStringLiteral("選択されたホームページと、そこで表示される画像ファイルを削除していいですか？\n\n"
+                       "※ バックアップ用フォルダーが設定されていないので、削除するファイルは「ごみ箱」に移します。"));
     EXPECT_FALSE(exists(inView(QStringLiteral("p.htm"))));
     EXPECT_FALSE(exists(inView(QStringLiteral("cache1\\pic.gif"))));
     QFile page(trashed(QStringLiteral("p.htm")));
@@ -525,8 +526,8 @@ TEST_F(PageDeleterTrashTest, AFileTheTrashRefusesIsDeletedForGoodOnlyWhenTheUser
     ASSERT_EQ(deleterUi.questions.size(), 2);
     EXPECT_TRUE(deleterUi.questions[0].first.startsWith(QStringLiteral("『 ") + inView(QStringLiteral("p.htm")) +
                                                         QStringLiteral(" 』 は「ごみ箱」に移せませんでした。")));
-    EXPECT_TRUE(deleterUi.questions[0].first.endsWith(
-        QStringLiteral("元に戻せなくなりますが、完全に削除していいですか？")));
+    EXPECT_TRUE(
+        deleterUi.questions[0].first.endsWith(QStringLiteral("元に戻せなくなりますが、完全に削除していいですか？")));
     EXPECT_TRUE(deleterUi.questions[0].second); // No is the default
     EXPECT_TRUE(exists(inView(QStringLiteral("p.htm"))));
     EXPECT_FALSE(exists(inView(QStringLiteral("q.htm"))));
