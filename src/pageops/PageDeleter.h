@@ -1,11 +1,14 @@
 #pragma once
 
-// Deleting pages: the selected pages are copied into the backup folder and deleted from the view
-// folder together with the images they show (found by the listing scan of ReferenceScanner, with
-// doubtful images put to the user with the word "削除"), and their rows are taken out of the list
-// and the catalogue. A locked row is asked about, a page that is one numbered version ("～01") of
-// another page is warned about (they may share images), and a generated image-list page is
-// deleted without images. The HTML-only delete keeps every image.
+// Deleting pages: the selected pages are copied into the backup folder (BackupCopy.h) and deleted
+// from the view folder together with the images they show (found by the listing scan of
+// ReferenceScanner, with doubtful images put to the user with the word "削除"), and their rows are
+// taken out of the list and the catalogue. Without a backup folder the files go to the desktop
+// Trash instead; only the display's own local copies are deleted without either. A locked row is
+// asked about, a page that is one numbered version ("～01") of another page is warned about (they
+// may share images), and a generated image-list page is deleted without images. The HTML-only
+// delete keeps every image. A failed backup copy ends the delete, keeping that file and its row;
+// files of a read-only folder are left alone and named in a message at the end.
 //
 // Erase rows takes rows out of the list and the catalogue: their title cache records get the
 // title DEL (file still there) or go, their URL list records go (or get the title DEL when the
