@@ -716,8 +716,12 @@ bool copyFileOnce(const QString& from, const QString& to)
     if (!source.exists || source.isRoot())
         return false;
     const WriteTarget t = writeTarget(to);
-    if (!t.ok)
+    if (!t.ok) {
+        // The target's folder is missing or is no folder.
+        struct stat ds;
+        errno = !t.dir.isEmpty() && stat(sys(t.dir), &ds) == 0 && !S_ISDIR(ds.st_mode) ? ENOTDIR : ENOENT;
         return false;
+    }
     const int in = ::open(source.host.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
