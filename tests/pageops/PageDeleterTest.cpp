@@ -477,10 +477,12 @@ protected:
         folders.backupFolder.clear();
     }
     void TearDown() override {
-        qputenv("HOME", m_oldHome);
-        qputenv("XDG_DATA_HOME", m_oldData);
-        if (m_oldData.isEmpty())
-            qunsetenv("XDG_DATA_HOME");
+        for (const auto& [name, value] : {std::pair{"HOME", m_oldHome}, std::pair{"XDG_DATA_HOME", m_oldData}}) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
     }
     QString trashed(const QString& name) const { return m_home + QStringLiteral("/.local/share/Trash/files/") + name; }
 
