@@ -5,6 +5,7 @@
 #include "browser/GeneratedPagesConnector.h"
 #include "browser/ShowFiles.h"
 #include "browser/TextSearchConnector.h"
+#include "catalogue/FolderScanner.h"
 #include "catalogue/Refresh.h"
 #include "console/ImageConsole.h"
 #include "console/LiveForm.h"
@@ -805,8 +806,11 @@ void ListForm::load()
     m_texts.listStamp = util::DateStamp(platform::dateTimeText(platform::now()));
     m_refresh->loadLists(m_store.readFlag(keys::ReadNewURL, 0));
 
-    // 25: the view-folder list; selecting the view folder builds or loads its catalogue.
-    m_registry->FillViewFolders(m_folders.viewFolder);
+    // 25: the view-folder list; selecting the view folder builds or loads its catalogue. A view
+    // folder that is not set or no longer exists is not in the list, so nothing would be built:
+    // the user is told where to set it instead of facing an empty list.
+    if (!m_registry->FillViewFolders(m_folders.viewFolder))
+        showMessage(catalogue::FolderScanner::missingViewFolderMessage());
 
     // 26-27.
     setWindowEnabled(true);

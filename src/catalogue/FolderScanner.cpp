@@ -47,9 +47,13 @@ FolderScanner::FolderScanner(FolderState& folders, CatalogueTexts& texts, const 
                              CatalogueUi& ui)
     : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui) {}
 
+QString FolderScanner::missingViewFolderMessage() {
+    return QStringLiteral("オプション設定で、「キャッシュ・フォルダー」を正しく設定して下さい");
+}
+
 bool FolderScanner::scanViewFolder() {
     if (m_folders.viewFolder.isEmpty() || !util::FolderExists(m_folders.viewFolder)) {
-        m_ui.showMessage(QStringLiteral("オプション設定で、「キャッシュ・フォルダー」を正しく設定して下さい"));
+        m_ui.showMessage(missingViewFolderMessage());
         return false;
     }
     ScanData& scan = m_texts.scan;

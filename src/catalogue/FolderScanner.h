@@ -29,6 +29,9 @@ public:
     // whether the folder was walked (true) or the folder scan file was used (false).
     bool scanViewFolder();
 
+    // The message of a view folder that is not set or does not exist.
+    static QString missingViewFolderMessage();
+
 private:
     void walkFolder(const QString& path);
     void carryOverUrlNumbers(const ScanList& old);

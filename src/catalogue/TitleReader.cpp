@@ -20,6 +20,64 @@ QString extractTitle(const QString& head) {
     return close > start ? head.mid(start, close - start) : QString();
 }
 
+namespace {
+
+// The character a numeric character reference ("#233" or "#xE9", without "&" and ";") names,
+// or 0 when it names none that a title may hold: the stored texts take no separators, so of the
+// control characters only the line breaks and Tab (which become blanks) are decoded.
+char32_t referencedCharacter(QStringView digits) {
+    if (digits.size() < 2 || digits.at(0) != u'#')
+        return 0;
+    const bool hex = digits.at(1) == u'x' || digits.at(1) == u'X';
+    const QStringView number = digits.mid(hex ? 2 : 1);
+    if (number.isEmpty() || number.size() > 8)
+        return 0;
+    bool ok = false;
+    const uint cp = number.toUInt(&ok, hex ? 16 : 10);
+    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0x7F)
+        return 0;
+    if (cp < 0x20 && cp != u'\t' && cp != u'\n' && cp != u'\r')
+        return 0;
+    return char32_t(cp);
+}
+
+} // namespace
+
+QString decodeEntities(const QString& title) {
+    QString out;
+    out.reserve(title.size());
+    qsizetype i = 0;
+    while (i < title.size()) {
+        const qsizetype amp = title.indexOf(u'&', i);
+        if (amp < 0) {
+            out += QStringView(title).mid(i);
+            break;
+        }
+        out += QStringView(title).mid(i, amp - i);
+        const qsizetype semi = title.indexOf(u';', amp + 1);
+        const QStringView name = semi > amp ? QStringView(title).mid(amp + 1, semi - amp - 1) : QStringView();
+        if (name == u"quot")
+            out += u'\'';
+        else if (name == u"amp")
+            out += u'&';
+        else if (name == u"lt")
+            out += u'<';
+        else if (name == u"gt")
+            out += u'>';
+        else if (name == u"reg")
+            ;
+        else if (const char32_t cp = referencedCharacter(name); cp != 0)
+            out += QString::fromUcs4(&cp, 1);
+        else {
+            out += u'&';
+            i = amp + 1;
+            continue;
+        }
+        i = semi + 1;
+    }
+    return out;
+}
+
 QString cleanTitle(QString title, bool cacheView) {
     if (title.isEmpty())
         return title;
@@ -27,10 +85,7 @@ QString cleanTitle(QString title, bool cacheView) {
     const qsizetype copy = title.indexOf(QLatin1String("&copy"), 0, Qt::CaseInsensitive);
     if (copy >= 0)
         title.remove(copy, 5);
-    // Each replacement scan resumes just after what it put in.
-    title.replace(QLatin1String("&quot;"), QLatin1String("'"));
-    title.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    title.remove(QLatin1String("&reg;"));
+    title = decodeEntities(title);
     if (title.size() > MaxTitleLength)
         title = title.left(MaxTitleLength - 3) + QLatin1String("...");
     title.replace(QLatin1String("\r\n"), QLatin1String(" "));

@@ -32,6 +32,11 @@ QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& 
 QString titleOfHead(const QByteArray& head, bool cacheView);
 // The raw <title> text of a decoded head, or empty.
 QString extractTitle(const QString& head);
+// The entities of a title in one pass from left to right: "&quot;" gives an apostrophe, "&amp;",
+// "&lt;" and "&gt;" their characters, "&reg;" nothing, and numeric character references
+// ("&#233;", "&#xE9;") their character; what a reference gives is not read again, so
+// "&amp;lt;" gives "&lt;". Anything else stays as it is.
+QString decodeEntities(const QString& title);
 // The clean-up rules, in their order, applied to a raw title.
 QString cleanTitle(QString title, bool cacheView);
 

@@ -280,7 +280,29 @@ void OptionForm::paletteReleased(const QPoint& point) {
         setSwatch(m_chosen, COLVIW->colour(cell));
 }
 
+int OptionForm::missingFolderBox() const {
+    for (int i = 0; i < 3; ++i) {
+        const QLineEdit* box = NAMLIN[size_t(i)];
+        if (!box->isEnabled())
+            continue; // not the user's to correct here
+        const QString folder = box->text();
+        // An empty history or backup box means "none"; the list needs a view folder.
+        if (folder.isEmpty() ? i == 0 : !util::FolderExists(folder))
+            return i;
+    }
+    return -1;
+}
+
 void OptionForm::accept() {
+    // A folder that does not exist would be stored and, for the cache folder, leave the page list
+    // empty at every start: the box is refused with its browse button's message.
+    if (const int missing = missingFolderBox(); missing >= 0) {
+        platform::messageBox(this, notFoundMessage(missing));
+        QLineEdit* box = NAMLIN[size_t(missing)];
+        box->setFocus();
+        box->selectAll();
+        return;
+    }
     const OptionValues v = values();
     if (m_store)
         storeOptionValues(*m_store, v);

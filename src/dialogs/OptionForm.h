@@ -12,7 +12,9 @@
 //
 // Enter in a folder box moves to the next enabled box, from the last one to OKBTN. OK stores the
 // values (storeOptionValues) and gives the tag "OK"; cancel, Esc and the close box store nothing
-// and leave the tag empty.
+// and leave the tag empty. OK refuses, with the browse button's message, an enabled folder box
+// whose folder does not exist and an empty cache-folder box (the history and backup boxes may be
+// empty); the dialog stays open on that box.
 
 #include "dialogs/OptionsDialog.h"
 
@@ -83,6 +85,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The first enabled folder box that OK cannot take (a folder that does not exist, or an empty
+    // cache folder), or -1.
+    int missingFolderBox() const;
     void setSwatch(int index, quint32 colour);
     void showChosen();
     void setClientWidth(int twips);

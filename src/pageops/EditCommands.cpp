@@ -10,6 +10,7 @@
 #include "platform/TextCodec.h"
 #include "util/Files.h"
 #include "util/Paths.h"
+#include "util/Texts.h"
 
 namespace pageops {
 
@@ -34,12 +35,51 @@ qsizetype htmIndex(const QString& address) {
     return htm >= 0 ? htm : address.indexOf(u".shtm");
 }
 
-// A name typed for a file must stay a name in the view folder.
-bool isPlainName(const QString& name) {
-    return !name.contains(u'\\') && !name.contains(u'/') && !name.contains(u':') && name != u"." && name != u"..";
+} // namespace
+
+QString fileNameRefusal(const QString& name) {
+    // The characters Windows refuses in a name; a separator would also move the file out of the
+    // view folder.
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (QChar c : name) {
+        if (forbidden.contains(c))
+            return QStringLiteral("ファイル名に ＼／：＊？＂＜＞｜ は使用できません");
+    }
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || c == DEL)
+            return QStringLiteral("ファイル名に タブなどの制御文字は使用できません");
+    }
+    if (name.endsWith(u' ') || name.endsWith(u'.'))
+        return QStringLiteral("ファイル名の最後に 空白やピリオドは使用できません");
+    return {};
 }
 
-} // namespace
+QString titleMarkup(const QString& title, platform::Encoding encoding) {
+    QString markup;
+    markup.reserve(title.size());
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title.at(i);
+        if (c == u'&') {
+            markup += QStringLiteral("&amp;");
+        } else if (c == u'<') {
+            markup += QStringLiteral("&lt;");
+        } else if (c == u'>') {
+            markup += QStringLiteral("&gt;");
+        } else {
+            // One character: a surrogate pair counts as one, and its reference names the pair's
+            // code point.
+            const bool pair = c.isHighSurrogate() && i + 1 < title.size() && title.at(i + 1).isLowSurrogate();
+            const qsizetype n = pair ? 2 : 1;
+            const QString character = title.mid(i, n);
+            if (platform::carriesText(character, encoding))
+                markup += character;
+            else
+                markup += QStringLiteral("&#") + QString::number(character.toUcs4().value(0)) + u';';
+            i += n - 1;
+        }
+    }
+    return markup;
+}
 
 QString titleOfCell(const QString& cell) {
     qsizetype i = 0;
@@ -220,8 +260,8 @@ void EditCommands::RenameFile() {
         newName = m_list.ask(prompt, QStringLiteral("ファイル名の変更"), oldName).trimmed();
         if (newName.isEmpty())
             return;
-        if (!isPlainName(newName)) {
-            m_list.beep();
+        if (const QString refusal = fileNameRefusal(newName); !refusal.isEmpty()) {
+            m_list.message(refusal);
             continue;
         }
         if (util::ExtensionOf(newName).left(3) != util::ExtensionOf(oldName).left(3)) {
@@ -235,7 +275,12 @@ void EditCommands::RenameFile() {
         break;
     }
 
-    platform::renameFile(util::JoinPath(m_folders.viewFolder, relative), util::JoinPath(m_folders.viewFolder, newName));
+    // The lists follow the file only when it really got its new name.
+    if (!platform::renameFile(util::JoinPath(m_folders.viewFolder, relative),
+                              util::JoinPath(m_folders.viewFolder, newName))) {
+        m_list.beep();
+        return;
+    }
 
     const QList<qint32>& serials = m_texts.catalogue.fileSerials;
     if (entry >= 0 && entry < serials.size()) {
@@ -272,9 +317,9 @@ void EditCommands::ChangeTitle() {
 
     QString title;
     for (;;) {
-        title =
-            m_list.ask(QStringLiteral("新しいタイトル名を入力して下さい"), QStringLiteral("タイトルの変更"), oldTitle)
-                .trimmed();
+        title = util::blankControlCharacters(m_list.ask(QStringLiteral("新しいタイトル名を入力して下さい"),
+                                                        QStringLiteral("タイトルの変更"), oldTitle))
+                    .trimmed();
         if (title.isEmpty())
             return;
         if (ie3)
@@ -352,7 +397,8 @@ void EditCommands::writeTitleElement(const QString& path, const QString& title) 
     PageText page;
     page.setBytes(*bytes);
     const QString& lower = page.searchCopy();
-    const QString element = QStringLiteral("<title>") + title + QStringLiteral("</title>");
+    const QString element =
+        QStringLiteral("<title>") + titleMarkup(title, page.encoding()) + QStringLiteral("</title>");
     const qsizetype open = lower.indexOf(u"<title");
     const qsizetype close = open >= 0 ? lower.indexOf(u"</title", open) : -1;
     if (open >= 0 && close >= 0) {
@@ -448,9 +494,9 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
     }
 
     if (answer.isEmpty())
-        answer =
-            m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), oldAddress)
-                .trimmed();
+        answer = util::blankControlCharacters(m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"),
+                                                         QStringLiteral("アドレスの指定"), oldAddress))
+                     .trimmed();
     if (answer.isEmpty())
         return true;
 

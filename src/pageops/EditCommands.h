@@ -11,6 +11,8 @@
 // Costs: one edit is linear in the catalogue's row text and in the URL list (the duplicate and
 // title checks walk the records); a record removal rebuilds the URL list's indexes.
 
+#include "platform/TextCodec.h"
+
 #include <QString>
 
 namespace catalogue {
@@ -46,6 +48,13 @@ int findAddressRecord(const catalogue::UrlList& urls, const QString& address);
 void removeUrlRecord(catalogue::UrlList& urls, int index);
 // Gives the scan list record of a serial a new relative path.
 void setScanPath(catalogue::ScanList& scan, qint32 serial, const QString& path);
+// The message that refuses a typed file name Windows would not take (one of \ / : * ? " < > |,
+// a control character, or a blank or a dot at its end), empty for a name that may be used.
+QString fileNameRefusal(const QString& name);
+// A title as it is written into a page of `encoding`: "&", "<" and ">" as "&amp;", "&lt;" and
+// "&gt;", and every character the encoding cannot carry as a numeric character reference
+// ("é" in a Shift_JIS page is "&#233;"), so the title reader gives back what was typed.
+QString titleMarkup(const QString& title, platform::Encoding encoding);
 // The title with its leading blanks removed (how a title cell is used).
 QString titleOfCell(const QString& cell);
 

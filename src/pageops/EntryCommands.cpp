@@ -8,6 +8,7 @@
 #include "pageops/EditList.h"
 #include "platform/FileSystem.h"
 #include "util/Paths.h"
+#include "util/Texts.h"
 
 namespace pageops {
 
@@ -96,9 +97,9 @@ void EntryCommands::AddAddress() {
     QString address;
     int known = -1;
     for (;;) {
-        address =
-            m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"), QStringLiteral("アドレスの指定"), QString())
-                .trimmed();
+        address = util::blankControlCharacters(m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"),
+                                                          QStringLiteral("アドレスの指定"), QString()))
+                      .trimmed();
         if (address.isEmpty())
             return;
         known = findAddressRecord(urls, address.toLower());

@@ -9,6 +9,7 @@
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/PlaceBeside.h"
+#include "util/Texts.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -156,8 +157,11 @@ SaveForm::SaveForm(SaveFormSetup setup, QWidget* parent)
     if (m_scheme < 0 || m_scheme >= SchemeCount)
         m_scheme = defaultScheme;
     m_strip = QImage();
-    if (const auto bytes = platform::readFile(bmpPath()))
+    if (const auto bytes = platform::readFile(bmpPath())) {
         m_strip.loadFromData(*bytes, "BMP");
+        if (m_strip.isNull())
+            keepUnreadableStripAside();
+    }
     if (m_strip.isNull()) {
         // An empty strip, as a fresh installation has it: the first icon given is number 1.
         m_strip = QImage(IconSize, 3, QImage::Format_RGB32);
@@ -507,17 +511,45 @@ void SaveForm::renameButton() {
     const int index = menuEntry();
     if (index < 0)
         return;
-    ButtonEntry& entry = m_entries[index];
+    // The input dialog lets window messages run, and the panel stays usable meanwhile: it may be
+    // sorted or rebuilt before the answer comes. The folder is held by its path, and its entry
+    // is looked up again afterwards.
+    const QString path = m_entries.at(index).path;
     const QString prompt = QStringLiteral("このボタンに表示するタイトルを入力して下さい") + u'\n' +
-                           QStringLiteral("　　保存先：") + entry.path + u'\n' +
+                           QStringLiteral("　　保存先：") + path + u'\n' +
                            QStringLiteral("表示が変更されるだけですので、タイトルを変えても、保存先は変更されません");
-    const QString title = dialogs::InputDialog(prompt, QStringLiteral("ボタン名称の変更"), entry.title);
+    // The separators of "Button.INI" cannot stand in a title.
+    const QString title = util::blankControlCharacters(
+        dialogs::InputDialog(prompt, QStringLiteral("ボタン名称の変更"), m_entries.at(index).title));
     if (title.isEmpty())
         return;
-    m_ini.setTitle(entry.path, title);
-    entry.title = title;
+    m_ini.setTitle(path, title);
+    for (ButtonEntry& entry : m_entries) {
+        if (entry.path == path)
+            entry.title = title;
+    }
     paintPanel();
     m_ini.write(iniPath());
+}
+
+void SaveForm::keepUnreadableStripAside() {
+    const QString unreadable = QStringLiteral("アイコン・ファイル「Button.BMP」が画像として読めません。");
+    // The first free numbered name beside it: Button_01.BMP, Button_02.BMP, ...
+    QString aside;
+    for (int n = 1; n <= 99 && aside.isEmpty(); ++n) {
+        const QString name = QStringLiteral("Button_%1.BMP").arg(n, 2, 10, QLatin1Char('0'));
+        if (!platform::findEntry(util::JoinPath(m_setup.programFolder, name)))
+            aside = name;
+    }
+    if (!aside.isEmpty() && platform::renameFile(bmpPath(), util::JoinPath(m_setup.programFolder, aside))) {
+        platform::messageBox(this, unreadable + u'\n' + QStringLiteral("「") + aside +
+                                       QStringLiteral("」に名前を変えて残しました。"));
+        return;
+    }
+    // It cannot be moved: it stays as it is, and no new strip is written over it.
+    m_stripKept = true;
+    platform::messageBox(this, unreadable + u'\n' +
+                                   QStringLiteral("このファイルを残すため、アイコンは変更できません。"));
 }
 
 void SaveForm::iconFromClipboard() {
@@ -525,6 +557,10 @@ void SaveForm::iconFromClipboard() {
     const int index = menuEntry();
     if (index < 0)
         return;
+    if (m_stripKept) {
+        platform::beep();
+        return;
+    }
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QImage picture = clipboard ? clipboard->image() : QImage();
     if (picture.isNull()) {

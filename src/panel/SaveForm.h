@@ -113,6 +113,10 @@ private:
     void renameButton();
     void nextColourScheme();
     void iconFromClipboard();
+    // A "Button.BMP" that does not read as a picture is renamed to a free "Button_NN.BMP" (so a
+    // new strip never overwrites it) and the user is told; when it cannot be moved, icons are
+    // not changed for as long as the panel lives.
+    void keepUnreadableStripAside();
     void scrollRepeat();
     QString iniPath() const;
     QString bmpPath() const;
@@ -143,6 +147,7 @@ private:
     QTimer m_repeat;
     bool m_repeatDown = false;
     bool m_resizing = false;
+    bool m_stripKept = false; // an unreadable "Button.BMP" could not be moved aside
 };
 
 } // namespace panel

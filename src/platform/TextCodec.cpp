@@ -414,6 +414,11 @@ QByteArray encode(const QString& text, Encoding encoding)
     return QByteArray();
 }
 
+bool carriesText(const QString& text, Encoding encoding)
+{
+    return decode(encode(text, encoding), encoding) == text;
+}
+
 namespace {
 
 qsizetype markLength(Encoding encoding) { return encoding == Encoding::Utf8 ? 3 : 2; }

@@ -45,6 +45,10 @@ Encoding detectEncoding(const QByteArray& bytes, bool* byteOrderMark = nullptr);
 QString decode(const QByteArray& bytes, Encoding encoding);
 QByteArray encode(const QString& text, Encoding encoding);
 
+// True when `text` encoded with `encoding` decodes back to exactly `text`: every character is
+// one the encoding can carry (Windows-31J has no "é", and its "¥" would come back as "\\").
+bool carriesText(const QString& text, Encoding encoding);
+
 // detectEncoding + decode; the mark itself is not part of the text.
 DecodedText decodeForeign(const QByteArray& bytes);
 // The inverse of decodeForeign: the same encoding and, when it had one, the byte-order mark.

@@ -6,7 +6,20 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace presentation {
+
+namespace {
+
+// A count right-aligned in 5 characters; a count of 100,000 or more widens the field so that
+// every digit shows.
+QString countField(int n)
+{
+    return util::PadNumber(n, std::max(5, int(QString::number(n).size())));
+}
+
+}  // namespace
 
 QStringList countLines(const catalogue::CatalogueTexts& texts)
 {
@@ -16,9 +29,9 @@ QStringList countLines(const catalogue::CatalogueTexts& texts)
             ++pages;
     const int images = texts.scan.imageList.size();
     const int addresses = texts.urlList.size();
-    return {QStringLiteral("HTML：") + util::PadNumber(pages, 5) + QStringLiteral(" 個　　画像：") +
-                util::PadNumber(images, 5) + QStringLiteral(" 個"),
-            QStringLiteral("URL ：") + util::PadNumber(addresses, 5) + QStringLiteral(" 個")};
+    return {QStringLiteral("HTML：") + countField(pages) + QStringLiteral(" 個　　画像：") +
+                countField(images) + QStringLiteral(" 個"),
+            QStringLiteral("URL ：") + countField(addresses) + QStringLiteral(" 個")};
 }
 
 QString freeSpaceLine(const QString& path)

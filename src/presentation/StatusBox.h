@@ -14,7 +14,8 @@ struct CatalogueTexts;
 namespace presentation {
 
 // "HTML：" + pages + " 個　　画像：" + images + " 個" and "URL ：" + addresses + " 個", the
-// numbers right-aligned in 5 characters. Pages marked as deleted ("ﾞ") do not count.
+// numbers right-aligned in 5 characters (a number of six or more digits shows all of them).
+// Pages marked as deleted ("ﾞ") do not count.
 QStringList countLines(const catalogue::CatalogueTexts& texts);
 
 // "ドライブ C:の空き容量：123,456 Kバイト" for the drive of `path`; 0 when it cannot be asked.

@@ -144,4 +144,13 @@ QString UpperAscii(const QString& text)
     return out;
 }
 
+QString blankControlCharacters(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+    }
+    return text;
+}
+
 }  // namespace util

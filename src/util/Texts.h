@@ -31,5 +31,9 @@ QString AlignRight(const QString& text, int width);
 int SkipBlanks(const QString& text, int start);
 int AnsiByteLength(const QString& text);
 QString UpperAscii(const QString& text);
+// `text` with every control character (Chr(0) to Chr(31) and DEL) replaced by a blank: the
+// separators of the stored texts, line breaks and Tabs cannot stand in a title or an address
+// that is typed or pasted into a one-line box.
+QString blankControlCharacters(QString text);
 
 }  // namespace util

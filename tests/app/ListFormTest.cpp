@@ -149,6 +149,31 @@ private slots:
         QCOMPARE(iniValue(dir.path(), "COLOR"), QString("OFF"));
     }
 
+    void missingViewFolderAtStartIsReported_data()
+    {
+        QTest::addColumn<QString>("cacheDir");
+        QTest::newRow("folder gone") << "C:\\WINDOWS\\Gone";
+        QTest::newRow("drive not mapped") << "Q:\\cache";
+        QTest::newRow("not set, no default") << "";
+    }
+    void missingViewFolderAtStartIsReported()
+    {
+        QFETCH(QString, cacheDir);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("drive_c/WINDOWS");
+        platform::writePrivateProfileString("Options", "CacheDir", cacheDir,
+                                            platform::windowsPath(dir.path() + "/Quilb.INI"));
+        platform::shownMessages();
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        QCOMPARE(platform::shownMessages(),
+                 QStringList{QString("オプション設定で、「キャッシュ・フォルダー」を正しく設定して下さい")});
+        QVERIFY(form.isEnabled());
+        // The stored setting is left for the user to correct.
+        QCOMPARE(iniValue(dir.path(), "CacheDir"), cacheDir.isEmpty() ? QString() : cacheDir);
+        QVERIFY(form.queryUnload());
+    }
+
     void closeWritesPlaceAndIsDeferredWhileBusy()
     {
         QTemporaryDir dir;

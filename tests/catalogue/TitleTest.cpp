@@ -51,6 +51,18 @@ TEST(Titles, CleanUpRulesInTheirOrder) {
         {"no closing tag", QStringLiteral("<title>open ended"), true, QString()},
         {"no title element", QStringLiteral("<html><body>none</body></html>"), true, QString()},
         {"empty element", QStringLiteral("<title></title>"), true, QString()},
+        {"&lt;, &gt; and character references", page(QStringLiteral("&lt;b&gt; caf&#233; &#x1F600;")), true,
+         QStringLiteral("<b> café ") + QString::fromUcs4(U"\U0001F600")},
+        {"a reference's ; is gone before the forbidden set", page(QStringLiteral("caf&#233;")), false,
+         QStringLiteral("café")},
+        {"one pass: what &amp; gives is not read again", page(QStringLiteral("&amp;lt; &amp;reg; &amp;#65;")), true,
+         QStringLiteral("&lt; &reg; &#65;")},
+        {"references to separators, surrogates or nothing stay",
+         page(QStringLiteral("&#1;&#127;&#xD800;&#x110000;&#;&#x;")), true,
+         QStringLiteral("&#1;&#127;&#xD800;&#x110000;&#;&#x;")},
+        {"a Tab reference gives a blank", page(QStringLiteral("a&#9;b")), true, QStringLiteral("a b")},
+        {"unknown entities and a lone & stay", page(QStringLiteral("R&D &nbsp; &")), true,
+         QStringLiteral("R&D &nbsp; &")},
         {"a separator in a title",
          page(QStringLiteral("a\x02"
                              "b\x7f"

@@ -74,7 +74,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         QDir root(m_dir.path());
-        for (const char* sub : {"prog/drive_c/WINDOWS", "d/cache", "d/hist", "d/Saved", "d/.hidden"})
+        for (const char* sub : {"prog/drive_c/WINDOWS", "d/cache", "d/hist", "d/backup", "d/Saved", "d/.hidden"})
             QVERIFY(root.mkpath(sub));
         platform::resetDriveMap(m_dir.path() + "/prog");
         platform::mapDrive(u'D', m_dir.path() + "/d");
@@ -275,6 +275,59 @@ private slots:
             form.close();
         });
         QCOMPARE(iniBytes(), before);
+    }
+
+    void okRefusesFoldersThatDoNotExist_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty: OK takes it
+        QTest::newRow("cache folder missing") << 0 << "D:\\gone" << LongNotFound;
+        QTest::newRow("cache folder on an unmapped drive") << 0 << "Q:\\cache" << LongNotFound;
+        QTest::newRow("cache folder empty") << 0 << "" << LongNotFound;
+        QTest::newRow("cache folder is a file") << 0 << "D:\\Quilb.INI" << LongNotFound;
+        QTest::newRow("history folder missing") << 1 << "D:\\gone" << LongNotFound;
+        QTest::newRow("history folder empty") << 1 << "" << QString();
+        QTest::newRow("backup folder missing") << 2 << "D:\\gone" << ShortNotFound;
+        QTest::newRow("backup folder empty") << 2 << "" << QString();
+        QTest::newRow("another letter case") << 2 << "d:\\BACKUP" << QString();
+    }
+
+    void okRefusesFoldersThatDoNotExist() {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        const QByteArray before = iniBytes();
+        const QString original = box == 0 ? "D:\\cache" : box == 1 ? "D:\\hist" : "D:\\backup";
+        const dialogs::OptionsResult result = runDialog([&](OptionForm& form) {
+            form.NAMLIN[box]->setText(text);
+            QTest::mouseClick(form.OKBTN, Qt::LeftButton);
+            if (message.isEmpty())
+                return;
+            // Refused: the dialog stays on the box and nothing is written yet.
+            QCOMPARE(platform::shownMessages(), QStringList{message});
+            QVERIFY(form.isVisible());
+            QTRY_VERIFY(form.NAMLIN[box]->hasFocus());
+            QCOMPARE(form.NAMLIN[box]->selectedText(), text);
+            QCOMPARE(iniBytes(), before);
+            form.NAMLIN[box]->setText(original);
+            QTest::mouseClick(form.OKBTN, Qt::LeftButton);
+        });
+        QVERIFY(result.accepted);
+        QVERIFY(platform::shownMessages().isEmpty());
+        const QStringList stored{m_store.readText(keys::CacheDir), m_store.readText(keys::URLdir),
+                                 m_store.readText(keys::BackupDir)};
+        QCOMPARE(stored.value(box), message.isEmpty() ? text : original);
+    }
+
+    void okTakesADisabledHistoryBoxAsItIs() {
+        writeIni("[Options]\r\nIE3_Installed=-1\r\n");
+        const dialogs::OptionsResult result = runDialog([](OptionForm& form) {
+            QVERIFY(!form.NAMLIN[1]->isEnabled());
+            form.NAMLIN[1]->setText("D:\\gone");
+            QTest::mouseClick(form.OKBTN, Qt::LeftButton);
+        });
+        QVERIFY(result.accepted);
+        QVERIFY(platform::shownMessages().isEmpty());
     }
 
     void cacheFolderJoinsTheViewFolderList_data() {

@@ -7,6 +7,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
+#include "catalogue/TitleReader.h"
 #include "dialogs/InputDialog.h"
 #include "grid/GridPaint.h"
 #include "grid/PageListView.h"
@@ -258,11 +259,61 @@ private slots:
         emit m_view->renameRequested();
         QCOMPARE(platform::beepCount(), beeps + 2);
         QVERIFY(dialogs::inputRequests().isEmpty());
-        // A name that leaves the view folder is not taken; a cancel ends the edit.
+        // A file that went away meanwhile cannot be renamed: the lists keep its name.
+        QVERIFY(QFile::remove(hostPath(QStringLiteral("p.htm"))));
+        platform::clearPathCache();
         cursor(2, 3);
-        run(QStringLiteral("MENUREN"), {QStringLiteral("..\\up.htm"), QString()});
-        QVERIFY(QFile::exists(hostPath(QStringLiteral("p.htm"))));
-        QVERIFY(!m_texts.catalogue.changed);
+        run(QStringLiteral("MENUREN"), {QStringLiteral("q.htm")});
+        QCOMPARE(platform::beepCount(), beeps + 3);
+        QCOMPARE(listRow(3).value(2), QStringLiteral("p.htm"));
+        QCOMPARE(m_texts.scan.scanList.at(2).path, QStringLiteral("\\p.htm"));
+        QVERIFY(!m_texts.catalogue.changed && !m_texts.scan.changed);
+    }
+
+    void renameRefusesNamesWindowsRefuses_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QString characters = QStringLiteral("ファイル名に ＼／：＊？＂＜＞｜ は使用できません");
+        for (QChar c : QStringLiteral("\\/:*?\"<>|"))
+            QTest::newRow(qPrintable(QStringLiteral("character ") + c))
+                << QStringLiteral("a%1b.htm").arg(c) << characters;
+        QTest::newRow("leaves the folder") << QStringLiteral("..\\up.htm") << characters;
+        const QString control = QStringLiteral("ファイル名に タブなどの制御文字は使用できません");
+        QTest::newRow("tab") << QStringLiteral("a\tb.htm") << control;
+        QTest::newRow("control") << QStringLiteral("a\x01b.htm") << control;
+        QTest::newRow("delete") << QStringLiteral("a") + QChar(0x7F) + QStringLiteral("b.htm") << control;
+        QTest::newRow("trailing dot") << QStringLiteral("p.htm.")
+                                      << QStringLiteral("ファイル名の最後に 空白やピリオドは使用できません");
+    }
+    void renameRefusesNamesWindowsRefuses() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        build({{QStringLiteral("Plain"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")}});
+        cursor(2, 0);
+        // The refusal asks again; a valid name after it is taken.
+        run(QStringLiteral("MENUREN"), {name, QStringLiteral("q.htm")});
+        QCOMPARE(platform::shownMessages(), QStringList{message});
+        QCOMPARE(dialogs::inputRequests().size(), 2);
+        QVERIFY(QFile::exists(hostPath(QStringLiteral("q.htm"))));
+        QCOMPARE(QDir(hostPath(QString())).entryList(QDir::Files), QStringList{QStringLiteral("q.htm")});
+        QCOMPARE(catalogueRow(0).value(2), QStringLiteral("q.htm"));
+    }
+
+    void fileNameRefusal_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << QStringLiteral("page.html") << false;
+        QTest::newRow("blanks inside") << QStringLiteral("my page.htm") << false;
+        QTest::newRow("full-width marks") << QStringLiteral("ａ＊？：.htm") << false;
+        QTest::newRow("japanese") << QStringLiteral("日本語.htm") << false;
+        QTest::newRow("trailing blank") << QStringLiteral("page.htm ") << true;
+        QTest::newRow("only dots") << QStringLiteral("..") << true;
+        QTest::newRow("line feed") << QStringLiteral("a\nb.htm") << true;
+    }
+    void fileNameRefusal() {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        QCOMPARE(!pageops::fileNameRefusal(name).isEmpty(), refused);
     }
 
     void addressOfThreeRowsMovesThemUnderOneFolder() {
@@ -368,6 +419,83 @@ private slots:
         QVERIFY(QFile::exists(m_dir.path() + u'/' + shortcut));
         QVERIFY(!QFile::exists(m_dir.path() + QStringLiteral("/history/New.URL")));
         QFile::remove(m_dir.path() + u'/' + shortcut);
+    }
+
+    void titleRoundTripThroughThePage_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("element");
+        const QByteArray sjisBody("<body>\x93\xfa\x96\x7b</body>"); // 日本 in Shift_JIS
+        QTest::newRow("declared Shift_JIS")
+            << QByteArray("<html><head><meta charset=\"Shift_JIS\"><title>Old</title></head>") + sjisBody
+            << QByteArray("<title>caf&#233; &#128512; &amp; \x93\xfa\x96\x7b &#165;</title>");
+        QTest::newRow("undeclared Shift_JIS")
+            << QByteArray("<html><head><title>Old</title></head>") + sjisBody
+            << QByteArray("<title>caf&#233; &#128512; &amp; \x93\xfa\x96\x7b &#165;</title>");
+        QTest::newRow("UTF-8") << QByteArray("<html><head><title>Old</title></head><body>\xe6\x97\xa5</body>")
+                               << QStringLiteral("<title>café 😀 &amp; 日本 ¥</title>").toUtf8();
+    }
+    void titleRoundTripThroughThePage() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, element);
+        build({{QStringLiteral("Old"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm")}});
+        writeHost(hostPath(QStringLiteral("p.htm")), head);
+        const QString typed = QStringLiteral("café 😀 & 日本 ¥");
+        cursor(0, 0);
+        run(QStringLiteral("MENUEMODT"), {typed});
+        QVERIFY(platform::shownMessages().isEmpty());
+        const QByteArray written = readHost(hostPath(QStringLiteral("p.htm")));
+        QVERIFY2(written.contains(element), written.constData());
+        QCOMPARE(written.size(), head.size() - int(strlen("<title>Old</title>")) + element.size());
+        QCOMPARE(catalogue::titleOfHead(written, false), typed);
+        QCOMPARE(catalogueRow(0).value(0), typed);
+    }
+
+    void pastedSeparatorsBecomeBlanks_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("title") << "MENUEMODT" << 0 << QStringLiteral("A\x02" "B\rC\nD\x7f" "E\t")
+                               << QStringLiteral("A B C D E");
+        QTest::newRow("address") << "MENUEMODU" << 1 << QStringLiteral("host/\x08new\r/x.htm")
+                                 << QStringLiteral("host/ new /p.htm");
+    }
+    void pastedSeparatorsBecomeBlanks() {
+        QFETCH(QString, action);
+        QFETCH(int, column);
+        QFETCH(QString, answer);
+        QFETCH(QString, stored);
+        build({{QStringLiteral("Old"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm"), QString(), u'0'},
+               {QStringLiteral("Next"), QStringLiteral("host/n.htm"), QStringLiteral("n.htm")}});
+        cursor(0, 0);
+        run(action, {answer});
+        QCOMPARE(listRow(0).value(column), stored);
+        // The row text keeps its cells: nothing typed stands as a separator in it.
+        QCOMPARE(catalogueRow(0).size(), 3);
+        QCOMPARE(catalogueRow(0).value(column), stored);
+        QCOMPARE(catalogueRow(1), listRow(1));
+        QCOMPARE(column == 0 ? m_texts.urlList.at(0).title : m_texts.urlList.at(0).address, stored);
+    }
+
+    void titleMarkup_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("markup");
+        const int sjis = int(platform::Encoding::Windows31J);
+        QTest::newRow("markup characters") << QStringLiteral("a<b>&c") << sjis << QStringLiteral("a&lt;b&gt;&amp;c");
+        QTest::newRow("Japanese stays") << QStringLiteral("日本ｶﾅ") << sjis << QStringLiteral("日本ｶﾅ");
+        QTest::newRow("emoji in Latin-1")
+            << QStringLiteral("é😀") << int(platform::Encoding::Latin1) << QStringLiteral("é&#128512;");
+        QTest::newRow("EUC-JP") << QStringLiteral("é日") << int(platform::Encoding::EucJp)
+                                << QStringLiteral("&#233;日");
+        QTest::newRow("UTF-16") << QStringLiteral("é😀<") << int(platform::Encoding::Utf16LE)
+                                << QStringLiteral("é😀&lt;");
+    }
+    void titleMarkup() {
+        QFETCH(QString, title);
+        QFETCH(int, encoding);
+        QFETCH(QString, markup);
+        QCOMPARE(pageops::titleMarkup(title, platform::Encoding(encoding)), markup);
     }
 
     void titleWithIe3KeepsFileAndSetsCacheOfPath() {

@@ -1,5 +1,6 @@
 #include "panel/SaveForm.h"
 #include "dialogs/InputDialog.h"
+#include "dialogs/InputForm.h"
 #include "panel/SavePanelConnector.h"
 #include "platform/Desktop.h"
 #include "platform/DriveMap.h"
@@ -7,10 +8,13 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -336,6 +340,120 @@ private slots:
         QCOMPARE(next->iconStrip().height(), 30);
         QCOMPARE(next->iconStrip().pixelColor(7, 22), QColor(Qt::blue));
         QCOMPARE(next->entries().at(1).title, QStringLiteral("写真"));
+    }
+
+    void renameWhileThePanelChanges_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("entriesAfter"); // path=title
+        QTest::newRow("sorted by title") << "sort" << QStringList{"D:\\d02=X", "D:\\d00=Y", "D:\\d01=Neu"};
+        QTest::newRow("the folder left the destinations") << "drop" << QStringList{"D:\\d00=Y", "D:\\d02=X"};
+        QTest::newRow("no destinations left") << "empty" << QStringList{};
+    }
+    void renameWhileThePanelChanges() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, entriesAfter);
+        // Titles whose order differs from the paths' order.
+        panel::ButtonIni ini;
+        ini.setTitle(QStringLiteral("D:\\d00"), QStringLiteral("Y"));
+        ini.setTitle(QStringLiteral("D:\\d01"), QStringLiteral("Z"));
+        ini.setTitle(QStringLiteral("D:\\d02"), QStringLiteral("X"));
+        QVERIFY(ini.write(QStringLiteral("D:\\prog\\Button.INI")));
+        auto form = makeForm();
+        QTest::mouseClick(form.get(), Qt::RightButton, {}, centre(*form, 1));
+        form->POPBTN->hide();
+        QCOMPARE(form->MENUNAME->text(), QStringLiteral("D:\\d01"));
+
+        // The real dialog waits; meanwhile the panel changes, then the answer is typed.
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            if (change == u"sort") {
+                QTest::mousePress(form->SRTBTN, Qt::LeftButton);
+            } else {
+                m_list = change == u"drop" ? QStringLiteral("D:\\d00|D:\\d02|") : QString();
+                form->Reset(true);
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* input = qobject_cast<dialogs::InputForm*>(w); input && input->isVisible()) {
+                    QCOMPARE(input->inputLine()->text(), QStringLiteral("Z"));
+                    input->inputLine()->setText(QStringLiteral("Neu"));
+                    input->confirm();
+                    answered = true;
+                }
+            }
+        });
+        form->POPREN->trigger();
+        QVERIFY(answered);
+
+        QStringList entries;
+        for (const panel::ButtonEntry& e : form->entries())
+            entries << e.path + u'=' + e.title;
+        QCOMPARE(entries, entriesAfter);
+        // The title went to the folder the menu was opened on, and to no record without a path.
+        ini.setTitle(QStringLiteral("D:\\d01"), QStringLiteral("Neu"));
+        const auto bytes = platform::readFile(QStringLiteral("D:\\prog\\Button.INI"));
+        QVERIFY(bytes);
+        QCOMPARE(*bytes, ini.text().toUtf8() + QByteArray(1, '\0'));
+    }
+
+    void renamedTitleHoldsNoSeparator() {
+        auto form = makeForm();
+        QTest::mouseClick(form.get(), Qt::RightButton, {}, centre(*form, 1));
+        form->POPBTN->hide();
+        dialogs::setNextInputAnswers({QStringLiteral("A\x02" "B\x08" "C\x0c" "D\n")});
+        form->POPREN->trigger();
+        QCOMPARE(form->entries().at(1).title, QStringLiteral("A B C D "));
+        const panel::ButtonIni ini = panel::ButtonIni::read(QStringLiteral("D:\\prog\\Button.INI"));
+        QCOMPARE(ini.find(QStringLiteral("D:\\d01"))->title, QStringLiteral("A B C D "));
+        QCOMPARE(ini.find(QStringLiteral("D:\\d01"))->icon, 0);
+    }
+
+    void unreadableIconStripIsKeptAside_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("taken");     // Button_01.BMP .. Button_NN.BMP already there
+        QTest::addColumn<QString>("aside"); // empty: it cannot be moved
+        QTest::newRow("not a bitmap") << QByteArray("BM this is no picture") << 0 << "Button_01.BMP";
+        QTest::newRow("empty file") << QByteArray() << 0 << "Button_01.BMP";
+        QTest::newRow("next free number") << QByteArray("garbage") << 2 << "Button_03.BMP";
+        QTest::newRow("no free name") << QByteArray("garbage") << 99 << "";
+    }
+    void unreadableIconStripIsKeptAside() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, taken);
+        QFETCH(QString, aside);
+        const QString prog = QStringLiteral("D:\\prog\\");
+        QVERIFY(platform::writeFile(prog + QStringLiteral("Button.BMP"), content));
+        for (int n = 1; n <= taken; ++n)
+            QVERIFY(platform::writeFile(prog + QStringLiteral("Button_%1.BMP").arg(n, 2, 10, QLatin1Char('0')), "x"));
+        platform::clearPathCache();
+
+        auto form = makeForm();
+        const QString unreadable = QStringLiteral("アイコン・ファイル「Button.BMP」が画像として読めません。\n");
+        const QStringList messages = platform::shownMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.value(0),
+                 aside.isEmpty()
+                     ? unreadable + QStringLiteral("このファイルを残すため、アイコンは変更できません。")
+                     : unreadable + QStringLiteral("「") + aside + QStringLiteral("」に名前を変えて残しました。"));
+
+        QImage red(15, 15, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        platform::setClipboardImage(red);
+        QTest::mouseClick(form.get(), Qt::RightButton, {}, centre(*form, 0));
+        form->POPBTN->hide();
+        const int beeps = platform::beepCount();
+        form->POPICON->trigger();
+        if (aside.isEmpty()) {
+            // Kept in place: the icon is refused and the file is untouched.
+            QCOMPARE(platform::beepCount(), beeps + 1);
+            QCOMPARE(platform::readFile(prog + QStringLiteral("Button.BMP")), std::optional<QByteArray>(content));
+            QCOMPARE(form->entries().at(0).icon, 0);
+        } else {
+            QCOMPARE(platform::readFile(prog + aside), std::optional<QByteArray>(content));
+            QImage strip;
+            QVERIFY(strip.load(platform::hostPath(prog + QStringLiteral("Button.BMP")), "BMP"));
+            QCOMPARE(strip.pixelColor(7, 7), QColor(Qt::red));
+            QCOMPARE(form->entries().at(0).icon, 1);
+        }
     }
 };
 

@@ -22,6 +22,33 @@ TEST(StatusBox, CountLinesAlignNumbersInFiveCharacters)
     EXPECT_EQ(lines[1], QString::fromUtf8("URL ：    5 個"));
 }
 
+TEST(StatusBox, CountLinesShowEveryDigitOfLargeCounts)
+{
+    struct Case {
+        int pages, images, addresses;
+        const char* htmlLine;
+        const char* urlLine;
+    };
+    const Case cases[] = {
+        {99999, 0, 100000, "HTML：99999 個　　画像：    0 個", "URL ：100000 個"},
+        {200000, 123456, 1, "HTML：200000 個　　画像：123456 個", "URL ：    1 個"},
+    };
+    for (const Case& c : cases) {
+        catalogue::CatalogueTexts texts;
+        texts.scan.scanList.reserve(c.pages);
+        for (int i = 0; i < c.pages; ++i)
+            texts.scan.scanList.append(QStringLiteral("\\p%1.htm").arg(i), i);
+        for (int i = 0; i < c.images; ++i)
+            texts.scan.imageList.append(QStringLiteral("\\i%1.gif").arg(i));
+        for (int i = 0; i < c.addresses; ++i)
+            texts.urlList.append(QStringLiteral("t"), QStringLiteral("host/%1.htm").arg(i), u'1');
+        const QStringList lines = presentation::countLines(texts);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], QString::fromUtf8(c.htmlLine));
+        EXPECT_EQ(lines[1], QString::fromUtf8(c.urlLine));
+    }
+}
+
 TEST(StatusBox, FreeSpaceLineNamesTheDrive)
 {
     QTemporaryDir dir;
