@@ -587,19 +587,27 @@ TEST(DeleteConnectorRows, ErasedRowsLeaveTheRowStoreWithTheirArrays) {
 
 namespace {
 
-// A title is part of the shortcut's name; one holding a pattern character must not match others.
-TEST_F(PageDeleterTest, TitleWithPatternCharactersDeletesNoOtherShortcut) {
+// A title is part of the shortcut's name; one holding a pattern character or a separator must
+// not match or reach other files.
+TEST_F(PageDeleterTest, TitleWithPatternOrPathCharactersDeletesNoOtherShortcut) {
     addRow(QStringLiteral("*"), QStringLiteral("x.jp/"), QString());
     addRow(QStringLiteral("?"), QStringLiteral("*"), QString());
+    // Separators would reach a shortcut below the history folder or beside it.
+    addRow(QStringLiteral("sub\\p"), QStringLiteral("y.jp/"), QString());
+    addRow(QStringLiteral("../q"), QStringLiteral("z.jp/"), QString());
     writeFile(QStringLiteral("hist/a.URL"), "[InternetShortcut]");
     writeFile(QStringLiteral("hist/b (x.jp).URL"), "[InternetShortcut]");
-    deleterUi.selected = {0, 1};
+    writeFile(QStringLiteral("hist/sub/p.URL"), "[InternetShortcut]");
+    writeFile(QStringLiteral("q.URL"), "[InternetShortcut]");
+    deleterUi.selected = {0, 1, 2, 3};
 
     deleter().DeletePages(true, true);
 
     EXPECT_TRUE(deleterUi.rows.isEmpty());
     EXPECT_TRUE(exists(hist(QStringLiteral("a.URL"))));
     EXPECT_TRUE(exists(hist(QStringLiteral("b (x.jp).URL"))));
+    EXPECT_TRUE(exists(hist(QStringLiteral("sub\\p.URL"))));
+    EXPECT_TRUE(QFile::exists(m_dir.path() + QStringLiteral("/q.URL")));
 }
 
 } // namespace
