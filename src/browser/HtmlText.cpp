@@ -1,6 +1,7 @@
 #include "browser/HtmlText.h"
 
 #include "platform/FileSystem.h"
+#include "util/Paths.h"
 
 #include <QUrl>
 
@@ -30,13 +31,24 @@ QString htmlEscape(const QString& text) {
     return out;
 }
 
-QString hrefOf(const QString& file) {
+QString fileUrlOf(const QString& windowsPath) {
+    const QString host = platform::hostPath(windowsPath);
+    return host.isEmpty() ? QString() : QUrl::fromLocalFile(host).toString(QUrl::FullyEncoded);
+}
+
+QString hrefOf(const QString& file, const QString& pageFolder) {
     const bool fullPath = file.size() >= 3 && file.at(1) == u':' && file.at(2) == u'\\';
-    if (fullPath) {
-        const QString host = platform::hostPath(file);
-        if (!host.isEmpty())
-            return QUrl::fromLocalFile(host).toString(QUrl::FullyEncoded);
-    }
+    const QString full = fullPath || pageFolder.isEmpty() ? file : util::JoinPath(pageFolder, file);
+    QString folder = pageFolder;
+    while (folder.endsWith(u'\\'))
+        folder.chop(1);
+    const bool beside = !full.contains(u'\\') ||
+                        (!folder.isEmpty() && util::ParentFolder(full).compare(folder, Qt::CaseInsensitive) == 0);
+    if (beside)
+        return QString::fromLatin1(QUrl::toPercentEncoding(util::FileNameOf(full)));
+    const QString url = fileUrlOf(full);
+    if (!url.isEmpty())
+        return url;
     QString relative = file;
     relative.replace(u'\\', u'/');
     return QString::fromLatin1(QUrl::toPercentEncoding(relative, "/"));

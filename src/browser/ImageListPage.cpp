@@ -20,7 +20,8 @@ namespace {
 
 struct ImageRecord {
     int number = 0; // place in order of finding within its kind
-    QString name;   // lower case
+    QString name;   // as stored on disk
+    QString key;    // the name in lower case: the name order
     qint64 size = 0;
     quint64 writeTime = 0;
 };
@@ -48,7 +49,7 @@ void sortRecords(QList<ImageRecord>& list, int sortIndex) {
         break;
     default:
         std::stable_sort(list.begin(), list.end(), [&](const ImageRecord& a, const ImageRecord& b) {
-            return a.name != b.name ? a.name < b.name : byNumber(a, b);
+            return a.key != b.key ? a.key < b.key : byNumber(a, b);
         });
     }
 }
@@ -58,7 +59,7 @@ void writeRecords(GeneratedPage& page, const QList<ImageRecord>& list, int width
         const QString date = platform::fileTimeToDateTime(r.writeTime).toString(QStringLiteral("yy/MM/dd HH:mm:ss"));
         // The padding is counted on the name as shown; the escaping comes after it so the columns
         // stay aligned.
-        page.addLine(QStringLiteral("<li><a href=") + htmlEscape(hrefOf(r.name)) + u'>' +
+        page.addLine(QStringLiteral("<li><a href=") + htmlEscape(hrefOf(r.name, QString())) + u'>' +
                      htmlEscape(r.name.leftJustified(width, u' ')) + thousands(r.size).rightJustified(10, u' ') +
                      QStringLiteral(" [") + date + QStringLiteral("]</a>"));
     }
@@ -104,7 +105,7 @@ QString ImageListPage::build(const QString& folder, int sortIndex) {
             list = &gifs;
         else
             continue;
-        list->append(ImageRecord{int(list->size()), e.name.toLower(), e.size, e.writeTime});
+        list->append(ImageRecord{int(list->size()), e.name, e.name.toLower(), e.size, e.writeTime});
         longest = std::max(longest, int(e.name.size()));
     }
 

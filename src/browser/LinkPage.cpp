@@ -12,6 +12,7 @@
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/Addresses.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 
@@ -128,20 +129,28 @@ bool LinkPage::build(const grid::GridRec& g, const QString& windowsFolder) {
     GeneratedPage page =
         writePageHeader(m_state, m_folders.viewFolder, path, QStringLiteral("今日の訪問予定"),
                         QStringLiteral("以下のリストをクリックすると、そのホームページに接続します"), false);
+    // The icon stands beside the link page, in the program folder.
+    const QString icon = hrefOf(util::JoinPath(m_folders.programFolder, QStringLiteral("HTMICO.GIF")),
+                                util::ParentFolder(path));
     for (int r : taken) {
         QString title = grid::GridCell(g, 0, r);
         int blanks = 0;
         while (blanks < title.size() && title.at(blanks) == u' ')
             ++blanks;
         title.remove(0, blanks);
-        page.addLine(QStringLiteral("<IMG SRC=\"file:HTMICO.GIF\"><A HREF=\"") +
-                     htmlEscape(QStringLiteral("http://") + grid::GridCell(g, 1, r)) + QStringLiteral("\" ><B>") +
+        page.addLine(QStringLiteral("<IMG SRC=\"") + htmlEscape(icon) + QStringLiteral("\"><A HREF=\"") +
+                     htmlEscape(util::BrowserAddressOf(grid::GridCell(g, 1, r))) + QStringLiteral("\" ><B>") +
                      htmlEscape(title) + QStringLiteral("</A></B><P>"));
     }
     page.addLine(QStringLiteral("</BODY></HTML>"));
     page.close();
 
-    const QString shortcutText = QStringLiteral("[InternetShortcut]\r\nURL=file:") + path + QStringLiteral("\r\n");
+    // The favourite names the link page by its absolute file URL, which a browser of this
+    // system opens (a drive path is not a place it knows).
+    const QString url = fileUrlOf(path);
+    const QString shortcutText =
+        QStringLiteral("[InternetShortcut]\r\nURL=") + (url.isEmpty() ? QStringLiteral("file:") + path : url) +
+        QStringLiteral("\r\n");
     if (!shortcut.isEmpty())
         platform::writeFile(shortcut, platform::encode(shortcutText, platform::Encoding::Windows31J));
 

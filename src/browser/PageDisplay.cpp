@@ -12,6 +12,7 @@
 #include "pageops/FileTests.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
+#include "util/Addresses.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 
@@ -129,11 +130,11 @@ QString PageDisplay::listTitle(const grid::GridRec& g) const {
     return QString();
 }
 
-bool PageDisplay::fillListPage(GeneratedPage page, bool fullPaths) const {
+bool PageDisplay::fillListPage(GeneratedPage page, const QString& pageFolder) const {
     for (const Shown& shown : m_shown) {
-        const QString file =
-            fullPaths && !isFullPath(shown.file) ? util::JoinPath(m_folders.viewFolder, shown.file) : shown.file;
-        page.addLine(QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"") + htmlEscape(hrefOf(file)) +
+        // Pages are named relative to the view folder; the link is made from the list page's folder.
+        const QString file = isFullPath(shown.file) ? shown.file : util::JoinPath(m_folders.viewFolder, shown.file);
+        page.addLine(QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"") + htmlEscape(hrefOf(file, pageFolder)) +
                      QStringLiteral("\" ><B>") + htmlEscape(shown.title) + QStringLiteral("</A></B><P>"));
     }
     page.addLine(QStringLiteral("</BODY></HTML>"));
@@ -146,7 +147,7 @@ QString PageDisplay::writeListPage(const grid::GridRec& g) {
     GeneratedPage inView = writePageHeader(m_state, m_folders.viewFolder, path, title, QString(), true);
     const auto attributes = platform::fileAttributes(m_folders.viewFolder);
     const bool readOnly = attributes && (*attributes & platform::AttrReadOnly);
-    if (!readOnly && fillListPage(std::move(inView), false)) {
+    if (!readOnly && fillListPage(std::move(inView), m_folders.viewFolder)) {
         platform::copyFile(util::JoinPath(m_folders.programFolder, IconName),
                            util::JoinPath(m_folders.viewFolder, IconName));
         return path;
@@ -160,7 +161,7 @@ QString PageDisplay::writeListPage(const grid::GridRec& g) {
     if (!util::FolderExists(temp))
         platform::createFolder(temp);
     QString inTemp = util::JoinPath(temp, util::FileNameOf(path));
-    if (!fillListPage(writePageHeader(m_state, m_folders.viewFolder, inTemp, title, QString(), true), true))
+    if (!fillListPage(writePageHeader(m_state, m_folders.viewFolder, inTemp, title, QString(), true), temp))
         return path;
     m_state.lastListPage = inTemp;
     platform::copyFile(util::JoinPath(m_folders.programFolder, IconName), util::JoinPath(temp, IconName));
@@ -288,7 +289,7 @@ void PageDisplay::connect(const grid::GridRec& g) {
         m_ui.beep();
         return;
     }
-    platform::shellOpen(QStringLiteral("http://") + address);
+    platform::shellOpen(util::BrowserAddressOf(address));
 }
 
 } // namespace browser

@@ -81,9 +81,9 @@ private:
     // Writes the list page into the view folder, or into the temporary folder when the view
     // folder cannot take it; returns its full path.
     QString writeListPage(const grid::GridRec& g);
-    // The page's lines for every page shown (`fullPaths`: links to files of the view folder by
-    // their full paths), then the page written. False when it could not be written.
-    bool fillListPage(GeneratedPage page, bool fullPaths) const;
+    // The page's lines for every page shown, linked from a list page in `pageFolder`, then the
+    // page written. False when it could not be written.
+    bool fillListPage(GeneratedPage page, const QString& pageFolder) const;
 
     const catalogue::FolderState& m_folders;
     catalogue::CatalogueTexts& m_texts;

@@ -10,7 +10,7 @@
 namespace browser {
 
 QString localCopyName(const QString& relativeName) {
-    const qsizetype slash = relativeName.indexOf(u'\\');
+    const qsizetype slash = relativeName.lastIndexOf(u'\\');
     return relativeName.left(slash + 1) + QStringLiteral("Local_") + relativeName.mid(slash + 1);
 }
 

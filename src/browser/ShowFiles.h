@@ -12,8 +12,9 @@ namespace browser {
 
 struct ShowState;
 
-// The name of a page's local copy: "Local_" before the part after the first backslash
-// (cache3\page.htm gives cache3\Local_page.htm, page.htm gives Local_page.htm).
+// The name of a page's local copy: "Local_" before its file name, so the copy stays in the
+// page's own folder (cache3\page.htm gives cache3\Local_page.htm, a\b\p.htm gives
+// a\b\Local_p.htm, page.htm gives Local_page.htm).
 QString localCopyName(const QString& relativeName);
 
 // True when `relativePath` is the local copy of one of the pages recorded in `state` (compared

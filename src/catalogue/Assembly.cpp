@@ -8,6 +8,8 @@
 #include "catalogue/ListFiles.h"
 #include "catalogue/ProgressSteps.h"
 #include "catalogue/RefreshState.h"
+#include "catalogue/Separators.h"
+#include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 #include "util/Files.h"
@@ -63,7 +65,10 @@ void Assembly::tie(int scanIndex, qint32 recordNumber) {
 }
 
 bool Assembly::AssembleCatalogue() {
-    if (m_folders.historyFolder.isEmpty() || !util::FolderExists(m_folders.historyFolder)) {
+    // Only a browser cache needs the history folder: a folder of saved pages is listed from its
+    // own files, and without a history folder the history pass is left out.
+    const bool historyUsable = !m_folders.historyFolder.isEmpty() && util::FolderExists(m_folders.historyFolder);
+    if (!historyUsable && m_folders.cacheView) {
         m_ui.showMessage(QStringLiteral("オプション設定で、「履歴を残すフォルダー」を指定して下さい"));
         return false;
     }
@@ -83,7 +88,7 @@ bool Assembly::AssembleCatalogue() {
     m_nextVirtual = m_folders.nextSerial;
     m_texts.urlList.resetMarks();
 
-    if (m_texts.storedHistoryFolder != m_folders.historyFolder) {
+    if (historyUsable && m_texts.storedHistoryFolder != m_folders.historyFolder) {
         if (!m_state.historyIndexChanged)
             m_state.historyIndexChanged = HistoryIndexChanged(m_folders.historyFolder, m_settings);
         if (m_state.historyIndexChanged) {
@@ -93,6 +98,8 @@ bool Assembly::AssembleCatalogue() {
         }
     }
 
+    if (!m_folders.cacheView)
+        placeSavedPages();
     m_ui.appendStatusLine(QStringLiteral("URL ソート中"));
     selectAddresses();
 
@@ -178,10 +185,10 @@ void Assembly::placeShortcuts() {
             if (url >= 0) {
                 if (text.mid(url + 4, 4).toLower() != QLatin1String("http"))
                     continue;
-                // The address follows "http://"; a secure address follows "https://" (taking
-                // eleven characters there would leave "/" in front of the host).
-                const bool secure = text.mid(url + 4, 8).toLower() == QLatin1String("https://");
-                const qsizetype from = url + (secure ? 12 : 11);
+                // The address follows "http://"; any other scheme ("https://") stays in front of
+                // the address, as addresses are stored.
+                const bool plain = text.mid(url + 4, 7).toLower() == QLatin1String("http://");
+                const qsizetype from = url + (plain ? 11 : 4);
                 // A shortcut written with LF line ends ends its address at the LF as well.
                 qsizetype end = text.indexOf(u'\r', from);
                 const qsizetype lf = text.indexOf(u'\n', from);
@@ -274,6 +281,41 @@ void Assembly::PlaceAddress(const QString& title, const QString& address, int re
         urls.setMarks(record, urls.at(record).firstMark, u'2');
         m_sorted.add(placed, serial);
         return;
+    }
+}
+
+void Assembly::placeSavedPages() {
+    UrlList& urls = m_texts.urlList;
+    const ScanList& scan = m_texts.scan.scanList;
+    for (int i = 0; i < scan.size(); ++i) {
+        const ScanRecord& file = scan.at(i);
+        const QString path = file.path.startsWith(u'\\') ? file.path.mid(1) : file.path;
+        int record = file.urlNumber != 0 ? urls.indexOfNumber(file.urlNumber) : -1;
+        if (record < 0) {
+            // A file the user took off the list stays off it.
+            const std::optional<QString> cached = m_texts.titleCache.cachedTitle(path);
+            if (cached && cached->startsWith(sep::DEL))
+                continue;
+            const QString address = savedPageAddress(m_folders, path);
+            if (address.isEmpty())
+                continue;
+            record = urls.indexOfAddress(address);
+            if (record >= 0 && scan.indexOfUrlNumber(urls.at(record).number) >= 0)
+                continue; // another copy of the same page holds the address
+            const QString title = TitleOf(m_folders, m_texts.titleCache, path);
+            if (record < 0)
+                record = urls.append(title, address, u'1');
+            else if (urls.at(record).title.isEmpty() && !title.isEmpty())
+                urls.setTitle(record, title);
+            tie(i, urls.at(record).number);
+            urls.setMarks(record, u'1', urls.at(record).secondMark);
+            urls.setChanged(true);
+        }
+        const UrlRecord& r = urls.at(record);
+        if (r.secondMark == u'2' || r.origin == u'2' || r.title.startsWith(sep::DEL))
+            continue;
+        m_sorted.add(r.address, file.serial);
+        urls.setMarks(record, r.firstMark, u'2');
     }
 }
 

@@ -43,13 +43,17 @@ public:
     ~Assembly();
 
     // Assembles the catalogue of the current view folder and saves its list files. False, with
-    // the message shown and the previous catalogue kept, when the history folder is not set or
-    // does not exist.
+    // the message shown and the previous catalogue kept, when the view folder is a browser
+    // cache and the history folder is not set or does not exist.
     bool AssembleCatalogue();
 
     // The phases, for tests. `record` is the URL list record the address belongs to.
     void historyPass();
     void selectAddresses();
+    // In a folder of saved pages: a page without an address takes the one it names itself
+    // (savedPageAddress), entered in the URL list as a history shortcut's address is; every
+    // page tied to an address is placed in the address tree, whatever its address ends in.
+    void placeSavedPages();
     void PlaceAddress(const QString& title, const QString& address, int record);
     MatchResult MatchFile(const QString& address, const QString& title);
 

@@ -11,6 +11,7 @@
 #include "util/Files.h"
 #include "util/Paths.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace catalogue {
@@ -58,6 +59,7 @@ bool FolderScanner::scanViewFolder() {
     }
     ScanData& scan = m_texts.scan;
     scan.fileDates = QList<quint64>(100, 0);
+    scan.replacedForm.reset();
 
     m_ui.setBusyPointer(true);
     m_ui.setWindowEnabled(false);
@@ -76,7 +78,12 @@ bool FolderScanner::scanViewFolder() {
         std::optional<QList<quint64>> dates = loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder);
         if (dates) {
             stored->fileDates = std::move(*dates);
-            if (m_folders.freshAssemblyRequest) {
+            if (!stored->currentForm) {
+                // Written by an earlier version, whose walk lower-cased the names and stayed
+                // in the view folder: walked again once, keeping the ties and the marks.
+                oldScan = stored->scanList;
+                scan.replacedForm = std::move(stored->scanList);
+            } else if (m_folders.freshAssemblyRequest) {
                 oldScan = std::move(stored->scanList);
             } else {
                 scan.scanList = std::move(stored->scanList);
@@ -99,7 +106,8 @@ bool FolderScanner::scanViewFolder() {
         scan.cacheIndex.clear();
         m_folders.cacheView = false;
         m_folders.nextSerial = 0;
-        walkFolder(m_folders.viewFolder);
+        scan.depthLimitReached = false;
+        walkFolder(m_folders.viewFolder, 0);
         scan.cacheIndex.setBuilt(true);
     }
 
@@ -120,7 +128,7 @@ bool FolderScanner::scanViewFolder() {
     return true;
 }
 
-void FolderScanner::walkFolder(const QString& path) {
+void FolderScanner::walkFolder(const QString& path, int depth) {
     m_ui.setStatusLine(1, QStringLiteral(" ［") + path + QStringLiteral("］"));
     const qsizetype base = m_folders.viewFolder.size() + (m_folders.viewFolder.endsWith(u'\\') ? 0 : 1);
     const QString subfolder = path.size() > m_folders.viewFolder.size() ? path.mid(base) : QString();
@@ -132,7 +140,9 @@ void FolderScanner::walkFolder(const QString& path) {
     const QList<platform::FindEntry> entries = platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")));
     for (const platform::FindEntry& e : entries) {
         if (e.isFolder()) {
-            if (!e.name.startsWith(u'.'))
+            // Hidden folders are skipped, and a link to a folder is never followed: it could
+            // lead back up the tree or out of the view folder.
+            if (!e.name.startsWith(u'.') && !e.isLink())
                 folders.append(e.name);
             continue;
         }
@@ -141,26 +151,38 @@ void FolderScanner::walkFolder(const QString& path) {
         const FileKind kind = kindOf(e.name);
         if (kind == FileKind::Other)
             continue;
-        const QString name = e.name.toLower();
         if (kind == FileKind::Page) {
-            if (name == excluded)
+            // The name keeps its case as stored: it is shown and given to copies. Lookups of
+            // the scan list compare without regard to case.
+            if (e.name.toLower() == excluded)
                 continue;
             const qint32 serial = m_folders.nextSerial;
-            scan.scanList.append(subfolder + u'\\' + name, serial);
+            scan.scanList.append(subfolder + u'\\' + e.name, serial);
             makeRoom(scan.fileDates, serial);
             scan.fileDates[serial] = e.writeTime;
             m_folders.nextSerial = serial + 1;
         } else {
-            scan.imageList.append(subfolder + u'\\' + name);
+            scan.imageList.append(subfolder + u'\\' + e.name.toLower());
         }
     }
+    // A folder is a cache view when "cache*" subfolders stand directly in it; then only those
+    // are walked (and, below them, further "cache*" folders), each with its cache index. Any
+    // other folder of saved pages is walked into its subfolders up to MaxWalkDepth levels.
+    const auto isCacheName = [](const QString& name) { return name.left(5).toLower() == QLatin1String("cache"); };
+    if (depth == 0)
+        m_folders.cacheView = std::any_of(folders.cbegin(), folders.cend(), isCacheName);
     for (const QString& name : folders) {
-        if (name.left(5).toLower() != QLatin1String("cache"))
-            continue;
-        m_folders.cacheView = true;
         const QString sub = util::JoinPath(path, name);
-        walkFolder(sub);
-        ReadCacheIndex(sub, scan.cacheIndex, m_settings, m_ui);
+        if (m_folders.cacheView) {
+            if (!isCacheName(name))
+                continue;
+            walkFolder(sub, depth + 1);
+            ReadCacheIndex(sub, scan.cacheIndex, m_settings, m_ui);
+        } else if (depth < MaxWalkDepth) {
+            walkFolder(sub, depth + 1);
+        } else {
+            scan.depthLimitReached = true;
+        }
     }
 }
 

@@ -2,7 +2,11 @@
 
 // The folder scan of the view folder: numbers every HTML page (its serial), records its
 // last-write time, lists the images and has the cache index of every "cache*" subfolder read.
-// A folder scan file whose stamp matches the list stamp is used instead of walking.
+// A browser cache (a folder with "cache*" subfolders directly in it) is walked through those
+// subfolders only; any other folder of saved pages into its subfolders, up to MaxWalkDepth
+// levels, skipping hidden folders and folder links. Page names keep their case as stored.
+// A folder scan file whose stamp matches the list stamp, written in the current form, is used
+// instead of walking.
 //
 // Cost: one listing per folder walked and O(1) work per entry; the lists grow in place.
 
@@ -21,6 +25,9 @@ class ScanList;
 
 class FolderScanner {
 public:
+    // How many levels of subfolders below a view folder of saved pages are walked.
+    static constexpr int MaxWalkDepth = 3;
+
     FolderScanner(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
                   CatalogueUi& ui);
 
@@ -33,7 +40,8 @@ public:
     static QString missingViewFolderMessage();
 
 private:
-    void walkFolder(const QString& path);
+    // Walks `path`, `depth` levels below the view folder (0 for the view folder itself).
+    void walkFolder(const QString& path, int depth);
     void carryOverUrlNumbers(const ScanList& old);
 
     FolderState& m_folders;

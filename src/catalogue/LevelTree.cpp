@@ -13,7 +13,10 @@
 #include "catalogue/SortedList.h"
 #include "catalogue/TitleReader.h"
 #include "settings/SettingsStore.h"
+#include "util/Addresses.h"
 #include "util/Paths.h"
+
+#include <QHash>
 
 #include <new>
 
@@ -36,7 +39,8 @@ struct Shape {
 
 Shape shapeOf(const QString& address) {
     Shape s;
-    const qsizetype first = address.indexOf(u'/');
+    // A scheme kept in front of the host ("https://") belongs to the host part.
+    const qsizetype first = util::HostSlashOf(address);
     if (first < 0) {
         s.host = address;
         s.directory = address;
@@ -150,7 +154,7 @@ int LevelTree::commonPrefixLevel(const QString& address, const QString& previous
         ++same;
     const qsizetype slash = same > 0 ? address.lastIndexOf(u'/', same - 1) : -1;
     const QString prefix =
-        slash >= 0 ? address.left(slash) : address.left(std::max<qsizetype>(0, address.indexOf(u'/')));
+        slash >= 0 ? address.left(slash) : address.left(std::max<qsizetype>(0, util::HostSlashOf(address)));
 
     const int parent = firstRow(m_firstHtm, directory);
     if (parent >= 0)
@@ -309,8 +313,12 @@ void LevelTree::BuildRows() {
         if (title.isEmpty()) {
             if (scanIndex >= 0) {
                 title = address.mid(address.lastIndexOf(u'/') + 1);
+                // An address ending in "/" has no last segment: the file's name stands in, as it
+                // does for a page without an address, so no row with a file shows no title.
+                if (title.isEmpty())
+                    title = util::BaseNameOf(relative);
             } else {
-                const qsizetype slash = address.indexOf(u'/');
+                const qsizetype slash = util::HostSlashOf(address);
                 title = slash < 0 ? address : address.left(slash + 1);
             }
         }
@@ -338,6 +346,9 @@ void LevelTree::AppendOtherPages() {
     m_ui.appendStatusLine(titles.isEmpty() ? QStringLiteral("その他の HTM キャッシュ作成中")
                                            : QStringLiteral("その他の HTM 読み込み中"));
     m_sorted.clear();
+    // The row shows the title as the page has it; the sort key is its first 80 characters in
+    // lower case, so the order is the same as when the key itself was shown.
+    QHash<qint32, QString> shownTitles;
     const ScanList& scan = m_texts.scan.scanList;
     ProgressSteps progress(m_ui, scan.size());
     for (int i = 0; i < scan.size(); ++i) {
@@ -352,11 +363,13 @@ void LevelTree::AppendOtherPages() {
         QString title = cached && !cached->isEmpty() ? *cached : TitleOf(m_folders, titles, path);
         if (title.isEmpty())
             title = util::BaseNameOf(path);
-        m_sorted.add(trimBlanks(title).left(80).toLower(), r.serial);
+        const QString shown = trimBlanks(title);
+        m_sorted.add(shown.left(80).toLower(), r.serial);
+        shownTitles.insert(r.serial, shown);
     }
     for (const SortedList::Entry& e : m_sorted.sorted()) {
         Row row;
-        row.title = e.key;
+        row.title = shownTitles.value(e.serial, e.key);
         row.file = util::FileNameOf(scan.relativePathOfSerial(e.serial));
         row.level = 1;
         row.state = StatePage;

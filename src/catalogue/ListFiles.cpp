@@ -65,6 +65,9 @@ public:
         return true;
     }
 
+    // What follows the read position.
+    QStringView rest() const { return QStringView(m_text).mid(m_pos); }
+
 private:
     const QString& m_text;
     qsizetype m_pos = 0;
@@ -269,6 +272,7 @@ QString folderScanFileText(const QString& stamp, const ScanData& scan) {
     out += scanText;
     out += imageText;
     out += indexText;
+    out += QLatin1String(ScanFormMarker);
     return out;
 }
 
@@ -294,6 +298,7 @@ std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& 
     if (!scanList || !imageList || !cacheIndex)
         return std::nullopt;
     ScanData data;
+    data.currentForm = r.rest() == QLatin1String(ScanFormMarker);
     data.scanList = std::move(*scanList);
     data.imageList = std::move(*imageList);
     data.cacheIndex = std::move(*cacheIndex);

@@ -48,6 +48,10 @@ namespace catalogue {
 struct CatalogueTexts;
 
 inline constexpr char WideMarker[] = "*WIDE12*";
+// Follows the three lists of a folder scan file written by a walk that keeps the names' case
+// and goes into the subfolders of saved pages. A file without it was written by an earlier
+// version: its folder is walked again once.
+inline constexpr char ScanFormMarker[] = "*WALK2*";
 
 // --- URL list file ---------------------------------------------------------------------------
 
@@ -76,7 +80,8 @@ bool loadUrlList(CatalogueTexts& texts, const QString& programFolder, const QStr
 // --- Folder scan file ------------------------------------------------------------------------
 
 QString folderScanFileText(const QString& stamp, const ScanData& scan);
-// The three lists of a folder scan file text, when its stamp is `stamp` and it reads cleanly.
+// The three lists of a folder scan file text, when its stamp is `stamp` and it reads cleanly;
+// `currentForm` tells whether the form marker follows them.
 std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& stamp);
 QByteArray fileDatesBytes(const QList<quint64>& dates);
 std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes);

@@ -129,7 +129,61 @@ bool Refresh::assembleOrClear() {
     return false;
 }
 
+QHash<QString, QChar> Refresh::marksOfReplacedForm() {
+    // The rows of the old catalogue with a mark, by their file's relative path in lower case
+    // (the old walk lower-cased the names) or, without a file, by their address.
+    QHash<QString, QChar> marks;
+    const std::optional<ScanList>& old = m_texts.scan.replacedForm;
+    Catalogue previous;
+    if (!old || !catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder) ||
+        !loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, previous))
+        return marks;
+    const QList<RowCells> cells = splitRows(previous.rowText);
+    for (int r = 0; r < cells.size() && r < previous.states.size(); ++r) {
+        const QChar state = previous.states.at(r);
+        if (state.unicode() < StateSaved.unicode())
+            continue;
+        const qint32 serial = r < previous.fileSerials.size() ? previous.fileSerials.at(r) : -1;
+        const QString path = serial >= 0 ? old->relativePathOfSerial(serial) : QString();
+        if (!path.isEmpty())
+            marks.insert(QStringLiteral("\\") + path.toLower(), state);
+        else if (!cells.at(r).address.isEmpty())
+            marks.insert(cells.at(r).address.toString(), state);
+    }
+    return marks;
+}
+
+void Refresh::applyMarks(const QHash<QString, QChar>& marks) {
+    Catalogue& c = m_texts.catalogue;
+    const QList<RowCells> cells = splitRows(c.rowText);
+    for (int r = 0; r < cells.size() && r < c.states.size(); ++r) {
+        const qint32 serial = r < c.fileSerials.size() ? c.fileSerials.at(r) : -1;
+        const QString path = serial >= 0 ? m_texts.scan.scanList.relativePathOfSerial(serial) : QString();
+        const QString key = path.isEmpty() ? cells.at(r).address.toString() : QStringLiteral("\\") + path.toLower();
+        const auto it = marks.constFind(key);
+        if (key.isEmpty() || it == marks.cend() || c.states.at(r).unicode() >= StateSaved.unicode() ||
+            c.states.at(r) == StateGroup)
+            continue;
+        c.states[r] = *it;
+        c.changed = true;
+        m_ui.setRowMark(r, *it);
+    }
+}
+
 void Refresh::loadCatalogueOrAssemble() {
+    if (m_texts.scan.replacedForm) {
+        // The folder scan file of an earlier version was replaced by a new walk: the catalogue
+        // is assembled afresh and the marks of the old one follow their files.
+        const QHash<QString, QChar> marks = marksOfReplacedForm();
+        m_texts.scan.replacedForm.reset();
+        if (assembleOrClear()) {
+            applyMarks(marks);
+            if (m_texts.catalogue.changed && !m_state.allAddresses)
+                saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue);
+            BuildTitleCache();
+        }
+        return;
+    }
     if (catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder) && !m_folders.rescanned) {
         m_ui.clearPageGrid();
         Catalogue loaded;
@@ -272,7 +326,7 @@ void Refresh::RefreshCommand() {
             if (it == byAddress.cend())
                 continue;
             for (int r : *it) {
-                if (!cells.at(r).file.startsWith(m.file))
+                if (!cells.at(r).file.startsWith(m.file, Qt::CaseInsensitive))
                     continue;
                 if (r < c.states.size()) {
                     c.states[r] = m.state;
@@ -314,7 +368,8 @@ void Refresh::DailySearch() {
             ScanList& scan = m_texts.scan.scanList;
             const int file = scan.indexOfPath(record.path);
             if (file >= 0 && scan.at(file).urlNumber == 0) {
-                const QString title = ReadTitle(m_folders, m_texts.titleCache, record.path);
+                const QString path = scan.at(file).path; // as stored on disk
+                const QString title = ReadTitle(m_folders, m_texts.titleCache, path);
                 if (!title.isEmpty()) {
                     QString address = record.address;
                     if (address.endsWith(u'/') && !address.right(5).contains(QLatin1String("htm"))) {

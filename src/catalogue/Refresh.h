@@ -74,6 +74,8 @@ public:
     void requestDailySearchStop();
 
 private:
+    QHash<QString, QChar> marksOfReplacedForm();
+    void applyMarks(const QHash<QString, QChar>& marks);
     bool assembleOrClear();
     void loadCatalogueOrAssemble();
     void yieldToEvents();

@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace catalogue {
 
 struct ScanData {
@@ -19,12 +21,21 @@ struct ScanData {
     // elements are 0.
     QList<quint64> fileDates;
     bool changed = false; // unsaved-change flag of the folder scan file
+    // The last walk left subfolders below the depth limit unwalked (not stored).
+    bool depthLimitReached = false;
+    // Read from a folder scan file written in the current form (see ScanFormMarker).
+    bool currentForm = true;
+    // After a walk that replaced a folder scan file of an earlier form: that file's scan list,
+    // so the marks of the old catalogue can follow their files (not stored).
+    std::optional<ScanList> replacedForm;
 
     void clear() {
         scanList.clear();
         imageList.clear();
         cacheIndex.clear();
         fileDates.clear();
+        depthLimitReached = false;
+        replacedForm.reset();
     }
 };
 

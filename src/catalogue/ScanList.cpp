@@ -11,7 +11,7 @@ using namespace sep;
 void ScanList::append(const QString& path, qint32 serial, qint32 urlNumber) {
     const int index = size();
     m_records.append(ScanRecord{path, serial, urlNumber});
-    insertFirst(m_byPath, path, index);
+    insertFirst(m_byPath, path.toLower(), index);
     insertFirst(m_bySerial, serial, index);
     if (urlNumber != 0)
         m_byUrlNumber[urlNumber].insert(index);

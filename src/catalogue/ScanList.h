@@ -39,9 +39,10 @@ public:
     void append(const QString& path, qint32 serial, qint32 urlNumber = 0);
     void clear();
 
-    // First record with this relative path (as stored, with its leading "\" when it has one)
-    // / serial, or -1.
-    int indexOfPath(const QString& path) const { return m_byPath.value(path, -1); }
+    // First record with this relative path (with its leading "\" when it has one), compared
+    // without regard to case: names are stored as found on disk. Or -1.
+    int indexOfPath(const QString& path) const { return m_byPath.value(path.toLower(), -1); }
+    // First record with this serial, or -1.
     int indexOfSerial(qint32 serial) const { return m_bySerial.value(serial, -1); }
     // First record tied to this URL record number, or -1 (number 0 is not a tie).
     int indexOfUrlNumber(qint32 number) const;
@@ -62,7 +63,7 @@ public:
 
 private:
     QList<ScanRecord> m_records;
-    QHash<QString, int> m_byPath;
+    QHash<QString, int> m_byPath; // lower-cased path
     QHash<qint32, int> m_bySerial;
     QHash<qint32, std::set<int>> m_byUrlNumber;
 };

@@ -11,7 +11,10 @@ const QList<int> NoOccurrences;
 ScanNameIndex::ScanNameIndex(const ScanList& scan) {
     static const QString htm = QStringLiteral(".htm");
     for (int r = 0; r < scan.size(); ++r) {
-        const QString& path = scan.at(r).path;
+        // Keys are lower-cased: the names keep their case as stored, the searches do not.
+        QString path = scan.at(r).path;
+        for (QChar& c : path)
+            c = c.toLower(); // one unit at a time: the positions stay those of the stored path
         for (qsizetype slash = path.indexOf(u'\\'); slash >= 0; slash = path.indexOf(u'\\', slash + 1)) {
             const QStringView rest = QStringView(path).mid(slash + 1);
             for (qsizetype j = 0; j < rest.size(); ++j) {
@@ -33,12 +36,12 @@ ScanNameIndex::ScanNameIndex(const ScanList& scan) {
 }
 
 const QList<int>& ScanNameIndex::occurrencesOfBase(const QString& base) const {
-    const auto it = m_byBase.constFind(base);
+    const auto it = m_byBase.constFind(base.toLower());
     return it == m_byBase.cend() ? NoOccurrences : *it;
 }
 
 std::optional<ScanNameIndex::HtmlFile> ScanNameIndex::htmlFileOf(const QString& segment) const {
-    const auto it = m_htmlFiles.constFind(segment);
+    const auto it = m_htmlFiles.constFind(segment.toLower());
     if (it == m_htmlFiles.cend())
         return std::nullopt;
     return *it;

@@ -31,7 +31,7 @@ public:
 
     struct HtmlFile {
         int record = -1;
-        QString rest; // from ".htm" to the end of the path
+        QString rest; // from ".htm" to the end of the path, in lower case (it extends an address)
     };
     // The first file whose name is segment + ".htm" + anything.
     std::optional<HtmlFile> htmlFileOf(const QString& segment) const;

@@ -9,20 +9,20 @@ namespace catalogue {
 using namespace sep;
 
 std::optional<QString> TitleCache::cachedTitle(const QString& path) const {
-    const int index = m_byPath.value(path, -1);
+    const int index = m_byPath.value(path.toLower(), -1);
     if (index < 0)
         return std::nullopt;
     return m_records.at(index).title;
 }
 
 void TitleCache::append(const QString& path, const QString& title) {
-    insertFirst(m_byPath, path, int(m_records.size()));
+    insertFirst(m_byPath, path.toLower(), int(m_records.size()));
     m_records.append(Record{path, title, true});
     ++m_live;
 }
 
 void TitleCache::setTitle(const QString& path, const QString& title) {
-    const int index = m_byPath.value(path, -1);
+    const int index = m_byPath.value(path.toLower(), -1);
     if (index < 0)
         append(path, title);
     else
@@ -30,15 +30,15 @@ void TitleCache::setTitle(const QString& path, const QString& title) {
 }
 
 void TitleCache::remove(const QString& path) {
-    const int index = m_byPath.value(path, -1);
+    const int index = m_byPath.value(path.toLower(), -1);
     if (index < 0)
         return;
     m_records[index].live = false;
     --m_live;
-    m_byPath.remove(path);
+    m_byPath.remove(path.toLower());
     for (int i = index + 1; i < m_records.size(); ++i) {
-        if (m_records.at(i).live && m_records.at(i).path == path) {
-            m_byPath.insert(path, i);
+        if (m_records.at(i).live && m_records.at(i).path.compare(path, Qt::CaseInsensitive) == 0) {
+            m_byPath.insert(path.toLower(), i);
             break;
         }
     }

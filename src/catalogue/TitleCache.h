@@ -23,7 +23,7 @@ public:
     int size() const { return m_live; }
     bool isEmpty() const { return m_live == 0; }
 
-    bool contains(const QString& path) const { return m_byPath.contains(path); }
+    bool contains(const QString& path) const { return m_byPath.contains(path.toLower()); }
     // The cached title of a path as stored (DEL included), or nothing.
     std::optional<QString> cachedTitle(const QString& path) const;
     // Appends a record (even when one exists for the path; lookups keep finding the first).
@@ -52,7 +52,7 @@ private:
         bool live = true;
     };
     QList<Record> m_records;
-    QHash<QString, int> m_byPath;
+    QHash<QString, int> m_byPath; // lower-cased path: names keep their case, lookups do not
     int m_live = 0;
     bool m_changed = false;
 };

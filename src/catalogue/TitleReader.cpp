@@ -5,7 +5,10 @@
 #include "catalogue/TitleCache.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/Addresses.h"
 #include "util/Paths.h"
+
+#include <QRegularExpression>
 
 namespace catalogue {
 
@@ -122,6 +125,78 @@ QString titleOfHead(const QByteArray& head, bool cacheView) {
             c = u' ';
     }
     return cleanTitle(title, cacheView);
+}
+
+namespace {
+
+// An address taken from a page as the catalogue stores it, or empty when it is not a web
+// address or holds characters that the stored texts use as separators.
+QString storedAddressOf(QString address) {
+    address = address.trimmed();
+    address.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    const bool web = address.startsWith(u"http://", Qt::CaseInsensitive) ||
+                     address.startsWith(u"https://", Qt::CaseInsensitive);
+    if (!web)
+        return QString();
+    for (const QChar c : address) {
+        if (c.unicode() < 0x20 || c == sep::DEL || c.isSpace())
+            return QString();
+    }
+    address = util::WithoutHttp(address);
+    const bool hostless = util::HostSlashOf(address) == util::SchemeLength(address) || address.size() == util::SchemeLength(address);
+    return hostless ? QString() : address;
+}
+
+QString savedFromComment(const QString& head) {
+    static const QLatin1String mark("<!-- saved from url=(");
+    const qsizetype at = head.indexOf(mark, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    const qsizetype digits = at + mark.size();
+    const qsizetype close = head.indexOf(u')', digits);
+    if (close < 0 || close - digits > 6)
+        return QString();
+    bool ok = false;
+    const int length = QStringView(head).mid(digits, close - digits).toInt(&ok);
+    // The number is the length of the address; a comment whose number does not fit is read
+    // up to the first blank or the end of the comment instead.
+    QString address = head.mid(close + 1, ok && length > 0 ? length : 2048);
+    const qsizetype end = address.indexOf(QRegularExpression(QStringLiteral("\\s|-->")));
+    if (end >= 0)
+        address.truncate(end);
+    return storedAddressOf(address);
+}
+
+QString canonicalLink(const QString& head) {
+    static const QRegularExpression link(QStringLiteral("<link\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression canonical(QStringLiteral("\\brel\\s*=\\s*([\"']?)canonical\\1(?=[\\s/>]|$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression href(
+        QStringLiteral("\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = link.globalMatch(head); it.hasNext();) {
+        const QString tag = it.next().captured(0);
+        if (!canonical.match(tag).hasMatch())
+            continue;
+        const QRegularExpressionMatch h = href.match(tag);
+        if (h.hasMatch())
+            return storedAddressOf(h.captured(1) + h.captured(2) + h.captured(3));
+    }
+    return QString();
+}
+
+} // namespace
+
+QString savedPageAddressOfHead(const QByteArray& head) {
+    const QString text = platform::decodeForeign(head).text;
+    const QString saved = savedFromComment(text);
+    return saved.isEmpty() ? canonicalLink(text) : saved;
+}
+
+QString savedPageAddress(const FolderState& folders, const QString& relativePath) {
+    const std::optional<QByteArray> head =
+        platform::readFileHead(util::JoinPath(folders.viewFolder, relativePath), TitleHeadBytes);
+    return head ? savedPageAddressOfHead(*head) : QString();
 }
 
 QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath) {

@@ -40,4 +40,11 @@ QString decodeEntities(const QString& title);
 // The clean-up rules, in their order, applied to a raw title.
 QString cleanTitle(QString title, bool cacheView);
 
+// The address a saved page gives of itself in its first bytes: the "<!-- saved from
+// url=(NNNN)…" comment browsers write when saving, else the href of a <link rel="canonical">.
+// Only http and https addresses count; "http://" is taken off as the catalogue stores
+// addresses. Empty when the page names none.
+QString savedPageAddressOfHead(const QByteArray& head);
+QString savedPageAddress(const FolderState& folders, const QString& relativePath);
+
 } // namespace catalogue

@@ -247,7 +247,10 @@ void EditCommands::RenameFile() {
     QString relative = relativePathOfEntry(m_folders, m_texts, entry);
     if (relative.isEmpty())
         relative = oldName;
-    if (relative.contains(u'\\') || relative.contains(u").")) {
+    // A page of a cache subfolder keeps the name the cache index gives it; a page in a
+    // subfolder of saved pages is renamed within its own folder.
+    const qsizetype slash = relative.lastIndexOf(u'\\');
+    if ((slash >= 0 && m_folders.cacheView) || relative.contains(u").")) {
         m_list.message(QStringLiteral("キャッシュ・フォルダー内のファイルや、括弧の付いたファイル名は変更できません"));
         return;
     }
@@ -255,6 +258,8 @@ void EditCommands::RenameFile() {
     const QString prompt =
         QStringLiteral("新しいファイル名を入力して下さい") + LineBreak + LineBreak +
         QStringLiteral("※ ファイル名を変更すると、他のホームページから このページへのリンクができなくなります。");
+    const QString pageFolder =
+        slash < 0 ? m_folders.viewFolder : util::JoinPath(m_folders.viewFolder, relative.left(slash));
     QString newName;
     for (;;) {
         newName = m_list.ask(prompt, QStringLiteral("ファイル名の変更"), oldName).trimmed();
@@ -268,7 +273,7 @@ void EditCommands::RenameFile() {
             m_list.message(QStringLiteral("拡張子の変更はできません"));
             continue;
         }
-        if (platform::findEntry(util::JoinPath(m_folders.viewFolder, newName))) {
+        if (platform::findEntry(util::JoinPath(pageFolder, newName))) {
             m_list.message(QStringLiteral("同名のファイルが既に存在します"));
             continue;
         }
@@ -276,8 +281,7 @@ void EditCommands::RenameFile() {
     }
 
     // The lists follow the file only when it really got its new name.
-    if (!platform::renameFile(util::JoinPath(m_folders.viewFolder, relative),
-                              util::JoinPath(m_folders.viewFolder, newName))) {
+    if (!platform::renameFile(util::JoinPath(m_folders.viewFolder, relative), util::JoinPath(pageFolder, newName))) {
         m_list.beep();
         return;
     }
@@ -288,7 +292,7 @@ void EditCommands::RenameFile() {
         const int index = scan.indexOfSerial(serials.at(entry));
         if (index >= 0) {
             const QString& path = scan.at(index).path;
-            setScanPath(scan, serials.at(entry), path.left(path.lastIndexOf(u'\\') + 1) + newName.toLower());
+            setScanPath(scan, serials.at(entry), path.left(path.lastIndexOf(u'\\') + 1) + newName);
             m_texts.scan.changed = true;
         }
     }

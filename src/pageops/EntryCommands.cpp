@@ -7,6 +7,7 @@
 #include "pageops/EditCommands.h"
 #include "pageops/EditList.h"
 #include "platform/FileSystem.h"
+#include "util/Addresses.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
 
@@ -97,9 +98,10 @@ void EntryCommands::AddAddress() {
     QString address;
     int known = -1;
     for (;;) {
-        address = util::blankControlCharacters(m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"),
-                                                          QStringLiteral("アドレスの指定"), QString()))
-                      .trimmed();
+        // Addresses are stored without "http://" (Connect puts it back); other schemes stay.
+        address = util::WithoutHttp(util::blankControlCharacters(m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"),
+                                                                            QStringLiteral("アドレスの指定"), QString()))
+                                        .trimmed());
         if (address.isEmpty())
             return;
         known = findAddressRecord(urls, address.toLower());

@@ -9,6 +9,7 @@
 #include "pageops/ImageQuestions.h"
 #include "pageops/ReferenceScanner.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
@@ -138,6 +139,45 @@ void PageDeleter::removeImageEntry(const QString& entry) {
     }
     images = std::move(kept);
     m_texts.scan.changed = true;
+}
+
+QSet<QString> PageDeleter::sharedSubfolderFiles(const QStringList& entries, const QString& page) const {
+    // In a folder of saved pages, the files of a subfolder (the images and stylesheets a saved
+    // page keeps in its "_files" or "images" folder) are often shared by the other pages there.
+    // Such a file is kept when the text of any other listed page names it. Cost: one read of
+    // every other listed page when the deleted page has such files, none otherwise.
+    QSet<QString> shared;
+    if (m_folders.cacheView)
+        return shared;
+    QHash<QString, QString> names; // lower-case file name -> entry
+    for (const QString& entry : entries) {
+        if (entry.contains(u'\\'))
+            names.insert(util::FileNameOf(entry).toLower(), entry);
+    }
+    if (names.isEmpty())
+        return shared;
+    for (const catalogue::ScanRecord& r : m_texts.scan.scanList.records()) {
+        if (r.path.startsWith(QChar(0xFF9E))) // a page deleted before
+            continue;
+        const QString other = util::JoinPath(m_folders.viewFolder, r.path.startsWith(u'\\') ? r.path.mid(1) : r.path);
+        if (other.compare(page, Qt::CaseInsensitive) == 0)
+            continue;
+        const std::optional<QByteArray> bytes = platform::readFile(other);
+        if (!bytes)
+            continue;
+        const QString text = platform::decodeForeign(*bytes).text.toLower();
+        for (auto it = names.begin(); it != names.end();) {
+            if (text.contains(it.key())) {
+                shared.insert(it.value());
+                it = names.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (names.isEmpty())
+            break;
+    }
+    return shared;
 }
 
 void PageDeleter::deleteHistoryShortcut(const QString& title, const QString& address) {
@@ -271,10 +311,15 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
         if (!htmlOnly) {
             // A copy of the list: the entries stay what the scan found while files go.
             const QStringList images = copyList.entries();
+            const QSet<QString> shared = sharedSubfolderFiles(images, page);
             for (const QString& entry : images) {
                 const QString image = util::JoinPath(view, entry);
                 if (!util::FileExists(image))
                     continue;
+                if (shared.contains(entry)) {
+                    m_ui.addConsoleLine(QStringLiteral("　　… 他のページも参照しているため残しました: ") + entry, 2);
+                    continue;
+                }
                 const Removal removal = removeKeepingCopy(image, entry, keeping);
                 if (removal == Removal::Stopped) {
                     // The page's file went before its image's copy failed: its row goes too.

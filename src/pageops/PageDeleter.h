@@ -21,6 +21,7 @@
 // The deleter works on objects the main window owns and runs without a window; each command runs
 // to its end in one call.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,7 @@ private:
     void reportNotDeleted(int deleted);
     static bool folderReadOnly(const QString& path);
     void removeImageEntry(const QString& entry);
+    QSet<QString> sharedSubfolderFiles(const QStringList& entries, const QString& page) const;
     void deleteHistoryShortcut(const QString& title, const QString& address);
 
     const catalogue::FolderState& m_folders;

@@ -220,8 +220,10 @@ bool PageSaver::saveOnePage(const QString& page, const QString& target, const QS
                     break;
                 }
             }
+            // The old name is the key the links are matched by (their search copy is lower
+            // case); the new name keeps the case the copy is written with.
             const QString oldName = util::FileNameOf(target).toLower();
-            const QString newName = util::FileNameOf(candidate).toLower();
+            const QString newName = util::FileNameOf(candidate);
             m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
             m_renames.append({oldName, newName});
             finalTarget = candidate;

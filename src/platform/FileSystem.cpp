@@ -584,7 +584,13 @@ QList<FindEntry> findFiles(const QString& pattern)
         struct stat st;
         if (fstatat(dirfd(d), n, &st, 0) != 0)
             continue;  // a dangling link or a name removed meanwhile
-        found.emplace_back(std::move(folded), entryOf(name, st));
+        FindEntry entry = entryOf(name, st);
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat ls;
+            if (fstatat(dirfd(d), n, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(ls.st_mode))
+                entry.attributes |= AttrReparsePoint;
+        }
+        found.emplace_back(std::move(folded), std::move(entry));
     }
     closedir(d);
     {

@@ -23,6 +23,7 @@ enum FileAttribute : quint32 {
     AttrSystem = 0x04,    // never set on this host
     AttrDirectory = 0x10,
     AttrArchive = 0x20,   // set on every regular file
+    AttrReparsePoint = 0x400, // the entry is a symbolic link (its other fields describe the target)
 };
 
 // One entry of a folder listing (find-first / find-next).
@@ -32,6 +33,7 @@ struct FindEntry {
     quint32 attributes = 0;
     quint64 writeTime = 0; // FILETIME: 100 ns units since 1601-01-01 UTC
     bool isFolder() const { return attributes & AttrDirectory; }
+    bool isLink() const { return attributes & AttrReparsePoint; }
 };
 
 enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };

@@ -126,6 +126,10 @@ void SortList(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue
         return;
     }
 
+    // Rows without a file name follow the named rows in file-name order, in list order: no
+    // text key sorts after every name (CJK ideographs, Hangul and the like sort after any
+    // choice of filler), so they are kept out of the sorting instead.
+    std::vector<int> unnamed;
     items.reserve(size_t(g.RowCount));
     for (int r = 0; r < g.RowCount; ++r) {
         const int e = r < catalogue.order.size() ? catalogue.order.at(r) : r;
@@ -136,14 +140,18 @@ void SortList(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue
             break;
         default: {
             const QString name = cellOf(catalogue, spans, e, 2);
-            addItem(items, name.isEmpty() ? kNoFileNameKey : name, e);
+            if (name.isEmpty())
+                unnamed.push_back(e);
+            else
+                addItem(items, name, e);
         }
         }
     }
     sortItems(items, mode == SortDate);
-    rows.reserve(items.size());
+    rows.reserve(items.size() + unnamed.size());
     for (const Item& item : items)
         rows.push_back(item.row);
+    rows.insert(rows.end(), unnamed.begin(), unnamed.end());
     copyCatalogueRows(g, catalogue, spans, rows, looks, false);
     g.TreeFlags.fill(QChar(0));
 }

@@ -25,9 +25,6 @@ enum SortMode : int {
     SortFirstLevelTitle = 5, // groups of the first level by title, each with its deeper rows
 };
 
-// The key a row without a file name gets in file-name order: it sorts after the names.
-inline const QString kNoFileNameKey = QStringLiteral("琶琶琶琶琶琶");
-
 // The date key of a FILETIME taken as calendar time without time-zone conversion: year x 16
 // + month as four upper-case hexadecimal digits, then day, hour, minute and second as two
 // ("7CD81D0C0000" for 29 August 1997, 12:00:00).

@@ -29,9 +29,12 @@ QStringList countLines(const catalogue::CatalogueTexts& texts)
             ++pages;
     const int images = texts.scan.imageList.size();
     const int addresses = texts.urlList.size();
-    return {QStringLiteral("HTML：") + countField(pages) + QStringLiteral(" 個　　画像：") +
-                countField(images) + QStringLiteral(" 個"),
-            QStringLiteral("URL ：") + countField(addresses) + QStringLiteral(" 個")};
+    QStringList lines = {QStringLiteral("HTML：") + countField(pages) + QStringLiteral(" 個　　画像：") +
+                             countField(images) + QStringLiteral(" 個"),
+                         QStringLiteral("URL ：") + countField(addresses) + QStringLiteral(" 個")};
+    if (texts.scan.depthLimitReached)
+        lines.append(depthLimitLine());
+    return lines;
 }
 
 QString freeSpaceLine(const QString& path)

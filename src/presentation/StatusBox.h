@@ -15,8 +15,15 @@ namespace presentation {
 
 // "HTML：" + pages + " 個　　画像：" + images + " 個" and "URL ：" + addresses + " 個", the
 // numbers right-aligned in 5 characters (a number of six or more digits shows all of them).
-// Pages marked as deleted ("ﾞ") do not count.
+// Pages marked as deleted ("ﾞ") do not count. When the last walk stopped at the depth limit,
+// the line of depthLimitLine follows.
 QStringList countLines(const catalogue::CatalogueTexts& texts);
+
+// Says that subfolders deeper than the walk goes were not searched.
+inline QString depthLimitLine()
+{
+    return QStringLiteral("※ ３階層より深いフォルダーは検索していません");
+}
 
 // "ドライブ C:の空き容量：123,456 Kバイト" for the drive of `path`; 0 when it cannot be asked.
 QString freeSpaceLine(const QString& path);

@@ -183,6 +183,10 @@ void FolderRegistry::AddViewFolder()
     if (m_viewFolders.findEntry(folder) < 0) {
         m_viewFolders.addEntry(folder);
         QString list = m_store.readText(keys::ListDir);
+        // The first write of the list keeps the folder shown until now (the browser cache, as
+        // a rule): it is in the list only in memory, and would be gone at the next change.
+        if (list.isEmpty() && !start.isEmpty() && start.compare(folder, Qt::CaseInsensitive) != 0)
+            list = start + ListSeparator;
         if (!listHoldsFolder(list, folder)) {
             if (!list.isEmpty() && !list.endsWith(ListSeparator))
                 list += ListSeparator;

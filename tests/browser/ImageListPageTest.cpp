@@ -102,6 +102,7 @@ protected:
 };
 
 TEST_F(ImageListPageTest, NameOrderWritesTheHeaderAndOneAlignedLinePerImage) {
+    // Names keep their case as stored, the order compares them in lower case.
     makeFile(QStringLiteral("a.JPG"), 12345, at(1999, 12, 31, 23, 5, 7));
     makeFile(QStringLiteral("B.gif"), 7, at(2000, 1, 2, 3, 4, 5));
     makeFile(QStringLiteral("c.jpeg"), 1234567, at(1998, 8, 29, 9, 0, 0));
@@ -125,10 +126,10 @@ TEST_F(ImageListPageTest, NameOrderWritesTheHeaderAndOneAlignedLinePerImage) {
         QStringLiteral("</H3>"),
         QStringLiteral("<pre>"),
         QStringLiteral("<ul>"),
-        QStringLiteral("<li><a href=a.jpg>a.jpg         12,345 [99/12/31 23:05:07]</a>"),
+        QStringLiteral("<li><a href=a.JPG>a.JPG         12,345 [99/12/31 23:05:07]</a>"),
         QStringLiteral("<li><a href=c.jpeg>c.jpeg     1,234,567 [98/08/29 09:00:00]</a>"),
         QStringLiteral("<br>"),
-        QStringLiteral("<li><a href=b.gif>b.gif              7 [00/01/02 03:04:05]</a>"),
+        QStringLiteral("<li><a href=B.gif>B.gif              7 [00/01/02 03:04:05]</a>"),
         QStringLiteral("</ul>"),
         QStringLiteral("</pre>"),
         QStringLiteral("</BODY></HTML>"),
@@ -156,17 +157,17 @@ TEST_F(ImageListPageTest, SizeAndDateOrdersWriteTheirOwnPages) {
     EXPECT_TRUE(bySize.endsWith(QStringLiteral("画像リスト1.htm")));
     EXPECT_TRUE(byDate.endsWith(QStringLiteral("画像リスト2.htm")));
     EXPECT_EQ(links(pageLines(bySize)),
-              (QStringList{QStringLiteral("big.jpg"), QStringLiteral("mid.jpg"), QStringLiteral("small.jpg"),
+              (QStringList{QStringLiteral("big.jpg"), QStringLiteral("mid.JPG"), QStringLiteral("small.jpg"),
                            QStringLiteral("<br>"), QStringLiteral("old.gif"), QStringLiteral("new.xbm")}));
     // Newest first, across the turn of the century.
     EXPECT_EQ(links(pageLines(byDate)),
-              (QStringList{QStringLiteral("mid.jpg"), QStringLiteral("small.jpg"), QStringLiteral("big.jpg"),
+              (QStringList{QStringLiteral("mid.JPG"), QStringLiteral("small.jpg"), QStringLiteral("big.jpg"),
                            QStringLiteral("<br>"), QStringLiteral("new.xbm"), QStringLiteral("old.gif")}));
 
     // The same order again overwrites its page.
     ASSERT_TRUE(platform::deleteFile(util::JoinPath(folder, QStringLiteral("big.jpg"))));
     EXPECT_EQ(ImageListPage(state, ui).build(folder, 1), bySize);
-    EXPECT_EQ(links(pageLines(bySize)).first(), QStringLiteral("mid.jpg"));
+    EXPECT_EQ(links(pageLines(bySize)).first(), QStringLiteral("mid.JPG"));
     EXPECT_EQ(shellLog(), (QStringList{bySize, byDate, bySize}));
     EXPECT_EQ(state.listPageNumber, 0); // the list page numbering is not touched
 }

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 // Readable failure output.
@@ -134,15 +136,19 @@ TEST_F(LinkPageTest, BuildWritesThePageTheShortcutAndTellsOnlyTheFirstTime) {
         QStringLiteral("</FONT><P>"),
         QStringLiteral("<H3>"),
         QStringLiteral(
-            "<IMG SRC=\"file:HTMICO.GIF\"><A HREF=\"http://host/a?x=1&amp;y=2\" ><B>Leading blanks</A></B><P>"),
-        QStringLiteral("<IMG SRC=\"file:HTMICO.GIF\"><A HREF=\"http://host/c\" ><B>T&lt;&quot;C&quot;&gt;</A></B><P>"),
+            "<IMG SRC=\"HTMICO.GIF\"><A HREF=\"http://host/a?x=1&amp;y=2\" ><B>Leading blanks</A></B><P>"),
+        QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"http://host/c\" ><B>T&lt;&quot;C&quot;&gt;</A></B><P>"),
         QStringLiteral("</BODY></HTML>"),
     };
     EXPECT_EQ(pageLines(), expected);
     const QString shortcut = util::JoinPath(windowsFolder, QStringLiteral("Favorites\\ ◆今日の訪問予定◆.URL"));
-    EXPECT_EQ(platform::readFile(shortcut).value_or("<missing>"),
-              platform::encode(QStringLiteral("[InternetShortcut]\r\nURL=file:") + path + QStringLiteral("\r\n"),
-                               platform::Encoding::Windows31J));
+    // The favourite names the page by its absolute file URL, percent-encoded, so it is ASCII.
+    const QByteArray shortcutBytes = platform::readFile(shortcut).value_or("<missing>");
+    ASSERT_TRUE(shortcutBytes.startsWith("[InternetShortcut]\r\nURL=file:///")) << shortcutBytes.toStdString();
+    ASSERT_TRUE(shortcutBytes.endsWith("\r\n"));
+    const QByteArray url = shortcutBytes.mid(24, shortcutBytes.size() - 26);
+    EXPECT_TRUE(url.endsWith("/%E2%97%86%E8%A8%AA%E5%95%8F%E2%97%86.htm")) << url.toStdString();
+    EXPECT_EQ(QUrl::fromEncoded(url).toLocalFile(), platform::hostPath(path));
     EXPECT_EQ(shellLog(), QStringList{path});
     EXPECT_EQ(ui.messages, QStringList{kAdded});
     EXPECT_FALSE(platform::findEntry(oldList).has_value());

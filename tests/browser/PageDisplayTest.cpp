@@ -360,6 +360,7 @@ TEST(ShownNames, NextShownName) {
         EXPECT_EQ(nextShownName(in), out) << in.toStdString();
     EXPECT_EQ(localCopyName(QStringLiteral("cache3\\page.htm")), QStringLiteral("cache3\\Local_page.htm"));
     EXPECT_EQ(localCopyName(QStringLiteral("page.htm")), QStringLiteral("Local_page.htm"));
+    EXPECT_EQ(localCopyName(QStringLiteral("a\\b\\p.htm")), QStringLiteral("a\\b\\Local_p.htm"));
 }
 
 TEST_F(PageDisplayTest, HeaderWriterWithHeadingAndTheWrapOfTheListNumber) {
@@ -383,6 +384,7 @@ TEST_F(PageDisplayTest, HeaderWriterWithHeadingAndTheWrapOfTheListNumber) {
 TEST_F(PageDisplayTest, ConnectHandsTheCursorAddressToTheShell) {
     addRow(QStringLiteral("No address"), QString(), QStringLiteral("x.htm"), 2);
     addRow(QStringLiteral("Address"), QStringLiteral("https://host/a b.htm"), QStringLiteral("a.htm"), 2);
+    addRow(QStringLiteral("Plain"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm"), 2);
 
     g.CurRow = 0;
     display().connect(g);
@@ -391,7 +393,10 @@ TEST_F(PageDisplayTest, ConnectHandsTheCursorAddressToTheShell) {
 
     g.CurRow = 1;
     display().connect(g);
-    EXPECT_EQ(shellLog(), QStringList{QStringLiteral("http://https://host/a b.htm")});
+    g.CurRow = 2;
+    display().connect(g);
+    // An address that keeps its scheme is handed over as it is; a stored one gets "http://".
+    EXPECT_EQ(shellLog(), QStringList({QStringLiteral("https://host/a b.htm"), QStringLiteral("http://host/p.htm")}));
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_TRUE(ui.lines.isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "catalogue/LevelTree.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/SortedList.h"
+#include "catalogue/TitleReader.h"
 #include "util/Collation.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(Assembly, HistoryTitlesFindTheirCacheFiles) {
     ASSERT_TRUE(a.assemble());
     EXPECT_EQ(a.rows(), QStringList({QStringLiteral("Index|www.a.jp/index.html|index(3).htm"),
                                      QStringLiteral("Welcome|www.b.jp/top.htm|top.htm"),
-                                     QStringLiteral("something else||index.htm")}));
+                                     QStringLiteral("Something else||index.htm")}));
     EXPECT_EQ(a.levels(), QStringLiteral("111"));
     EXPECT_EQ(a.states(), st({10, 10, 10}));
     // The matched file is tied to its address, so it is not among the pages without one.
@@ -127,7 +128,8 @@ TEST(Assembly, ShortcutAddressesOfSecureAndLfShortcuts) {
     assembly.historyPass();
     const UrlList& urls = a.texts.urlList;
     ASSERT_GE(urls.indexOfTitle(QStringLiteral("Secure")), 0);
-    EXPECT_EQ(urls.at(urls.indexOfTitle(QStringLiteral("Secure"))).address, QStringLiteral("host/sec.htm"));
+    // Only "http://" is taken off an address; a secure one keeps its scheme.
+    EXPECT_EQ(urls.at(urls.indexOfTitle(QStringLiteral("Secure"))).address, QStringLiteral("https://host/sec.htm"));
     ASSERT_GE(urls.indexOfTitle(QStringLiteral("Unix")), 0);
     EXPECT_EQ(urls.at(urls.indexOfTitle(QStringLiteral("Unix"))).address, QStringLiteral("host/lf.htm"));
 }
@@ -192,7 +194,7 @@ TEST(LevelTree, GroupRowsAndLevels) {
     }
 }
 
-TEST(LevelTree, PagesWithoutAddressFollowSortedAndCut) {
+TEST(LevelTree, PagesWithoutAddressFollowSortedByTheirLowerCaseKey) {
     Assembled a;
     a.page(QStringLiteral("a.htm"), QStringLiteral("A"));
     a.indexed(QStringLiteral("host/a.htm"), QStringLiteral("a.htm"));
@@ -201,9 +203,10 @@ TEST(LevelTree, PagesWithoutAddressFollowSortedAndCut) {
     a.page(QStringLiteral("l.htm"), QString(100, u'L'));
     a.page(QStringLiteral("b.htm"), QStringLiteral("  beta  "));
     a.page(QStringLiteral("notitle.htm"), QString());
-    a.page(QStringLiteral("gone.htm"), QStringLiteral("Gone"));
+    a.page(QStringLiteral("Gone.htm"), QStringLiteral("Gone"));
     a.page(QStringLiteral("old.htm"), QStringLiteral("Old"));
-    // A file the user took off the list, and an old record without a title tied to a file.
+    // A file the user took off the list (recorded by an earlier version under its lower-cased
+    // name), and an old record without a title tied to a file.
     TitleCache deleted;
     deleted.append(QStringLiteral("cache1\\gone.htm"), QString(sep::DEL));
     saveTitleCacheFile(a.folders.programFolder, a.folders.viewFolder, deleted);
@@ -215,8 +218,8 @@ TEST(LevelTree, PagesWithoutAddressFollowSortedAndCut) {
     a.indexed(QStringLiteral("host/old.htm"), QStringLiteral("old.htm"));
     ASSERT_TRUE(a.assemble());
     EXPECT_EQ(a.rows(), QStringList({QStringLiteral("A|host/a.htm|a.htm"), QStringLiteral("beta||b.htm"),
-                                     QString(80, u'l') + QStringLiteral("||l.htm"),
-                                     QStringLiteral("notitle||notitle.htm"), QStringLiteral("zeta||z.htm")}));
+                                     QString(100, u'L') + QStringLiteral("||l.htm"),
+                                     QStringLiteral("notitle||notitle.htm"), QStringLiteral("Zeta||z.htm")}));
     EXPECT_EQ(a.levels(), QStringLiteral("11111"));
     EXPECT_EQ(a.states(), st({10, 10, 10, 10, 10}));
     EXPECT_EQ(a.texts.catalogue.order.mid(0, 5), QList<qint32>({0, 1, 2, 3, 4}));
@@ -271,5 +274,161 @@ TEST(SortedList, KeepsTheListBoxOrderWithStableTies) {
         EXPECT_LE(c, 0) << qPrintable(sorted.at(i - 1).key) << " before " << qPrintable(sorted.at(i).key);
         if (c == 0)
             EXPECT_LT(sorted.at(i - 1).serial, sorted.at(i).serial);
+    }
+}
+
+TEST(Assembly, OnlyABrowserCacheNeedsTheHistoryFolder) {
+    struct Case {
+        const char* name;
+        QString viewFolder;
+        QString historyFolder;
+        bool listed;
+    };
+    const QList<Case> cases = {
+        {"saved pages, no history folder set", QStringLiteral("C:\\saved"), QString(), true},
+        {"saved pages, history folder missing", QStringLiteral("C:\\saved"), QStringLiteral("C:\\none"), true},
+        {"browser cache, no history folder set", QStringLiteral("C:\\tif"), QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Assembled a;
+        a.page(QStringLiteral("Cached.htm"), QStringLiteral("Cached"));
+        a.prog.writeHostFile(QStringLiteral("saved/Own.htm"), "<title>Own Page</title>");
+        a.folders.viewFolder = c.viewFolder;
+        a.folders.historyFolder = c.historyFolder;
+        EXPECT_EQ(a.assemble(), c.listed);
+        if (c.listed) {
+            EXPECT_TRUE(a.ui.messages.isEmpty());
+            EXPECT_EQ(a.rows(), QStringList({QStringLiteral("Own Page||Own.htm")}));
+        } else {
+            EXPECT_EQ(a.ui.messages,
+                      QStringList({QStringLiteral("オプション設定で、「履歴を残すフォルダー」を指定して下さい")}));
+        }
+    }
+}
+
+TEST(SavedPages, APageTellsItsOwnAddress) {
+    struct Case {
+        const char* name;
+        QByteArray head;
+        QString address; // empty: the page has none
+    };
+    const QList<Case> cases = {
+        {"saved-from comment", "<!-- saved from url=(0026)https://a.example/x.html -->\r\n<html>",
+         QStringLiteral("https://a.example/x.html")},
+        {"saved-from comment over http",
+         "<!DOCTYPE html>\n<!-- saved from url=(0022)http://b.example/path -->", QStringLiteral("b.example/path")},
+        {"length that does not fit", "<!-- saved from url=(0099)http://c.example/p.htm -->",
+         QStringLiteral("c.example/p.htm")},
+        {"comment of a local zone", "<!-- saved from url=(0014)about:internet -->", QString()},
+        {"canonical link", "<head><link rel=\"canonical\" href=\"https://d.example/a?b=1&amp;c=2\" />",
+         QStringLiteral("https://d.example/a?b=1&c=2")},
+        {"canonical link, attributes swapped and unquoted",
+         "<LINK href='http://e.example/e.htm' REL=canonical>", QStringLiteral("e.example/e.htm")},
+        {"comment before canonical",
+         "<!-- saved from url=(0020)http://f.example/f/ --><link rel=\"canonical\" href=\"http://g.example/\">",
+         QStringLiteral("f.example/f/")},
+        {"other link relations", "<link rel=\"canonical-ish\" href=\"http://h.example/\"><link rel=stylesheet "
+                                 "href=\"http://i.example/s.css\">",
+         QString()},
+        {"relative canonical", "<link rel=\"canonical\" href=\"/only/a/path\">", QString()},
+        {"address with a separator", "<link rel=\"canonical\" href=\"http://j.example/\x02x\">", QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(savedPageAddressOfHead(c.head), c.address) << c.name;
+}
+
+TEST(SavedPages, FoldersOfSavedPagesAreListedByTheirAddresses) {
+    // One folder per page, as saved pages are often kept: the pages that name their address
+    // stand in the address tree, the others follow under their titles.
+    Assembled a;
+    a.folders.viewFolder = QStringLiteral("C:\\pages");
+    const auto save = [&](const QString& path, const QByteArray& head, const QByteArray& title) {
+        a.prog.writeHostFile(QStringLiteral("pages/") + path, head + "<title>" + title + "</title>");
+    };
+    save(QStringLiteral("wiki-1/source.html"),
+         "<!-- saved from url=(0039)https://en.wikipedia.org/wiki/Time_loop -->", "Time loop");
+    save(QStringLiteral("wiki-2/source.html"), "<link rel=\"canonical\" href=\"https://en.wikipedia.org/wiki/Loop\">",
+         "Loop");
+    save(QStringLiteral("blog/Post.HTML"), "<link rel=\"canonical\" href=\"http://blog.example/2015/post.html\">",
+         "A Post");
+    save(QStringLiteral("zcopy/source.html"), "<link rel=\"canonical\" href=\"https://en.wikipedia.org/wiki/Loop\">",
+         "Loop copy");
+    save(QStringLiteral("plain/Own Page.htm"), "", "Mixed Case Title");
+    a.prog.writeHostFile(QStringLiteral("pages/es/index.html"),
+                         "<link rel=\"canonical\" href=\"https://www.nytimes.com/es/\">"); // no title
+    ASSERT_TRUE(a.assemble());
+    EXPECT_EQ(a.rows(),
+              QStringList({QStringLiteral("A Post|blog.example/2015/post.html|Post.HTML"),
+                           QStringLiteral("https://en.wikipedia.org/wiki|https://en.wikipedia.org/wiki|"),
+                           QStringLiteral("Loop|https://en.wikipedia.org/wiki/Loop|source.html"),
+                           QStringLiteral("Time loop|https://en.wikipedia.org/wiki/Time_loop|source.html"),
+                           QStringLiteral("index|https://www.nytimes.com/es/|index.html"),
+                           QStringLiteral("Loop copy||source.html"),
+                           QStringLiteral("Mixed Case Title||Own Page.htm")}));
+    EXPECT_EQ(a.levels(), QStringLiteral("1122111"));
+    // The addresses entered the URL list as addresses met in the history do.
+    const UrlList& urls = a.texts.urlList;
+    const int loop = urls.indexOfAddress(QStringLiteral("https://en.wikipedia.org/wiki/Loop"));
+    ASSERT_GE(loop, 0);
+    EXPECT_EQ(urls.at(loop).title, QStringLiteral("Loop"));
+    EXPECT_EQ(urls.at(loop).firstMark, u'1');
+    EXPECT_EQ(a.texts.scan.scanList.at(a.texts.scan.scanList.indexOfPath(QStringLiteral("wiki-2\\source.html"))).urlNumber,
+              urls.at(loop).number);
+
+    // A second assembly (the ties are kept) lists the same rows.
+    const QStringList first = a.rows();
+    a.texts.urlList.resetMarks();
+    Assembly again(a.folders, a.texts, a.prog.settings, a.ui, a.state);
+    ASSERT_TRUE(again.AssembleCatalogue());
+    EXPECT_EQ(a.rows(), first);
+
+    // Erased from the list as a history address is (its record keeps the title DEL): the page
+    // stays off the list.
+    a.texts.urlList.setTitle(loop, QString(sep::DEL));
+    a.texts.urlList.resetMarks();
+    Assembly third(a.folders, a.texts, a.prog.settings, a.ui, a.state);
+    ASSERT_TRUE(third.AssembleCatalogue());
+    EXPECT_EQ(a.rows(),
+              QStringList({QStringLiteral("A Post|blog.example/2015/post.html|Post.HTML"),
+                           QStringLiteral("Time loop|https://en.wikipedia.org/wiki/Time_loop|source.html"),
+                           QStringLiteral("index|https://www.nytimes.com/es/|index.html"),
+                           QStringLiteral("Loop copy||source.html"),
+                           QStringLiteral("Mixed Case Title||Own Page.htm")}));
+}
+
+TEST(SavedPages, RealSavedPagesAreListedWithTheirNamesAndAddresses) {
+    const QString corpus = QStringLiteral(QUILB_CORPUS_DIR);
+    if (!QFileInfo::exists(corpus + QStringLiteral("/readability/test/test-pages")) ||
+        !QFileInfo::exists(corpus + QStringLiteral("/sakura-help-utf8/help/sakura/res")))
+        GTEST_SKIP() << "the shared corpus is not at " << qPrintable(corpus);
+    struct Case {
+        const char* folder;
+        int pages;
+        QString someFile; // a file name the list shows, as stored on disk
+    };
+    const QList<Case> cases = {
+        {"/readability/test/test-pages", 130, QStringLiteral("source.html")},
+        {"/sakura-help-utf8/help/sakura/res", 393, QStringLiteral("HLP000097.html")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Assembled a;
+        a.folders.viewFolder = platform::windowsPath(corpus + QString::fromLatin1(c.folder));
+        a.folders.historyFolder.clear();
+        ASSERT_TRUE(a.assemble());
+        int pages = 0, addressed = 0;
+        bool seen = false;
+        for (const RowCells& r : splitRows(a.texts.catalogue.rowText)) {
+            if (r.file.isEmpty())
+                continue;
+            ++pages;
+            addressed += r.address.isEmpty() ? 0 : 1;
+            seen = seen || r.file == c.someFile;
+        }
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_TRUE(seen);
+        if (c.pages == 130)
+            EXPECT_GE(addressed, 50) << "most readability pages name their address";
     }
 }

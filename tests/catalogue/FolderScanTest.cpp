@@ -55,10 +55,11 @@ TEST(FolderScan, AFolderWithoutCacheSubfoldersListsItsOwnPages) {
     s.prog.writeHostFile(QStringLiteral("view/pic.JPEG"), "x");
     s.prog.writeHostFile(QStringLiteral("view/pic.png"), "x");
     s.prog.writeHostFile(QStringLiteral("view/notes.txt"), "x");
-    s.prog.writeHostFile(QStringLiteral("view/sub/inner.htm"), "x");
     ASSERT_TRUE(s.run());
-    EXPECT_EQ(s.paths(), QStringList({QStringLiteral("\\b.shtml"), QStringLiteral("\\page.htm")}));
-    EXPECT_EQ(s.texts.scan.scanList.relativePathOfSerial(1), QStringLiteral("page.htm"));
+    // Names keep their case; lookups do not depend on it.
+    EXPECT_EQ(s.paths(), QStringList({QStringLiteral("\\b.shtml"), QStringLiteral("\\Page.HTM")}));
+    EXPECT_EQ(s.texts.scan.scanList.relativePathOfSerial(1), QStringLiteral("Page.HTM"));
+    EXPECT_EQ(s.texts.scan.scanList.indexOfPath(QStringLiteral("\\page.htm")), 1);
     EXPECT_EQ(s.texts.scan.imageList.paths(), QStringList({QStringLiteral("\\pic.jpeg")}));
     EXPECT_EQ(s.texts.scan.cacheIndex.text(), QStringLiteral("\r")) << "no index: not a browser cache";
     EXPECT_FALSE(s.folders.cacheView);
@@ -71,6 +72,66 @@ TEST(FolderScan, AFolderWithoutCacheSubfoldersListsItsOwnPages) {
     EXPECT_EQ(s.ui.status.value(1), QStringLiteral(" ［C:\\view］"));
     EXPECT_EQ(s.ui.status.value(2), QStringLiteral("　　しばらく、お待ち下さい"));
     EXPECT_TRUE(s.ui.windowEnabled);
+}
+
+TEST(FolderScan, FoldersOfSavedPagesAreWalkedIntoTheirSubfolders) {
+    struct Layout {
+        const char* name;
+        QStringList files;    // below the view folder
+        QStringList links;    // "link=target" folder links below the view folder
+        QStringList expected; // scan paths, in walk order
+        bool cacheView;
+        bool depthLimit;
+    };
+    const QList<Layout> layouts = {
+        {"one folder per page",
+         {"pages/Alpha/source.html", "pages/beta/Index.HTM", "top.htm"},
+         {},
+         {"\\top.htm", "pages\\Alpha\\source.html", "pages\\beta\\Index.HTM"},
+         false,
+         false},
+        {"three levels deep and no further",
+         {"a/b/c/three.htm", "a/b/c/d/four.htm", "a/two.htm"},
+         {},
+         {"a\\two.htm", "a\\b\\c\\three.htm"},
+         false,
+         true},
+        {"hidden folders and folder links are skipped",
+         {".hidden/h.htm", "real/r.htm"},
+         {"loop=.", "alias=real"},
+         {"real\\r.htm"},
+         false,
+         false},
+        {"cache subfolders limit the walk to them",
+         {"cache1/c.htm", "saved/s.htm", "cache1/deeper/d.htm", "Cache2/e.htm"},
+         {},
+         {"cache1\\c.htm", "Cache2\\e.htm"},
+         true,
+         false},
+        {"a cache folder below the top is an ordinary subfolder",
+         {"site/cache1/c.htm", "site/s.htm"},
+         {},
+         {"site\\s.htm", "site\\cache1\\c.htm"},
+         false,
+         false},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        Scan s;
+        s.prog.writeHostFile(QStringLiteral("view/placeholder.txt"), "x");
+        for (const QString& f : layout.files)
+            s.prog.writeHostFile(QStringLiteral("view/") + f, "<title>t</title>");
+        for (const QString& l : layout.links) {
+            const QStringList parts = l.split(u'=');
+            ASSERT_TRUE(QFile::link(s.prog.host(QStringLiteral("view/") + parts[1]),
+                                    s.prog.host(QStringLiteral("view/") + parts[0])));
+        }
+        platform::clearPathCache();
+        ASSERT_TRUE(s.run());
+        EXPECT_EQ(s.paths(), layout.expected);
+        EXPECT_EQ(s.folders.cacheView, layout.cacheView);
+        EXPECT_EQ(s.texts.scan.depthLimitReached, layout.depthLimit);
+    }
 }
 
 TEST(FolderScan, WalksCacheSubfoldersAndReadsTheirIndexes) {

@@ -78,7 +78,13 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
 
     const QString key = QStringLiteral("C--WINDOWS-Temporary Internet Files");
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/URLLIST.DAT")), fixture("URLLIST.DAT"));
-    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT")), fixture("scan.DAT"));
+    // The stored layout, followed by the mark of the current walk; the fixture is the form an
+    // earlier version wrote, which reads back as such.
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT")),
+              fixture("scan.DAT") + ScanFormMarker);
+    const std::optional<ScanData> earlier = parseFolderScanFile(QString::fromUtf8(fixture("scan.DAT")), Stamp);
+    ASSERT_TRUE(earlier);
+    EXPECT_FALSE(earlier->currentForm);
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".BIN")), fixture("scan.BIN"));
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_") + key + QStringLiteral(".DAT")), fixture("catalogue.DAT"));
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_") + key + QStringLiteral(".BIN")), fixture("catalogue.BIN"));
@@ -95,6 +101,7 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
 
     std::optional<ScanData> scan = loadFolderScanFile(prog.programFolder(), ViewFolder, Stamp);
     ASSERT_TRUE(scan);
+    EXPECT_TRUE(scan->currentForm);
     EXPECT_EQ(scan->scanList.text(), t.scan.scanList.text());
     EXPECT_EQ(scan->imageList.text(), t.scan.imageList.text());
     EXPECT_EQ(scan->cacheIndex.text(), t.scan.cacheIndex.text());

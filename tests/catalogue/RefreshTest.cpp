@@ -243,3 +243,49 @@ TEST(Refresh, OnlyANewBackupFolderRebuildsNothing) {
     EXPECT_EQ(f.ui.assembledShown, 2);
     EXPECT_EQ(f.texts.storedHistoryFolder, QStringLiteral("C:\\hist2"));
 }
+
+TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks) {
+    Flows f;
+    f.folders.viewFolder = QStringLiteral("C:\\saved");
+    f.prog.writeHostFile(QStringLiteral("saved/Top.htm"), "<title>Top</title>");
+    f.prog.writeHostFile(QStringLiteral("saved/Other.htm"), "<title>Other</title>");
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    ASSERT_EQ(f.rows(), QStringList({QStringLiteral("Other||Other.htm"), QStringLiteral("Top||Top.htm")}));
+    f.texts.catalogue.states[1] = QChar(13);
+    ASSERT_TRUE(saveCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, f.texts.catalogue));
+
+    // Turn the stored files into what an earlier version wrote: lower-cased names, no form mark.
+    const QString key = folderKey(f.folders.viewFolder);
+    for (const QString& name : {QStringLiteral("_F_") + key + QStringLiteral(".DAT"),
+                                QStringLiteral("_L_") + key + QStringLiteral(".DAT")}) {
+        QByteArray bytes = f.prog.readHostFile(QStringLiteral("prog/") + name);
+        if (bytes.endsWith(ScanFormMarker))
+            bytes.chop(qsizetype(sizeof(ScanFormMarker) - 1));
+        bytes.replace("Top.htm", "top.htm").replace("Other.htm", "other.htm");
+        f.prog.writeHostFile(QStringLiteral("prog/") + name, bytes);
+    }
+    f.prog.writeHostFile(QStringLiteral("saved/sub/Deep.htm"), "<title>Deep</title>");
+
+    const auto start = [&f] {
+        const QString stamp = f.texts.listStamp;
+        f.texts = CatalogueTexts();
+        f.texts.listStamp = stamp;
+        f.folders.rescanned = false;
+        f.makeRefresh();
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+    };
+    const int assembled = f.ui.assembledShown;
+    start();
+    EXPECT_EQ(f.ui.assembledShown, assembled + 1) << "walked and assembled again";
+    EXPECT_EQ(f.rows(), QStringList({QStringLiteral("Deep||Deep.htm"), QStringLiteral("Other||Other.htm"),
+                                     QStringLiteral("Top||Top.htm")}));
+    EXPECT_EQ(f.states(), QStringLiteral("10,10,13"));
+    EXPECT_TRUE(f.prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT")).endsWith(ScanFormMarker));
+
+    // Once stored in the new form, the next start loads the lists, marks included.
+    const int loaded = f.ui.loadedShown;
+    start();
+    EXPECT_EQ(f.ui.loadedShown, loaded + 1);
+    EXPECT_EQ(f.ui.assembledShown, assembled + 1);
+    EXPECT_EQ(f.states(), QStringLiteral("10,10,13"));
+}

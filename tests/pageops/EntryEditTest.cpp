@@ -35,7 +35,7 @@ struct Row {
     QString title;
     QString address;
     QString file;           // empty: no file
-    QString subfolder;      // a file of a cache subfolder
+    QString subfolder;      // a file of a subfolder ("cache*" ones make the view a cache view)
     QChar firstMark = u' '; // of the row's URL list record; NUL: no record
 };
 
@@ -105,10 +105,12 @@ private:
             if (!r.address.isEmpty() && r.firstMark != QChar(0))
                 number = m_texts.urlList.at(m_texts.urlList.append(r.title, r.address, r.firstMark)).number;
             qint32 fileSerial = 32000;
+            if (r.subfolder.startsWith(QStringLiteral("cache")))
+                m_folders.cacheView = true;
             if (!r.file.isEmpty()) {
                 const QString rel = r.subfolder.isEmpty() ? r.file : r.subfolder + u'/' + r.file;
                 writeHost(hostPath(rel), "<html><head><title>" + r.title.toUtf8() + "</title></head>body</html>");
-                const QString path = (r.subfolder.isEmpty() ? QString() : r.subfolder) + u'\\' + r.file.toLower();
+                const QString path = QString(r.subfolder).replace(u'/', u'\\') + u'\\' + r.file;
                 m_texts.scan.scanList.append(path, serial, number);
                 m_texts.titleCache.append(path.startsWith(u'\\') ? path.mid(1) : path, r.title);
                 fileSerial = serial++;
@@ -229,10 +231,25 @@ private slots:
         QCOMPARE(listRow(0), expected);
         QCOMPARE(catalogueRow(0), expected);
         QCOMPARE(catalogueRow(1).value(2), QStringLiteral("other.htm"));
-        QCOMPARE(m_texts.scan.scanList.at(0).path, QStringLiteral("\\renamed.html"));
+        QCOMPARE(m_texts.scan.scanList.at(0).path, QStringLiteral("\\Renamed.html"));
         QCOMPARE(m_texts.scan.scanList.indexOfPath(QStringLiteral("\\other.htm")), 1);
         QCOMPARE(urlAddress(0), QStringLiteral("host/dir/renamed.html"));
         QVERIFY(m_texts.urlList.isChanged() && m_texts.scan.changed && m_texts.catalogue.changed);
+    }
+
+    void renameInASubfolderOfSavedPagesStaysInItsFolder() {
+        build({{QStringLiteral("Deep"), QString(), QStringLiteral("source.html"), QStringLiteral("site/sub")},
+               {QStringLiteral("Twin"), QString(), QStringLiteral("Other.html"), QStringLiteral("site")}});
+        cursor(2, 0);
+        // A name taken in the page's own folder is refused; one taken only elsewhere is not.
+        writeHost(hostPath(QStringLiteral("site/sub/taken.html")), "x");
+        run(QStringLiteral("MENUREN"), {QStringLiteral("taken.html"), QStringLiteral("Other.html")});
+        QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("同名のファイルが既に存在します")});
+        QVERIFY(QFile::exists(hostPath(QStringLiteral("site/sub/Other.html"))));
+        QVERIFY(!QFile::exists(hostPath(QStringLiteral("site/sub/source.html"))));
+        QVERIFY(!QFile::exists(hostPath(QStringLiteral("Other.html"))));
+        QCOMPARE(m_texts.scan.scanList.at(0).path, QStringLiteral("site\\sub\\Other.html"));
+        QCOMPARE(listRow(0).value(2), QStringLiteral("Other.html"));
     }
 
     void renameRefusals() {
@@ -603,6 +620,21 @@ private slots:
         QCOMPARE(last.title, QStringLiteral("Remembered"));
         QCOMPARE(last.origin, QChar(u'1'));
         QCOMPARE(last.firstMark, QChar(u'0'));
+    }
+
+    void addAddressStoresItWithoutHttp() {
+        // "http://" is taken off (Connect puts it back); other schemes and the case stay.
+        const QList<std::pair<QString, QString>> typed = {
+            {QStringLiteral("http://new.example/a.htm"), QStringLiteral("new.example/a.htm")},
+            {QStringLiteral(" HTTP://Up.example/B.htm "), QStringLiteral("Up.example/B.htm")},
+            {QStringLiteral("https://safe.example/c.htm"), QStringLiteral("https://safe.example/c.htm")},
+        };
+        build({});
+        for (const auto& [answer, stored] : typed) {
+            run(QStringLiteral("MENUEADD"), {answer});
+            QCOMPARE(listRow(m_view->rec().RowCount - 1).value(1), stored);
+            QCOMPARE(m_texts.urlList.records().last().address, stored);
+        }
     }
 };
 

@@ -611,3 +611,46 @@ TEST_F(PageDeleterTest, TitleWithPatternOrPathCharactersDeletesNoOtherShortcut) 
 }
 
 } // namespace
+
+TEST_F(PageDeleterTest, AFileOfASubfolderThatAnotherPageUsesIsKept) {
+    addImage(QStringLiteral("a_files/shared.gif"), "GIF89a-shared");
+    addImage(QStringLiteral("a_files/own.gif"), "GIF89a-own");
+    addRow(QStringLiteral("a"), QStringLiteral("a.jp/a.htm"), QStringLiteral("a.htm"),
+           "<img src=\"a_files/shared.gif\"><img src=\"a_files/own.gif\">");
+    addRow(QStringLiteral("b"), QStringLiteral("a.jp/b.htm"), QStringLiteral("b.htm"), "<img src=\"a_files/Shared.gif\">");
+    deleterUi.selected = {0};
+
+    deleter().DeletePages(true, true);
+
+    EXPECT_FALSE(exists(inView(QStringLiteral("a.htm"))));
+    EXPECT_FALSE(exists(inView(QStringLiteral("a_files\\own.gif"))));
+    EXPECT_TRUE(exists(inView(QStringLiteral("a_files\\shared.gif"))));
+    EXPECT_TRUE(deleterUi.lines.contains(QStringLiteral("　　… 他のページも参照しているため残しました: a_files\\shared.gif")))
+        << deleterUi.lines.join(u'\n').toStdString();
+    EXPECT_EQ(texts.scan.imageList.paths(), QStringList({QStringLiteral("a_files\\shared.gif")}));
+}
+
+TEST_F(PageDeleterTest, PagesOfSubfoldersKeepTheirSubfolderInTheBackup) {
+    // Two saved pages of one name in their own folders: both backups survive.
+    for (const char* folder : {"one", "two"}) {
+        const QString file = QStringLiteral("source.html");
+        const int row = int(deleterUi.rows.size());
+        addRow(QString::fromLatin1(folder), QString(), file);
+        scan.scanList = [&] {
+            catalogue::ScanList moved;
+            for (const catalogue::ScanRecord& r : scan.scanList.records())
+                moved.append(r.serial == row ? QString::fromLatin1(folder) + u'\\' + file : r.path, r.serial);
+            return moved;
+        }();
+        writeFile(QString::fromLatin1(folder).prepend(QStringLiteral("view/")) + u'/' + file,
+                  QByteArray("<p>") + folder + "</p>");
+    }
+    deleterUi.selected = {0, 1};
+
+    deleter().DeletePages(true, true);
+
+    EXPECT_FALSE(exists(inView(QStringLiteral("one\\source.html"))));
+    EXPECT_FALSE(exists(inView(QStringLiteral("two\\source.html"))));
+    EXPECT_EQ(readBack(backup(QStringLiteral("one\\source.html"))), QByteArray("<p>one</p>"));
+    EXPECT_EQ(readBack(backup(QStringLiteral("two\\source.html"))), QByteArray("<p>two</p>"));
+}

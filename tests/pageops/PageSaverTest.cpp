@@ -1,6 +1,9 @@
 #include "SaveFixture.h"
 
+#include "catalogue/CatalogueUi.h"
+#include "catalogue/FolderScanner.h"
 #include "catalogue/Separators.h"
+#include "settings/SettingsStore.h"
 
 using namespace pageops;
 using namespace pageops::test;
@@ -64,6 +67,24 @@ TEST_F(PageSaverTest, ClashingPageIsNumberedRecordedAndLinkedTo) {
     EXPECT_TRUE(texts.urlList.isChanged());
     EXPECT_FALSE(exists(dest(QStringLiteral("TEMP.HTM"))));
     EXPECT_TRUE(ui.texts().contains(QStringLiteral(" 2個のホームページをコピーしました")));
+}
+
+TEST_F(PageSaverTest, CopiesKeepTheLetterCaseOfTheirNames) {
+    // Top.htm clashes and becomes Top～01.htm; HLP000097.html is copied as it is named, so the
+    // links between the copies name files that exist.
+    const SaveRow top = page(QStringLiteral("Top.htm"), "<p>new top</p>", QStringLiteral("host/Top.htm"));
+    const SaveRow help = page(QStringLiteral("HLP000097.html"), "<a href=\"Top.htm\">top</a>",
+                              QStringLiteral("host/HLP000097.html"));
+    writeFile(QStringLiteral("dest/Top.htm"), "<p>another top</p>");
+
+    saveAll({top, help});
+
+    const QStringList files = destinationFiles();
+    EXPECT_TRUE(files.contains(QStringLiteral("Top～01.htm"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("HLP000097.html"))) << files.join(u' ').toStdString();
+    EXPECT_EQ(readBack(dest(QStringLiteral("HLP000097.html"))), QByteArray("<a href=\"Top～01.htm\">top</a>"));
+    EXPECT_EQ(saver().renameListText(), QStringLiteral("\rtop.htm\x02Top～01.htm"));
+    EXPECT_GE(texts.urlList.indexOfAddress(QStringLiteral("host/Top～01.htm")), 0);
 }
 
 TEST_F(PageSaverTest, CountLineCountsPagesDoneIncludingIdenticalOnes) {
@@ -232,3 +253,39 @@ TEST_F(PageSaverTest, ImageListPagesAreNotSaved) {
 }
 
 } // namespace
+
+namespace {
+
+class HelpPagesSaveTest : public PageSaverTest {};
+
+} // namespace
+
+TEST_F(HelpPagesSaveTest, SavedHelpPagesKeepTheNamesTheirLinksUse) {
+    const QString res = QStringLiteral(QUILB_CORPUS_DIR) + QStringLiteral("/sakura-help-utf8/help/sakura/res");
+    if (!QFileInfo::exists(res + QStringLiteral("/HLP000090.html")))
+        GTEST_SKIP() << "the shared corpus is not at " << QUILB_CORPUS_DIR;
+    // The pages are read where they are; only the destination is written. The scan gives the
+    // names the rows show.
+    folders.viewFolder = platform::windowsPath(res);
+    catalogue::CatalogueTexts scanned;
+    catalogue::CatalogueUi quiet;
+    settings::SettingsStore store;
+    ASSERT_TRUE(catalogue::FolderScanner(folders, scanned, store, quiet).scanViewFolder());
+    scan = scanned.scan;
+    const QStringList names = {QStringLiteral("HLP000090.html"), QStringLiteral("HLP000097.html")};
+    QList<SaveRow> rows;
+    for (const QString& wanted : names) {
+        const int index = scan.scanList.indexOfPath(u'\\' + wanted.toLower());
+        ASSERT_GE(index, 0);
+        const QString name = scan.scanList.relativePathOfSerial(scan.scanList.at(index).serial);
+        rows.append(SaveRow{int(rows.size()), name, QStringLiteral("sakura/") + name, name, name});
+    }
+    saveAll(rows);
+    const QStringList files = destinationFiles();
+    for (const QString& name : names)
+        EXPECT_TRUE(files.contains(name)) << files.join(u' ').toStdString();
+    // The link from the first page to the second names a file that exists.
+    const QByteArray first = readBack(dest(names[0]));
+    EXPECT_TRUE(first.contains("HLP000097.html"));
+    EXPECT_FALSE(first.contains("hlp000097.html"));
+}

@@ -222,6 +222,15 @@ TEST_F(FileSystemTest, EntriesCarrySizeAttributesAndTime)
     EXPECT_EQ(fileAttributes(QStringLiteral("C:\\d\\locked.htm")), quint32(AttrArchive));
     EXPECT_FALSE(findEntry(QStringLiteral("C:\\")).has_value());
     EXPECT_FALSE(readFile(QStringLiteral("C:\\d\\Sub")).has_value());
+
+    // A symbolic link is listed with its target's kind and the link attribute.
+    ASSERT_TRUE(QFile::link(m_c + QStringLiteral("/d/Sub"), m_c + QStringLiteral("/d/zlink")));
+    clearPathCache();
+    const QList<FindEntry> withLink = findFiles(QStringLiteral("C:\\d\\z*"));
+    ASSERT_EQ(names(withLink), QStringList({"zlink"}));
+    EXPECT_TRUE(withLink[0].isFolder());
+    EXPECT_TRUE(withLink[0].isLink());
+    EXPECT_FALSE(entries[3].isLink());
 }
 
 TEST_F(FileSystemTest, WriteIsAtomic)

@@ -179,6 +179,29 @@ TEST_F(PresentationTest, SortedOrdersAreFlatAndKeepTheRows)
     expectConsistent(g, catalogue);
 }
 
+TEST_F(PresentationTest, FileNameOrderPutsRowsWithoutANameAfterEveryName)
+{
+    // Names that a collator places after most fillers: kanji, compatibility ideographs, Hangul.
+    const std::vector<Row> rows = {
+        {1, QStringLiteral("no file 1"), QString(), QDateTime()},
+        {1, QStringLiteral("news"), QStringLiteral("本日のニュース.htm"), QDateTime()},
+        {1, QStringLiteral("taka"), QStringLiteral("髙.htm"), QDateTime()},
+        {1, QStringLiteral("no file 2"), QString(), QDateTime()},
+        {1, QStringLiteral("saki"), QStringLiteral("﨑.htm"), QDateTime()},
+        {1, QStringLiteral("hangul"), QStringLiteral("한국.htm"), QDateTime()},
+        {1, QStringLiteral("latin"), QStringLiteral("Top.htm"), QDateTime()},
+    };
+    presentation::ListPresentation& view = start(rows);
+    view.pressSortButton(2, false);
+    const QStringList sorted = titles(g);
+    ASSERT_EQ(sorted.size(), 7);
+    EXPECT_EQ(sorted.mid(5), QStringList({"no file 1", "no file 2"}));
+    EXPECT_EQ(sorted.first(), QStringLiteral("latin"));
+    for (const char* named : {"news", "taka", "saki", "hangul"})
+        EXPECT_LT(sorted.indexOf(QString::fromUtf8(named)), 5) << named;
+    expectConsistent(g, catalogue);
+}
+
 TEST_F(PresentationTest, SecondPressReturnsToUrlOrderOnTheSameCatalogueRow)
 {
     presentation::ListPresentation& view = start(kSite);

@@ -22,6 +22,17 @@ TEST(StatusBox, CountLinesAlignNumbersInFiveCharacters)
     EXPECT_EQ(lines[1], QString::fromUtf8("URL ：    5 個"));
 }
 
+TEST(StatusBox, AWalkStoppedAtTheDepthLimitIsNamed)
+{
+    catalogue::CatalogueTexts texts;
+    texts.scan.scanList.append(QStringLiteral("a\\b\\c\\p.htm"), 0);
+    EXPECT_EQ(presentation::countLines(texts).size(), 2);
+    texts.scan.depthLimitReached = true;
+    const QStringList lines = presentation::countLines(texts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2], QString::fromUtf8("※ ３階層より深いフォルダーは検索していません"));
+}
+
 TEST(StatusBox, CountLinesShowEveryDigitOfLargeCounts)
 {
     struct Case {

@@ -242,6 +242,19 @@ TEST_F(FolderRegistryTest, AddViewFolderExtendsListDirAndSelectsIt)
     EXPECT_EQ(m_host.events, QStringList({"save", "change:D:\\view"}));
 }
 
+TEST_F(FolderRegistryTest, TheFirstWriteOfListDirKeepsTheFolderShownUntilThen)
+{
+    // The browser cache is the view folder without being in ListDir; adding the first folder
+    // must not drop it from the list at the next change.
+    m_registry->FillViewFolders("D:\\view");
+    m_host.picks = QStringList{"D:\\pages\\b"};
+    m_registry->AddViewFolder();
+    EXPECT_EQ(m_store.readText(keys::ListDir), "D:\\view|D:\\pages\\b|");
+    restart();
+    m_registry->FillViewFolders("D:\\pages\\b");
+    EXPECT_EQ(m_views->texts(), QStringList({"D:\\pages\\b", "D:\\view"}));
+}
+
 TEST_F(FolderRegistryTest, ListDirLongerThanTheOldLimitIsKeptWhole)
 {
     QString seed;
