@@ -14,6 +14,8 @@ PACKAGES=(
     fonts-noto-cjk
     xvfb
     xauth
+    qt6-image-formats-plugins
+    libqt6svg6
 )
 BUILD=build
 JOBS=$(nproc 2>/dev/null || echo 2)

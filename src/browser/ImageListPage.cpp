@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SystemTime.h"
 #include "util/Files.h"
+#include "util/ImageTypes.h"
 #include "util/Paths.h"
 
 #include <QList>
@@ -90,6 +91,7 @@ QString ImageListPage::build(const QString& folder, int sortIndex) {
 
     QList<ImageRecord> jpegs;
     QList<ImageRecord> gifs;
+    QList<ImageRecord> others; // PNG, WebP, SVG, BMP, ICO: a block of their own after the GIFs
     int longest = 0;
     for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*.*")))) {
         if (e.isFolder() || e.size == 0)
@@ -103,6 +105,8 @@ QString ImageListPage::build(const QString& folder, int sortIndex) {
             list = &jpegs;
         else if (ext == u"GIF" || ext == u"XBM")
             list = &gifs;
+        else if (util::IsImageExtension(ext))
+            list = &others;
         else
             continue;
         list->append(ImageRecord{int(list->size()), e.name, e.name.toLower(), e.size, e.writeTime});
@@ -110,7 +114,7 @@ QString ImageListPage::build(const QString& folder, int sortIndex) {
     }
 
     QString written;
-    if (jpegs.isEmpty() && gifs.isEmpty()) {
+    if (jpegs.isEmpty() && gifs.isEmpty() && others.isEmpty()) {
         m_ui.message(QStringLiteral("画像ファイルが見つかりません"));
     } else {
         QString path = pageFileOf(folder, sortIndex);
@@ -122,10 +126,15 @@ QString ImageListPage::build(const QString& folder, int sortIndex) {
         m_ui.addConsoleLine(folder + QStringLiteral(" の画像ファイル ソート中  "), 2);
         sortRecords(jpegs, sortIndex);
         sortRecords(gifs, sortIndex);
+        sortRecords(others, sortIndex);
         m_ui.addConsoleLine(folder + QStringLiteral(" の画像リスト 作成中  "), 2);
         writeRecords(page, jpegs, longest + 4);
         page.addLine(QStringLiteral("<br>"));
         writeRecords(page, gifs, longest + 4);
+        if (!others.isEmpty()) {
+            page.addLine(QStringLiteral("<br>"));
+            writeRecords(page, others, longest + 4);
+        }
         page.addLine(QStringLiteral("</ul>"));
         page.addLine(QStringLiteral("</pre>"));
         page.addLine(QStringLiteral("</BODY></HTML>"));

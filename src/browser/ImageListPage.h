@@ -3,11 +3,12 @@
 // The image list page: an HTML page "画像リスト" + sort digit + ".htm" in a folder that lists
 // its JPEG ("JPG", "JPEG") and GIF ("GIF", "XBM") files, one line each with the name padded to
 // a common width, the size with thousands separators and the modification time, JPEG files
-// first, then the GIF files. The page is opened in the browser through the shell.
+// first, then the GIF files, then the other pictures a browser shows (PNG, WebP, SVG, BMP, ICO).
+// The page is opened in the browser through the shell.
 //
 // Sort orders: 0 by lower-case name, ascending; 1 by size, largest first; 2 by modification
 // time, newest first (the full file time is compared, so a file of 1999 sorts before one of
-// 2000). Empty files, folders and names without one of the four extensions are left out.
+// 2000). Empty files, folders and names without an image extension are left out.
 //
 // The folder is listed once (one level), each list is sorted once: O(n log n) for n images.
 

@@ -9,6 +9,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
+#include "util/ImageTypes.h"
 #include "util/Paths.h"
 
 #include <algorithm>
@@ -23,11 +24,13 @@ constexpr quint32 ScanningBackground = 0xC0FFFF;
 enum class FileKind { Page, Image, Other };
 
 FileKind kindOf(const QString& name) {
-    static const QString kinds = QStringLiteral("/HTM/HTML/SHTML/JPG/JPEG/GIF/XBM/");
+    static const QString pages = QStringLiteral("/HTM/HTML/SHTML/");
     const QString ext = util::ExtensionOf(name);
-    if (ext.isEmpty() || !kinds.contains(u'/' + ext + u'/'))
+    if (ext.isEmpty())
         return FileKind::Other;
-    return ext.startsWith(u'H') || ext == QLatin1String("SHTML") ? FileKind::Page : FileKind::Image;
+    if (pages.contains(u'/' + ext + u'/'))
+        return FileKind::Page;
+    return util::IsImageExtension(ext) ? FileKind::Image : FileKind::Other;
 }
 
 // Room for `serial` in the file-date array: grown by 100 elements at a time, as stored.

@@ -10,6 +10,7 @@
 #include "pageops/LinkList.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace pageops {
 
@@ -23,6 +24,9 @@ struct BatchLists {
     // The destination name a copied image got in this batch, so a later page that shares the
     // image refers to the same file even when it was numbered.
     QHash<QString, QString> givenNames;
+    // The file names (lower case) the pages of this save get in the destination, so a link to
+    // one of them can name the copy beside it.
+    QSet<QString> batchPages;
 
     void resetPage() {
         copyList.reset();
@@ -34,6 +38,7 @@ struct BatchLists {
         addressMap.reset();
         reportedList.reset();
         givenNames.clear();
+        batchPages.clear();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "catalogue/ScanData.h"
 #include "pageops/CaseFold.h"
 #include "platform/FileSystem.h"
+#include "util/ImageTypes.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
 
@@ -13,10 +14,6 @@ using util::InStr;
 using util::Mid;
 
 namespace {
-
-bool isValueEnd(QChar c) {
-    return c == u' ' || c == u'>' || c == u'"' || c == u'\t' || c == u'\r' || c == u'\n';
-}
 
 QString fileNamePart(const QString& entry) {
     return entry.mid(entry.lastIndexOf(u'\\') + 1);
@@ -106,21 +103,23 @@ ReferenceRecord ImageResolver::extractReference(const QString& tagText, const QS
     }
     r.valuePosition = eq;
 
-    const int start = valueStart(tagText, eq);
-    if (start > tagText.size())
+    r.span = valueSpanAfter(tagText, eq);
+    if (!r.span.isValid())
         return r;
-    int end = start + 1;
-    while (end <= tagText.size() && !isValueEnd(tagText[end - 1]))
-        ++end;
-    const QString value = Mid(tagText, start, end - start);
-
     const bool cacheEntries = hasCacheEntries();
+    r.lookup = lookupForm(r.span.value, false);
+    r.kind = kindOf(r.lookup);
+    // Nothing to look up ("", "#top"), or no file at all ("data:", "javascript:").
+    if (r.kind == ReferenceKind::Empty || r.kind == ReferenceKind::Other)
+        return r;
+    const QString& value = r.lookup;
+
     QString name;
     if (value.contains(u'/')) {
         r.changed = true;
         name = value.mid(value.lastIndexOf(u'/') + 1);
-        if (value.left(7).compare(QLatin1String("http://"), Qt::CaseInsensitive) == 0) {
-            r.fullAddress = value.mid(7);
+        if (r.kind == ReferenceKind::Absolute) {
+            r.fullAddress = addressWithoutScheme(value);
         } else if (m_pageAddress.isEmpty()) {
             // Neither address can be worked out.
         } else if (!cacheEntries) {
@@ -297,6 +296,71 @@ ResolutionResult ImageResolver::resolveImage(QString& imageName, const QString& 
     if (!result.found)
         result.resolvedFile.clear();
     return result;
+}
+
+ResolutionResult ImageResolver::resolveBesidePage(const ReferenceRecord& ref, Wanted wanted) const {
+    ResolutionResult none;
+    if (m_folders.cacheView || hasCacheEntries() || ref.kind != ReferenceKind::Local || m_sourcePage.isEmpty())
+        return none;
+    const QString view = m_folders.viewFolder;
+    const auto inView = [&](const QString& folder) {
+        return folder.compare(view, Qt::CaseInsensitive) == 0 ||
+               folder.startsWith(view + u'\\', Qt::CaseInsensitive);
+    };
+    // "/img/a.gif" names the top of the saved site, which is the view folder.
+    QString folder = ref.lookup.startsWith(u'/') ? view : util::ParentFolder(m_sourcePage);
+    if (!inView(folder))
+        return none;
+    QString path = ref.lookup;
+    const qsizetype query = path.indexOf(u'?');
+    if (query >= 0)
+        path.truncate(query); // "a.gif?v=2" is a.gif
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (folder.compare(view, Qt::CaseInsensitive) == 0)
+                return none;
+            folder = util::ParentFolder(folder);
+            continue;
+        }
+        if (part.contains(u':'))
+            return none;
+        // The name as written, else with its %-escapes decoded ("a%20b.gif" is "a b.gif").
+        auto entry = platform::findEntry(util::JoinPath(folder, part));
+        if (!entry) {
+            const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(part.toUtf8()));
+            if (decoded != part && !decoded.contains(u'\\'))
+                entry = platform::findEntry(util::JoinPath(folder, decoded));
+        }
+        if (!entry)
+            return none;
+        const bool last = i + 1 == parts.size();
+        if (entry->isFolder() == last)
+            return none;
+        folder = util::JoinPath(folder, entry->name);
+    }
+    const bool kind = wanted == Wanted::AnyFile ||
+                      (wanted == Wanted::Image ? util::IsImageFileName(folder) : util::ExtensionOf(folder) == u"CSS");
+    if (!kind || !folder.startsWith(view + u'\\', Qt::CaseInsensitive))
+        return none;
+    return {true, folder.mid(view.size() + 1), 1};
+}
+
+ResolutionResult ImageResolver::resolveReference(const ReferenceRecord& ref, QString& imageName) const {
+    // A reference with a folder part, or one on a page that is not in the view folder itself,
+    // starts from the page's own folder; flat references of flat folders keep the name search.
+    const bool besidePage =
+        ref.lookup.contains(u'/') || ref.lookup.contains(u'?') ||
+        util::ParentFolder(m_sourcePage).compare(m_folders.viewFolder, Qt::CaseInsensitive) != 0;
+    if (besidePage || m_anyFile) {
+        const ResolutionResult beside = resolveBesidePage(ref, m_anyFile ? Wanted::AnyFile : Wanted::Image);
+        if (beside.found)
+            return beside;
+    }
+    return resolveImage(imageName, ref.fullAddress);
 }
 
 QStringList ImageResolver::doubtfulCandidates(QString imageName, const QString& fullAddress) const {

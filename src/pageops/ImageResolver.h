@@ -5,7 +5,8 @@
 //
 // In a cache view the cache index list ties addresses to cache files, so an exact address decides;
 // otherwise, and in any other view folder, the files are searched by name and a result that rests
-// on the name alone is doubtful. The searches run on an ImageNameIndex built from the lists the
+// on the name alone is doubtful. In a folder of saved pages a relative reference is first looked
+// up from the page's own folder on disk, which is sure. The searches run on an ImageNameIndex built from the lists the
 // first time they are needed and again whenever their sizes change (call invalidate() after
 // changing a list in place without changing its size).
 
@@ -35,6 +36,22 @@ public:
     const QString& pageAddress() const { return m_pageAddress; }
     // The file name (or path) of the page file that was read.
     void setPageFile(const QString& pageFile) { m_pageFile = pageFile; }
+    // The full path of the page's own file (a save reads a temporary copy of it elsewhere); its
+    // folder is where the page's relative references start.
+    void setSourcePage(const QString& path) { m_sourcePage = path; }
+
+    // Outside a cache view, a relative reference names a file from the page's own folder on
+    // disk, into subfolders and up to the view folder (never above it). Found: that file,
+    // relative to the view folder with the letter case it has on disk, count 1.
+    enum class Wanted { Image, Stylesheet, AnyFile };
+    ResolutionResult resolveBesidePage(const ReferenceRecord& ref, Wanted wanted = Wanted::Image) const;
+    const QString& sourcePage() const { return m_sourcePage; }
+    // While set, resolveReference takes any file beside the page, not only images: a stylesheet
+    // copied beside the copy needs its fonts there as well as its pictures.
+    void setAnyFile(bool on) { m_anyFile = on; }
+    // Resolves a reference: beside the page when that applies and finds the file, else by the
+    // image name and full address (resolveImage), which may change `imageName`.
+    ResolutionResult resolveReference(const ReferenceRecord& ref, QString& imageName) const;
 
     // Reads the reference of `attribute` (lower case) from a tag text cut as the scanner cuts it
     // (from its "<" up to the next ">", without CR and LF). `changed` is only ever set.
@@ -65,6 +82,8 @@ private:
     const catalogue::ScanData& m_scan;
     QString m_pageAddress;
     QString m_pageFile;
+    QString m_sourcePage;
+    bool m_anyFile = false;
     mutable std::optional<ImageNameIndex> m_index;
     mutable int m_indexedImages = -1;
     mutable int m_indexedRecords = -1;

@@ -16,24 +16,27 @@ public:
     struct Record {
         QString linkedFile;
         QString copiedPage;
+        // The page the link names (lower case): its address, or its file when the page has no
+        // address; empty when unknown. Two saved pages may share a file name, not an address.
+        QString target;
     };
 
     // Adds a record that is not there yet.
-    void add(const QString& linkedFile, const QString& copiedPage) {
-        const QString key = linkedFile + QChar(2) + copiedPage;
+    void add(const QString& linkedFile, const QString& copiedPage, const QString& target = QString()) {
+        const QString key = linkedFile + QChar(2) + copiedPage + QChar(2) + target;
         if (m_keys.contains(key))
             return;
         m_keys.insert(key);
-        m_records.append({linkedFile, copiedPage});
+        m_records.append({linkedFile, copiedPage, target});
     }
     // Every record whose copied page is `oldName` names `newName` instead (the page was saved
     // under a numbered name).
     void renameCopiedPage(const QString& oldName, const QString& newName) {
         for (Record& r : m_records) {
             if (r.copiedPage == oldName) {
-                m_keys.remove(r.linkedFile + QChar(2) + r.copiedPage);
+                m_keys.remove(r.linkedFile + QChar(2) + r.copiedPage + QChar(2) + r.target);
                 r.copiedPage = newName;
-                m_keys.insert(r.linkedFile + QChar(2) + r.copiedPage);
+                m_keys.insert(r.linkedFile + QChar(2) + r.copiedPage + QChar(2) + r.target);
             }
         }
     }

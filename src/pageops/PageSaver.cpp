@@ -33,7 +33,8 @@ bool isImageListPage(const QString& fileName) {
 }
 
 bool isLinkBoundary(QChar c) {
-    return c == u' ' || c == QChar(0x3000) || c == u'=' || c == u'\t' || c == u'"' || c == u'\r' || c == u'\n';
+    return c == u' ' || c == QChar(0x3000) || c == u'=' || c == u'\t' || c == u'"' || c == u'\'' || c == u'\r' ||
+           c == u'\n';
 }
 
 // A number as the count line shows it: a leading space for a positive number.
@@ -59,8 +60,8 @@ QString PageSaver::targetNameOf(const QString& fileName, const QString& address)
 
 QString PageSaver::renameListText() const {
     QString out;
-    for (const auto& r : m_renames)
-        out += sep::CR + r.first + sep::C2 + r.second;
+    for (const Rename& r : m_renames)
+        out += sep::CR + r.oldName + sep::C2 + r.newName;
     return out;
 }
 
@@ -114,6 +115,10 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         return;
     }
     resetBatch(destination);
+    for (const SaveRow& row : selected) {
+        if (!row.fileName.isEmpty())
+            m_scanner.lists().batchPages.insert(targetNameOf(row.fileName, row.address).toLower());
+    }
     for (const SaveRow& row : selected) {
         const QString target = targetNameOf(row.fileName, row.address);
         m_ui.addConsoleLine(QStringLiteral("コピー中：") + row.fileName, 2);
@@ -186,7 +191,7 @@ bool PageSaver::saveOnePage(const QString& page, const QString& target, const QS
         platform::clearAttributes(temp);
     m_scanner.modes().imagesOnly = false;
 
-    if (!m_scanner.readPage(temp, target)) {
+    if (!m_scanner.readPage(temp, target, source)) {
         platform::deleteFile(temp);
         m_ui.setBusyPointer(false);
         return false;
@@ -225,10 +230,11 @@ bool PageSaver::saveOnePage(const QString& page, const QString& target, const QS
             const QString oldName = util::FileNameOf(target).toLower();
             const QString newName = util::FileNameOf(candidate);
             m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
-            m_renames.append({oldName, newName});
+            const QString address = m_scanner.resolver().pageAddress();
+            m_renames.append({oldName, newName,
+                              address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower()});
             finalTarget = candidate;
             if (!identical) {
-                const QString address = m_scanner.resolver().pageAddress();
                 const int slash = int(address.lastIndexOf(u'/'));
                 if (slash >= 0) {
                     const QString newAddress = address.left(slash + 1) + util::FileNameOf(candidate);
@@ -309,9 +315,10 @@ void PageSaver::fixLinks(const QString& destination) {
     for (const LinkList::Record& link : m_scanner.lists().linkList.records()) {
         QString newName;
         bool found = false;
-        for (const auto& r : m_renames) {
-            if (r.first == link.linkedFile) {
-                newName = r.second;
+        for (const Rename& r : m_renames) {
+            // Another site's page of the same name is not the one the link names.
+            if (r.oldName == link.linkedFile && (link.target.isEmpty() || r.page == link.target)) {
+                newName = r.newName;
                 found = true;
                 break;
             }
@@ -328,6 +335,10 @@ void PageSaver::fixLinks(const QString& destination) {
                 continue;
         }
         PageText& page = m_scanner.page();
+        // A page that cannot hold the "～" of the new name names it %-escaped, as a browser reads it.
+        const QString written = page.canHold(QChar(0xFF5E))
+                                    ? newName
+                                    : QString(newName).replace(QChar(0xFF5E), QStringLiteral("%EF%BD%9E"));
         int from = 1;
         for (;;) {
             const int at = util::InStr(page.searchCopy(), link.linkedFile, from);
@@ -337,9 +348,9 @@ void PageSaver::fixLinks(const QString& destination) {
             const QString& lower = page.searchCopy();
             if (at > 1 && after <= lower.size() && isLinkBoundary(lower.at(at - 2)) &&
                 isLinkBoundary(lower.at(after - 1))) {
-                page.replace(at, int(link.linkedFile.size()), newName);
+                page.replace(at, int(link.linkedFile.size()), written);
                 replaced = true;
-                from = at + int(newName.size());
+                from = at + int(written.size());
             } else {
                 from = at + 1;
             }

@@ -83,7 +83,12 @@ private:
     SaveUi& m_ui;
     int m_pagesDone = 0;
     int m_pagesWritten = 0;
-    QList<QPair<QString, QString>> m_renames; // old name, new name (lower case)
+    struct Rename {
+        QString oldName; // lower case
+        QString newName; // as the copy is named
+        QString page;    // the page's address, or its file without one (as a link target, lower case)
+    };
+    QList<Rename> m_renames;
 };
 
 } // namespace pageops

@@ -16,10 +16,9 @@ void PageText::setBytes(const QByteArray& bytes) {
     const platform::DecodedText decoded = platform::decodeForeign(bytes);
     m_encoding = decoded.encoding;
     m_byteOrderMark = decoded.byteOrderMark;
+    // A zero byte inside a page is kept like any other: cutting the text there would save a
+    // copy that lacks the rest of the page.
     m_text = decoded.text;
-    const qsizetype nul = m_text.indexOf(QChar(0));
-    if (nul >= 0)
-        m_text.truncate(nul);
     m_scan = m_text;
     for (qsizetype i = 1; i < m_scan.size(); ++i) {
         if (m_scan[i] != u'\n')
@@ -41,6 +40,11 @@ void PageText::replace(int start, int length, const QString& with) {
     m_text.replace(at, length, with);
     m_scan.replace(at, length, with);
     m_lower.replace(at, length, lowerSameLength(with));
+}
+
+bool PageText::canHold(QChar c) const {
+    const QString text(c);
+    return platform::decode(platform::encode(text, m_encoding), m_encoding) == text;
 }
 
 QByteArray PageText::bytes() const {

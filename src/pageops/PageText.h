@@ -10,7 +10,7 @@
 //    reference values are read from;
 //  - searchCopy(): scanText() in lower case, which every search runs on.
 //
-// The text ends before its first character 0. Positions are 1-based.
+// The text is the whole file, zero bytes included. Positions are 1-based.
 
 #include "platform/TextCodec.h"
 
@@ -33,6 +33,9 @@ public:
     // Replaces `length` characters at `start` in all three copies (lower case in the search copy).
     void replace(int start, int length, const QString& with);
     void remove(int start, int length) { replace(start, length, QString()); }
+
+    // True when the page's encoding can write `c` (so a name holding it reads back the same).
+    bool canHold(QChar c) const;
 
     // The page as bytes in the encoding it was read with (and its byte-order mark, if it had one).
     QByteArray bytes() const;

@@ -2,6 +2,8 @@
 
 // One image or link reference taken from the text of a tag (ImageResolver::extractReference).
 
+#include "pageops/ReferenceValue.h"
+
 #include <QString>
 
 namespace pageops {
@@ -18,6 +20,11 @@ struct ReferenceRecord {
     int valuePosition = 0;
     // The value must be written back to the page. Only ever set here; the caller clears it.
     bool changed = false;
+    // Where the value stands in the tag text and what it names; its lookup form is what the
+    // image name and the addresses are taken from.
+    ValueSpan span;
+    QString lookup;
+    ReferenceKind kind = ReferenceKind::Empty;
 };
 
 } // namespace pageops

@@ -5,9 +5,13 @@
 #include "pageops/DoubtfulImageAsker.h"
 #include "pageops/FileTests.h"
 #include "pageops/PageOpsUi.h"
+#include "pageops/ReferenceValue.h"
 #include "platform/FileSystem.h"
+#include "util/ImageTypes.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
+
+#include <climits>
 
 namespace pageops {
 
@@ -17,6 +21,10 @@ namespace {
 
 const QString ImagePrefix = QStringLiteral(" ・画像: ");
 const QString CheckMarker = QStringLiteral("（要チェック）");
+// A reference that names no file (a "data:" image, "javascript:"): the copy keeps it.
+const QString LeftAsItWas = QStringLiteral("(元の参照のまま)");
+const QString StylesheetPrefix = QStringLiteral(" ・ｽﾀｲﾙｼｰﾄ: ");
+constexpr int NoReplacement = INT_MIN;
 
 // A numbered name may run past 99 (more digits) so that an existing file is never overwritten;
 // the bound only keeps a folder of pathological size from looping for ever.
@@ -25,14 +33,6 @@ constexpr int LastNumber = 99999;
 bool fileExists(const QString& path) {
     const auto entry = platform::findEntry(path);
     return entry && !entry->isFolder();
-}
-
-bool isTokenBreak(QChar c) {
-    return c == u'<' || c == u'=' || c == u'>' || c == u' ' || c == u'"' || c == u'\t';
-}
-
-bool isReplaceEnd(QChar c) {
-    return c == u' ' || c == u'>' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
 } // namespace
@@ -44,14 +44,38 @@ const QList<ReferenceScanner::TagKind>& ReferenceScanner::tagKinds() {
     static const QList<TagKind> kinds{
         {QStringLiteral("<img"), QStringLiteral("src")},   {QStringLiteral("<a"), QStringLiteral("href")},
         {QStringLiteral("<area"), QStringLiteral("href")}, {QStringLiteral("<body"), QStringLiteral("background")},
-        {QStringLiteral("<input"), QStringLiteral("src")},
+        {QStringLiteral("<input"), QStringLiteral("src")},  {QStringLiteral("<source"), QStringLiteral("srcset")},
+        {QStringLiteral("<link"), QStringLiteral("href")},
     };
     return kinds;
 }
 
 bool ReferenceScanner::isImageTag(const TagKind& kind, const QString& lowerTagText) {
-    return kind.opening == QLatin1String("<img") || lowerTagText.contains(QLatin1String("gif")) ||
-           lowerTagText.contains(QLatin1String("jpg")) || lowerTagText.contains(QLatin1String("jpeg"));
+    // A picture's source and a link's relation decide for themselves.
+    if (kind.opening == QLatin1String("<img") || kind.opening == QLatin1String("<source") ||
+        kind.opening == QLatin1String("<link"))
+        return true;
+    // "gif", "jpg" and "jpeg" anywhere, as early pages wrote them; the later types with their dot,
+    // so that class="icon" does not make a link an image.
+    for (const QString& ext : util::ImageExtensions()) {
+        if (ext == QLatin1String("xbm"))
+            continue;
+        const bool early = ext == QLatin1String("gif") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg");
+        if (lowerTagText.contains(early ? ext : u'.' + ext))
+            return true;
+    }
+    return false;
+}
+
+bool ReferenceScanner::namesPage(const TagKind& kind, const QString& tagText) const {
+    if (kind.attribute != QLatin1String("href"))
+        return false;
+    const ReferenceRecord ref = m_resolver.extractReference(tagText, kind.attribute);
+    QString lookup = ref.lookup;
+    const qsizetype query = lookup.indexOf(u'?');
+    if (query >= 0)
+        lookup.truncate(query);
+    return util::ExtensionOf(lookup.mid(lookup.lastIndexOf(u'/') + 1)).contains(QLatin1String("HTM"));
 }
 
 void ReferenceScanner::report(const QString& text, int colour, bool scroll) {
@@ -64,7 +88,7 @@ void ReferenceScanner::clearAllAnswer() {
         m_asker->clearAllAnswer();
 }
 
-bool ReferenceScanner::readPage(const QString& pageFile, const QString& displayName) {
+bool ReferenceScanner::readPage(const QString& pageFile, const QString& displayName, const QString& sourceFile) {
     m_readFailed = false;
     m_fileLine = -1;
     if (!m_modes.quietReading && m_ui)
@@ -72,6 +96,7 @@ bool ReferenceScanner::readPage(const QString& pageFile, const QString& displayN
     m_displayName = displayName;
     m_pageFile = pageFile;
     m_resolver.setPageFile(util::FileNameOf(pageFile));
+    m_resolver.setSourcePage(sourceFile.isEmpty() ? pageFile : sourceFile);
     const auto bytes = platform::readFile(pageFile);
     if (!bytes) {
         m_readFailed = true;
@@ -101,6 +126,41 @@ QString ReferenceScanner::mappedTagText(int start, int* end, QList<int>* positio
     return out;
 }
 
+void ReferenceScanner::listReference(const ReferenceRecord& ref) {
+    if (ref.imageName.isEmpty()) {
+        if (ref.kind == ReferenceKind::Other && !m_modes.deleteListing)
+            reportLeftAlone(ref, false);
+        return;
+    }
+    QString name = ref.imageName;
+    const ResolutionResult result = m_resolver.resolveReference(ref, name);
+    QString image = name;
+    const bool resolved = result.found;
+    if (resolved) {
+        image = result.resolvedFile;
+        if (isDoubtful(result.candidateCount) && m_modes.askDoubtful && m_asker) {
+            image = m_asker->askDoubtfulImage(name, ref.fullAddress, m_modes.deleteListing);
+            if (image.isEmpty())
+                return;
+        }
+    }
+    const QString key = image.toLower();
+    if (m_lists.copyList.contains(key))
+        return;
+    if (m_lists.seenList.add(key) && resolved)
+        m_lists.copyList.add(key);
+    if (resolved) {
+        if (!m_modes.quietReading && !m_modes.htmlOnly) {
+            if (m_modes.deleteListing)
+                report(ImagePrefix + image + QStringLiteral("（削除）"), 5, false);
+            else
+                report(ImagePrefix + image, 0, false);
+        }
+    } else if (!m_modes.deleteListing) {
+        report(ImagePrefix + image + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8, false);
+    }
+}
+
 void ReferenceScanner::listImages() {
     m_lists.resetPage();
     const QString& lower = m_page.searchCopy();
@@ -114,40 +174,24 @@ void ReferenceScanner::listImages() {
             int end = 0;
             const QString tag = tagText(m_page.scanText(), start, &end);
             from = end + 1;
-            if (!isImageTag(kind, lowerSameLength(tag)))
+            const QString lowerTag = lowerSameLength(tag);
+            if (!isImageTag(kind, lowerTag) || namesPage(kind, tag))
                 continue;
-            const ReferenceRecord ref = m_resolver.extractReference(tag, kind.attribute);
-            if (ref.imageName.isEmpty())
+            if (kind.opening == QLatin1String("<link")) {
+                if (linkRelation(tag, lowerTag) == LinkRelation::Icon)
+                    listReference(m_resolver.extractReference(tag, kind.attribute));
                 continue;
-            QString name = ref.imageName;
-            const ResolutionResult result = m_resolver.resolveImage(name, ref.fullAddress);
-            QString image = name;
-            const bool resolved = result.found;
-            if (resolved) {
-                image = result.resolvedFile;
-                if (isDoubtful(result.candidateCount) && m_modes.askDoubtful && m_asker) {
-                    image = m_asker->askDoubtfulImage(name, ref.fullAddress, m_modes.deleteListing);
-                    if (image.isEmpty())
-                        continue;
-                }
             }
-            const QString key = image.toLower();
-            if (m_lists.copyList.contains(key))
-                continue;
-            if (m_lists.seenList.add(key) && resolved)
-                m_lists.copyList.add(key);
-            if (resolved) {
-                if (!m_modes.quietReading && !m_modes.htmlOnly) {
-                    if (m_modes.deleteListing)
-                        report(ImagePrefix + image + QStringLiteral("（削除）"), 5, false);
-                    else
-                        report(ImagePrefix + image, 0, false);
-                }
-            } else if (!m_modes.deleteListing) {
-                report(ImagePrefix + image + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8, false);
+            if (kind.attribute != QLatin1String("srcset"))
+                listReference(m_resolver.extractReference(tag, kind.attribute));
+            if (kind.opening == QLatin1String("<img") || kind.opening == QLatin1String("<source")) {
+                for (const SrcsetCandidate& candidate : srcsetCandidates(tag, lowerTag))
+                    listReference(candidate.ref);
             }
         }
     }
+    for (const CssUrl& url : cssUrls(m_page, CssPlace::Page))
+        listReference(referenceOf(url.value));
     if (m_ui)
         m_ui->showConsoleFromTop();
 }
@@ -155,12 +199,20 @@ void ReferenceScanner::listImages() {
 void ReferenceScanner::rewritePage(const QString& targetPath, const QString& destinationFolder) {
     m_lists.resetPage();
 
+    m_baseAddress.clear();
     const int base = InStr(m_page.searchCopy(), QStringLiteral("<base href"));
     if (base > 0) {
         const int eq = InStr(m_page.searchCopy(), QStringLiteral("="), base + 10);
         const int close = eq > 0 ? InStr(m_page.searchCopy(), QStringLiteral(">"), eq) : 0;
-        if (close > 0)
+        if (close > 0) {
+            // The references the copy keeps as they were still need the base to name their
+            // files, so they are made absolute against it once the tag is gone.
+            const ValueSpan span = valueSpanAfter(util::Mid(m_page.scanText(), eq, close - eq), 1);
+            const QUrl address(lookupForm(span.value, false));
+            if (span.isValid() && address.isValid() && !address.isRelative())
+                m_baseAddress = address;
             m_page.remove(base, close - base + 1);
+        }
     }
     m_pageChanged = false;
 
@@ -175,13 +227,26 @@ void ReferenceScanner::rewritePage(const QString& targetPath, const QString& des
             QList<int> positions;
             const QString tag = mappedTagText(start, &end, &positions);
             const QString lowerTag = lowerSameLength(tag);
-            if (isImageTag(kind, lowerTag))
-                end = rewriteImageTag(kind, start, tag, positions, end, destinationFolder);
-            else if (kind.attribute == QLatin1String("href"))
-                end = rewriteLink(start, lowerTag, end);
+            if (kind.opening == QLatin1String("<link")) {
+                const LinkRelation relation = linkRelation(tag, lowerTag);
+                if (relation == LinkRelation::Icon)
+                    end = rewriteImageTag(kind, start, tag, positions, end, destinationFolder);
+                else if (relation == LinkRelation::Stylesheet)
+                    end = rewriteStylesheet(tag, positions, end, destinationFolder);
+            } else if (kind.opening == QLatin1String("<source")) {
+                end = rewriteSrcset(start, destinationFolder, SrcsetFallback::Picture);
+            } else if (isImageTag(kind, lowerTag) && !namesPage(kind, tag)) {
+                bool copied = false;
+                end = rewriteImageTag(kind, start, tag, positions, end, destinationFolder, &copied);
+                if (kind.opening == QLatin1String("<img"))
+                    end = rewriteSrcset(start, destinationFolder, copied ? SrcsetFallback::Src : SrcsetFallback::None);
+            } else if (kind.attribute == QLatin1String("href")) {
+                end = rewriteLink(tag, lowerTag, positions, end, destinationFolder);
+            }
             from = end + 1;
         }
     }
+    rewriteCssUrls(m_page, CssPlace::Page, destinationFolder);
 
     const bool write = !m_modes.imagesOnly && !(m_modes.displayMode && !m_folders.cacheView && !m_pageChanged);
     if (write) {
@@ -194,8 +259,7 @@ void ReferenceScanner::rewritePage(const QString& targetPath, const QString& des
 }
 
 QString ReferenceScanner::numberAgainstDestination(const QString& name, const QString& image,
-                                                   const QString& destinationFolder, bool* identical,
-                                                   bool* changed) const {
+                                                   const QString& destinationFolder, bool* identical) const {
     // A name is free when no file has it and no other image of this page was given it; a file of
     // that name with the image's content is the image already saved.
     const QString source = util::JoinPath(m_folders.viewFolder, image);
@@ -212,16 +276,14 @@ QString ReferenceScanner::numberAgainstDestination(const QString& name, const QS
         return name;
     }
     for (int n = 1; n <= LastNumber; ++n) {
-        const QString candidate = numberedName(name, QStringLiteral("～"), n).toLower();
+        const QString candidate = numberedName(name, clashSign(), n).toLower();
         if (map.nameTakenByOther(candidate, image))
             continue;
         if (!fileExists(util::JoinPath(destinationFolder, candidate))) {
-            *changed = true;
             return candidate;
         }
         if (identicalAt(candidate)) {
             *identical = true;
-            *changed = true;
             return candidate;
         }
     }
@@ -239,136 +301,135 @@ QString ReferenceScanner::numberApart(const QString& name, const QString& image,
     return name;
 }
 
-int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const QString& tagText, QList<int> positions,
-                                      int tagEnd, const QString& destinationFolder) {
-    ReferenceRecord ref = m_resolver.extractReference(tagText, kind.attribute);
-    if (ref.imageName.isEmpty())
-        return tagEnd;
-    for (;;) {
-        bool changed = ref.changed;
-        QString name = ref.imageName;
-        const ResolutionResult result = m_resolver.resolveImage(name, ref.fullAddress);
-        const bool resolved = result.found;
-        const bool doubtful = resolved && isDoubtful(result.candidateCount);
-        QString image = name;
-        if (resolved) {
-            image = result.resolvedFile;
-            if (doubtful && !m_modes.displayMode && m_modes.askDoubtful && m_asker) {
-                image = m_asker->askDoubtfulImage(name, ref.fullAddress, m_modes.deleteListing);
-                if (image.isEmpty())
-                    return tagEnd;
-            }
+ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRecord& ref,
+                                                             const QString& destinationFolder) {
+    QString name = ref.imageName;
+    const ResolutionResult result = m_resolver.resolveReference(ref, name);
+    const bool resolved = result.found;
+    const bool doubtful = resolved && isDoubtful(result.candidateCount);
+    QString image = name;
+    if (resolved) {
+        image = result.resolvedFile;
+        if (doubtful && !m_modes.displayMode && m_modes.askDoubtful && m_asker) {
+            image = m_asker->askDoubtfulImage(name, ref.fullAddress, m_modes.deleteListing);
+            if (image.isEmpty())
+                return {true, false, QString()};
         }
-        const QString key = image.toLower();
+    }
+    const QString key = image.toLower();
 
-        // The name in the destination folder; it must stay inside that folder.
-        QString destination = safeFileName(image.mid(image.lastIndexOf(u'\\') + 1));
-        if (destination != ref.imageName)
-            changed = true;
+    // The name in the destination folder; it must stay inside that folder.
+    QString destination = safeFileName(image.mid(image.lastIndexOf(u'\\') + 1));
 
-        // Images of the same name from different addresses get different names.
-        bool nameFixed = false;
-        bool record = false;
-        QString pendingAddress;
-        if (resolved && !ref.sourceAddress.isEmpty()) {
-            const QString source = ref.sourceAddress.toLower();
-            AddressMap& addresses = m_lists.addressMap;
-            if (addresses.contains(source)) {
-                const QString given = addresses.nameOf(source);
-                if (!given.isEmpty() && given != destination) {
-                    destination = given;
-                    changed = true;
-                }
-                nameFixed = true;
-            } else {
-                bool skip = false;
-                if (addresses.hasOtherWithLastPart(source)) {
-                    if (result.candidateCount >= 0 || !m_lists.seenList.contains(key)) {
-                        destination = numberApart(destination, key, destinationFolder);
-                        changed = true;
-                        nameFixed = true;
-                    } else {
-                        skip = true;
-                    }
-                }
-                if (!skip) {
-                    pendingAddress = source;
-                    record = true;
-                }
-            }
-        }
-
-        bool identical = false;
-        if (!m_modes.displayMode) {
-            if (m_modes.useJpgOnly && util::ExtensionOf(destination) == QLatin1String("JPEG")) {
-                destination = destination.left(destination.lastIndexOf(u'.')) + QLatin1String(".jpg");
-                changed = true;
-            }
-            if (resolved && !m_lists.copyList.contains(key) && !m_lists.seenList.contains(key)) {
-                destination = numberAgainstDestination(destination, key, destinationFolder, &identical, &changed);
-                record = true;
-                m_lists.givenNames.insert(key, destination);
-            } else if (resolved && !nameFixed && m_lists.givenNames.contains(key)) {
-                const QString given = m_lists.givenNames.value(key);
-                if (given != destination) {
-                    destination = given;
-                    changed = true;
-                }
-            }
-        }
-        if (record)
-            m_lists.destinationMap.add(key, destination);
-        if (!pendingAddress.isEmpty())
-            m_lists.addressMap.add(pendingAddress, destination);
-
-        if (!m_lists.copyList.contains(key)) {
-            bool shared = false;
-            if (m_lists.seenList.contains(key)) {
-                shared = true;
-            } else {
-                m_lists.seenList.add(key);
-                if (resolved && !identical)
-                    m_lists.copyList.add(key);
-            }
-            if (!m_lists.reportedList.contains(image)) {
-                const QString marker = doubtful ? CheckMarker : QString();
-                const int markedColour = doubtful ? 5 : 0;
-                if (resolved && identical) {
-                    const QString shown = destination.contains(u'～') ? destination : image;
-                    report(ImagePrefix + shown + QStringLiteral("（保存先に同一画像あり）"), 1);
-                } else if (resolved && shared) {
-                    report(ImagePrefix + image + QStringLiteral("（共用）"), 1);
-                } else if (resolved && util::BaseNameOf(destination) != util::BaseNameOf(image)) {
-                    report(ImagePrefix + destination + marker + QStringLiteral("（名前重複のため 名前を変更）"),
-                           doubtful ? 5 : 3);
-                } else if (resolved) {
-                    report(ImagePrefix + image + marker +
-                               (m_modes.displayMode ? QString() : QStringLiteral("（コピー）")),
-                           markedColour);
+    // Images of the same name from different addresses get different names.
+    bool nameFixed = false;
+    bool record = false;
+    QString pendingAddress;
+    if (resolved && !ref.sourceAddress.isEmpty()) {
+        const QString source = ref.sourceAddress.toLower();
+        AddressMap& addresses = m_lists.addressMap;
+        if (addresses.contains(source)) {
+            const QString given = addresses.nameOf(source);
+            if (!given.isEmpty())
+                destination = given;
+            nameFixed = true;
+        } else {
+            bool skip = false;
+            if (addresses.hasOtherWithLastPart(source)) {
+                if (result.candidateCount >= 0 || !m_lists.seenList.contains(key)) {
+                    destination = numberApart(destination, key, destinationFolder);
+                    nameFixed = true;
                 } else {
-                    report(ImagePrefix + image + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8);
+                    skip = true;
                 }
-                m_lists.reportedList.add(image);
+            }
+            if (!skip) {
+                pendingAddress = source;
+                record = true;
             }
         }
+    }
 
-        if (m_modes.imagesOnly || !changed)
-            return tagEnd;
+    bool identical = false;
+    if (!m_modes.displayMode) {
+        if (m_modes.useJpgOnly && util::ExtensionOf(destination) == QLatin1String("JPEG"))
+            destination = destination.left(destination.lastIndexOf(u'.')) + QLatin1String(".jpg");
+        if (resolved && !m_lists.copyList.contains(key) && !m_lists.seenList.contains(key)) {
+            destination = numberAgainstDestination(destination, key, destinationFolder, &identical);
+            record = true;
+            m_lists.givenNames.insert(key, destination);
+        } else if (resolved && !nameFixed && m_lists.givenNames.contains(key)) {
+            destination = m_lists.givenNames.value(key);
+        }
+    }
+    if (record)
+        m_lists.destinationMap.add(key, destination);
+    if (!pendingAddress.isEmpty())
+        m_lists.addressMap.add(pendingAddress, destination);
 
-        // The value runs from just after the "=" to the first blank, ">", CR or LF after its first
-        // character; it becomes the destination name in double quotes.
-        const int valueStart = positions.value(ref.valuePosition - 1) + 1;
-        const QString& scan = m_page.scanText();
-        int valueEnd = valueStart + 1;
-        while (valueEnd <= scan.size() && !isReplaceEnd(scan[valueEnd - 1]))
-            ++valueEnd;
-        if (valueStart <= 1 || valueEnd > scan.size())
+    if (!m_lists.copyList.contains(key)) {
+        bool shared = false;
+        if (m_lists.seenList.contains(key)) {
+            shared = true;
+        } else {
+            m_lists.seenList.add(key);
+            if (resolved && !identical)
+                m_lists.copyList.add(key);
+        }
+        if (!m_lists.reportedList.contains(image)) {
+            const QString marker = doubtful ? CheckMarker : QString();
+            const int markedColour = doubtful ? 5 : 0;
+            if (resolved && identical) {
+                const QString shown = destination.contains(clashSign()) ? destination : image;
+                report(ImagePrefix + shown + QStringLiteral("（保存先に同一画像あり）"), 1);
+            } else if (resolved && shared) {
+                report(ImagePrefix + image + QStringLiteral("（共用）"), 1);
+            } else if (resolved && util::BaseNameOf(destination) != util::BaseNameOf(image)) {
+                report(ImagePrefix + destination + marker + QStringLiteral("（名前重複のため 名前を変更）"),
+                       doubtful ? 5 : 3);
+            } else if (resolved) {
+                report(ImagePrefix + image + marker +
+                           (m_modes.displayMode ? QString() : QStringLiteral("（コピー）")),
+                       markedColour);
+            } else {
+                report(ImagePrefix + image + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8);
+            }
+            m_lists.reportedList.add(image);
+        }
+    }
+
+    return {false, resolved, destination};
+}
+
+int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const QString& tagText, QList<int> positions,
+                                      int tagEnd, const QString& destinationFolder, bool* copied) {
+    ReferenceRecord ref = m_resolver.extractReference(tagText, kind.attribute);
+    for (;;) {
+        if (ref.imageName.isEmpty()) {
+            // No file to copy: the value stays exactly as it was.
+            if (ref.kind == ReferenceKind::Other)
+                reportLeftAlone(ref, true);
             return tagEnd;
-        m_page.replace(valueStart, valueEnd - valueStart, u'"' + destination + u'"');
-        m_pageChanged = true;
+        }
+        const ImageDecision decision = decideImage(ref, destinationFolder);
+        if (decision.skipped)
+            return tagEnd;
+        const QString& destination = decision.destination;
+        if (copied && decision.resolved)
+            *copied = true;
+        if (m_modes.imagesOnly)
+            return tagEnd;
+        if (!decision.resolved) {
+            // Nothing is copied for it, so the copy keeps the value; only a base address the
+            // page loses is put into it.
+            return makeAbsolute(ref, positions, tagEnd);
+        }
+        const QString written = writtenReference(destination, ref.span.quote);
+        if (nameCopy(ref.span, positions, destination) == NoReplacement)
+            return tagEnd;
 
         // The attribute may be given again after the new value, within the same tag.
-        const int afterValue = valueStart + int(destination.size()) + 2;
+        const int afterValue = positions.value(ref.span.start - 1) + int(written.size());
         tagEnd = InStr(m_page.text(), QStringLiteral(">"), tagStart + 1);
         if (tagEnd == 0)
             tagEnd = m_page.length();
@@ -379,79 +440,445 @@ int ReferenceScanner::rewriteImageTag(const TagKind& kind, int tagStart, const Q
         int end = 0;
         const QString rest = mappedTagText(tagStart, &end, &positions);
         ref = m_resolver.extractReference(rest, kind.attribute, true);
-        if (ref.imageName.isEmpty())
-            return tagEnd;
     }
 }
 
-ReferenceScanner::Token ReferenceScanner::nextToken(int position) const {
-    const QString& text = m_page.scanText();
-    const int length = int(text.size());
-    Token t;
-    int p = position;
-    while (p <= length && (text[p - 1] == u' ' || text[p - 1] == u'\t' || text[p - 1] == u'\r' || text[p - 1] == u'\n'))
-        ++p;
-    if (p > length) {
-        t.next = p;
-        return t;
-    }
-    const QChar c = text[p - 1];
-    if (c == u'"') {
-        t.start = p + 1;
-        int q = t.start;
-        while (q <= length && text[q - 1] != u'"')
-            ++q;
-        t.last = q - 1;
-        t.next = q + 1;
-    } else if (!isTokenBreak(c)) {
-        t.start = p;
-        int q = p;
-        while (q <= length && !isTokenBreak(text[q - 1]))
-            ++q;
-        t.last = q - 1;
-        t.next = q;
-    } else {
-        t.start = p;
-        t.last = p;
-        t.next = p + 1;
-    }
-    t.text = util::Mid(text, t.start, t.last - t.start + 1);
-    t.text.remove(u'\r');
-    t.text.remove(u'\n');
-    return t;
-}
+namespace {
 
-int ReferenceScanner::rewriteLink(int tagStart, const QString& lowerTagText, int tagEnd) {
-    if (InStr(lowerTagText, QStringLiteral("href"), 3) == 0)
-        return tagEnd;
-    const int href = InStr(m_page.searchCopy(), QStringLiteral("href"), tagStart + 3);
-    if (href == 0 || href > tagEnd)
-        return tagEnd;
-    const Token equals = nextToken(href + 4);
-    if (equals.text != QLatin1String("="))
-        return tagEnd;
-    const Token link = nextToken(equals.next);
-    if (link.text.isEmpty() || link.start > tagEnd)
-        return tagEnd;
-    if (link.text.left(4).compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
-        return tagEnd;
-    if (!util::ExtensionOf(link.text).contains(QLatin1String("HTM")))
-        return tagEnd;
-    if (link.text.contains(u'/')) {
-        // The folder part goes: the link names the page beside the copy.
-        const int slash = util::LastIndexBefore(m_page.scanText(), QStringLiteral("/"), link.last);
-        if (slash >= link.start) {
-            const int removed = slash - link.start + 1;
-            m_page.remove(link.start, removed);
-            m_pageChanged = true;
-            tagEnd -= removed;
+// The position (1-based) of the "=" of the attribute `name` (lower case) in a lower-case tag
+// text, the attribute standing on its own (not "data-srcset"); 0 when it is missing. `nameAt`
+// gets the position of the name.
+int attributeEquals(const QString& lowerTag, const QString& name, int* nameAt = nullptr) {
+    int from = 1;
+    for (;;) {
+        const int at = InStr(lowerTag, name, from);
+        if (at == 0)
+            return 0;
+        from = at + 1;
+        const QChar before = at > 1 ? lowerTag[at - 2] : QChar(u' ');
+        if (!(before == u' ' || before == u'\t' || before == u'"' || before == u'\'' || before == u'/'))
+            continue;
+        const int eq = util::SkipBlanks(lowerTag, at + int(name.size()));
+        if (eq <= lowerTag.size() && lowerTag[eq - 1] == u'=') {
+            if (nameAt)
+                *nameAt = at;
+            return eq;
         }
     }
-    if (!m_modes.displayMode) {
-        const QString lastPart = link.text.mid(link.text.lastIndexOf(u'/') + 1).toLower();
-        m_lists.linkList.add(lastPart, util::FileNameOf(m_displayName).toLower());
+}
+
+// A name written into CSS: characters that would end an unquoted url() or its quotes escaped.
+QString cssReference(const QString& fileName, QChar quote) {
+    QString out;
+    for (QChar c : fileName) {
+        if (c == u'\\' || c == u'"' || c == u'\'' || c == u'(' || c == u')' || (quote.isNull() && c.isSpace()))
+            out += u'\\';
+        out += c;
     }
+    return out;
+}
+
+// Walks a page forward and tells whether a position stands in a <style> block or inside a tag
+// (whose text holds "style", for a style attribute). Positions must grow from call to call, so
+// a page costs one pass whatever the number of url() in it.
+class StyleContext {
+public:
+    explicit StyleContext(const QString& lower) : m_lower(lower) {}
+
+    bool inside(int at) { // 1-based
+        for (; m_next < at - 1; ++m_next) {
+            const QChar c = m_lower[m_next];
+            if (c == u'<') {
+                m_tagStart = m_next;
+                m_inTag = true;
+                if (QStringView(m_lower).mid(m_next, 6) == QLatin1String("<style"))
+                    m_inBlock = true;
+                else if (QStringView(m_lower).mid(m_next, 7) == QLatin1String("</style"))
+                    m_inBlock = false;
+            } else if (c == u'>') {
+                m_inTag = false;
+            }
+        }
+        if (m_inBlock)
+            return true;
+        return m_inTag && QStringView(m_lower).mid(m_tagStart, at - 1 - m_tagStart).contains(QLatin1String("style"));
+    }
+
+private:
+    const QString& m_lower;
+    qsizetype m_next = 0;
+    qsizetype m_tagStart = 0;
+    bool m_inTag = false;
+    bool m_inBlock = false;
+};
+
+} // namespace
+
+ReferenceScanner::LinkRelation ReferenceScanner::linkRelation(const QString& tagText, const QString& lowerTag) {
+    const int eq = attributeEquals(lowerTag, QStringLiteral("rel"));
+    if (eq == 0)
+        return LinkRelation::Other;
+    const QString rel = valueSpanAfter(tagText, eq).value.toLower();
+    if (rel.contains(QLatin1String("stylesheet")))
+        return LinkRelation::Stylesheet;
+    return rel.contains(QLatin1String("icon")) ? LinkRelation::Icon : LinkRelation::Other;
+}
+
+ReferenceRecord ReferenceScanner::referenceOf(const QString& value) const {
+    // The value as the attribute of a tag of its own, quoted with a quote it does not hold.
+    const QChar quote = value.contains(u'"') ? QChar(u'\'') : QChar(u'"');
+    return m_resolver.extractReference(QStringLiteral("src=") + quote + value + quote, QStringLiteral("src"));
+}
+
+QList<ReferenceScanner::SrcsetCandidate> ReferenceScanner::srcsetCandidates(const QString& tagText,
+                                                                           const QString& lowerTag,
+                                                                           ValueSpan* whole, int* nameAt) const {
+    QList<SrcsetCandidate> out;
+    const int eq = attributeEquals(lowerTag, QStringLiteral("srcset"), nameAt);
+    if (eq == 0)
+        return out;
+    const ValueSpan span = valueSpanAfter(tagText, eq);
+    if (whole)
+        *whole = span;
+    const QString& v = span.value;
+    qsizetype i = 0;
+    while (i < v.size()) {
+        while (i < v.size() && (v[i].isSpace() || v[i] == u','))
+            ++i;
+        if (i >= v.size())
+            break;
+        qsizetype j = i;
+        while (j < v.size() && !v[j].isSpace())
+            ++j;
+        SrcsetCandidate c;
+        c.url = v.mid(i, j - i);
+        bool endsHere = false;
+        while (c.url.endsWith(u',')) {
+            c.url.chop(1);
+            endsHere = true;
+        }
+        if (!endsHere) {
+            qsizetype k = v.indexOf(u',', j);
+            if (k < 0)
+                k = v.size();
+            c.descriptor = v.mid(j, k - j).trimmed();
+            j = k;
+        }
+        c.ref = referenceOf(c.url);
+        out.append(c);
+        i = j;
+    }
+    return out;
+}
+
+int ReferenceScanner::rewriteSrcset(int tagStart, const QString& destinationFolder, SrcsetFallback fallback) {
+    int end = 0;
+    QList<int> positions;
+    const QString tag = mappedTagText(tagStart, &end, &positions);
+    ValueSpan span;
+    int nameAt = 0;
+    const QList<SrcsetCandidate> candidates = srcsetCandidates(tag, lowerSameLength(tag), &span, &nameAt);
+    if (candidates.isEmpty())
+        return end;
+    QStringList rebuilt; // the copied candidates, naming their copies
+    for (const SrcsetCandidate& c : candidates) {
+        if (c.ref.imageName.isEmpty())
+            continue;
+        const ImageDecision decision = decideImage(c.ref, destinationFolder);
+        if (decision.skipped || !decision.resolved)
+            continue;
+        QString url = writtenReference(decision.destination, span.quote);
+        url = url.mid(1, url.size() - 2);
+        rebuilt.append(c.descriptor.isEmpty() ? url : url + u' ' + c.descriptor);
+    }
+    if (m_modes.imagesOnly)
+        return end;
+    int grown = NoReplacement;
+    if (!rebuilt.isEmpty()) {
+        // A browser picks any candidate, so the copy offers only those beside it.
+        const QString value = rebuilt.join(QStringLiteral(", "));
+        if (value != span.value) {
+            const QChar quote = span.quote.isNull() ? QChar(u'"') : span.quote;
+            grown = replaceValue(span, positions, quote + value + quote);
+        }
+    } else if (fallback == SrcsetFallback::Src ||
+               (fallback == SrcsetFallback::Picture && pictureImageCopied(tagStart))) {
+        // None of the set is beside the copy but a copied picture stands in for it: the set goes,
+        // so a browser shows that picture (for a <source>, the <img> of the <picture>).
+        int from = nameAt;
+        while (from > 1 && (tag[from - 2] == u' ' || tag[from - 2] == u'\t'))
+            --from;
+        ValueSpan attribute;
+        attribute.start = from;
+        attribute.end = span.end;
+        grown = replaceValue(attribute, positions, QString());
+    } else if (!m_baseAddress.isEmpty()) {
+        // The set stays; its relative candidates still need the base address the copy loses.
+        QStringList absolute;
+        for (const SrcsetCandidate& c : candidates) {
+            QString url = c.url;
+            if (c.ref.kind == ReferenceKind::Local)
+                url = m_baseAddress.resolved(QUrl(lookupForm(c.url, false))).toString().replace(u',', QStringLiteral("%2C"));
+            absolute.append(c.descriptor.isEmpty() ? url : url + u' ' + c.descriptor);
+        }
+        const QChar quote = span.quote.isNull() ? QChar(u'"') : span.quote;
+        QString value = absolute.join(QStringLiteral(", "));
+        value.replace(u'&', QStringLiteral("&amp;"));
+        if (value != span.value)
+            grown = replaceValue(span, positions, quote + value + quote);
+    }
+    if (grown == NoReplacement)
+        return end;
+    m_pageChanged = true;
+    return end + grown;
+}
+
+bool ReferenceScanner::pictureImageCopied(int sourceStart) const {
+    const QString& lower = m_page.searchCopy();
+    const int img = InStr(lower, QStringLiteral("<img"), sourceStart + 1);
+    const int close = InStr(lower, QStringLiteral("</picture"), sourceStart + 1);
+    if (img == 0 || (close != 0 && close < img))
+        return false;
+    int end = 0;
+    const ReferenceRecord ref = m_resolver.extractReference(tagText(m_page.scanText(), img, &end), QStringLiteral("src"));
+    if (ref.imageName.isEmpty())
+        return false;
+    // The <img> pass ran first: a copied src names its copy already.
+    if (m_lists.destinationMap.nameTakenByOther(ref.lookup, QString()))
+        return true;
+    QString name = ref.imageName;
+    return m_resolver.resolveReference(ref, name).found;
+}
+
+QList<ReferenceScanner::CssUrl> ReferenceScanner::cssUrls(const PageText& text, CssPlace place) {
+    QList<CssUrl> out;
+    const QString& scan = text.scanText();
+    StyleContext context(text.searchCopy());
+    int from = 1;
+    for (;;) {
+        const int at = InStr(text.searchCopy(), QStringLiteral("url("), from);
+        if (at == 0)
+            return out;
+        from = at + 4;
+        if (place == CssPlace::Page && !context.inside(at))
+            continue;
+        int p = at + 4; // 1-based: the character after "("
+        while (p <= scan.size() && scan[p - 1].isSpace())
+            ++p;
+        QChar quote;
+        if (p <= scan.size() && (scan[p - 1] == u'"' || scan[p - 1] == u'\'')) {
+            quote = scan[p - 1];
+            ++p;
+        }
+        int q = p;
+        while (q <= scan.size() && (quote.isNull() ? scan[q - 1] != u')' && !scan[q - 1].isSpace() : scan[q - 1] != quote))
+            ++q;
+        if (q > scan.size())
+            return out;
+        out.append({p, q - p, quote, util::Mid(scan, p, q - p)});
+        from = q;
+    }
+}
+
+void ReferenceScanner::rewriteCssUrls(PageText& text, CssPlace place, const QString& destinationFolder) {
+    // Decided in page order (names and console lines follow it), replaced from the end so the
+    // positions of the others stay.
+    const QList<CssUrl> urls = cssUrls(text, place);
+    QList<QPair<CssUrl, QString>> replacements;
+    for (const CssUrl& url : urls) {
+        // In a page the value may stand in an attribute, with its entities.
+        const ReferenceRecord ref = referenceOf(url.value);
+        if (ref.imageName.isEmpty())
+            continue;
+        const ImageDecision decision = decideImage(ref, destinationFolder);
+        if (decision.skipped || !decision.resolved || m_modes.imagesOnly)
+            continue;
+        QString written = cssReference(decision.destination, url.quote);
+        if (place == CssPlace::Page)
+            written.replace(u'&', QStringLiteral("&amp;"));
+        if (written != url.value)
+            replacements.append({url, written});
+    }
+    for (auto it = replacements.crbegin(); it != replacements.crend(); ++it) {
+        text.replace(it->first.start, it->first.length, it->second);
+        if (&text == &m_page)
+            m_pageChanged = true;
+    }
+}
+
+int ReferenceScanner::rewriteStylesheet(const QString& tagText, const QList<int>& positions, int tagEnd,
+                                        const QString& destinationFolder) {
+    const ReferenceRecord ref = m_resolver.extractReference(tagText, QStringLiteral("href"));
+    const ResolutionResult sheet = m_resolver.resolveBesidePage(ref, ImageResolver::Wanted::Stylesheet);
+    if (!sheet.found)
+        return tagEnd;
+    const QString source = util::JoinPath(m_folders.viewFolder, sheet.resolvedFile);
+    const auto bytes = platform::readFile(source);
+    if (!bytes)
+        return tagEnd;
+    // The sheet's own references start from its folder; its images are copied beside the page
+    // like the page's, and the copy of the sheet beside them names them.
+    PageText css;
+    css.setBytes(*bytes);
+    const QString page = m_resolver.sourcePage();
+    m_resolver.setSourcePage(source);
+    m_resolver.setAnyFile(true);
+    rewriteCssUrls(css, CssPlace::Stylesheet, destinationFolder);
+    m_resolver.setAnyFile(false);
+    m_resolver.setSourcePage(page);
+    if (m_modes.imagesOnly)
+        return tagEnd;
+
+    const QByteArray out = css.bytes();
+    const QString name = safeFileName(util::FileNameOf(source));
+    QString taken = name;
+    bool identical = false;
+    for (int n = 0; n <= LastNumber; ++n) {
+        taken = n == 0 ? name : numberedName(name, clashSign(), n);
+        const QString path = util::JoinPath(destinationFolder, taken);
+        if (!fileExists(path))
+            break;
+        if (platform::readFile(path).value_or(QByteArray()) == out) {
+            identical = true;
+            break;
+        }
+    }
+    if (identical) {
+        report(StylesheetPrefix + sheet.resolvedFile + QStringLiteral("（保存先に同一内容あり）"), 1);
+    } else {
+        if (!platform::writeFile(util::JoinPath(destinationFolder, taken), out))
+            return tagEnd;
+        report(StylesheetPrefix + sheet.resolvedFile + QStringLiteral("（コピー）"), 0);
+    }
+    const int grown = nameCopy(ref.span, positions, taken);
+    return grown == NoReplacement ? tagEnd : tagEnd + grown;
+}
+
+int ReferenceScanner::nameCopy(const ValueSpan& span, const QList<int>& positions, const QString& name) {
+    // The value is written only where it says something else.
+    const QString written = writtenReference(name, span.quote);
+    if (written.mid(1, written.size() - 2) == span.value)
+        return NoReplacement;
+    const int grown = replaceValue(span, positions, written);
+    if (grown != NoReplacement)
+        m_pageChanged = true;
+    return grown;
+}
+
+int ReferenceScanner::replaceValue(const ValueSpan& span, const QList<int>& positions, const QString& with) {
+    if (!span.isValid() || span.start > positions.size() || span.end - 1 > positions.size() || span.end <= span.start)
+        return NoReplacement;
+    // The span may hold line breaks in the page (quoted values); they go with the old value.
+    const int first = positions.at(span.start - 1);
+    const int last = positions.at(span.end - 2);
+    m_page.replace(first, last - first + 1, with);
+    return int(with.size()) - (last - first + 1);
+}
+
+int ReferenceScanner::makeAbsolute(const ReferenceRecord& ref, const QList<int>& positions, int tagEnd) {
+    if (m_baseAddress.isEmpty() || ref.kind != ReferenceKind::Local)
+        return tagEnd;
+    const QString address = m_baseAddress.resolved(QUrl(lookupForm(ref.span.value, false))).toString();
+    if (address.isEmpty())
+        return tagEnd;
+    QString escaped = address;
+    escaped.replace(u'&', QStringLiteral("&amp;"));
+    const QChar quote = ref.span.quote.isNull() ? QChar(u'"') : ref.span.quote;
+    escaped.replace(quote, quote == u'"' ? QStringLiteral("%22") : QStringLiteral("%27"));
+    const int grown = replaceValue(ref.span, positions, quote + escaped + quote);
+    if (grown == NoReplacement)
+        return tagEnd;
+    m_pageChanged = true;
+    return tagEnd + grown;
+}
+
+void ReferenceScanner::reportLeftAlone(const ReferenceRecord& ref, bool scroll) {
+    report(ImagePrefix + shownValue(ref.span.value) + u'\t' + LeftAsItWas, 8, scroll);
+}
+
+QString ReferenceScanner::clashSign() const {
+    // A page whose encoding cannot hold "～" (ISO-8859-1, ASCII) would name "a?01.gif".
+    return m_page.canHold(QChar(0xFF5E)) ? QStringLiteral("～") : QStringLiteral("_");
+}
+
+int ReferenceScanner::rewriteLink(const QString& tagText, const QString& lowerTagText, const QList<int>& positions,
+                                  int tagEnd, const QString& destinationFolder) {
+    const int href = InStr(lowerTagText, QStringLiteral("href"), 3);
+    if (href == 0)
+        return tagEnd;
+    const int equals = util::SkipBlanks(lowerTagText, href + 4);
+    if (equals > lowerTagText.size() || lowerTagText[equals - 1] != u'=')
+        return tagEnd;
+    ReferenceRecord link;
+    link.span = valueSpanAfter(tagText, equals);
+    if (!link.span.isValid())
+        return tagEnd;
+    link.lookup = lookupForm(link.span.value, true);
+    link.kind = kindOf(link.lookup);
+    if (link.kind != ReferenceKind::Local || link.lookup.left(4).compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        return tagEnd;
+    if (!util::ExtensionOf(link.lookup).contains(QLatin1String("HTM")))
+        return tagEnd;
+    const QString lastPart = link.lookup.mid(link.lookup.lastIndexOf(u'/') + 1);
+    // The copy can name the page beside it only when that page is there: saved in this batch or
+    // already in the destination. Any other link keeps its value.
+    const bool beside = m_lists.batchPages.contains(lastPart.toLower()) ||
+                        fileExists(util::JoinPath(destinationFolder, lastPart));
+    if (!beside)
+        return makeAbsolute(link, positions, tagEnd);
+    if (link.lookup.contains(u'/')) {
+        // The folder part goes: the characters of the written value up to its last separator.
+        const QString& written = link.span.value;
+        qsizetype stop = written.size();
+        for (QChar c : {u'?', u'#'}) {
+            const qsizetype at = written.indexOf(c);
+            if (at >= 0 && at < stop)
+                stop = at;
+        }
+        qsizetype slash = stop - 1;
+        while (slash >= 0 && written[slash] != u'/' && written[slash] != u'\\')
+            --slash;
+        if (slash >= 0) {
+            const int from = link.span.start + (link.span.quote.isNull() ? 0 : 1);
+            ValueSpan cut;
+            cut.start = from;
+            cut.end = from + int(slash) + 1;
+            const int grown = replaceValue(cut, positions, QString());
+            if (grown != NoReplacement) {
+                m_pageChanged = true;
+                tagEnd += grown;
+            }
+        }
+    }
+    if (!m_modes.displayMode)
+        m_lists.linkList.add(lastPart.toLower(), util::FileNameOf(m_displayName).toLower(), linkTarget(link.lookup));
     return tagEnd;
+}
+
+QString ReferenceScanner::linkTarget(const QString& lookup) const {
+    const QString address = m_resolver.pageAddress();
+    if (!address.isEmpty()) {
+        const QUrl page(QStringLiteral("http://") + address);
+        const QString full = page.resolved(QUrl(lookup)).toString(QUrl::RemoveScheme | QUrl::RemoveFragment);
+        return (full.startsWith(QLatin1String("//")) ? full.mid(2) : full).toLower();
+    }
+    return pageKeyOf(util::JoinPath(util::ParentFolder(m_resolver.sourcePage()), lookup));
+}
+
+QString ReferenceScanner::pageKeyOf(const QString& path) {
+    // The path with "." and ".." worked out, in lower case.
+    QString p = path;
+    p.replace(u'/', u'\\');
+    QStringList kept;
+    for (const QString& part : p.split(u'\\')) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..") && !kept.isEmpty())
+            kept.removeLast();
+        else
+            kept.append(part);
+    }
+    return kept.join(u'\\').toLower();
 }
 
 void ReferenceScanner::copyImages(const QString& destinationFolder) {

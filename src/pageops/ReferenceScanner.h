@@ -7,8 +7,14 @@
 //  - rewritePage(): the rewriting scan; decides the name every image gets in the destination
 //    folder (numbered with "_" when two addresses give the same name, with "～" when a different
 //    file of that name is already there, or recognised as already there), rewrites the references
-//    so they name the image's new file directly, cuts the folder part off links to local pages,
-//    and writes the page. copyImages() then copies the images of the copy list.
+//    so they name the image's new file directly, cuts the folder part off links to pages that are
+//    beside the copy, and writes the page. copyImages() then copies the images of the copy list.
+//
+// Pictures are found in src, href, background, srcset (also of a <picture>'s <source>), icon
+// links, url() of style attributes and <style> blocks, and linked stylesheets (copied beside the
+// page with their own images). A value changes only when the file it names is copied or already
+// in the destination; only the characters of the value change, the rest of the page keeps its
+// bytes. Every other value (remote, "data:", missing files) stays as written.
 //
 // The scanner holds the page read last (PageText) and the batch lists (BatchLists); the operation
 // that starts a batch calls resetBatch(). The main window owns one scanner for the view folder
@@ -19,10 +25,12 @@
 #include "pageops/BatchLists.h"
 #include "pageops/ImageResolver.h"
 #include "pageops/PageText.h"
+#include "pageops/ReferenceRecord.h"
 #include "pageops/ScanModes.h"
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 namespace catalogue {
 struct FolderState;
@@ -54,7 +62,9 @@ public:
     // Reads a page. Unless quiet reading, first adds the console line "HTMﾌｧｲﾙ [" + display name +
     // "]" (its number is fileLine()). Returns false when the file cannot be read; the page is
     // then empty and the line "　　… ファイル無し" follows.
-    bool readPage(const QString& pageFile, const QString& displayName);
+    // `sourceFile` is the page's own file when `pageFile` is a copy of it (a save reads a
+    // temporary copy in the destination); relative references start from its folder.
+    bool readPage(const QString& pageFile, const QString& displayName, const QString& sourceFile = QString());
     void listImages();
     // Rewrites the page read last and writes it to `targetPath` (unless images only, or in display
     // mode outside a cache view when nothing changed). Leaves the copy list and the destination
@@ -77,23 +87,85 @@ private:
         QString opening;
         QString attribute;
     };
-    struct Token {
-        QString text;
-        int start = 0; // first character of the token's content
-        int last = 0;  // last character of the token's content
-        int next = 0;  // where the next token search starts
-    };
 
     static const QList<TagKind>& tagKinds();
     static bool isImageTag(const TagKind& kind, const QString& lowerTagText);
+    // A link tag whose href names a page is a link, whatever else its text holds.
+    bool namesPage(const TagKind& kind, const QString& tagText) const;
     QString mappedTagText(int start, int* end, QList<int>* positions) const;
-    Token nextToken(int position) const;
 
+    struct ImageDecision {
+        bool skipped = false;  // the doubtful-image question was answered No: nothing is recorded
+        bool resolved = false; // a file is copied for it (or is already in the destination)
+        QString destination;   // its name in the destination folder
+    };
+    // Resolves one image reference, gives it its name in the destination folder, records it in
+    // the batch lists and reports it in the console.
+    ImageDecision decideImage(const ReferenceRecord& ref, const QString& destinationFolder);
+    // `copied` (when given) is set when the tag's image was copied.
     int rewriteImageTag(const TagKind& kind, int tagStart, const QString& tagText, QList<int> positions, int tagEnd,
-                        const QString& destinationFolder);
-    int rewriteLink(int tagStart, const QString& lowerTagText, int tagEnd);
+                        const QString& destinationFolder, bool* copied = nullptr);
+
+    enum class LinkRelation { Icon, Stylesheet, Other };
+    static LinkRelation linkRelation(const QString& tagText, const QString& lowerTag);
+    // A bare value (a srcset candidate, a CSS url()) read as the reference of an attribute.
+    ReferenceRecord referenceOf(const QString& value) const;
+    struct SrcsetCandidate {
+        QString url;
+        QString descriptor; // "2x", "480w" or empty
+        ReferenceRecord ref;
+    };
+    QList<SrcsetCandidate> srcsetCandidates(const QString& tagText, const QString& lowerTag,
+                                            ValueSpan* whole = nullptr, int* nameAt = nullptr) const;
+    // What a browser shows when the srcset goes: the tag's own copied src, the <img> of a
+    // <picture> (for a <source>), or nothing known.
+    enum class SrcsetFallback { Src, Picture, None };
+    // The srcset names the copies of the candidates that were copied, and only those. When none
+    // was but a copied picture stands in for the set (the tag's src, or the <img> of the
+    // <picture> of a <source>), the srcset attribute is dropped so that a browser without the
+    // network shows that picture; otherwise it stays as it was.
+    int rewriteSrcset(int tagStart, const QString& destinationFolder, SrcsetFallback fallback);
+    // The <img> that follows a <source> in its <picture> names a file that is copied.
+    bool pictureImageCopied(int sourceStart) const;
+    enum class CssPlace { Page, Stylesheet };
+    struct CssUrl {
+        int start = 0; // 1-based, the first character of the value inside url( ) and its quotes
+        int length = 0;
+        QChar quote;
+        QString value;
+    };
+    // The url() values of a page's <style> blocks and style attributes, or of a stylesheet.
+    static QList<CssUrl> cssUrls(const PageText& text, CssPlace place);
+    // The url() values of a <style> block or style attribute (in a page) or of a whole
+    // stylesheet whose image is copied name that copy.
+    void rewriteCssUrls(PageText& text, CssPlace place, const QString& destinationFolder);
+    // A linked stylesheet found beside the page is copied beside the copy with its own url()
+    // images copied and named; the link names the copy.
+    int rewriteStylesheet(const QString& tagText, const QList<int>& positions, int tagEnd,
+                          const QString& destinationFolder);
+    void listReference(const ReferenceRecord& ref);
+    // The page a link names, as LinkList::Record::target holds it.
+    QString linkTarget(const QString& lookup) const;
+
+public:
+    // A page file as a link target: the path with "." and ".." worked out, lower case.
+    static QString pageKeyOf(const QString& path);
+
+private:
+    int rewriteLink(const QString& tagText, const QString& lowerTagText, const QList<int>& positions, int tagEnd,
+                    const QString& destinationFolder);
+    // Replaces the characters of `span` (positions of the tag text) in the page; returns how
+    // much the page grew, or NoReplacement.
+    int replaceValue(const ValueSpan& span, const QList<int>& positions, const QString& with);
+    // Makes the value of `span` name the copy `name`; NoReplacement when it did already.
+    int nameCopy(const ValueSpan& span, const QList<int>& positions, const QString& name);
+    // A relative value the copy keeps, made absolute against the page's removed base address.
+    int makeAbsolute(const ReferenceRecord& ref, const QList<int>& positions, int tagEnd);
+    void reportLeftAlone(const ReferenceRecord& ref, bool scroll);
+    // "～" for numbered names, or "_" when the page's encoding cannot hold it.
+    QString clashSign() const;
     QString numberAgainstDestination(const QString& name, const QString& image, const QString& destinationFolder,
-                                     bool* identical, bool* changed) const;
+                                     bool* identical) const;
     QString numberApart(const QString& name, const QString& image, const QString& destinationFolder) const;
     void report(const QString& text, int colour, bool scroll = true);
     void clearAllAnswer();
@@ -110,6 +182,7 @@ private:
     bool m_readFailed = false;
     bool m_pageChanged = false;
     int m_fileLine = -1;
+    QUrl m_baseAddress; // the page's <base href>, removed from the copy
 };
 
 } // namespace pageops

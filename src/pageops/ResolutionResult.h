@@ -8,7 +8,8 @@ namespace pageops {
 
 struct ResolutionResult {
     bool found = false;
-    // Relative to the view folder, lower case, without a leading "\" ("cache3\logo.gif", "logo.gif").
+    // Relative to the view folder, without a leading "\" ("cache3\logo.gif", "logo.gif"); lower
+    // case from the image list, in the letter case of the disk when found beside the page.
     QString resolvedFile;
     // 0 nothing found, 1 sure, above 1 that many files may be the image; negative in a cache view,
     // where even one candidate found by name alone is doubtful.

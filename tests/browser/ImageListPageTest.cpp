@@ -172,6 +172,20 @@ TEST_F(ImageListPageTest, SizeAndDateOrdersWriteTheirOwnPages) {
     EXPECT_EQ(state.listPageNumber, 0); // the list page numbering is not touched
 }
 
+TEST_F(ImageListPageTest, LaterPictureTypesFollowInABlockOfTheirOwn) {
+    makeFile(QStringLiteral("a.gif"), 10, at(2000, 1, 1, 0, 0, 0));
+    for (const char* name : {"logo.PNG", "photo.webp", "plan.svg", "scan.bmp", "favicon.ico"})
+        makeFile(QString::fromLatin1(name), 10, at(2000, 1, 1, 0, 0, 0));
+    makeFile(QStringLiteral("notes.txt"), 10, at(2000, 1, 1, 0, 0, 0));
+
+    const QString page = ImageListPage(state, ui).build(folder, 0);
+
+    EXPECT_EQ(links(pageLines(page)),
+              (QStringList{QStringLiteral("<br>"), QStringLiteral("a.gif"), QStringLiteral("<br>"),
+                           QStringLiteral("favicon.ico"), QStringLiteral("logo.PNG"), QStringLiteral("photo.webp"),
+                           QStringLiteral("plan.svg"), QStringLiteral("scan.bmp")}));
+}
+
 TEST_F(ImageListPageTest, NamesThatWouldBreakTheLineAreEscaped) {
     makeFile(QStringLiteral("a b&<x>.jpg"), 1, at(2000, 1, 1, 0, 0, 0));
     const QString page = ImageListPage(state, ui).build(folder, 0);

@@ -60,7 +60,7 @@ TEST(FolderScan, AFolderWithoutCacheSubfoldersListsItsOwnPages) {
     EXPECT_EQ(s.paths(), QStringList({QStringLiteral("\\b.shtml"), QStringLiteral("\\Page.HTM")}));
     EXPECT_EQ(s.texts.scan.scanList.relativePathOfSerial(1), QStringLiteral("Page.HTM"));
     EXPECT_EQ(s.texts.scan.scanList.indexOfPath(QStringLiteral("\\page.htm")), 1);
-    EXPECT_EQ(s.texts.scan.imageList.paths(), QStringList({QStringLiteral("\\pic.jpeg")}));
+    EXPECT_EQ(s.texts.scan.imageList.paths(), QStringList({QStringLiteral("\\pic.jpeg"), QStringLiteral("\\pic.png")}));
     EXPECT_EQ(s.texts.scan.cacheIndex.text(), QStringLiteral("\r")) << "no index: not a browser cache";
     EXPECT_FALSE(s.folders.cacheView);
     EXPECT_TRUE(s.folders.rescanned);

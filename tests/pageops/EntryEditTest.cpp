@@ -536,7 +536,9 @@ private slots:
         writeHost(hostPath(QStringLiteral("p.htm")), QByteArray("<HTML><HEAD></HEAD>x\0tail", 25));
         cursor(0, 0);
         run(QStringLiteral("MENUEMODT"), {QStringLiteral("Neu")});
-        QCOMPARE(readHost(hostPath(QStringLiteral("p.htm"))), QByteArray("<HTML><title>Neu</title><HEAD></HEAD>x"));
+        // A zero byte is part of the page: what follows it stays.
+        QCOMPARE(readHost(hostPath(QStringLiteral("p.htm"))),
+                 QByteArray("<HTML><title>Neu</title><HEAD></HEAD>x\0tail", 43));
     }
 
     void copyCommands() {

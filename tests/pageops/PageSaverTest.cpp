@@ -49,7 +49,7 @@ TEST_F(PageSaverTest, IdenticalPageAndImagesWriteNothing) {
 TEST_F(PageSaverTest, ClashingPageIsNumberedRecordedAndLinkedTo) {
     const SaveRow first = page(QStringLiteral("page.htm"), "<p>new page</p>", QStringLiteral("host/dir/page.htm"));
     const SaveRow second =
-        page(QStringLiteral("other.htm"), "<a href=\"sub/page.htm\">x</a>", QStringLiteral("host/dir/other.htm"));
+        page(QStringLiteral("other.htm"), "<a href=\"../dir/page.htm\">x</a>", QStringLiteral("host/dir/other.htm"));
     writeFile(QStringLiteral("dest/page.htm"), "<p>a different page</p>");
 
     saveAll({first, second});
@@ -67,6 +67,53 @@ TEST_F(PageSaverTest, ClashingPageIsNumberedRecordedAndLinkedTo) {
     EXPECT_TRUE(texts.urlList.isChanged());
     EXPECT_FALSE(exists(dest(QStringLiteral("TEMP.HTM"))));
     EXPECT_TRUE(ui.texts().contains(QStringLiteral(" 2個のホームページをコピーしました")));
+}
+
+TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
+    // Two sites' index.htm in one save: each link names the copy of its own site's page.
+    const struct {
+        const char* address; // of the linking page, or nullptr for a folder of saved pages
+        const char* link;
+        const char* linked; // what the copy's link names
+    } cases[] = {
+        {"a.host/index.htm", "index.htm", "index.htm"},
+        {"b.host/dir/page.htm", "../index.htm", "index～01.htm"},
+        {"b.host/page.htm", "http://a.host/index.htm", "http://a.host/index.htm"},
+        {nullptr, "index.htm", "index～01.htm"},
+        {nullptr, "../a/index.htm", "index.htm"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString folder = QStringLiteral("dest%1").arg(++n);
+        QDir(m_dir.path()).mkpath(folder);
+        const QString target = platform::windowsPath(m_dir.path() + u'/' + folder);
+        const bool addresses = c.address != nullptr;
+        // A page below the view folder and its row.
+        const auto row = [&](const char* path, const QByteArray& bytes, const QString& address) {
+            writeFile(QStringLiteral("view/") + QString::fromLatin1(path), bytes);
+            const QString relative = QString::fromLatin1(path).replace(u'/', u'\\');
+            return SaveRow{-1, QString(), addresses ? address : QString(), util::FileNameOf(relative), relative};
+        };
+        const SaveRow a = row("a/index.htm", "<p>site a</p>", QStringLiteral("a.host/index.htm"));
+        const SaveRow b = row("b/index.htm", "<p>site b</p>", QStringLiteral("b.host/index.htm"));
+        const SaveRow linking = row("b/page.htm", QByteArray("<a href=\"") + c.link + "\">x</a>",
+                                    QString::fromLatin1(c.address ? c.address : ""));
+        saver().savePages({a, b, linking}, target, target, false);
+        EXPECT_EQ(readBack(util::JoinPath(target, QStringLiteral("index～01.htm"))), QByteArray("<p>site b</p>"));
+        EXPECT_EQ(platform::decode(readBack(util::JoinPath(target, QStringLiteral("page.htm"))), platform::Encoding::Utf8),
+                  QStringLiteral("<a href=\"") + QString::fromUtf8(c.linked) + QStringLiteral("\">x</a>"));
+    }
+}
+
+TEST_F(PageSaverTest, APageThatCannotHoldTheTildeLinksToTheNumberedCopyEscaped) {
+    const SaveRow first = page(QStringLiteral("page.htm"), "<p>new page</p>", QStringLiteral("host/page.htm"));
+    const SaveRow second = page(QStringLiteral("other.htm"), "<meta charset=iso-8859-1><a href='page.htm'>x</a>",
+                                QStringLiteral("host/other.htm"));
+    writeFile(QStringLiteral("dest/page.htm"), "<p>a different page</p>");
+    saveAll({first, second});
+    EXPECT_EQ(readBack(dest(QStringLiteral("other.htm"))),
+              QByteArray("<meta charset=iso-8859-1><a href='page%EF%BD%9E01.htm'>x</a>"));
 }
 
 TEST_F(PageSaverTest, CopiesKeepTheLetterCaseOfTheirNames) {

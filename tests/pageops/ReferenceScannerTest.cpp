@@ -3,6 +3,7 @@
 #include "pageops/DoubtfulImageAsker.h"
 #include "pageops/FileTests.h"
 #include "pageops/ReferenceScanner.h"
+#include "SavedCopyChecker.h"
 #include "platform/TextCodec.h"
 
 #include <QDirIterator>
@@ -139,13 +140,19 @@ TEST_F(ReferenceScannerTest, JpegBecomesJpgOnlyOutsideDisplayMode) {
     EXPECT_EQ(out, QByteArray("<img src=\"photo.jpeg\">"));
 }
 
-TEST_F(ReferenceScannerTest, LinksLoseTheirFolderAndAreListed) {
+TEST_F(ReferenceScannerTest, LinksLoseTheirFolderOnlyWhenThePageIsBesideTheCopy) {
     addImage(QStringLiteral("big.gif"));
+    writeFile(QStringLiteral("dest/q.html"), "saved before");
+    scanner().lists().batchPages.insert(QStringLiteral("page2.htm"));
     const QByteArray out =
         save(QStringLiteral("p.htm"), "<a href=\"sub/page2.htm\">x</a><a href=\"http://h/a/b.htm\">y</a>"
-                                      "<a href=\"pics/big.gif\">z</a><a href = dir/q.html>w</a><abbr title=t>");
+                                      "<a href=\"pics/big.gif\">z</a><a href = dir/q.html>w</a><abbr title=t>"
+                                      "<a href='sub/page2.htm#part'>v</a><a href=\"other/page3.htm\">u</a>"
+        "<a class=\"icon\" href=\"sub/page2.htm\">t</a><a title=\"logo.gif\" href=\"sub/page2.htm\">s</a>");
     EXPECT_EQ(out, QByteArray("<a href=\"page2.htm\">x</a><a href=\"http://h/a/b.htm\">y</a>"
-                              "<a href=\"big.gif\">z</a><a href = q.html>w</a><abbr title=t>"));
+                              "<a href=\"big.gif\">z</a><a href = q.html>w</a><abbr title=t>"
+                              "<a href='page2.htm#part'>v</a><a href=\"other/page3.htm\">u</a>"
+                              "<a class=\"icon\" href=\"page2.htm\">t</a><a title=\"logo.gif\" href=\"page2.htm\">s</a>"));
     const auto& links = scanner().lists().linkList;
     EXPECT_EQ(links.text(), QString(QChar(13) + QStringLiteral("page2.htm") + QChar(2) + QStringLiteral("p.htm") +
                                     QChar(13) + QStringLiteral("q.html") + QChar(2) + QStringLiteral("p.htm")));
@@ -159,6 +166,21 @@ TEST_F(ReferenceScannerTest, BodyBackgroundIsAnImageOnlyWithAnImageName) {
     scanner().listImages();
     EXPECT_EQ(console.texts(), QStringList({QStringLiteral("HTMﾌｧｲﾙ [p.htm]"), Img + QStringLiteral("back.gif")}));
     EXPECT_EQ(scanner().lists().copyList.entries(), QStringList{QStringLiteral("back.gif")});
+}
+
+TEST_F(ReferenceScannerTest, ListingReportsPicturesOfEveryPlace) {
+    writeFile(QStringLiteral("view/img/a.png"), "PNG-a");
+    writeFile(QStringLiteral("view/img/b.webp"), "WEBP-b");
+    writeFile(QStringLiteral("view/img/c.svg"), "<svg/>");
+    writeFile(QStringLiteral("view/p.htm"), "<link rel=icon href=img/c.svg><img src=\"img/a.png\" srcset=\"img/b.webp 2x\">"
+                                            "<div style=\"background:url(img/b.webp)\"><img src=\"data:image/gif;base64,R0\">");
+    scanner().readPage(folders.viewFolder + QStringLiteral("\\p.htm"), QStringLiteral("p.htm"));
+    scanner().listImages();
+    EXPECT_EQ(console.texts(), QStringList({QStringLiteral("HTMﾌｧｲﾙ [p.htm]"), Img + QStringLiteral("img\\a.png"),
+                                            Img + QStringLiteral("img\\b.webp"),
+                                            Img + QStringLiteral("data:image/gif;base64,R0\t(元の参照のまま)"),
+                                            Img + QStringLiteral("img\\c.svg")}));
+    EXPECT_EQ(scanner().lists().copyList.size(), 3);
 }
 
 TEST_F(ReferenceScannerTest, ListingReportsMissingImagesAndDeleteListingMarks) {
@@ -222,14 +244,21 @@ TEST_F(ReferenceScannerTest, AttributeGivenTwiceIsRewrittenInBothPlaces) {
     EXPECT_EQ(scanner().lists().copyList.size(), 2);
 }
 
-TEST_F(ReferenceScannerTest, BaseTagIsRemoved) {
-    const QByteArray out = save(QStringLiteral("p.htm"), "<head><BASE HREF=\"http://h/d/\"></head><a href=sub/x.htm>");
-    EXPECT_EQ(out, QByteArray("<head></head><a href=x.htm>"));
+TEST_F(ReferenceScannerTest, BaseTagIsRemovedAndWhatStaysIsMadeAbsolute) {
+    addImage(QStringLiteral("here.gif"));
+    const QByteArray out = save(QStringLiteral("p.htm"), "<head><BASE HREF=\"http://h/d/\"></head><a href=sub/x.htm>"
+                                                         "<img src='i/gone.gif?a=1&amp;b=2'><img src=\"here.gif\">"
+                                                         "<img src=\"data:image/gif;base64,R0lG\">"
+                                                         "<img src=x.png srcset=\"i/x.png 2x, https://o/y.png 3x\">");
+    EXPECT_EQ(out, QByteArray("<head></head><a href=\"http://h/d/sub/x.htm\"><img src='http://h/d/i/gone.gif?a=1&amp;b=2'>"
+                              "<img src=\"here.gif\"><img src=\"data:image/gif;base64,R0lG\">"
+                              "<img src=\"http://h/d/x.png\" srcset=\"http://h/d/i/x.png 2x, https://o/y.png 3x\">"));
 }
 
 TEST_F(ReferenceScannerTest, NamesFromPageContentStayInTheDestination) {
+    addImage(QStringLiteral("evil.gif"));
     const QByteArray out = save(QStringLiteral("p.htm"), "<img src=\"c:..\\evil.gif\"><img src=\"x/..\">");
-    EXPECT_EQ(out, QByteArray("<img src=\"evil.gif\"><img src=\"_.\">"));
+    EXPECT_EQ(out, QByteArray("<img src=\"evil.gif\"><img src=\"x/..\">"));
     EXPECT_EQ(safeFileName(QStringLiteral("c:x.gif")), QStringLiteral("c_x.gif"));
     EXPECT_EQ(safeFileName(QStringLiteral("..")), QStringLiteral("_"));
 }
@@ -291,52 +320,225 @@ TEST(NumberedNameTest, PutsTheNumberBeforeTheExtension) {
     EXPECT_EQ(numberedName(QStringLiteral("x.tar.gz"), QStringLiteral("_"), 100), QStringLiteral("x.tar_100.gz"));
 }
 
-// Real pages: bytes between the tags stay exactly as they were in the copy.
-class CorpusPageTest : public ReferenceScannerTest {
-protected:
-    static QByteArray withoutTags(const QByteArray& bytes) {
-        QByteArray out = bytes;
-        out.replace(QByteArray("\n"), QByteArray()); // tags may span lines
-        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-        return QString::fromLatin1(out).remove(tag).toLatin1();
+// Value shapes as real pages write them. The images: a.gif in the view folder and images/b.png,
+// images/b c.png below it. Only a value whose image is copied changes, and only that value.
+TEST_F(ReferenceScannerTest, OnlyValuesOfCopiedImagesChange) {
+    const struct {
+        const char* page;
+        const char* copy; // nullptr: the same as the page
+        const char* consoleLine;
+    } cases[] = {
+        {"<img src='images/b.png'>", "<img src='b.png'>", "images\\b.png（コピー）"},
+        {"<img src=\"images/b.png\"/>", "<img src=\"b.png\"/>", "images\\b.png（コピー）"},
+        {"<img src=images/b.png/>", "<img src=\"b.png\"/>", "images\\b.png（コピー）"},
+        {"<img alt=\"two words\" src=\"images/b.png?v=2#x\" width=3>", "<img alt=\"two words\" src=\"b.png\" width=3>",
+         "images\\b.png（コピー）"},
+        {"<img src=\"images/b.png?v=2&amp;w=3\">", "<img src=\"b.png\">", "images\\b.png（コピー）"},
+        {"<img src=\"images\\b.png\">", "<img src=\"b.png\">", "images\\b.png（コピー）"},
+        {"<img src=\"\n  images/b.png\n\">", "<img src=\"b.png\">", "images\\b.png（コピー）"},
+        {"<img src=\"images/b%20c.png\">", "<img src=\"b c.png\">", "images\\b c.png（コピー）"},
+        {"<IMG SRC=Images/B.PNG>", "<IMG SRC=\"b.png\">", "images\\b.png（コピー）"},
+        {"<img src = 'a.gif'>", nullptr, "a.gif（コピー）"},
+        {"<img src=\"\">", nullptr, nullptr},
+        {"<img src=''>x", nullptr, nullptr},
+        {"<img src=\"missing/c.gif\">", nullptr, "c.gif\t(ﾌｧｲﾙ無し)"},
+        {"<img src=\"http://h/p/a.png\">", nullptr, "a.png\t(ﾌｧｲﾙ無し)"},
+        {"<img src=\"https://h/p/b.png\">", nullptr, "b.png\t(ﾌｧｲﾙ無し)"},
+        {"<img src=\"//h/p/b.png\">", nullptr, "b.png\t(ﾌｧｲﾙ無し)"},
+        {"<img src=\"data:image/jpeg;base64,/9j/4AAQ/2Q==\">", nullptr,
+         "data:image/jpeg;base64,/9j/4AAQ/2Q==\t(元の参照のまま)"},
+        {"<a href=\"javascript:show('x.gif')\">", nullptr, "javascript:show('x.gif')\t(元の参照のまま)"},
+        {"<a href=\"mailto:me@h.jpg\">", nullptr, "mailto:me@h.jpg\t(元の参照のまま)"},
+        {"<a href=\"#pic.gif\">", nullptr, nullptr},
+    };
+    addImage(QStringLiteral("a.gif"));
+    writeFile(QStringLiteral("view/images/b.png"), "PNG-b");
+    writeFile(QStringLiteral("view/images/b c.png"), "PNG-b-c");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        scanner().resetBatch();
+        console.lines.clear();
+        for (const char* copied : {"a.gif", "b.png", "b c.png"})
+            platform::deleteFile(dest(QString::fromLatin1(copied)));
+        const QString name = QStringLiteral("p%1.htm").arg(++n);
+        const QByteArray page = QByteArray("<p>") + c.page + "</p>";
+        const QByteArray out = save(name, page);
+        EXPECT_EQ(out, c.copy ? QByteArray("<p>") + c.copy + "</p>" : page);
+        if (c.consoleLine)
+            EXPECT_TRUE(console.texts().contains(Img + QString::fromUtf8(c.consoleLine))) << console.texts().join(u'|').toStdString();
+        else
+            EXPECT_EQ(console.lines.size(), 1) << console.texts().join(u'|').toStdString();
+        const CopyFigures f = checkSavedCopy(page, m_dir.path() + QStringLiteral("/view"), out, m_dir.path() + QStringLiteral("/dest"));
+        EXPECT_EQ(f.dangling, 0) << f.faults.join(u'\n').toStdString();
+        EXPECT_EQ(f.copied, c.copy ? 1 : 0);
     }
-    void checkPage(const QString& folder, const QString& pageName, int expectImages) {
-        const QString corpus = QStringLiteral(QUILB_CORPUS_DIR);
-        if (!QFileInfo::exists(corpus + u'/' + folder + u'/' + pageName))
-            GTEST_SKIP() << "the shared corpus is not at " << corpus.toStdString();
-        folders.viewFolder = platform::windowsPath(corpus + u'/' + folder);
-        for (const auto& e : platform::findFiles(folders.viewFolder + QStringLiteral("\\*.gif")))
-            scan.imageList.append(u'\\' + e.name.toLower());
-        const QString page = util::JoinPath(folders.viewFolder, pageName);
-        const QByteArray original = readBack(page);
-        ASSERT_TRUE(scanner().readPage(page, dest(QStringLiteral("copy.htm"))));
-        scanner().rewritePage(dest(QStringLiteral("copy.htm")), destination);
-        const QByteArray copy = readBack(dest(QStringLiteral("copy.htm")));
-        EXPECT_EQ(withoutTags(copy), withoutTags(original));
-        EXPECT_NE(copy, original);
-        EXPECT_EQ(scanner().lists().copyList.size(), expectImages);
-        scanner().copyImages(destination);
-        for (const QString& image : scanner().lists().copyList.entries())
-            EXPECT_TRUE(exists(dest(image))) << image.toStdString();
-        // Every image reference of the copy names a file beside it or a missing image.
-        static const QRegularExpression src(QStringLiteral("<img[^>]*src=\"([^\"]*)\""),
-                                            QRegularExpression::CaseInsensitiveOption);
-        auto it = src.globalMatch(QString::fromLatin1(copy));
-        int references = 0;
-        while (it.hasNext()) {
-            EXPECT_FALSE(it.next().captured(1).contains(u'/'));
-            ++references;
-        }
-        EXPECT_GT(references, 0);
-    }
-};
-
-TEST_F(CorpusPageTest, LibwwwPageWithLocalImages) {
-    checkPage(QStringLiteral("libwww-docs/Library/User/Architecture"), QStringLiteral("Architecture.html"), 2);
 }
 
-TEST_F(CorpusPageTest, ShiftJisHelpPage) {
-    checkPage(QStringLiteral("sakura-help-sjis/help/sakura/res"), QStringLiteral("HLP000005.html"), 0);
+// Images beside a page of a folder of saved pages, wherever they are below the view folder.
+TEST_F(ReferenceScannerTest, ImagesBesideThePageAreFoundFromItsOwnFolder) {
+    const struct {
+        const char* page;      // below the view folder
+        const char* reference; // the value on the page
+        const char* image;     // the file below the view folder, or nullptr when none may be used
+    } cases[] = {
+        {"p.htm", "page_files/x.png", "page_files/x.png"},
+        {"sub/p.htm", "../img/x.webp", "img/x.webp"},
+        {"sub/p.htm", "./images/x.svg", "sub/images/x.svg"},
+        {"sub/p.htm", "x.bmp", "sub/x.bmp"},
+        {"sub/deep/p.htm", "/img/x.ico", "img/x.ico"},
+        {"sub/p.htm", "../../outside.png", nullptr},
+        {"sub/p.htm", "images/notes.txt", nullptr},
+    };
+    writeFile(QStringLiteral("outside.png"), "above the view folder");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        scanner().resetBatch();
+        const QByteArray content = "image-" + QByteArray::number(++n);
+        const QString image = QString::fromUtf8(c.image ? c.image : "sub/images/notes.txt");
+        writeFile(QStringLiteral("view/") + image, content);
+        const QString page = writeFile(QStringLiteral("view/") + QString::fromUtf8(c.page),
+                                       QByteArray("<img src=\"") + c.reference + "\">");
+        const QString target = dest(QStringLiteral("copy%1.htm").arg(n));
+        ASSERT_TRUE(scanner().readPage(page, target));
+        scanner().rewritePage(target, destination);
+        scanner().copyImages(destination);
+        const QString name = QFileInfo(image).fileName();
+        if (c.image) {
+            EXPECT_EQ(readBack(target), "<img src=\"" + name.toUtf8() + "\">");
+            EXPECT_EQ(readBack(dest(name)), content);
+        } else {
+            EXPECT_EQ(readBack(target), QByteArray("<img src=\"") + c.reference + "\">");
+            EXPECT_FALSE(exists(dest(name)));
+        }
+    }
+}
+
+TEST_F(ReferenceScannerTest, TwoImagesOfOneNameFromTwoFoldersAreCopiedApart) {
+    writeFile(QStringLiteral("view/a/x.png"), "from-a");
+    writeFile(QStringLiteral("view/b/x.png"), "from-b");
+    const QByteArray out = save(QStringLiteral("p.htm"), "<img src=\"a/x.png\"><img src=\"b/x.png\"><img src=\"a/x.png\">");
+    EXPECT_EQ(platform::decode(out, platform::Encoding::Utf8),
+              QStringLiteral("<img src=\"x.png\"><img src=\"x～01.png\"><img src=\"x.png\">"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("x.png"))), QByteArray("from-a"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("x～01.png"))), QByteArray("from-b"));
+}
+
+// A cache view knows an address however the page spells it.
+TEST_F(ReferenceScannerTest, AbsoluteAddressesInEverySpellingFindTheCachedFile) {
+    folders.cacheView = true;
+    addImage(QStringLiteral("cache2/pic.png"), "cached");
+    scan.cacheIndex.append(QStringLiteral("img.host/p/pic.png"), QStringLiteral("cache2\\pic.png"));
+    for (const char* value : {"http://img.host/p/pic.png", "https://img.host/p/pic.png", "//img.host/p/pic.png",
+                              "HTTPS://img.host/p/pic.png"}) {
+        SCOPED_TRACE(value);
+        scanner().resetBatch();
+        platform::deleteFile(dest(QStringLiteral("pic.png")));
+        const QByteArray out = save(QStringLiteral("p.htm"), QByteArray("<img src=\"") + value + "\">",
+                                    QStringLiteral("www.host/dir/p.htm"));
+        EXPECT_EQ(out, QByteArray("<img src=\"pic.png\">"));
+        EXPECT_EQ(readBack(dest(QStringLiteral("pic.png"))), QByteArray("cached"));
+    }
+}
+
+// The numbered name is written into the page, so it must be a name the page's encoding holds.
+TEST_F(ReferenceScannerTest, NumberedNamesUseUnderscoreWhereThePageCannotHoldTheTilde) {
+    const struct {
+        const char* head;
+        const char* numbered;
+    } cases[] = {
+        {"<meta charset=iso-8859-1>", "logo_01.gif"},
+        {"<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">", "logo_01.gif"},
+        {"<meta charset=Shift_JIS>", "logo\x81\x60" "01.gif"},
+        {"<meta charset=utf-8>", "logo\xEF\xBD\x9E" "01.gif"},
+    };
+    addImage(QStringLiteral("logo.gif"), "the-image");
+    writeFile(QStringLiteral("dest/logo.gif"), "different");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        scanner().resetBatch();
+        QDir(m_dir.path() + QStringLiteral("/dest")).remove(QString::fromUtf8("logo～01.gif"));
+        QDir(m_dir.path() + QStringLiteral("/dest")).remove(QStringLiteral("logo_01.gif"));
+        const QByteArray page = QByteArray(c.head) + "<img src=\"logo.gif\">";
+        const QByteArray out = save(QStringLiteral("p%1.htm").arg(++n), page);
+        EXPECT_EQ(out, QByteArray(c.head) + "<img src=\"" + c.numbered + "\">");
+        EXPECT_EQ(readBack(dest(platform::decodeForeign(out).text.section(u'"', -2, -2))), QByteArray("the-image"));
+    }
+}
+
+TEST_F(ReferenceScannerTest, EveryPictureTypeMakesATagAnImageTag) {
+    for (const char* name : {"big.png", "big.webp", "big.svg", "big.bmp", "big.ico", "big.jpeg"}) {
+        SCOPED_TRACE(name);
+        scanner().resetBatch();
+        addImage(QString::fromLatin1(name));
+        const QByteArray out = save(QStringLiteral("p.htm"), QByteArray("<a href=\"pics/") + name +
+                                                                 "\">a</a><body background=\"pics/" + name + "\">");
+        EXPECT_EQ(out, QByteArray("<a href=\"") + name + "\">a</a><body background=\"" + name + "\">");
+        EXPECT_TRUE(exists(dest(QString::fromLatin1(name))));
+    }
+}
+
+// More places that hold pictures: srcset, <picture><source>, CSS url(), icons and stylesheets.
+// The files: img/a.png, img/b.png and css/site.css, whose background is ../img/b.png.
+TEST_F(ReferenceScannerTest, PicturesOfSrcsetStylesIconsAndStylesheetsAreCopied) {
+    const struct {
+        const char* page;
+        const char* copy; // nullptr: the same as the page
+        QStringList copies;
+    } cases[] = {
+        {"<img src=\"img/a.png\" srcset=\"img/a.png 1x, img/b.png 2x\">", "<img src=\"a.png\" srcset=\"a.png 1x, b.png 2x\">",
+         {"a.png", "b.png"}},
+        {"<img src=\"img/a.png\" srcset=\"img/a.png 1x, http://h/big.png 2x\" alt=x>", "<img src=\"a.png\" srcset=\"a.png 1x\" alt=x>",
+         {"a.png"}},
+        {"<img src=\"img/a.png\" srcset=\"img/gone.png 1x, http://h/big.png 2x\" alt=x>", "<img src=\"a.png\" alt=x>",
+         {"a.png"}},
+        {"<img src=\"http://h/x.png\" srcset=\"http://h/x.png 1x, img/b.png 2x\">",
+         "<img src=\"http://h/x.png\" srcset=\"b.png 2x\">", {"b.png"}},
+        {"<img src=\"http://h/x.png\" srcset=\"img/gone.png 1x, http://h/y.png 2x\">", nullptr, {}},
+        {"<picture><source srcset=\"img/gone.avif\"><img src=\"img/gone.png\"></picture>", nullptr, {}},
+        {"<img data-srcset=\"img/b.png 2x\" src=\"img/a.png\">", "<img data-srcset=\"img/b.png 2x\" src=\"a.png\">",
+         {"a.png"}},
+        {"<picture><source srcset=\"img/b.png\" type=\"image/png\"><img src=\"img/a.png\"></picture>",
+         "<picture><source srcset=\"b.png\" type=\"image/png\"><img src=\"a.png\"></picture>", {"a.png", "b.png"}},
+        {"<picture><source srcset=\"img/gone.webp\"><img src=\"img/a.png\"></picture>",
+         "<picture><source><img src=\"a.png\"></picture>", {"a.png"}},
+        {"<picture><source srcset=\"https://h/a.webp\"><img src=\"https://h/a.png\"></picture>", nullptr, {}},
+        {"<div style=\"background:url('img/a.png')\">", "<div style=\"background:url('a.png')\">", {"a.png"}},
+        {"<style>.x{background:url( img/b.png )}</style>", "<style>.x{background:url( b.png )}</style>", {"b.png"}},
+        {"<div style=\"background:url(http://h/c.png)\">", nullptr, {}},
+        {"<p>url(img/a.png) in the text</p>", nullptr, {}},
+        {"<link rel=\"shortcut icon\" href=\"img/a.png\">", "<link rel=\"shortcut icon\" href=\"a.png\">", {"a.png"}},
+        {"<link rel=\"alternate\" href=\"img/a.png\">", nullptr, {}},
+        {"<link rel=\"stylesheet\" href=\"css/site.css\">", "<link rel=\"stylesheet\" href=\"site.css\">",
+         {"b.png", "site.css"}},
+    };
+    writeFile(QStringLiteral("view/img/a.png"), "PNG-a");
+    writeFile(QStringLiteral("view/img/b.png"), "PNG-b");
+    writeFile(QStringLiteral("view/css/site.css"),
+              "body{background:url(\"../img/b.png\")}@font-face{src:url(f.woff2) format('woff2')}");
+    writeFile(QStringLiteral("view/css/f.woff2"), "FONT");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        scanner().resetBatch();
+        for (const char* copied : {"a.png", "b.png", "site.css"})
+            platform::deleteFile(dest(QString::fromLatin1(copied)));
+        const QByteArray out = save(QStringLiteral("p%1.htm").arg(++n), c.page);
+        EXPECT_EQ(out, QByteArray(c.copy ? c.copy : c.page));
+        QStringList present;
+        for (const char* copied : {"a.png", "b.png", "site.css"}) {
+            if (exists(dest(QString::fromLatin1(copied))))
+                present.append(QString::fromLatin1(copied));
+        }
+        EXPECT_EQ(present, c.copies);
+    }
+    // The last case: the copied sheet names the copies of its image and its font.
+    EXPECT_EQ(readBack(dest(QStringLiteral("site.css"))),
+              QByteArray("body{background:url(\"b.png\")}@font-face{src:url(f.woff2) format('woff2')}"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("f.woff2"))), QByteArray("FONT"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("b.png"))), QByteArray("PNG-b"));
 }
 
 } // namespace
