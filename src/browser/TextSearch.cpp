@@ -8,10 +8,15 @@
 #include "pageops/CaseFold.h"
 #include "pageops/SaveUi.h"
 #include "platform/Desktop.h"
+#include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 #include "util/Paths.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace browser {
 
@@ -30,6 +35,57 @@ QString consoleText(const QString& line, platform::Encoding encoding) {
             c = u' ';
     }
     return out;
+}
+
+// Pages are read and searched on at most this many threads.
+constexpr int MaxReaders = 8;
+
+struct PageHits {
+    std::atomic<bool> ready{false};
+    bool read = false;
+    QStringList lines;
+};
+
+// Reads, decodes and searches the pages of `paths` on a small pool of threads and hands the
+// results to `take` in the order of `paths`, on the calling thread, as soon as each is ready.
+// The calling thread reads pages too while the next result in order is not ready yet.
+void searchPages(const QStringList& paths, const QString& word,
+                 const std::function<void(qsizetype, const PageHits&)>& take) {
+    const qsizetype count = paths.size();
+    std::vector<PageHits> hits(static_cast<size_t>(count));
+    std::atomic<qsizetype> next{0};
+    const auto searchOne = [&](qsizetype i) {
+        PageHits& h = hits[size_t(i)];
+        if (const std::optional<QByteArray> bytes = platform::readFile(paths.at(i))) {
+            pageops::PageText page;
+            page.setBytes(*bytes);
+            h.read = true;
+            h.lines = linesHolding(page, word);
+        }
+        h.ready.store(true, std::memory_order_release);
+    };
+    const auto work = [&] {
+        for (qsizetype i = next++; i < count; i = next++)
+            searchOne(i);
+    };
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, MaxReaders);
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads && t < count; ++t)
+        pool.emplace_back(work);
+    for (qsizetype i = 0; i < count; ++i) {
+        PageHits& h = hits[size_t(i)];
+        while (!h.ready.load(std::memory_order_acquire)) {
+            const qsizetype j = next++;
+            if (j < count)
+                searchOne(j);
+            else
+                std::this_thread::yield();
+        }
+        take(i, h);
+        h.lines.clear();
+    }
+    for (std::thread& t : pool)
+        t.join();
 }
 
 } // namespace
@@ -114,7 +170,13 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
     m_ui.setConsoleSourceFolder(QString());
     m_ui.addConsoleLine(QStringLiteral("検索中：「") + word + QStringLiteral("」"), 2);
 
-    int found = 0;
+    // The rows to read, in list order; image list pages are deselected unread.
+    struct Job {
+        int row;
+        QString relative;
+    };
+    QList<Job> jobs;
+    QStringList paths;
     for (int row = 0; row < g.RowCount; ++row) {
         if (!g.isSelected(row))
             continue;
@@ -126,18 +188,27 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
             grid::GridSelectRow(g, surface, row, false);
             continue;
         }
-        const QString path = util::JoinPath(m_folders.viewFolder, relative);
-        m_scanner.readPage(path, path);
-        const QStringList lines = linesHolding(m_scanner.page(), word);
-        if (lines.isEmpty()) {
-            m_ui.addConsoleLine(QStringLiteral("・") + relative + QStringLiteral("…指定文字なし"), 2);
-            grid::GridSelectRow(g, surface, row, false);
-            continue;
-        }
-        for (const QString& line : lines)
-            m_ui.addConsoleLine(QStringLiteral("　　") + line, 0);
-        ++found;
+        jobs.append({row, relative});
+        paths.append(util::JoinPath(m_folders.viewFolder, relative));
     }
+
+    // Lines are added without scrolling the console; it is brought to its last line once, by the
+    // closing line, so a search with thousands of hit lines draws the console once.
+    int found = 0;
+    searchPages(paths, word, [&](qsizetype k, const PageHits& page) {
+        const Job& job = jobs.at(k);
+        m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + paths.at(k) + u']', 1, false);
+        if (!page.read)
+            m_ui.addConsoleLine(QStringLiteral("　　… ファイル無し"), 0, false);
+        if (page.lines.isEmpty()) {
+            m_ui.addConsoleLine(QStringLiteral("・") + job.relative + QStringLiteral("…指定文字なし"), 2, false);
+            grid::GridSelectRow(g, surface, job.row, false);
+            return;
+        }
+        for (const QString& line : page.lines)
+            m_ui.addConsoleLine(QStringLiteral("　　") + line, 0, false);
+        ++found;
+    });
 
     if (found > 0)
         m_ui.addConsoleLine(u' ' + QString::number(found) + QStringLiteral("個のホームページが見つかりました"), 2);

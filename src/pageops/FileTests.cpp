@@ -11,10 +11,9 @@ bool filesIdentical(const QString& a, const QString& b) {
     const qint64 sizeB = platform::fileLength(b);
     if (sizeA < 0 || sizeB < 0 || sizeA != sizeB)
         return false;
-    const auto timeA = platform::fileWriteTime(a);
-    const auto timeB = platform::fileWriteTime(b);
-    if (timeA && timeB && *timeA == *timeB)
-        return true;
+    // Equal size and time do not make equal content (a copy that kept the time, an edit within
+    // the clock's resolution): the bytes decide, so a different image is never taken for the
+    // saved one.
     return platform::sameFileContents(a, b, 24576).value_or(false);
 }
 

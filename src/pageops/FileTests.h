@@ -7,8 +7,7 @@
 namespace pageops {
 
 // True when the two files have the same content: false when their sizes differ (or either is
-// missing), true when the sizes and the last-modified times agree, otherwise the result of a
-// byte comparison in blocks of 24576 bytes.
+// missing), otherwise the result of a byte comparison in blocks of 24576 bytes.
 bool filesIdentical(const QString& a, const QString& b);
 
 // `name` with `mark` ("～" or "_") and `number` as two digits put before its last "." (at the end

@@ -96,6 +96,7 @@ void PageSaver::resetBatch(const QString& destination) {
     m_scanner.lists().linkList.reset();
     m_pagesDone = 0;
     m_pagesWritten = 0;
+    m_pagesFailed = 0;
     m_scanner.modes().displayMode = false;
     m_scanner.modes().deleteListing = false;
     m_scanner.resetBatch();
@@ -134,13 +135,18 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         // A page that did not reach the destination keeps its state: it was not saved.
         if (saved)
             markSaved(row);
+        else
+            ++m_pagesFailed;
     }
     if (m_pagesDone != 0) {
         if (m_pagesDone > 1 && !m_renames.isEmpty())
             fixLinks(destination);
+        // Pages that could not be written are not counted, and a batch in which every page
+        // failed does not claim that identical copies were found.
         if (m_pagesWritten != 0) {
-            m_ui.addConsoleLine(countText(m_pagesDone) + QStringLiteral("個のホームページをコピーしました"), 2);
-        } else {
+            m_ui.addConsoleLine(
+                countText(m_pagesDone - m_pagesFailed) + QStringLiteral("個のホームページをコピーしました"), 2);
+        } else if (m_pagesFailed < m_pagesDone) {
             m_ui.addConsoleLine(QStringLiteral("保存先に全く同じ内容のファイルが"), 2);
             m_ui.addConsoleLine(QStringLiteral("存在するため、コピーしませんでした"), 2);
         }
@@ -169,42 +175,40 @@ bool PageSaver::samePageAt(const QString& path) const {
         return false;
     PageText other;
     other.setBytes(*bytes);
-    return other.text() == m_scanner.page().text();
+    // The whole page decides, what follows a NUL character too.
+    const PageText& page = m_scanner.page();
+    return other.text() == page.text();
 }
 
 bool PageSaver::saveOnePage(const QString& page, const QString& target, const QString& title) {
     m_ui.setBusyPointer(true);
+    const bool saved = writeOnePage(page, target, title);
+    m_ui.setBusyPointer(false);
+    return saved;
+}
+
+bool PageSaver::writeOnePage(const QString& page, const QString& target, const QString& title) {
     const QString source = page.contains(u':') ? page : util::JoinPath(m_folders.viewFolder, page);
     const QString folder = util::ParentFolder(target);
     const QString temp = temporaryPageFor(target);
     const ScanModes& modes = m_scanner.modes();
 
-    if (!platform::copyFile(source, temp)) {
-        // Nothing was written; the destination keeps what it had.
+    // The page is read once and rewritten in memory; only its final form is written, to the
+    // temporary page file, which then takes the final name in one rename. Nothing half-written
+    // ever carries the final name, and the temporary file does not outlive the page.
+    const std::optional<QByteArray> bytes = platform::readFile(source);
+    if (!bytes) {
         m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
-        m_ui.addConsoleLine(fileExists(source) ? WriteFailed : ReadFailed, fileExists(source) ? 5 : 0);
-        m_ui.setBusyPointer(false);
+        m_ui.addConsoleLine(ReadFailed, 0);
         return false;
     }
-    const auto attributes = platform::fileAttributes(temp);
-    if (attributes && (*attributes & platform::AttrReadOnly))
-        platform::clearAttributes(temp);
     m_scanner.modes().imagesOnly = false;
-
-    if (!m_scanner.readPage(temp, target, source)) {
-        platform::deleteFile(temp);
-        m_ui.setBusyPointer(false);
+    if (!m_scanner.readPage(temp, target, bytes, source))
         return false;
-    }
-    m_scanner.rewritePage(temp, folder);
-    const QByteArray rewritten = m_scanner.page().bytes();
-    if (platform::readFile(temp).value_or(QByteArray()) != rewritten) {
-        // The rewritten page could not be written (a full disk): keep the destination as it was.
-        m_ui.addConsoleLine(WriteFailed, 5);
-        platform::deleteFile(temp);
-        m_ui.setBusyPointer(false);
-        return false;
-    }
+    const bool writePage = m_scanner.rewritePageText(folder);
+    // Compared and written in its final form: links to pages renamed earlier in the batch are
+    // fixed now, so a page is written once and an identical copy is recognised as such.
+    fixKnownLinks(util::FileNameOf(target).toLower());
 
     QString finalTarget = target;
     bool identical = false;
@@ -225,51 +229,57 @@ bool PageSaver::saveOnePage(const QString& page, const QString& target, const QS
                     break;
                 }
             }
-            // The old name is the key the links are matched by (their search copy is lower
-            // case); the new name keeps the case the copy is written with.
-            const QString oldName = util::FileNameOf(target).toLower();
-            const QString newName = util::FileNameOf(candidate);
-            m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
-            const QString address = m_scanner.resolver().pageAddress();
-            m_renames.append({oldName, newName,
-                              address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower()});
             finalTarget = candidate;
-            if (!identical) {
-                const int slash = int(address.lastIndexOf(u'/'));
-                if (slash >= 0) {
-                    const QString newAddress = address.left(slash + 1) + util::FileNameOf(candidate);
-                    if (m_texts.urlList.indexOfAddress(newAddress) < 0)
-                        m_texts.urlList.append(title, newAddress, u'0');
-                }
-            }
             m_ui.setConsoleLine(m_scanner.fileLine(), QStringLiteral("HTMﾌｧｲﾙ [") + finalTarget + u']');
         }
     }
 
     if (identical && m_scanner.lists().copyList.isEmpty()) {
+        noteNewName(target, finalTarget, identical, title, source);
         m_ui.setConsoleLine(m_scanner.fileLine(),
                             QStringLiteral("HTMﾌｧｲﾙ [") + finalTarget + QStringLiteral("] 同一内容が既に存在"));
-        platform::deleteFile(temp);
-        m_ui.setBusyPointer(false);
         return true;
     }
-    bool saved = true;
-    if (!(modes.displayMode && !m_scanner.pageChanged() && !m_folders.cacheView)) {
-        // The copy replaces the target in one step (written beside it, then renamed), so a
-        // failure leaves the old file as it was.
-        if (platform::copyFile(temp, finalTarget)) {
-            platform::deleteFile(temp);
-            m_scanner.copyImages(folder);
-            reportMissingImages(folder);
-            ++m_pagesWritten;
-        } else {
+    if (!writePage)
+        return true; // a display copy outside a cache view that needs no change is shown as it is
+    // A page already there with this content is kept as it is; only its images are copied.
+    if (!identical) {
+        if (!platform::writeFile(temp, m_scanner.page().bytes()) || !platform::replaceFile(temp, finalTarget)) {
             m_ui.addConsoleLine(WriteFailed, 5);
             platform::deleteFile(temp);
-            saved = false;
+            return false;
         }
     }
-    m_ui.setBusyPointer(false);
-    return saved;
+    noteNewName(target, finalTarget, identical, title, source);
+    const QStringList missing = m_scanner.copyImages(folder);
+    for (const QString& name : missing)
+        m_ui.addConsoleLine(QStringLiteral("　　… 画像をコピーできませんでした: ") + name, 5);
+    ++m_pagesWritten;
+    return true;
+}
+
+void PageSaver::noteNewName(const QString& target, const QString& finalTarget, bool identical, const QString& title,
+                            const QString& source) {
+    // Only a page that is in the destination under its new name gets links and a URL list
+    // record pointing to that name.
+    if (finalTarget == target)
+        return;
+    // The old name is the key the links are matched by (their search copy is lower case); the
+    // new name keeps the case the copy is written with.
+    const QString oldName = util::FileNameOf(target).toLower();
+    const QString newName = util::FileNameOf(finalTarget);
+    m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
+    const QString address = m_scanner.resolver().pageAddress();
+    m_renames.append({oldName, newName,
+                      address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower()});
+    if (identical)
+        return;
+    const int slash = int(address.lastIndexOf(u'/'));
+    if (slash >= 0) {
+        const QString newAddress = address.left(slash + 1) + util::FileNameOf(finalTarget);
+        if (m_texts.urlList.indexOfAddress(newAddress) < 0)
+            m_texts.urlList.append(title, newAddress, u'0');
+    }
 }
 
 QString PageSaver::temporaryPageFor(const QString& target) const {
@@ -283,22 +293,6 @@ QString PageSaver::temporaryPageFor(const QString& target) const {
     return temp;
 }
 
-void PageSaver::reportMissingImages(const QString& folder) {
-    // Copy images ignores its failures; a copy that is not in the destination afterwards (a full
-    // disk) is named in the console so the user knows the page lacks it.
-    const BatchLists& lists = m_scanner.lists();
-    for (const QString& entry : lists.copyList.entries()) {
-        QStringList names = lists.destinationMap.namesOf(entry);
-        if (names.isEmpty())
-            names.append(safeFileName(entry.mid(entry.lastIndexOf(u'\\') + 1)));
-        const QString source = util::JoinPath(m_folders.viewFolder, entry);
-        for (const QString& name : names) {
-            if (!filesIdentical(source, util::JoinPath(folder, name)))
-                m_ui.addConsoleLine(QStringLiteral("　　… 画像をコピーできませんでした: ") + name, 5);
-        }
-    }
-}
-
 bool PageSaver::writeBack(const QString& path) {
     if (platform::writeFile(path, m_scanner.page().bytes()))
         return true;
@@ -307,23 +301,61 @@ bool PageSaver::writeBack(const QString& path) {
     return false;
 }
 
+bool PageSaver::replaceLinkedName(PageText& page, const QString& linkedFile, const QString& newName) {
+    // A page that cannot hold the "～" of the new name names it %-escaped, as a browser reads it.
+    const QString written =
+        page.canHold(QChar(0xFF5E)) ? newName : QString(newName).replace(QChar(0xFF5E), QStringLiteral("%EF%BD%9E"));
+    bool replaced = false;
+    int from = 1;
+    for (;;) {
+        const int at = util::InStr(page.searchCopy(), linkedFile, from);
+        if (at == 0)
+            break;
+        const int after = at + int(linkedFile.size());
+        const QString& lower = page.searchCopy();
+        if (at > 1 && after <= lower.size() && isLinkBoundary(lower.at(at - 2)) &&
+            isLinkBoundary(lower.at(after - 1))) {
+            page.replace(at, int(linkedFile.size()), written);
+            replaced = true;
+            from = at + int(written.size());
+        } else {
+            from = at + 1;
+        }
+    }
+    return replaced;
+}
+
+QString PageSaver::newNameOf(const LinkList::Record& link) const {
+    for (const Rename& r : m_renames) {
+        // Another site's page of the same name is not the one the link names.
+        if (r.oldName == link.linkedFile && (link.target.isEmpty() || r.page == link.target))
+            return r.newName;
+    }
+    return QString();
+}
+
+void PageSaver::fixKnownLinks(const QString& pageName) {
+    // The links of this page to pages renamed earlier in the batch: the link fix-up at the end
+    // of the batch then finds nothing left to change in the page.
+    if (m_renames.isEmpty())
+        return;
+    for (const LinkList::Record& link : m_scanner.lists().linkList.records()) {
+        if (link.copiedPage != pageName)
+            continue;
+        const QString newName = newNameOf(link);
+        if (!newName.isEmpty())
+            replaceLinkedName(m_scanner.page(), link.linkedFile, newName);
+    }
+}
+
 void PageSaver::fixLinks(const QString& destination) {
     ScanModes& modes = m_scanner.modes();
     modes.quietReading = true;
     QString held;
     bool replaced = false;
     for (const LinkList::Record& link : m_scanner.lists().linkList.records()) {
-        QString newName;
-        bool found = false;
-        for (const Rename& r : m_renames) {
-            // Another site's page of the same name is not the one the link names.
-            if (r.oldName == link.linkedFile && (link.target.isEmpty() || r.page == link.target)) {
-                newName = r.newName;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        const QString newName = newNameOf(link);
+        if (newName.isEmpty())
             continue;
         const QString path = util::JoinPath(destination, link.copiedPage);
         if (path.toLower() != held.toLower()) {
@@ -334,27 +366,8 @@ void PageSaver::fixLinks(const QString& destination) {
             if (!m_scanner.readPage(path, path))
                 continue;
         }
-        PageText& page = m_scanner.page();
-        // A page that cannot hold the "～" of the new name names it %-escaped, as a browser reads it.
-        const QString written = page.canHold(QChar(0xFF5E))
-                                    ? newName
-                                    : QString(newName).replace(QChar(0xFF5E), QStringLiteral("%EF%BD%9E"));
-        int from = 1;
-        for (;;) {
-            const int at = util::InStr(page.searchCopy(), link.linkedFile, from);
-            if (at == 0)
-                break;
-            const int after = at + int(link.linkedFile.size());
-            const QString& lower = page.searchCopy();
-            if (at > 1 && after <= lower.size() && isLinkBoundary(lower.at(at - 2)) &&
-                isLinkBoundary(lower.at(after - 1))) {
-                page.replace(at, int(link.linkedFile.size()), written);
-                replaced = true;
-                from = at + int(written.size());
-            } else {
-                from = at + 1;
-            }
-        }
+        if (replaceLinkedName(m_scanner.page(), link.linkedFile, newName))
+            replaced = true;
     }
     if (replaced && !held.isEmpty())
         writeBack(held);

@@ -14,6 +14,7 @@
 // The saver works on objects the main window owns (folders, catalogue texts, scanner, image
 // questions) and runs without a window. Each save runs to its end in one call.
 
+#include "pageops/LinkList.h"
 #include "pageops/SaveRow.h"
 
 #include <QList>
@@ -28,6 +29,7 @@ struct FolderState;
 namespace pageops {
 
 class ImageQuestions;
+class PageText;
 class ReferenceScanner;
 class SaveUi;
 
@@ -60,6 +62,8 @@ public:
 
     int pagesDone() const { return m_pagesDone; }
     int pagesWritten() const { return m_pagesWritten; }
+    // Pages done that are not in the destination afterwards (unreadable, or not written).
+    int pagesFailed() const { return m_pagesFailed; }
     // The stored form of the rename list: { CR old-name C2 new-name }, both in lower case.
     QString renameListText() const;
 
@@ -71,10 +75,15 @@ private:
     void resetBatch(const QString& destination);
     void markSaved(const SaveRow& row);
     void fixLinks(const QString& destination);
+    void fixKnownLinks(const QString& pageName);
+    QString newNameOf(const LinkList::Record& link) const;
+    static bool replaceLinkedName(PageText& page, const QString& linkedFile, const QString& newName);
     bool writeBack(const QString& path);
     bool samePageAt(const QString& path) const;
     QString temporaryPageFor(const QString& target) const;
-    void reportMissingImages(const QString& folder);
+    bool writeOnePage(const QString& page, const QString& target, const QString& title);
+    void noteNewName(const QString& target, const QString& finalTarget, bool identical, const QString& title,
+                     const QString& source);
 
     const catalogue::FolderState& m_folders;
     catalogue::CatalogueTexts& m_texts;
@@ -83,6 +92,7 @@ private:
     SaveUi& m_ui;
     int m_pagesDone = 0;
     int m_pagesWritten = 0;
+    int m_pagesFailed = 0;
     struct Rename {
         QString oldName; // lower case
         QString newName; // as the copy is named

@@ -88,7 +88,12 @@ void ReferenceScanner::clearAllAnswer() {
         m_asker->clearAllAnswer();
 }
 
-bool ReferenceScanner::readPage(const QString& pageFile, const QString& displayName, const QString& sourceFile) {
+bool ReferenceScanner::readPage(const QString& pageFile, const QString& displayName) {
+    return readPage(pageFile, displayName, platform::readFile(pageFile));
+}
+
+bool ReferenceScanner::readPage(const QString& pageFile, const QString& displayName,
+                                const std::optional<QByteArray>& bytes, const QString& sourceFile) {
     m_readFailed = false;
     m_fileLine = -1;
     if (!m_modes.quietReading && m_ui)
@@ -97,7 +102,6 @@ bool ReferenceScanner::readPage(const QString& pageFile, const QString& displayN
     m_pageFile = pageFile;
     m_resolver.setPageFile(util::FileNameOf(pageFile));
     m_resolver.setSourcePage(sourceFile.isEmpty() ? pageFile : sourceFile);
-    const auto bytes = platform::readFile(pageFile);
     if (!bytes) {
         m_readFailed = true;
         report(QStringLiteral("　　… ファイル無し"), 0);
@@ -197,6 +201,15 @@ void ReferenceScanner::listImages() {
 }
 
 void ReferenceScanner::rewritePage(const QString& targetPath, const QString& destinationFolder) {
+    if (rewritePageText(destinationFolder)) {
+        const auto attributes = platform::fileAttributes(targetPath);
+        if (attributes && (*attributes & (platform::AttrReadOnly | platform::AttrSystem)))
+            platform::clearAttributes(targetPath);
+        platform::writeFile(targetPath, m_page.bytes());
+    }
+}
+
+bool ReferenceScanner::rewritePageText(const QString& destinationFolder) {
     m_lists.resetPage();
 
     m_baseAddress.clear();
@@ -248,14 +261,8 @@ void ReferenceScanner::rewritePage(const QString& targetPath, const QString& des
     }
     rewriteCssUrls(m_page, CssPlace::Page, destinationFolder);
 
-    const bool write = !m_modes.imagesOnly && !(m_modes.displayMode && !m_folders.cacheView && !m_pageChanged);
-    if (write) {
-        const auto attributes = platform::fileAttributes(targetPath);
-        if (attributes && (*attributes & (platform::AttrReadOnly | platform::AttrSystem)))
-            platform::clearAttributes(targetPath);
-        platform::writeFile(targetPath, m_page.bytes());
-    }
     m_lists.destinationMap.close();
+    return !m_modes.imagesOnly && !(m_modes.displayMode && !m_folders.cacheView && !m_pageChanged);
 }
 
 QString ReferenceScanner::numberAgainstDestination(const QString& name, const QString& image,
@@ -881,7 +888,8 @@ QString ReferenceScanner::pageKeyOf(const QString& path) {
     return kept.join(u'\\').toLower();
 }
 
-void ReferenceScanner::copyImages(const QString& destinationFolder) {
+QStringList ReferenceScanner::copyImages(const QString& destinationFolder) {
+    QStringList failed;
     for (const QString& entry : m_lists.copyList.entries()) {
         QStringList names = m_lists.destinationMap.namesOf(entry);
         if (names.isEmpty())
@@ -889,13 +897,16 @@ void ReferenceScanner::copyImages(const QString& destinationFolder) {
         const QString source = util::JoinPath(m_folders.viewFolder, entry);
         for (const QString& name : names) {
             const QString target = util::JoinPath(destinationFolder, name);
-            if (!platform::copyFile(source, target))
+            if (!platform::copyFile(source, target)) {
+                failed.append(name);
                 continue;
+            }
             const auto attributes = platform::fileAttributes(target);
             if (attributes && (*attributes & platform::AttrReadOnly))
                 platform::clearAttributes(target);
         }
     }
+    return failed;
 }
 
 } // namespace pageops

@@ -28,9 +28,13 @@
 #include "pageops/ReferenceRecord.h"
 #include "pageops/ScanModes.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <optional>
 
 namespace catalogue {
 struct FolderState;
@@ -62,17 +66,23 @@ public:
     // Reads a page. Unless quiet reading, first adds the console line "HTMﾌｧｲﾙ [" + display name +
     // "]" (its number is fileLine()). Returns false when the file cannot be read; the page is
     // then empty and the line "　　… ファイル無し" follows.
-    // `sourceFile` is the page's own file when `pageFile` is a copy of it (a save reads a
-    // temporary copy in the destination); relative references start from its folder.
-    bool readPage(const QString& pageFile, const QString& displayName, const QString& sourceFile = QString());
+    bool readPage(const QString& pageFile, const QString& displayName);
+    // The same over bytes already read (nothing: the file could not be read). `sourceFile` is
+    // the page's own file when `pageFile` names a copy of it (a save writes a temporary copy in
+    // the destination); relative references start from its folder.
+    bool readPage(const QString& pageFile, const QString& displayName, const std::optional<QByteArray>& bytes,
+                  const QString& sourceFile = QString());
     void listImages();
     // Rewrites the page read last and writes it to `targetPath` (unless images only, or in display
     // mode outside a cache view when nothing changed). Leaves the copy list and the destination
     // map for copyImages().
     void rewritePage(const QString& targetPath, const QString& destinationFolder);
+    // The rewriting scan without the write: true when the page is to be written (the
+    // conditions above), so that the caller writes it where and when it decides.
+    bool rewritePageText(const QString& destinationFolder);
     // Copies every image of the copy list into the folder under the names the destination map
-    // gives it. Failures are ignored.
-    void copyImages(const QString& destinationFolder);
+    // gives it. A failure skips that copy; the names that could not be written are returned.
+    QStringList copyImages(const QString& destinationFolder);
 
     const PageText& page() const { return m_page; }
     PageText& page() { return m_page; }

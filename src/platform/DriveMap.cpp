@@ -4,6 +4,7 @@
 #include <QMutex>
 
 #include <array>
+#include <atomic>
 
 namespace platform {
 
@@ -21,6 +22,8 @@ DriveTable& table()
     static DriveTable t;
     return t;
 }
+
+std::atomic<quint64> generation{1};
 
 int slotOf(QChar letter)
 {
@@ -46,6 +49,7 @@ void resetDriveMap(const QString& programHostFolder)
     t.folders.fill(QString());
     t.folders['Z' - 'A'] = QStringLiteral("");
     t.folders['C' - 'A'] = normalisedFolder(programHostFolder + QStringLiteral("/drive_c"));
+    ++generation;
 }
 
 void mapDrive(QChar letter, const QString& hostFolder)
@@ -56,7 +60,10 @@ void mapDrive(QChar letter, const QString& hostFolder)
     DriveTable& t = table();
     QMutexLocker lock(&t.mutex);
     t.folders[slot] = hostFolder.isEmpty() ? QString() : normalisedFolder(hostFolder);
+    ++generation;
 }
+
+quint64 driveMapGeneration() { return generation.load(std::memory_order_acquire); }
 
 QString driveHostFolder(QChar letter)
 {

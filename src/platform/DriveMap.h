@@ -19,5 +19,8 @@ void mapDrive(QChar letter, const QString& hostFolder);
 QString driveHostFolder(QChar letter);
 // Letters with a mapping, upper case, in order.
 QString mappedDrives();
+// A number that changes whenever the map changes, so that what was resolved under an older map
+// is not reused.
+quint64 driveMapGeneration();
 
 }  // namespace platform

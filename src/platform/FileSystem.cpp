@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
@@ -23,6 +22,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,7 +121,7 @@ ParsedPath parse(const QString& windowsPath)
 
 // The names of one directory, keyed by their case-folded form. Taken with the directory's
 // modification time, which tells when an outside change made the listing stale (changes made
-// through this file invalidate the entry at once).
+// through this file are applied to the entry in memory, see noteChange).
 struct Listing {
     struct timespec mtime {};
     QHash<QString, QByteArray> byFolded;
@@ -128,14 +129,31 @@ struct Listing {
 };
 
 constexpr qsizetype kMaxCachedNames = 2'000'000;
+constexpr qsizetype kMaxCachedFolders = 100'000;
 
 struct PathCache {
-    QMutex mutex;
+    // Readers of a remembered folder and listing share it; every change takes it alone.
+    std::shared_mutex mutex;
     QHash<QByteArray, Listing> dirs;
     qsizetype names = 0;
+    // Resolved host folders by folderKey(); only folders whose every component was found.
+    QHash<QString, QByteArray> folders;
+    // Moves on with every change, so that the copies readers keep per thread are dropped.
+    std::atomic<quint64> epoch{1};
+
+    void changed() { epoch.fetch_add(1, std::memory_order_acq_rel); }
+
+    void storeFolder(const QString& key, const QByteArray& host)
+    {
+        changed();
+        if (folders.size() >= kMaxCachedFolders)
+            folders.clear();
+        folders.insert(key, host);
+    }
 
     void store(const QByteArray& dir, Listing&& listing)
     {
+        changed();
         remove(dir);
         if (names + listing.byFolded.size() > kMaxCachedNames) {
             dirs.clear();
@@ -146,6 +164,7 @@ struct PathCache {
     }
     void remove(const QByteArray& dir)
     {
+        changed();
         auto it = dirs.find(dir);
         if (it != dirs.end()) {
             names -= it->byFolded.size();
@@ -154,6 +173,7 @@ struct PathCache {
     }
     void removeTree(const QByteArray& dir)
     {
+        changed();
         const QByteArray prefix = dir + '/';
         for (auto it = dirs.begin(); it != dirs.end();) {
             if (it.key() == dir || it.key().startsWith(prefix)) {
@@ -171,6 +191,43 @@ PathCache& cache()
     static PathCache c;
     return c;
 }
+
+// What one thread keeps of the cache between two changes: the remembered folders it used and
+// their listings, shared with the cache (Qt's implicit sharing; the cache changes a listing only
+// after the changing thread has dropped its own copy). Readers on several threads then find
+// their names without touching the lock, which many threads taking it at once made the cost of
+// a parallel read.
+struct ReaderCopy {
+    quint64 epoch = 0;
+    QHash<QString, QByteArray> folders;
+    QHash<QByteArray, QHash<QString, QByteArray>> names;
+    void clear()
+    {
+        folders.clear();
+        names.clear();
+        epoch = 0;
+    }
+};
+
+ReaderCopy& readerCopy()
+{
+    thread_local ReaderCopy copy;
+    return copy;
+}
+
+// The cache taken alone for a look that may change it. The thread's own copies go first, so a
+// listing changed in place is not shared with them.
+class ChangeLock {
+public:
+    explicit ChangeLock(PathCache& c)
+    {
+        readerCopy().clear();
+        m_lock = std::unique_lock(c.mutex);
+    }
+
+private:
+    std::unique_lock<std::shared_mutex> m_lock;
+};
 
 inline bool sameTime(const struct timespec& a, const struct timespec& b)
 {
@@ -215,8 +272,8 @@ bool loadListing(const QByteArray& dir, Listing* listing)
 // case), or a null QByteArray when there is none. Call with the cache locked.
 //
 // Cost with a cached listing: a name found in its exact spelling needs no system call; one
-// found in another spelling needs one stat of the folder (is the listing still current?); a
-// name not in the listing needs a stat of the name and one of the folder.
+// found in another spelling, or not found, needs one stat of the folder (is the listing still
+// current?).
 QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByteArray& nameBytes)
 {
     PathCache& c = cache();
@@ -234,9 +291,7 @@ QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByte
             if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
                 return *hit;
         } else {
-            struct stat st;
-            if (stat(sys(dir + '/' + nameBytes), &st) == 0)
-                return nameBytes;
+            // The listing is current when the folder's time has not moved: the name is not there.
             struct stat ds;
             if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
                 return QByteArray();
@@ -272,20 +327,13 @@ struct Resolved {
     bool isRoot() const { return ok && name.isNull(); }
 };
 
-Resolved resolve(const ParsedPath& p)
+// Walks `count` components from the host folder `dir`, replacing each by its stored spelling;
+// false (with `dir` completed in the given spelling) when one of them does not exist. Call with
+// the cache locked.
+bool walkComponents(const ParsedPath& p, qsizetype count, QByteArray& dir)
 {
-    Resolved r;
-    if (!p.ok)
-        return r;
-    const QString folder = driveHostFolder(p.letter);
-    if (folder.isNull())
-        return r;
-    r.ok = true;
-    r.trailingSeparator = p.trailingSeparator;
-    QByteArray dir = toHost(folder);
     bool found = true;
-    QMutexLocker lock(&cache().mutex);
-    for (qsizetype i = 0; i < p.components.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const QStringView part = p.components[i];
         const QByteArray given = toHost(part.toString());
         QByteArray stored;
@@ -293,38 +341,194 @@ Resolved resolve(const ParsedPath& p)
             stored = lookupName(dir, part, given);
             found = !stored.isNull();
         }
-        if (i + 1 == p.components.size()) {
-            r.parent = dir;
-            r.parentExists = i == 0 ? true : r.parentExists;
-            r.name = found ? stored : given;
-            r.givenName = part.toString();
-        } else {
-            r.parentExists = found;
-        }
         dir += '/';
         dir += found ? stored : given;
     }
+    return found;
+}
+
+// The key of a folder in the resolved-folder cache: the drive letter, the drive map's
+// generation (a changed map resolves anew) and the folder's components as the caller spelled them.
+QString folderKey(const ParsedPath& p, qsizetype count)
+{
+    QString key = p.letter;
+    key += QString::number(driveMapGeneration());
+    key += QChar(0);
+    for (qsizetype i = 0; i < count; ++i) {
+        key += p.components[i];
+        key += u'\\';
+    }
+    return key;
+}
+
+Resolved resolve(const ParsedPath& p)
+{
+    Resolved r;
+    if (!p.ok)
+        return r;
+    r.trailingSeparator = p.trailingSeparator;
+    PathCache& c = cache();
+    // The folder that holds the last component is resolved once and reused for every name in
+    // it, so reading the files of one folder costs one lookup in that folder's listing each.
+    const qsizetype folders = p.components.size() - 1;
+    const QString key = p.components.isEmpty() ? QString() : folderKey(p, folders);
+    const QStringView part = p.components.isEmpty() ? QStringView() : p.components.back();
+    const QByteArray given = toHost(part.toString());
+    if (!p.components.isEmpty()) {
+        // The common case, a remembered folder whose listing holds the name as spelled, needs
+        // no system call and, once the thread holds a copy of that folder, no lock.
+        ReaderCopy& mine = readerCopy();
+        const quint64 epoch = c.epoch.load(std::memory_order_acquire);
+        if (mine.epoch != epoch) {
+            mine.clear();
+            mine.epoch = epoch;
+        }
+        auto f = mine.folders.constFind(key);
+        if (f == mine.folders.cend()) {
+            // Copies taken under the shared lock belong to the epoch read under it.
+            std::shared_lock read(c.mutex);
+            const quint64 now = c.epoch.load(std::memory_order_acquire);
+            if (now != mine.epoch) {
+                mine.clear();
+                mine.epoch = now;
+            }
+            if (auto it = c.folders.constFind(key); it != c.folders.cend()) {
+                if (auto d = c.dirs.constFind(*it); d != c.dirs.cend()) {
+                    mine.names.insert(*it, d->byFolded);
+                    f = mine.folders.insert(key, *it);
+                }
+            }
+        }
+        if (f != mine.folders.cend()) {
+            const auto n = mine.names.constFind(*f);
+            if (n != mine.names.cend()) {
+                const auto hit = n->constFind(part.toString().toCaseFolded());
+                if (hit != n->cend() && *hit == given) {
+                    r.ok = true;
+                    r.parent = *f;
+                    r.parentExists = true;
+                    r.name = given;
+                    r.givenName = part.toString();
+                    r.exists = true;
+                    r.host = *f + '/' + given;
+                    return r;
+                }
+            }
+        }
+    }
+    const QString folder = driveHostFolder(p.letter);
+    if (folder.isNull())
+        return r;
+    r.ok = true;
+    const QByteArray root = toHost(folder);
     if (p.components.isEmpty()) {
         struct stat st;
-        found = stat(sys(dir), &st) == 0;
+        r.exists = stat(sys(root), &st) == 0;
+        r.host = root;
+        return r;
     }
+    ChangeLock lock(c);
+    QByteArray dir;
+    bool folderFound = false;
+    bool fromCache = false;
+    if (auto it = c.folders.constFind(key); it != c.folders.cend()) {
+        dir = *it;
+        folderFound = true;
+        fromCache = true;
+    } else {
+        dir = root;
+        folderFound = walkComponents(p, folders, dir);
+        if (folderFound)
+            c.storeFolder(key, dir);
+    }
+    QByteArray stored = folderFound ? lookupName(dir, part, given) : QByteArray();
+    if (fromCache && stored.isNull() && !c.dirs.contains(dir)) {
+        // A remembered folder that could not be listed may have been renamed or removed
+        // outside, so it is resolved again before the name is given up.
+        c.folders.remove(key);
+        c.changed();
+        dir = root;
+        folderFound = walkComponents(p, folders, dir);
+        if (folderFound) {
+            c.storeFolder(key, dir);
+            stored = lookupName(dir, part, given);
+        }
+    }
+    const bool found = !stored.isNull();
+    r.parent = dir;
+    r.parentExists = folderFound;
+    r.name = found ? stored : given;
+    r.givenName = part.toString();
     r.exists = found;
-    r.host = dir;
+    r.host = dir + '/' + r.name;
     return r;
 }
 
 Resolved resolve(const QString& windowsPath) { return resolve(parse(windowsPath)); }
 
-void invalidate(const QByteArray& dir)
+// Whether the cached listing of `dir` is current. Taken before a change made through this
+// file, so that the change can be applied to the listing afterwards (noteChange) instead of the
+// folder being listed again: a save into a folder of thousands of files then lists it once.
+bool listingCurrent(const QByteArray& dir)
 {
-    QMutexLocker lock(&cache().mutex);
-    cache().remove(dir);
+    ChangeLock lock(cache());
+    auto it = cache().dirs.constFind(dir);
+    if (it == cache().dirs.cend())
+        return false;
+    struct stat ds;
+    return stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime);
 }
+
+// Applies a change made through this file to the cached listing of `dir`: the name `removed`
+// is gone, the name `added` exists (either may be null). A listing that was not current before
+// the change, or that the change leaves unclear, is dropped and read again when needed.
+void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added, const QByteArray& removed)
+{
+    ChangeLock lock(cache());
+    PathCache& c = cache();
+    auto it = c.dirs.find(dir);
+    if (it == c.dirs.end())
+        return;
+    struct stat ds;
+    if (!wasCurrent || stat(sys(dir), &ds) != 0) {
+        c.remove(dir);
+        return;
+    }
+    c.changed();
+    if (!removed.isNull()) {
+        const QString folded = fromHost(removed).toCaseFolded();
+        if (it->ambiguous.contains(folded)) {
+            c.remove(dir);
+            return;
+        }
+        auto hit = it->byFolded.find(folded);
+        if (hit != it->byFolded.end() && *hit == removed) {
+            it->byFolded.erase(hit);
+            --c.names;
+        }
+    }
+    if (!added.isNull()) {
+        const QString folded = fromHost(added).toCaseFolded();
+        auto hit = it->byFolded.constFind(folded);
+        if (hit == it->byFolded.cend()) {
+            it->byFolded.insert(folded, added);
+            ++c.names;
+        } else if (*hit != added) {
+            addName(*it, folded, added);
+        }
+    }
+    it->mtime = ds.st_mtim;
+}
+
+QByteArray lastComponent(const QByteArray& hostPath) { return hostPath.mid(hostPath.lastIndexOf('/') + 1); }
 
 void invalidateTree(const QByteArray& dir)
 {
-    QMutexLocker lock(&cache().mutex);
+    ChangeLock lock(cache());
     cache().removeTree(dir);
+    // Folder paths below it resolve differently now.
+    cache().folders.clear();
+    cache().changed();
 }
 
 // ---- Wildcards ---------------------------------------------------------------------------
@@ -470,6 +674,7 @@ WriteTarget writeTarget(const QString& windowsPath)
 template <typename Fill>
 bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, const struct timespec* mtime, Fill fill)
 {
+    const bool current = listingCurrent(target.dir);
     QByteArray temp;
     const int fd = createTemp(target.dir, &temp);
     if (fd < 0)
@@ -489,7 +694,7 @@ bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, co
         ok = ::rename(temp.constData(), target.path.constData()) == 0;
     if (!ok)
         ::unlink(temp.constData());
-    invalidate(target.dir);
+    noteChange(target.dir, current, ok ? lastComponent(target.path) : QByteArray(), QByteArray());
     return ok;
 }
 
@@ -520,12 +725,18 @@ std::optional<QByteArray> readHost(const QByteArray& path, qint64 maxBytes)
         ::close(fd);
         return std::nullopt;
     }
-    const qint64 wanted = qMin<qint64>(maxBytes, qint64(st.st_size));
-    QByteArray bytes;
-    bytes.reserve(qsizetype(qMin<qint64>(wanted, 0x7FFF0000)));
-    std::vector<char> buffer(64 * 1024);
-    while (bytes.size() < maxBytes) {
-        const ssize_t n = ::read(fd, buffer.data(), size_t(qMin<qint64>(qint64(buffer.size()), maxBytes - bytes.size())));
+    // Read straight into the result, sized for what the file held when it was opened (a file
+    // without a size, such as a pipe, is read in growing steps up to the limit).
+    const qint64 limit = qMin<qint64>(maxBytes, 0x7FFF0000);
+    QByteArray bytes(qsizetype(qMin<qint64>(limit, qint64(st.st_size))), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < limit) {
+        if (filled == bytes.size()) {
+            if (st.st_size > 0)
+                break;
+            bytes.resize(qsizetype(qMin<qint64>(qMax<qint64>(qint64(filled) * 2, 65536), limit)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -534,8 +745,9 @@ std::optional<QByteArray> readHost(const QByteArray& path, qint64 maxBytes)
         }
         if (n == 0)
             break;
-        bytes.append(buffer.data(), n);
+        filled += n;
     }
+    bytes.truncate(filled);
     ::close(fd);
     return bytes;
 }
@@ -594,7 +806,7 @@ QList<FindEntry> findFiles(const QString& pattern)
     }
     closedir(d);
     {
-        QMutexLocker lock(&cache().mutex);
+        ChangeLock lock(cache());
         cache().store(folder.host, std::move(listing));
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
@@ -772,7 +984,9 @@ std::optional<QString> moveToTrash(const QString& path)
     const QString original = fromHost(r.host);
     QFile file(original);
     const bool ok = file.moveToTrash();
-    invalidate(r.parent);
+    // The cached listings of the folder left and the Trash folder entered are read again.
+    const auto forget = [](const QByteArray& dir) { noteChange(dir, false, QByteArray(), QByteArray()); };
+    forget(r.parent);
     if (!ok) {
         t_lastError = file.errorString();
         return std::nullopt;
@@ -787,10 +1001,11 @@ std::optional<QString> moveToTrash(const QString& path)
                                             QStringLiteral(".trashinfo")));
         here.rmdir(QStringLiteral("files"));
         here.rmdir(QStringLiteral("info"));
-        invalidate(r.parent);
+        forget(r.parent);
         t_lastError = QStringLiteral("no usable trash folder");
         return std::nullopt;
     }
+    forget(toHost(QFileInfo(file.fileName()).path()));
     return windowsPath(file.fileName());
 }
 
@@ -815,6 +1030,8 @@ bool renameFile(const QString& from, const QString& to)
         if (destination == source.host)
             return true;
     }
+    const bool sourceCurrent = listingCurrent(source.parent);
+    const bool targetCurrent = source.parent == target.parent ? sourceCurrent : listingCurrent(target.parent);
     int rc = renameat2(AT_FDCWD, source.host.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE);
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS || (errno == EEXIST && target.exists))) {
         struct stat ts;
@@ -839,11 +1056,55 @@ bool renameFile(const QString& from, const QString& to)
         }
         rc = ok ? 0 : -1;
     }
-    invalidate(source.parent);
-    invalidate(target.parent);
+    if (rc == 0 && source.parent == target.parent) {
+        noteChange(source.parent, sourceCurrent, lastComponent(destination), source.name);
+    } else if (rc == 0) {
+        noteChange(source.parent, sourceCurrent, QByteArray(), source.name);
+        noteChange(target.parent, targetCurrent, lastComponent(destination), QByteArray());
+    }
     if (S_ISDIR(ss.st_mode))
         invalidateTree(source.host);
     return rc == 0;
+}
+
+bool replaceFile(const QString& from, const QString& to)
+{
+    const Resolved source = resolve(from);
+    if (!source.exists || source.isRoot())
+        return false;
+    struct stat ss;
+    if (lstat(source.host.constData(), &ss) != 0 || !S_ISREG(ss.st_mode))
+        return false;
+    const WriteTarget t = writeTarget(to);
+    if (!t.ok)
+        return false;
+    if (t.exists) {
+        if (S_ISDIR(t.st.st_mode) || !(t.st.st_mode & S_IWUSR))
+            return false;
+        if (t.st.st_dev == ss.st_dev && t.st.st_ino == ss.st_ino)
+            return false;
+    }
+    const bool sourceCurrent = listingCurrent(source.parent);
+    const bool targetCurrent = source.parent == t.dir ? sourceCurrent : listingCurrent(t.dir);
+    if (::rename(source.host.constData(), t.path.constData()) != 0) {
+        if (errno != EXDEV)
+            return false;
+        const int in = ::open(source.host.constData(), O_RDONLY | O_CLOEXEC);
+        bool ok = in >= 0 && replaceAtomically(t, mode_t(ss.st_mode & 07777), &ss.st_mtim,
+                                               [&](int fd) { return copyContents(in, fd); });
+        if (in >= 0)
+            ::close(in);
+        if (!ok)
+            return false;
+        ::unlink(source.host.constData());
+    }
+    if (source.parent == t.dir) {
+        noteChange(t.dir, sourceCurrent, lastComponent(t.path), source.name);
+    } else {
+        noteChange(source.parent, sourceCurrent, QByteArray(), source.name);
+        noteChange(t.dir, targetCurrent, lastComponent(t.path), QByteArray());
+    }
+    return true;
 }
 
 bool deleteFile(const QString& path)
@@ -858,8 +1119,9 @@ bool deleteFile(const QString& path)
     const struct stat& modeOf = stat(r.host.constData(), &target) == 0 ? target : st;
     if (!(modeOf.st_mode & S_IWUSR))
         return false;  // read-only, as DeleteFile refuses it
+    const bool current = listingCurrent(r.parent);
     const bool ok = ::unlink(r.host.constData()) == 0;
-    invalidate(r.parent);
+    noteChange(r.parent, current && ok, QByteArray(), r.name);
     return ok;
 }
 
@@ -868,8 +1130,9 @@ bool createFolder(const QString& path)
     const Resolved r = resolve(path);
     if (!r.ok || r.isRoot() || !r.parentExists || r.exists)
         return false;
+    const bool current = listingCurrent(r.parent);
     const bool ok = ::mkdir(r.host.constData(), 0777) == 0;
-    invalidate(r.parent);
+    noteChange(r.parent, current && ok, r.name, QByteArray());
     return ok;
 }
 
@@ -878,8 +1141,9 @@ bool removeFolder(const QString& path)
     const Resolved r = resolve(path);
     if (!r.exists || r.isRoot())
         return false;
+    const bool current = listingCurrent(r.parent);
     const bool ok = ::rmdir(r.host.constData()) == 0;
-    invalidate(r.parent);
+    noteChange(r.parent, current && ok, QByteArray(), r.name);
     invalidateTree(r.host);
     return ok;
 }
@@ -955,9 +1219,11 @@ QString windowsPath(const QString& hostPath)
 
 void clearPathCache()
 {
-    QMutexLocker lock(&cache().mutex);
+    ChangeLock lock(cache());
     cache().dirs.clear();
     cache().names = 0;
+    cache().folders.clear();
+    cache().changed();
 }
 
 }  // namespace platform

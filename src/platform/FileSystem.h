@@ -79,6 +79,11 @@ std::optional<QString> moveToTrash(const QString& path);
 // file may change the case of its name. A file moves to another host file system by copy and
 // delete.
 bool renameFile(const QString& from, const QString& to);
+// Moves the file `from` over `to` in one step, replacing a file of that name (as deleting the
+// target and renaming would, without a moment in which neither exists). Refuses a folder or a
+// read-only file at the target, as deleting it would be refused. Moves to another host file
+// system by copy and delete.
+bool replaceFile(const QString& from, const QString& to);
 // Deletes one file; like DeleteFile it refuses a file whose read-only attribute is set.
 bool deleteFile(const QString& path);
 bool createFolder(const QString& path);  // one level, as MkDir
@@ -97,7 +102,8 @@ QString hostPath(const QString& windowsPath);
 // The Windows form of a host path: under the longest mapped drive folder, else under Z:.
 QString windowsPath(const QString& hostPath);
 
-// Forgets cached directory listings. Outside changes are also noticed by the folder's
+// Forgets cached directory listings and resolved folders. Changes made through these functions
+// are applied to the cached listings at once; outside changes are noticed by the folder's
 // modification time, to the resolution of the file system's clock.
 void clearPathCache();
 

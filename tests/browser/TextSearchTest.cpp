@@ -39,8 +39,9 @@ struct Line {
 
 class RecordingUi : public pageops::SaveUi {
 public:
-    int addConsoleLine(const QString& text, int colour, bool) override {
+    int addConsoleLine(const QString& text, int colour, bool scroll) override {
         lines.append({text, colour});
+        scrolled += scroll ? 1 : 0;
         return int(lines.size()) - 1;
     }
     void clearConsole() override { lines.clear(); }
@@ -54,6 +55,7 @@ public:
     int beeps = 0;
     bool busy = false;
     int focused = 0;
+    int scrolled = 0;
 };
 
 } // namespace
@@ -224,6 +226,42 @@ private slots:
         QCOMPARE(m_ui.beeps, 1);
         QVERIFY(!m_ui.busy);
         QCOMPARE(m_ui.focused, 1);
+    }
+
+    void manyPagesAreListedInListOrderAndScrolledOnce() {
+        // More pages than are read at once, so several batches and threads take part.
+        constexpr int Pages = 1200;
+        for (int i = 0; i < Pages; ++i) {
+            const QString name = QStringLiteral("p%1.htm").arg(i);
+            writeFile(name, i % 3 == 0 ? QStringLiteral("<p>word %1</p>\r\n").arg(i).toUtf8() : QByteArray("<p>x</p>"));
+            addRow(QStringLiteral("T"), name);
+        }
+        for (int i = 0; i < Pages; ++i)
+            GridSelectRow(m_view->rec(), m_view->surface(), i, true);
+        browser::TextSearch search(m_folders, m_texts, m_ui);
+
+        QCOMPARE(search.search(m_view->rec(), m_view->surface(), QStringLiteral("WORD")), Pages / 3);
+
+        QStringList expected{QStringLiteral("検索中：「WORD」")};
+        QList<int> kept;
+        for (int i = 0; i < Pages; ++i) {
+            const QString name = QStringLiteral("p%1.htm").arg(i);
+            expected.append(QStringLiteral("HTMﾌｧｲﾙ [") + inView(name) + u']');
+            if (i % 3 == 0) {
+                expected.append(QStringLiteral("　　<p>word %1</p>").arg(i));
+                kept.append(i);
+            } else {
+                expected.append(QStringLiteral("・") + name + QStringLiteral("…指定文字なし"));
+            }
+        }
+        expected.append(QStringLiteral(" %1個のホームページが見つかりました").arg(Pages / 3));
+        QStringList texts;
+        for (const Line& l : m_ui.lines)
+            texts.append(l.text);
+        QCOMPARE(texts, expected);
+        QCOMPARE(selectedRows(), kept);
+        // Only the first and the closing line scroll the console.
+        QCOMPARE(m_ui.scrolled, 2);
     }
 
     void searchWithoutAnyHitSaysSo() {

@@ -15,6 +15,20 @@ const QString FileLine = QStringLiteral("HTMﾌｧｲﾙ [");
 class PageSaverTest : public SaveFixture {
 protected:
     void saveAll(const QList<SaveRow>& rows) { saver().savePages(rows, destination, destination, false); }
+    // Empty view and destination folders and a new saver, for the next case of a table.
+    void freshFolders() {
+        m_saver.reset();
+        m_questions.reset();
+        m_scanner.reset();
+        for (const char* folder : {"view", "dest"}) {
+            QDir(m_dir.path() + u'/' + QLatin1String(folder)).removeRecursively();
+            QDir(m_dir.path()).mkpath(QLatin1String(folder));
+        }
+        scan = catalogue::ScanData();
+        texts = catalogue::CatalogueTexts();
+        ui = RecordingSaveUi();
+        platform::clearPathCache();
+    }
     QStringList destinationFiles() const {
         QStringList out;
         for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(destination, QStringLiteral("*.*"))))
@@ -120,8 +134,8 @@ TEST_F(PageSaverTest, CopiesKeepTheLetterCaseOfTheirNames) {
     // Top.htm clashes and becomes Top～01.htm; HLP000097.html is copied as it is named, so the
     // links between the copies name files that exist.
     const SaveRow top = page(QStringLiteral("Top.htm"), "<p>new top</p>", QStringLiteral("host/Top.htm"));
-    const SaveRow help = page(QStringLiteral("HLP000097.html"), "<a href=\"Top.htm\">top</a>",
-                              QStringLiteral("host/HLP000097.html"));
+    const SaveRow help =
+        page(QStringLiteral("HLP000097.html"), "<a href=\"Top.htm\">top</a>", QStringLiteral("host/HLP000097.html"));
     writeFile(QStringLiteral("dest/Top.htm"), "<p>another top</p>");
 
     saveAll({top, help});
@@ -303,6 +317,99 @@ TEST_F(PageSaverTest, ImageListPagesAreNotSaved) {
 
 namespace {
 
+TEST_F(PageSaverTest, PagesHoldingANulByteAreSavedAndComparedWhole) {
+    struct Case {
+        const char* what;
+        QByteArray page;
+        QByteArray already; // in the destination as page.htm; empty: nothing there
+        const char* savedAs;
+        QByteArray saved;
+    };
+    const QByteArray nul("<img src=\"x/logo.gif\">\0tail <img src=\"y/other.gif\">", 49);
+    const QByteArray rewritten("<img src=\"logo.gif\">\0tail <img src=\"y/other.gif\">", 47);
+    const Case cases[] = {
+        {"into an empty folder", nul, QByteArray(), "page.htm", rewritten},
+        {"beside the same page", nul, rewritten, "page.htm", rewritten},
+        {"beside a page that differs after the NUL", nul, QByteArray("<img src=\"logo.gif\">\0other", 26),
+         "page～01.htm", rewritten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolders();
+        addImage(QStringLiteral("logo.gif"));
+        const SaveRow row = page(QStringLiteral("page.htm"), c.page, QStringLiteral("host/page.htm"));
+        writeFile(QStringLiteral("dest/logo.gif"), "GIF89a-image");
+        if (!c.already.isEmpty())
+            writeFile(QStringLiteral("dest/page.htm"), c.already);
+        saveAll({row});
+        EXPECT_EQ(readBack(dest(QString::fromUtf8(c.savedAs))), c.saved);
+        if (!c.already.isEmpty()) {
+            EXPECT_EQ(readBack(dest(QStringLiteral("page.htm"))), c.already);
+        }
+    }
+}
+
+TEST_F(PageSaverTest, AnImageOfEqualSizeAndTimeButOtherBytesIsSaved) {
+    addImage(QStringLiteral("logo.gif"), "GIF89a-new");
+    writeFile(QStringLiteral("dest/logo.gif"), "GIF89a-old");
+    const auto time = platform::fileWriteTime(util::JoinPath(folders.viewFolder, QStringLiteral("logo.gif")));
+    ASSERT_TRUE(time.has_value());
+    ASSERT_TRUE(platform::setFileWriteTime(dest(QStringLiteral("logo.gif")), *time));
+    const SaveRow row = page(QStringLiteral("p.htm"), "<img src=\"logo.gif\">", QStringLiteral("host/p.htm"));
+
+    saveAll({row});
+
+    EXPECT_EQ(readBack(dest(QStringLiteral("logo.gif"))), QByteArray("GIF89a-old"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("logo～01.gif"))), QByteArray("GIF89a-new"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("p.htm"))), QByteArray("<img src=\"logo～01.gif\">"));
+    for (const QString& line : ui.texts())
+        EXPECT_FALSE(line.contains(QStringLiteral("保存先に同一画像あり"))) << line.toStdString();
+}
+
+TEST_F(PageSaverTest, TheSummaryCountsOnlyPagesInTheDestination) {
+    // b.htm cannot be written: a folder of its name stands in the destination.
+    struct Case {
+        const char* what;
+        QStringList pages;
+        QStringList expected; // summary lines, in order
+        QStringList notExpected;
+    };
+    const QString copied = QStringLiteral("個のホームページをコピーしました");
+    const QString same1 = QStringLiteral("保存先に全く同じ内容のファイルが");
+    const QString same2 = QStringLiteral("存在するため、コピーしませんでした");
+    const Case cases[] = {
+        {"only a failure", {QStringLiteral("b.htm")}, {}, {same1, u' ' + QString::number(1) + copied}},
+        {"a failure and a page written",
+         {QStringLiteral("a.htm"), QStringLiteral("b.htm")},
+         {u' ' + QString::number(1) + copied},
+         {same1, u' ' + QString::number(2) + copied}},
+        {"a failure and an identical page", {QStringLiteral("b.htm"), QStringLiteral("c.htm")}, {same1, same2}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolders();
+        QDir(m_dir.path()).mkpath(QStringLiteral("dest/b.htm/x"));
+        writeFile(QStringLiteral("dest/c.htm"), "<p>c</p>");
+        QList<SaveRow> rows;
+        for (const QString& name : c.pages)
+            rows.append(page(name, "<p>" + name.left(1).toLatin1() + "</p>", QStringLiteral("host/") + name));
+        platform::clearPathCache();
+        saveAll(rows);
+        const QStringList lines = ui.texts();
+        EXPECT_TRUE(lines.contains(QStringLiteral("　　… 保存先に書き込めませんでした（空き容量を確認して下さい）")));
+        for (const QString& line : c.expected)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << lines.join(u'\n').toStdString();
+        for (const QString& line : c.notExpected)
+            EXPECT_FALSE(lines.contains(line)) << line.toStdString();
+        EXPECT_EQ(saver().pagesFailed(), 1);
+        EXPECT_EQ(lines.last(), QStringLiteral("free ") + destination);
+    }
+}
+
+} // namespace
+
+namespace {
+
 class HelpPagesSaveTest : public PageSaverTest {};
 
 } // namespace
@@ -336,3 +443,23 @@ TEST_F(HelpPagesSaveTest, SavedHelpPagesKeepTheNamesTheirLinksUse) {
     EXPECT_TRUE(first.contains("HLP000097.html"));
     EXPECT_FALSE(first.contains("hlp000097.html"));
 }
+
+namespace {
+
+TEST_F(PageSaverTest, AnIdenticalPageStaysAsItIsWhileItsNewImagesAreCopied) {
+    addImage(QStringLiteral("logo.gif"));
+    const QByteArray html("<html><img src=\"logo.gif\"></html>");
+    const SaveRow row = page(QStringLiteral("page.htm"), html, QStringLiteral("host/page.htm"));
+    writeFile(QStringLiteral("dest/page.htm"), html);
+    const quint64 old = 133000000000000000ull;
+    ASSERT_TRUE(platform::setFileWriteTime(dest(QStringLiteral("page.htm")), old));
+
+    saveAll({row});
+
+    EXPECT_EQ(platform::fileWriteTime(dest(QStringLiteral("page.htm"))), std::optional<quint64>(old));
+    EXPECT_EQ(readBack(dest(QStringLiteral("logo.gif"))), QByteArray("GIF89a-image"));
+    EXPECT_EQ(destinationFiles(), (QStringList{QStringLiteral("logo.gif"), QStringLiteral("page.htm")}));
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral(" 1個のホームページをコピーしました")));
+}
+
+} // namespace

@@ -287,7 +287,7 @@ TEST_F(ReferenceScannerTest, DoubtfulImagesAreAskedAndCanBeSkipped) {
     EXPECT_EQ(console.colourOf(Img + QStringLiteral("logo(2).gif（要チェック）（コピー）")), 5);
 }
 
-TEST(FilesIdenticalTest, SizeThenTimeThenContent) {
+TEST(FilesIdenticalTest, SizeThenContentWhateverTheTimes) {
     QTemporaryDir dir;
     const auto write = [&](const char* name, const QByteArray& bytes, quint64 time) {
         QFile f(dir.path() + u'/' + QString::fromLatin1(name));
@@ -301,15 +301,24 @@ TEST(FilesIdenticalTest, SizeThenTimeThenContent) {
     QByteArray big(24576 * 2 + 10, 'x');
     QByteArray bigLate = big;
     bigLate[24576 + 5] = 'y';
+    QByteArray bigLast = big;
+    bigLast[big.size() - 1] = 'z';
     const QString a = write("a", big, 1);
-    const QString b = write("b", big, 2);
-    const QString c = write("c", bigLate, 3);
-    const QString d = write("d", bigLate, 1);
-    const QString e = write("e", "short", 1);
-    EXPECT_TRUE(filesIdentical(a, b));  // same content, other time
-    EXPECT_FALSE(filesIdentical(a, c)); // differs in the second block
-    EXPECT_TRUE(filesIdentical(a, d));  // same size and time: taken as identical without reading
-    EXPECT_FALSE(filesIdentical(a, e));
+    struct Case {
+        const char* what;
+        QString other;
+        bool identical;
+    };
+    const Case cases[] = {
+        {"same content, other time", write("b", big, 2), true},
+        {"differs in the second block", write("c", bigLate, 3), false},
+        {"same size and time, different bytes", write("d", bigLate, 1), false},
+        {"same size and time, differs in the last byte", write("f", bigLast, 1), false},
+        {"other size", write("e", "short", 1), false},
+        {"missing", a + QStringLiteral("-missing"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filesIdentical(a, c.other), c.identical) << c.what;
     EXPECT_FALSE(filesIdentical(a + QStringLiteral("-missing"), a + QStringLiteral("-missing")));
 }
 

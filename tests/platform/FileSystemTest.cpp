@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/resource.h>
@@ -155,6 +160,102 @@ TEST_F(FileSystemTest, CachedListingsFollowChanges)
     EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\A.htm")), QByteArray("upper"));
     EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\a.htm")), QByteArray("lower"));
     EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\a.HTM")), QByteArray("upper"));
+}
+
+TEST_F(FileSystemTest, ChangesThroughTheLayerKeepListingsAndFoldersCurrent)
+{
+    put(QStringLiteral("Dest/old.htm"), "old");
+    // Looking up another spelling loads the folder's listing; every change below is applied to
+    // it in memory, and the lookups that follow must still see the folder as it is.
+    ASSERT_TRUE(findEntry(QStringLiteral("C:\\dest\\OLD.HTM")).has_value());
+    struct Step {
+        const char* what;
+        std::function<bool()> change;
+        QStringList present; // spelled otherwise than on disk
+        QStringList absent;
+    };
+    const QString d = QStringLiteral("C:\\dest\\");
+    const Step steps[] = {
+        {"write", [&] { return writeFile(d + QStringLiteral("New.htm"), "new"); }, {QStringLiteral("NEW.HTM")}, {}},
+        {"copy", [&] { return copyFile(d + QStringLiteral("new.htm"), d + QStringLiteral("Copy.gif")); },
+         {QStringLiteral("COPY.GIF"), QStringLiteral("new.HTM")}, {}},
+        {"replace", [&] { return replaceFile(d + QStringLiteral("copy.gif"), d + QStringLiteral("OLD.htm")); },
+         {QStringLiteral("old.HTM")}, {QStringLiteral("COPY.GIF")}},
+        {"rename", [&] { return renameFile(d + QStringLiteral("NEW.htm"), d + QStringLiteral("Final.htm")); },
+         {QStringLiteral("FINAL.HTM")}, {QStringLiteral("new.HTM")}},
+        {"delete", [&] { return deleteFile(d + QStringLiteral("final.HTM")); }, {}, {QStringLiteral("FINAL.HTM")}},
+        {"create folder", [&] { return createFolder(d + QStringLiteral("Sub")); }, {QStringLiteral("SUB")}, {}},
+        {"remove folder", [&] { return removeFolder(d + QStringLiteral("SUB")); }, {}, {QStringLiteral("sub")}},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(step.change()) << step.what;
+        for (const QString& name : step.present)
+            EXPECT_TRUE(findEntry(d + name).has_value()) << step.what << ": " << name.toStdString();
+        for (const QString& name : step.absent)
+            EXPECT_FALSE(findEntry(d + name).has_value()) << step.what << ": " << name.toStdString();
+    }
+    EXPECT_EQ(hostNames(QStringLiteral("Dest")), QStringList{QStringLiteral("old.htm")});
+    EXPECT_EQ(hostContent(QStringLiteral("Dest/old.htm")), QByteArray("new"));
+    EXPECT_FALSE(replaceFile(d + QStringLiteral("missing.htm"), d + QStringLiteral("old.htm")));
+
+    // A remembered folder renamed outside the layer is found again under its new spelling.
+    ASSERT_TRUE(QDir(m_c).rename(QStringLiteral("Dest"), QStringLiteral("DEST")));
+    EXPECT_EQ(readFile(d + QStringLiteral("Old.htm")), QByteArray("new"));
+    ASSERT_TRUE(QDir(m_c).rename(QStringLiteral("DEST"), QStringLiteral("gone")));
+    EXPECT_FALSE(readFile(d + QStringLiteral("old.htm")).has_value());
+}
+
+TEST_F(FileSystemTest, ReadersOnOtherThreadsSeeChangesMadeMeanwhile)
+{
+    for (int i = 0; i < 200; ++i)
+        put(QStringLiteral("many/p%1.htm").arg(i), QByteArray::number(i));
+    ASSERT_EQ(findFiles(QStringLiteral("C:\\many\\*.*")).size(), 200);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 200; ++i)
+                if (readFile(QStringLiteral("C:\\many\\p%1.htm").arg(i)) != QByteArray::number(i))
+                    ++wrong;
+        });
+    }
+    for (std::thread& r : readers)
+        r.join();
+    EXPECT_EQ(wrong, 0);
+
+    // A thread that has read from the folder keeps reading it after the main thread changed it.
+    std::promise<void> changed;
+    std::promise<bool> before;
+    std::optional<QByteArray> renamedAfter;
+    std::optional<QByteArray> deletedAfter;
+    std::thread reader([&] {
+        before.set_value(readFile(QStringLiteral("C:\\many\\p1.htm")).has_value());
+        changed.get_future().wait();
+        renamedAfter = readFile(QStringLiteral("C:\\many\\p1.htm"));
+        deletedAfter = readFile(QStringLiteral("C:\\many\\p2.htm"));
+    });
+    EXPECT_TRUE(before.get_future().get());
+    // p1.htm now has another letter case on disk: asked in the old spelling it is still found.
+    ASSERT_TRUE(renameFile(QStringLiteral("C:\\many\\p1.htm"), QStringLiteral("C:\\many\\P1.htm")));
+    ASSERT_TRUE(deleteFile(QStringLiteral("C:\\many\\p2.htm")));
+    EXPECT_EQ(readFile(QStringLiteral("C:\\many\\p1.htm")), QByteArray("1"));
+    changed.set_value();
+    reader.join();
+    EXPECT_EQ(renamedAfter, QByteArray("1"));
+    EXPECT_FALSE(deletedAfter.has_value());
+}
+
+TEST_F(FileSystemTest, ReplaceRefusesReadOnlyTargetsAndFolders)
+{
+    put(QStringLiteral("r/src.htm"), "src");
+    put(QStringLiteral("r/ro.htm"), "kept");
+    put(QStringLiteral("r/dir/x"), "x");
+    ASSERT_EQ(::chmod((m_c + QStringLiteral("/r/ro.htm")).toUtf8().constData(), 0444), 0);
+    EXPECT_FALSE(replaceFile(QStringLiteral("C:\\r\\src.htm"), QStringLiteral("C:\\r\\ro.htm")));
+    EXPECT_FALSE(replaceFile(QStringLiteral("C:\\r\\src.htm"), QStringLiteral("C:\\r\\dir")));
+    EXPECT_FALSE(replaceFile(QStringLiteral("C:\\r\\dir"), QStringLiteral("C:\\r\\new")));
+    EXPECT_EQ(hostContent(QStringLiteral("r/ro.htm")), QByteArray("kept"));
+    EXPECT_EQ(hostContent(QStringLiteral("r/src.htm")), QByteArray("src"));
 }
 
 TEST_F(FileSystemTest, WildcardPatterns)
