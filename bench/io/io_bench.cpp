@@ -52,6 +52,8 @@
 
 #include "../BenchCache.h"
 
+#include "../BenchReport.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
@@ -133,6 +135,11 @@ void row(const char* measure, int size, const Figure& f, const QString& peerName
     const QString peerText = peer ? peerName + QStringLiteral(" ") + text(*peer) : peerName;
     std::printf("| %s | %d | %s | %s | %s | %s%s |\n", measure, size, qPrintable(text(f)), qPrintable(peerText),
                 qPrintable(ratio), goal, qPrintable(verdict));
+    // The same row for the table of every benchmark (bench/run_all.sh).
+    const double r = peer && peer->median > 0 ? f.median / peer->median : NAN;
+    bench::report({QString::fromLatin1(measure), QString::number(size), {f.min, f.median, f.max}, QStringLiteral("s"),
+                   peer ? peerName + QStringLiteral(" ") + text(*peer) : peerName, r, QString::fromLatin1(goal),
+                   !std::isnan(r) && r <= goalRatio});
     std::fflush(stdout);
 }
 

@@ -5,6 +5,7 @@
 #include "browser/GeneratedPagesConnector.h"
 #include "browser/ShowFiles.h"
 #include "browser/TextSearchConnector.h"
+#include "catalogue/CatalogueRows.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/Refresh.h"
 #include "console/ImageConsole.h"
@@ -27,6 +28,7 @@
 #include "grid/Pictures.h"
 #include "grid/RowStore.h"
 #include "platform/Desktop.h"
+#include "platform/Memory.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
 #include "presentation/ApplyColours.h"
@@ -557,33 +559,43 @@ void ListForm::setRowMark(int row, QChar state)
 {
     grid::GridRec& g = GRIDDISP->rec();
     const QList<qint32>& order = m_texts.catalogue.order;
-    for (int r = 0; r < g.RowCount; ++r) {
-        if ((r < order.size() ? order[r] : r) != row)
-            continue;
-        if (r < g.Marks.size())
-            g.Marks[r] = state;
-        grid::GridDrawRow(g, GRIDDISP->surface(), r);
-        break;
-    }
+    const auto shows = [&](int r) { return (r < order.size() ? order[r] : r) == row; };
+    // The display row of a catalogue row is the same row until the list is sorted.
+    int found = row >= 0 && row < g.RowCount && shows(row) ? row : -1;
+    for (int r = 0; found < 0 && r < g.RowCount; ++r)
+        if (shows(r))
+            found = r;
+    if (found < 0)
+        return;
+    if (found < g.Marks.size())
+        g.Marks[found] = state;
+    grid::GridDrawRow(g, GRIDDISP->surface(), found);
 }
 
 void ListForm::catalogueRowsChanged(const QList<int>& rows)
 {
     grid::GridRec& g = GRIDDISP->rec();
     const QList<qint32>& order = m_texts.catalogue.order;
-    QHash<int, int> displayRowOf;
-    for (int r = 0; r < g.RowCount; ++r)
-        displayRowOf.insert(r < order.size() ? order[r] : r, r);
-    for (int row : rows) {
-        const auto it = displayRowOf.constFind(row);
-        if (it == displayRowOf.cend())
-            continue;
-        const QStringList cells = m_texts.catalogue.rowCells(row);
-        if (cells.size() < 2)
-            continue;
-        grid::GridSetCell(g, &GRIDDISP->surface(), 0, it.value(), cells[0]);
-        grid::GridSetCell(g, &GRIDDISP->surface(), 1, it.value(), cells[1]);
+    const QList<catalogue::RowCells> cells = catalogue::splitRows(m_texts.catalogue.rowText);
+    std::vector<int> displayRowOf(cells.size(), -1);
+    for (int r = 0; r < g.RowCount; ++r) {
+        const int row = r < order.size() ? order[r] : r;
+        if (row >= 0 && row < int(displayRowOf.size()))
+            displayRowOf[row] = r;
     }
+    // One batch: the row store moves its text and shifts its index once for all the rows.
+    std::vector<grid::CellChange> changes;
+    changes.reserve(size_t(rows.size()) * 2);
+    for (int row : rows) {
+        if (row < 0 || row >= int(displayRowOf.size()) || displayRowOf[row] < 0)
+            continue;
+        const catalogue::RowCells& cell = cells.at(row);
+        if (!cell.hasCellSeparator)
+            continue;
+        changes.push_back({0, displayRowOf[row], cell.title.toString()});
+        changes.push_back({1, displayRowOf[row], cell.address.toString()});
+    }
+    grid::GridSetCells(g, &GRIDDISP->surface(), changes);
     GRIDDISP->refresh();
 }
 
@@ -819,6 +831,8 @@ void ListForm::load()
     // returns; the daily search would only delay it.
     if (!m_state.closeRequested)
         m_refresh->dailySearchIfDue();
+    // The first catalogue is built: what its building freed goes back to the system.
+    platform::returnFreeMemory();
 }
 
 void ListForm::closeEvent(QCloseEvent* event)

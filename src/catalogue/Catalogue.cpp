@@ -8,29 +8,41 @@ namespace catalogue {
 
 using namespace sep;
 
+namespace {
+
+// The rows' part of the text: everything before the first NUL.
+QStringView rowsPart(const QString& rowText) {
+    const qsizetype end = rowText.indexOf(NUL);
+    return QStringView(rowText).left(end < 0 ? rowText.size() : end);
+}
+
+} // namespace
+
 int Catalogue::rowCount() const {
-    return int(rowStarts().size());
+    return int(rowsPart(rowText).count(C8));
 }
 
 QList<qsizetype> Catalogue::rowStarts() const {
     QList<qsizetype> starts;
-    qsizetype end = rowText.indexOf(NUL);
-    if (end < 0)
-        end = rowText.size();
-    const QStringView text = QStringView(rowText).left(end);
+    const QStringView text = rowsPart(rowText);
     for (qsizetype i = text.indexOf(C8); i >= 0; i = text.indexOf(C8, i + 1))
         starts.append(i);
     return starts;
 }
 
 QStringList Catalogue::rowCells(int row) const {
-    const QList<qsizetype> starts = rowStarts();
-    if (row < 0 || row >= starts.size())
+    if (row < 0)
         return {};
-    qsizetype end = row + 1 < starts.size() ? starts.at(row + 1) : rowText.indexOf(NUL);
-    if (end < 0)
-        end = rowText.size();
-    return rowText.mid(starts.at(row) + 1, end - starts.at(row) - 1).split(C2);
+    // Walks to the row's C8 only: the cost is the text in front of the row, not the whole list.
+    const QStringView text = rowsPart(rowText);
+    qsizetype start = text.indexOf(C8);
+    for (int r = 0; r < row && start >= 0; ++r)
+        start = text.indexOf(C8, start + 1);
+    if (start < 0)
+        return {};
+    const qsizetype next = text.indexOf(C8, start + 1);
+    const qsizetype end = next < 0 ? text.size() : next;
+    return rowText.mid(start + 1, end - start - 1).split(C2);
 }
 
 void Catalogue::clear() {

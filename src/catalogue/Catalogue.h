@@ -29,6 +29,7 @@ public:
     // Start (0-based index of the C8) of every row, in order.
     QList<qsizetype> rowStarts() const;
     // The cells of one row (title, address, file name); empty for a row that does not exist.
+    // Costs a walk to the row: code that visits many rows uses splitRows (CatalogueRows.h).
     QStringList rowCells(int row) const;
 
     void clear();

@@ -4,6 +4,8 @@
 #include "catalogue/RecordFields.h"
 #include "catalogue/Separators.h"
 
+#include <algorithm>
+
 namespace catalogue {
 
 using namespace sep;
@@ -14,7 +16,14 @@ void ScanList::append(const QString& path, qint32 serial, qint32 urlNumber) {
     insertFirst(m_byPath, path.toLower(), index);
     insertFirst(m_bySerial, serial, index);
     if (urlNumber != 0)
-        m_byUrlNumber[urlNumber].insert(index);
+        tie(urlNumber, index);
+}
+
+void ScanList::tie(qint32 number, int index) {
+    QVarLengthArray<int, 1>& records = m_byUrlNumber[number];
+    const auto at = std::lower_bound(records.begin(), records.end(), index);
+    if (at == records.end() || *at != index)
+        records.insert(at, index);
 }
 
 void ScanList::clear() {
@@ -28,7 +37,7 @@ int ScanList::indexOfUrlNumber(qint32 number) const {
     if (number == 0)
         return -1;
     const auto it = m_byUrlNumber.constFind(number);
-    return it == m_byUrlNumber.cend() || it->empty() ? -1 : *it->begin();
+    return it == m_byUrlNumber.cend() || it->isEmpty() ? -1 : it->front();
 }
 
 void ScanList::setUrlNumber(int index, qint32 number) {
@@ -38,14 +47,16 @@ void ScanList::setUrlNumber(int index, qint32 number) {
     if (r.urlNumber != 0) {
         auto it = m_byUrlNumber.find(r.urlNumber);
         if (it != m_byUrlNumber.end()) {
-            it->erase(index);
-            if (it->empty())
+            const auto at = std::lower_bound(it->begin(), it->end(), index);
+            if (at != it->end() && *at == index)
+                it->erase(at);
+            if (it->isEmpty())
                 m_byUrlNumber.erase(it);
         }
     }
     r.urlNumber = number;
     if (number != 0)
-        m_byUrlNumber[number].insert(index);
+        tie(number, index);
 }
 
 QString ScanList::relativePathOfSerial(qint32 serial) const {

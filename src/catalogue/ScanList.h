@@ -16,9 +16,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <optional>
-#include <set>
 
 namespace catalogue {
 
@@ -62,10 +62,14 @@ public:
     static std::optional<ScanList> fromText(const QString& text);
 
 private:
+    // Adds a record to the records tied to a number, keeping them in ascending order.
+    void tie(qint32 number, int index);
     QList<ScanRecord> m_records;
     QHash<QString, int> m_byPath; // lower-cased path
     QHash<qint32, int> m_bySerial;
-    QHash<qint32, std::set<int>> m_byUrlNumber;
+    // The records tied to each URL record number, in ascending order; nearly always one, held
+    // in place, so the index costs no allocation per record.
+    QHash<qint32, QVarLengthArray<int, 1>> m_byUrlNumber;
 };
 
 } // namespace catalogue

@@ -10,21 +10,34 @@ using namespace sep;
 
 void UrlList::indexRecord(int index) {
     const UrlRecord& r = m_records.at(index);
-    insertFirst(m_byAddress, r.address, index);
-    insertFirst(m_byTitle, r.title, index);
+    // A stale key's entry is replaced when the key is found again.
+    insertFirst(m_byAddress.first, r.address, index);
+    insertFirst(m_byTitle.first, r.title, index);
     insertFirst(m_byNumber, r.number, index);
 }
 
-void UrlList::reindexKey(QHash<QString, int>& hash, const QString& key, QString UrlRecord::*field) {
-    // The first record holding `key` after a change to one record: a linear pass, taken only
-    // when an edited record was the one the index pointed at.
-    hash.remove(key);
-    for (int i = 0; i < m_records.size(); ++i) {
-        if (m_records.at(i).*field == key) {
-            hash.insert(key, i);
-            return;
+int UrlList::firstOf(TextIndex& index, const QString& key, QString UrlRecord::*field) const {
+    if (!index.stale.isEmpty() && index.stale.contains(key)) {
+        for (int i = 0; i < m_records.size() && !index.stale.isEmpty(); ++i) {
+            const QString& k = m_records.at(i).*field;
+            if (index.stale.remove(k))
+                index.first.insert(k, i);
         }
+        index.stale.clear(); // keys no record holds any more
     }
+    return index.first.value(key, -1);
+}
+
+void UrlList::changeKey(TextIndex& index, int record, const QString& old, const QString& key) {
+    // The record was the first holder of its old key: the next holder is found when asked for.
+    const auto it = index.first.constFind(old);
+    if (it != index.first.cend() && it.value() == record) {
+        index.first.erase(it);
+        index.stale.insert(old);
+    }
+    const auto current = index.first.constFind(key);
+    if (current == index.first.cend() || current.value() > record)
+        index.first.insert(key, record);
 }
 
 int UrlList::append(const QString& title, const QString& address, QChar firstMark) {
@@ -50,11 +63,7 @@ void UrlList::setTitle(int index, const QString& title) {
     if (old == title)
         return;
     m_records[index].title = title;
-    if (m_byTitle.value(old, -1) == index)
-        reindexKey(m_byTitle, old, &UrlRecord::title);
-    const int current = m_byTitle.value(title, -1);
-    if (current < 0 || current > index)
-        m_byTitle.insert(title, index);
+    changeKey(m_byTitle, index, old, title);
     m_changed = true;
 }
 
@@ -63,11 +72,7 @@ void UrlList::setAddress(int index, const QString& address) {
     if (old == address)
         return;
     m_records[index].address = address;
-    if (m_byAddress.value(old, -1) == index)
-        reindexKey(m_byAddress, old, &UrlRecord::address);
-    const int current = m_byAddress.value(address, -1);
-    if (current < 0 || current > index)
-        m_byAddress.insert(address, index);
+    changeKey(m_byAddress, index, old, address);
     m_changed = true;
 }
 
@@ -90,8 +95,8 @@ void UrlList::resetMarks() {
 
 void UrlList::clear() {
     m_records.clear();
-    m_byAddress.clear();
-    m_byTitle.clear();
+    m_byAddress = {};
+    m_byTitle = {};
     m_byNumber.clear();
 }
 

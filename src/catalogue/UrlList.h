@@ -14,6 +14,7 @@
 #include <QChar>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -37,8 +38,8 @@ public:
     const QList<UrlRecord>& records() const { return m_records; }
 
     // First record with this address / title / number, or -1.
-    int indexOfAddress(const QString& address) const { return m_byAddress.value(address, -1); }
-    int indexOfTitle(const QString& title) const { return m_byTitle.value(title, -1); }
+    int indexOfAddress(const QString& address) const { return firstOf(m_byAddress, address, &UrlRecord::address); }
+    int indexOfTitle(const QString& title) const { return firstOf(m_byTitle, title, &UrlRecord::title); }
     int indexOfNumber(qint32 number) const { return m_byNumber.value(number, -1); }
 
     // Appends a record numbered one above the last record (0001 for the first) with the second
@@ -65,12 +66,21 @@ public:
     void setChanged(bool changed) { m_changed = changed; }
 
 private:
+    // A text index and the keys whose first record is not known since a record holding the
+    // key changed: they are found again, all in one pass over the records, when one of them
+    // is looked up. So changing many records costs one pass, not one pass per change.
+    struct TextIndex {
+        QHash<QString, int> first;
+        QSet<QString> stale;
+    };
+
     void indexRecord(int index);
-    void reindexKey(QHash<QString, int>& hash, const QString& key, QString UrlRecord::*field);
+    void changeKey(TextIndex& index, int record, const QString& old, const QString& key);
+    int firstOf(TextIndex& index, const QString& key, QString UrlRecord::*field) const;
 
     QList<UrlRecord> m_records;
-    QHash<QString, int> m_byAddress;
-    QHash<QString, int> m_byTitle;
+    mutable TextIndex m_byAddress;
+    mutable TextIndex m_byTitle;
     QHash<qint32, int> m_byNumber;
     bool m_changed = false;
 };

@@ -117,36 +117,118 @@ void GridAddRow(GridRec& g, const QString& text, quint8 colour) {
     ++g.RowCount;
 }
 
-void GridSetCell(GridRec& g, platform::Surface* surface, int col, int row, const QString& text) {
-    if (row > g.RowCount || row < 0) {
-        platform::beep();
-        return;
+namespace {
+
+// The end marker as the index knows it: RowStart[RowCount] when it holds a code 0 behind the
+// last row's code 8, as every writer of the store leaves it; 0 when the index does not describe
+// Text (the owner edited Text and has not re-indexed yet).
+qint64 indexedEnd(const GridRec& g) {
+    if (g.RowCount <= 0 || g.capacity() <= g.RowCount)
+        return 0;
+    const qint64 z = g.RowStart[g.RowCount];
+    const qint64 last = g.RowStart[g.RowCount - 1];
+    if (z <= last || last < 1 || g.at(last) != RowSep || z > g.Text.size() || g.at(z) != EndMark)
+        return 0;
+    return z;
+}
+
+// One cell to replace: the old cell is the characters s + 1 .. c - 1 of Text.
+struct CellSpan {
+    int col = 0;
+    int row = 0;
+    qint64 s = 0;
+    qint64 c = 0;
+    QString text;
+    qint64 delta() const { return text.size() - (c - s - 1); }
+};
+
+// Finds cell col of row in a Text whose end marker is at z: s is the separator in front of the
+// cell (the row's code 8 for column 0), c the first code 2, code 8 or z after s. False when
+// the row does not start before z or does not have the column: writing there would change
+// another row's cell.
+bool locateCell(const GridRec& g, qint64 z, int col, int row, qint64& s, qint64& c) {
+    s = g.RowStart[row];
+    if (s < 1 || s >= z)
+        return false;
+    const char16_t* data = reinterpret_cast<const char16_t*>(g.Text.constData());
+    const auto cellEnd = [&](qint64 from) {
+        qint64 p = from + 1;
+        while (p < z && data[p - 1] != CellSep && data[p - 1] != RowSep)
+            ++p;
+        return p;
+    };
+    for (int k = 0; k < col; ++k) {
+        const qint64 next = cellEnd(s);
+        if (next >= z || data[next - 1] != CellSep)
+            return false;
+        s = next;
     }
-    // The row at RowCount does not exist: there is nothing to replace.
-    if (row == g.RowCount || col < 0 || g.RowStart.empty())
+    c = cellEnd(s);
+    return true;
+}
+
+// Writes the spans (in Text order, not overlapping) into Text whose end marker is at z and
+// shifts the row index behind them. Everything between two replaced cells moves once by the
+// sum of the length changes before it: pieces that move left are moved first, from the left,
+// then the pieces that move right, from the right, so no piece overwrites one not yet moved.
+// Cost: proportional to the text behind the first changed cell when a length changes, to the
+// replaced cells otherwise, plus one pass over the later RowStart entries.
+void writeSpans(GridRec& g, const std::vector<CellSpan>& spans, qint64 z) {
+    char16_t* out = reinterpret_cast<char16_t*>(g.Text.data());
+    const size_t n = spans.size();
+    std::vector<qint64> shift(n); // shift of the piece that follows span i
+    qint64 total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        total += spans[i].delta();
+        shift[i] = total;
+    }
+    const bool moves = std::any_of(shift.begin(), shift.end(), [](qint64 d) { return d != 0; });
+    if (moves) {
+        // Piece i runs from span i's c up to the next span's s, the last one through z.
+        const auto pieceEnd = [&](size_t i) { return i + 1 < n ? spans[i + 1].s : z; };
+        const auto move = [&](size_t i) {
+            const qint64 from = spans[i].c;
+            const qint64 count = pieceEnd(i) - from + 1;
+            if (shift[i] != 0 && count > 0)
+                std::memmove(out + from - 1 + shift[i], out + from - 1, size_t(count) * sizeof(char16_t));
+        };
+        for (size_t i = 0; i < n; ++i)
+            if (shift[i] < 0)
+                move(i);
+        for (size_t i = n; i-- > 0;)
+            if (shift[i] > 0)
+                move(i);
+    }
+    qint64 before = 0; // sum of the length changes in front of span i
+    for (size_t i = 0; i < n; ++i) {
+        const CellSpan& span = spans[i];
+        std::memcpy(out + span.s + before, span.text.constData(), size_t(span.text.size()) * sizeof(char16_t));
+        before = shift[i];
+    }
+    if (!moves)
         return;
+    // The rows behind a changed row begin later or earlier by the changes in front of them.
+    size_t k = 0;
+    qint64 offset = 0;
+    for (int r = spans.front().row + 1; r <= g.RowCount; ++r) {
+        while (k < n && spans[k].row < r)
+            offset = shift[k++];
+        g.RowStart[r] = qint32(g.RowStart[r] + offset);
+    }
+}
+
+// GridSetCell for a store whose index does not describe Text: the end marker is searched and
+// the rows after the changed one are found again by their code 8.
+void setCellByScan(GridRec& g, int col, int row, const QString& text) {
     qint64 z = GridEndMarker(g);
     if (z == 0)
         z = g.Text.size() + 1;
-    qint64 s = g.RowStart[row];
-    if (s < 1 || s >= z)
+    qint64 s = 0;
+    qint64 c = 0;
+    if (!locateCell(g, z, col, row, s, c))
         return;
-    const char16_t* data = reinterpret_cast<const char16_t*>(g.Text.constData());
-    for (int k = 0; k < col; ++k) {
-        qint64 next = s + 1;
-        while (next < z && data[next - 1] != CellSep && data[next - 1] != RowSep)
-            ++next;
-        // A column the row does not have: changing a cell of another row would corrupt it.
-        if (next >= z || data[next - 1] != CellSep)
-            return;
-        s = next;
-    }
-    qint64 c = s + 1;
-    while (c < z && data[c - 1] != CellSep && data[c - 1] != RowSep)
-        ++c;
     const qint64 oldLength = c - s - 1;
     const qint64 newLength = text.size();
-
     ensureRoom(g, z + newLength);
     char16_t* out = reinterpret_cast<char16_t*>(g.Text.data());
     const qint64 size = g.Text.size();
@@ -159,8 +241,6 @@ void GridSetCell(GridRec& g, platform::Surface* surface, int col, int row, const
             std::memmove(out + target - 1, out + c - 1, size_t(count) * sizeof(char16_t));
     }
     std::memcpy(out + s, text.constData(), size_t(newLength) * sizeof(char16_t));
-
-    // Re-index the rows after this one up to the end marker.
     const qint64 end = GridEndMarker(g, g.RowStart[row]);
     const qint64 stop = end == 0 ? size + 1 : end;
     int r = row;
@@ -174,9 +254,85 @@ void GridSetCell(GridRec& g, platform::Surface* surface, int col, int row, const
     }
     reserveFor(g, r + 1);
     g.RowStart[r + 1] = qint32(stop);
+}
 
+// A row number GridSetCell accepts: above RowCount sounds the beep; RowCount itself and a
+// negative column change nothing.
+bool acceptsCell(const GridRec& g, int col, int row) {
+    if (row > g.RowCount || row < 0) {
+        platform::beep();
+        return false;
+    }
+    return row < g.RowCount && col >= 0 && !g.RowStart.empty();
+}
+
+void drawIfVisible(GridRec& g, platform::Surface* surface, int col, int row) {
     if (surface && row >= g.TopRow && row < g.TopRow + g.PageRows)
         GridDrawCell(g, *surface, col, row);
+}
+
+} // namespace
+
+void GridSetCell(GridRec& g, platform::Surface* surface, int col, int row, const QString& text) {
+    if (!acceptsCell(g, col, row))
+        return;
+    const qint64 z = indexedEnd(g);
+    if (z == 0) {
+        setCellByScan(g, col, row, text);
+    } else {
+        std::vector<CellSpan> spans(1);
+        CellSpan& span = spans.front();
+        if (!locateCell(g, z, col, row, span.s, span.c))
+            return;
+        span.col = col;
+        span.row = row;
+        span.text = text;
+        ensureRoom(g, z + text.size());
+        writeSpans(g, spans, z);
+    }
+    drawIfVisible(g, surface, col, row);
+}
+
+void GridSetCells(GridRec& g, platform::Surface* surface, const std::vector<CellChange>& changes) {
+    const qint64 z = indexedEnd(g);
+    if (z == 0) {
+        for (const CellChange& change : changes)
+            GridSetCell(g, surface, change.col, change.row, change.text);
+        return;
+    }
+    // The last change of each cell, in Text order.
+    std::vector<size_t> order;
+    order.reserve(changes.size());
+    for (size_t i = 0; i < changes.size(); ++i)
+        if (acceptsCell(g, changes[i].col, changes[i].row))
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::pair(changes[a].row, changes[a].col) < std::pair(changes[b].row, changes[b].col);
+    });
+    std::vector<CellSpan> spans;
+    spans.reserve(order.size());
+    qint64 growth = 0;
+    qint64 longest = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const CellChange& change = changes[order[k]];
+        if (k + 1 < order.size() && changes[order[k + 1]].row == change.row && changes[order[k + 1]].col == change.col)
+            continue; // a later change of the same cell wins
+        CellSpan span;
+        if (!locateCell(g, z, change.col, change.row, span.s, span.c))
+            continue;
+        span.col = change.col;
+        span.row = change.row;
+        span.text = change.text;
+        growth += span.delta();
+        longest = std::max<qint64>(longest, span.text.size());
+        spans.push_back(std::move(span));
+    }
+    if (spans.empty())
+        return;
+    ensureRoom(g, z + std::max<qint64>(growth, 0) + longest);
+    writeSpans(g, spans, z);
+    for (const CellSpan& span : spans)
+        drawIfVisible(g, surface, span.col, span.row);
 }
 
 QString GridCell(const GridRec& g, int col, int row) {

@@ -5,6 +5,7 @@
 #include "presentation/ListRows.h"
 #include "presentation/UrlOrder.h"
 #include "util/Collation.h"
+#include "util/ParallelSort.h"
 
 #include <QDateTime>
 
@@ -52,7 +53,6 @@ QString withoutLeadingBlanks(const QString& text)
 
 struct Item {
     QString text;
-    QCollatorSortKey key;
     int row;
 };
 
@@ -60,10 +60,15 @@ struct Item {
 // they were added in. With descending the keys are reversed but equal keys keep their order.
 void sortItems(std::vector<Item>& items, bool descending)
 {
+    std::vector<QString> texts;
+    texts.reserve(items.size());
+    for (const Item& item : items)
+        texts.push_back(item.text);
+    const std::vector<QCollatorSortKey> keys = util::listBoxSortKeys(texts);
     std::vector<size_t> index(items.size());
     std::iota(index.begin(), index.end(), size_t(0));
-    std::stable_sort(index.begin(), index.end(), [&items, descending](size_t a, size_t b) {
-        int r = items[a].key.compare(items[b].key);
+    util::stableSortInParallel(index, [&items, &keys, descending](size_t a, size_t b) {
+        int r = keys[a].compare(keys[b]);
         if (r == 0)
             r = QString::compare(items[a].text, items[b].text, Qt::CaseSensitive);
         return descending ? r > 0 : r < 0;
@@ -77,8 +82,7 @@ void sortItems(std::vector<Item>& items, bool descending)
 
 void addItem(std::vector<Item>& items, QString text, int row)
 {
-    QCollatorSortKey key = util::listBoxSortKey(text);
-    items.push_back(Item{std::move(text), std::move(key), row});
+    items.push_back(Item{std::move(text), row});
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QCollatorSortKey>
 #include <QString>
 
+#include <vector>
+
 namespace util {
 
 // <0, 0, >0. Zero only for identical texts.
@@ -19,5 +21,7 @@ int compareListBoxLoose(const QString& a, const QString& b);
 // running the collator for every comparison. Comparing two keys gives the sign
 // compareListBoxLoose gives for their texts.
 QCollatorSortKey listBoxSortKey(const QString& text);
+// The sort keys of many texts, in their order, computed by up to four threads at once.
+std::vector<QCollatorSortKey> listBoxSortKeys(const std::vector<QString>& texts);
 
 }  // namespace util

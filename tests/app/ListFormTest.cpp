@@ -1,5 +1,6 @@
 #include "app/ListForm.h"
 #include "app/StartUp.h"
+#include "catalogue/CatalogueRows.h"
 #include "dialogs/FolderComboBox.h"
 #include "gendata/CacheGenerator.h"
 #include "grid/GridInput.h"
@@ -290,6 +291,49 @@ private slots:
         QCOMPARE(g.RowCount, rows - 1);
         QVERIFY(QFile::exists(m_home.path() + "/.local/share/Trash/files/" + file)); // no backup folder set
         qputenv("QUILB_SHELL_LOG", QFile::encodeName(QDir::tempPath() + "/quilb-test-shell.log"));
+        QVERIFY(form.queryUnload());
+    }
+
+    void changedCatalogueRowsReachTheListInAnyOrder()
+    {
+        // New titles and addresses of catalogue rows, as the daily search gives them, reach the
+        // list rows that show them, in assembly order and after a sort by title.
+        QTemporaryDir dir;
+        gendata::GeneratorOptions options;
+        options.outDir = dir.path() + "/drive_c";
+        options.pages = 40;
+        QVERIFY(gendata::generateCache(options).ok);
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        const grid::GridRec& g = form.GRIDDISP->rec();
+        catalogue::Catalogue& c = form.texts().catalogue;
+        const auto listMatchesCatalogue = [&] {
+            const QList<catalogue::RowCells> cells = catalogue::splitRows(c.rowText);
+            for (int r = 0; r < g.RowCount; ++r) {
+                const int e = r < c.order.size() ? c.order.at(r) : r;
+                if (grid::GridCell(g, 0, r) != cells.at(e).title.trimmed() || grid::GridCell(g, 1, r) != cells.at(e).address)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(g.RowCount > 40);
+        QVERIFY(listMatchesCatalogue());
+        for (const char* sort : {"", "MENUDSRT1"}) {
+            if (*sort)
+                form.action(sort)->trigger();
+            // The first, a middle and the last row: a longer, a shorter and an emptied title.
+            const int last = g.RowCount - 1;
+            const QHash<int, std::pair<QString, QString>> changes = {
+                {0, {"a far longer title than any generated one" + QString(sort), "www.first.jp/"}},
+                {last / 2, {"t", "m.jp/"}},
+                {last, {QString(), "www.last.example.jp/a/b/c/d.htm"}}};
+            catalogue::replaceTitlesAndAddresses(c, changes);
+            QList<int> rows = changes.keys();
+            std::sort(rows.begin(), rows.end());
+            static_cast<catalogue::AssemblyUi&>(form).catalogueRowsChanged(rows);
+            QVERIFY2(listMatchesCatalogue(), sort);
+            QVERIFY(g.RowStart[g.RowCount] > g.RowStart[g.RowCount - 1]);
+        }
         QVERIFY(form.queryUnload());
     }
 

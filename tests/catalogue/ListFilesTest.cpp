@@ -175,6 +175,63 @@ TEST(UrlListRecords, IndexesFollowEditsAndFindTheFirstRecord) {
     EXPECT_EQ(list.indexOfTitle(QStringLiteral("B")), -1);
 }
 
+TEST(UrlListRecords, ManyEditsBeforeALookupStillFindTheFirstRecord) {
+    // Edits that leave keys without their first holder, appends of such keys, edits back, and
+    // lookups in between: every lookup gives the first record in list order.
+    UrlList list;
+    for (const char* t : {"A", "B", "A", "C", "B", "A"})
+        list.append(QString::fromLatin1(t), QStringLiteral("www.%1.jp/").arg(QLatin1String(t)), u'1');
+    struct Step {
+        char what; // t: set title, a: set address, n: append, ?: look up every key
+        int index;
+        const char* text;
+    };
+    const Step steps[] = {{'t', 0, "DEL"}, {'t', 2, "DEL"}, {'a', 1, "moved"}, {'n', 0, "A"},  {'?', 0, ""},
+                          {'t', 5, "B"},   {'t', 0, "A"},   {'a', 4, "moved"}, {'?', 0, ""},  {'t', 3, "DEL"},
+                          {'n', 0, "C"},   {'t', 1, "C"},   {'a', 1, "www.B.jp/"}, {'?', 0, ""}};
+    const QStringList keys = {"A", "B", "C", "DEL", "moved", "www.A.jp/", "www.B.jp/", "www.C.jp/"};
+    const auto firstWith = [&](const QString& key, QString UrlRecord::*field) {
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i).*field == key)
+                return i;
+        return -1;
+    };
+    for (const Step& step : steps) {
+        const QString text = QString::fromLatin1(step.text);
+        if (step.what == 't')
+            list.setTitle(step.index, text);
+        else if (step.what == 'a')
+            list.setAddress(step.index, text);
+        else if (step.what == 'n')
+            list.append(text, QStringLiteral("www.%1.jp/").arg(text), u'1');
+        else
+            for (const QString& key : keys) {
+                EXPECT_EQ(list.indexOfTitle(key), firstWith(key, &UrlRecord::title)) << qPrintable(key);
+                EXPECT_EQ(list.indexOfAddress(key), firstWith(key, &UrlRecord::address)) << qPrintable(key);
+            }
+    }
+}
+
+TEST(ScanListRecords, TheFirstRecordTiedToANumberFollowsTies) {
+    ScanList list;
+    for (int i = 0; i < 4; ++i)
+        list.append(QStringLiteral("cache1\\p%1.htm").arg(i), i, i == 2 ? 5 : 0);
+    struct Step {
+        int record;
+        qint32 number;
+        int firstOf5;
+        int firstOf7;
+    };
+    const Step steps[] = {{0, 5, 0, -1}, {0, 7, 2, 0}, {3, 5, 2, 0}, {1, 5, 1, 0},
+                          {2, 0, 1, 0},  {1, 7, 3, 0}, {0, 0, 3, 1}, {3, 3, -1, 1}};
+    for (const Step& step : steps) {
+        list.setUrlNumber(step.record, step.number);
+        EXPECT_EQ(list.indexOfUrlNumber(5), step.firstOf5) << "record " << step.record << " to " << step.number;
+        EXPECT_EQ(list.indexOfUrlNumber(7), step.firstOf7) << "record " << step.record << " to " << step.number;
+    }
+    EXPECT_EQ(list.indexOfUrlNumber(0), -1);
+}
+
 struct OldUrlListCase {
     const char* name;
     QString old;

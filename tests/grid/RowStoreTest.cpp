@@ -208,3 +208,117 @@ TEST(RowStore, manyRowsKeepTheInvariants) {
     EXPECT_EQ(g.RowCount, 40000);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), g.RowStart.begin()));
 }
+
+namespace {
+
+// Four rows of three cells, and the same rows as a plain list to compare against.
+struct Fixture {
+    GridRec g;
+    QList<QStringList> rows;
+    Fixture() {
+        GridClear(g);
+        for (int i = 0; i < 4; ++i) {
+            rows.append({QStringLiteral("title%1").arg(i), QStringLiteral("host/%1").arg(i), QStringLiteral("F%1.HTM").arg(i)});
+            GridAddRow(g, rows.last().join(QChar(CellSep)));
+        }
+    }
+    void expectRows() const {
+        ASSERT_EQ(g.RowCount, rows.size());
+        for (int r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(GridRowText(g, r), rows.at(r).join(QChar(CellSep))) << "row " << r;
+        expectConsistent(g);
+    }
+};
+
+struct Edit {
+    const char* name;
+    int col;
+    int row;
+    QString text;
+};
+
+// Same length, longer, shorter and empty cells on the first row, a middle row and the last
+// cell of the last row, which stands right before the end marker.
+const Edit edits[] = {
+    {"same length, first row", 0, 0, QStringLiteral("TITLE0")},
+    {"longer, first row", 0, 0, QStringLiteral("a far longer first title")},
+    {"shorter, middle row", 1, 2, QStringLiteral("h")},
+    {"empty, middle cell", 1, 1, QString()},
+    {"longer, before the end marker", 2, 3, QStringLiteral("A_MUCH_LONGER_NAME.HTM")},
+    {"shorter, before the end marker", 2, 3, QStringLiteral("x")},
+    {"same length, last row", 0, 3, QStringLiteral("TITLE3")},
+};
+
+std::vector<CellChange> changesOf(std::initializer_list<Edit> list) {
+    std::vector<CellChange> changes;
+    for (const Edit& e : list)
+        changes.push_back({e.col, e.row, e.text});
+    return changes;
+}
+
+} // namespace
+
+TEST(RowStore, setCellKeepsEveryOtherCellAndTheIndex) {
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        Fixture f;
+        GridSetCell(f.g, nullptr, e.col, e.row, e.text);
+        f.rows[e.row][e.col] = e.text;
+        f.expectRows();
+    }
+    // All of them one after the other on one store.
+    Fixture f;
+    for (const Edit& e : edits) {
+        GridSetCell(f.g, nullptr, e.col, e.row, e.text);
+        f.rows[e.row][e.col] = e.text;
+        f.expectRows();
+    }
+}
+
+TEST(RowStore, aBatchOfCellsGivesWhatSingleChangesGive) {
+    struct Case {
+        const char* name;
+        std::vector<CellChange> changes;
+    };
+    const Case cases[] = {
+        {"every edit", changesOf({edits[1], edits[2], edits[3], edits[4]})},
+        {"grow then shrink", changesOf({{"", 0, 0, QStringLiteral("a long long long title")}, {"", 0, 1, ""}})},
+        {"shrink then grow", changesOf({{"", 0, 0, ""}, {"", 0, 1, QStringLiteral("a long long long title")}})},
+        {"unsorted, all cells of one row", changesOf({{"", 2, 1, "f"}, {"", 0, 1, QStringLiteral("TTTTTTTTTTTT")}, {"", 1, 1, ""}})},
+        {"same cell twice: the later wins", changesOf({{"", 0, 2, QStringLiteral("first")}, {"", 0, 2, QStringLiteral("second one")}})},
+        {"same lengths only", changesOf({edits[0], edits[6]})},
+        {"a row that does not exist is left out", changesOf({{"", 0, 4, "x"}, {"", 7, 0, "z"}, edits[5]})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture batch;
+        Fixture single;
+        GridSetCells(batch.g, nullptr, c.changes);
+        for (const CellChange& change : c.changes)
+            GridSetCell(single.g, nullptr, change.col, change.row, change.text);
+        expectConsistent(single.g);
+        expectConsistent(batch.g);
+        ASSERT_EQ(batch.g.RowCount, single.g.RowCount);
+        for (int r = 0; r <= batch.g.RowCount; ++r)
+            EXPECT_EQ(batch.g.RowStart[r], single.g.RowStart[r]) << "RowStart " << r;
+        EXPECT_EQ(batch.g.Text.left(batch.g.RowStart[batch.g.RowCount]),
+                  single.g.Text.left(single.g.RowStart[single.g.RowCount]));
+    }
+}
+
+TEST(RowStore, setCellOnATextEditedWithoutReindexFindsTheRowsAgain) {
+    // The owner appended a row behind the end marker's old place and did not re-index: the
+    // cell change searches the end marker and indexes the rows behind the changed one again.
+    Fixture f;
+    const qint64 end = f.g.RowStart[f.g.RowCount];
+    const QString extra = QChar(RowSep) + row3("t4", "u4", "f4");
+    f.g.Text.replace(end - 1, extra.size(), extra);
+    f.g.Text[end - 1 + extra.size()] = QChar(EndMark);
+    GridSetCell(f.g, nullptr, 0, 1, QStringLiteral("a longer title than before"));
+    EXPECT_EQ(f.g.RowCount, 4); // the count stays; the index entry behind the last row is the end
+    EXPECT_EQ(GridCell(f.g, 0, 1), "a longer title than before");
+    EXPECT_EQ(f.g.RowStart[5], GridEndMarker(f.g));
+    GridReindex(f.g);
+    EXPECT_EQ(f.g.RowCount, 5);
+    EXPECT_EQ(GridRowText(f.g, 4), row3("t4", "u4", "f4"));
+}

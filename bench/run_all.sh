@@ -1,0 +1,48 @@
+#!/bin/sh
+# Runs every benchmark listed in bench/suite.txt and prints one table of their figures:
+# measure, size, min / median / max, floor or peer, ratio, goal, met.
+#
+#   bench/run_all.sh [--build DIR] [--dir DIR] [--runs N] [--only NAME]
+#
+# --build: the build tree (default: build beside this folder); --dir: where generated caches
+# are kept between runs (default /tmp/quilb-bench; generated on the first run); --runs: runs of
+# each figure (default 3); --only: run only the programs whose line contains NAME.
+# The full output of each program goes to <build>/bench-logs/<program>.log.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build="$here/../build"
+dir=/tmp/quilb-bench
+runs=3
+only=
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --build) build=$2; shift 2 ;;
+    --dir) dir=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--dir DIR] [--runs N] [--only NAME]" >&2; exit 2 ;;
+    esac
+done
+logs="$build/bench-logs"
+mkdir -p "$logs" "$dir"
+rows="$logs/rows.txt"
+: >"$rows"
+echo "benchmarks, $runs runs each, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load$(uptime | sed 's/.*load average//')"
+grep -v '^#' "$here/suite.txt" | grep -v '^ *$' | while read -r program args; do
+    case "$program $args" in *"$only"*) ;; *) continue ;; esac
+    args=$(echo "$args" | sed "s|{dir}|$dir|g; s|{runs}|$runs|g")
+    if [ ! -x "$build/bin/$program" ]; then
+        echo "$program: not built" >&2
+        continue
+    fi
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    if ! "$build/bin/$program" $args >"$logs/$program.log" 2>&1; then
+        echo "$program failed, see $logs/$program.log" >&2
+    fi
+    grep '^BENCH|' "$logs/$program.log" | cut -d'|' -f2- >>"$rows" || true
+done
+awk -F'|' '
+    BEGIN { printf "%-40s %7s  %-32s %-40s %6s  %-9s %s\n", "measure", "size", "min / median / max", "floor or peer", "ratio", "goal", "met" }
+    { fig = sprintf("%s / %s / %s %s", $3, $4, $5, $6)
+      printf "%-40s %7s  %-32s %-40s %6s  %-9s %s\n", $1, $2, fig, $7, $8, $9, $10 }
+' "$rows"
