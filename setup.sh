@@ -16,6 +16,8 @@ PACKAGES=(
     xauth
     qt6-image-formats-plugins
     libqt6svg6
+    libmsiecf-dev
+    libbfio-dev
 )
 BUILD=build
 JOBS=$(nproc 2>/dev/null || echo 2)

@@ -1,10 +1,10 @@
 #include "app/ListForm.h"
-
 #include "app/ProgressStrip.h"
 #include "browser/DisplayConnector.h"
 #include "browser/GeneratedPagesConnector.h"
 #include "browser/ShowFiles.h"
 #include "browser/TextSearchConnector.h"
+#include "catalogue/BrowserFolders.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/Refresh.h"
@@ -729,6 +729,26 @@ void ListForm::applyStoredPlace()
     resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
 }
 
+void ListForm::offerProfileCaches()
+{
+    // The caches of the disk's user profiles are offered as view folders; when WINDIR has no
+    // cache, the first of them (with its history) becomes the view folder.
+    const QList<catalogue::BrowserFolders> found = catalogue::findProfileCaches();
+    // The WINDIR cache joins the list first, so that choosing another one does not drop it.
+    if (!found.isEmpty())
+        m_registry->offerViewFolder(m_folders.viewFolder);
+    for (const catalogue::BrowserFolders& f : found)
+        m_registry->offerViewFolder(f.cache);
+    if (found.isEmpty() || !m_folders.viewFolder.isEmpty())
+        return;
+    m_folders.viewFolder = found.first().cache;
+    m_store.writeText(keys::CacheDir, m_folders.viewFolder);
+    if (m_folders.historyFolder.isEmpty() && !found.first().history.isEmpty()) {
+        m_folders.historyFolder = found.first().history;
+        m_store.writeText(keys::URLdir, m_folders.historyFolder);
+    }
+}
+
 void ListForm::load()
 {
     m_state.loading = true;
@@ -740,6 +760,7 @@ void ListForm::load()
 
     // 4-6: folders, with the browser's defaults taken (and written) only when they exist.
     m_folders.viewFolder = m_store.readText(keys::CacheDir);
+    const bool firstStart = m_folders.viewFolder.isEmpty();
     if (m_folders.viewFolder.isEmpty()) {
         const QString cache = m_state.windowsFolder + QStringLiteral("\\Temporary Internet Files");
         if (util::FolderExists(cache)) {
@@ -755,6 +776,8 @@ void ListForm::load()
             m_store.writeText(keys::URLdir, history);
         }
     }
+    if (firstStart)
+        offerProfileCaches();
     m_folders.backupFolder = m_store.readText(keys::BackupDir);
     m_folders.tempFolder = util::JoinPath(m_state.programFolder, QStringLiteral("TEMP"));
 

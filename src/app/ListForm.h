@@ -126,6 +126,8 @@ private:
     void showOptions();
     void paintClient(QPainter& painter);
     void applyStoredPlace();
+    // First start: the caches of the disk's user profiles become view folders.
+    void offerProfileCaches();
     void applyColours();
     void showCatalogue(const catalogue::Catalogue& catalogue);
     catalogue::LevelLookOptions levelLooks() const;

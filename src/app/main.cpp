@@ -1,12 +1,21 @@
 #include "app/ListForm.h"
 #include "app/SignalBridge.h"
 #include "app/StartUp.h"
+#include "catalogue/CatalogueExport.h"
 #include "platform/Desktop.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char* argv[])
 {
+    // "quilb export ...": the catalogue printed without a window, so no display is needed.
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+        QCoreApplication application(argc, argv);
+        return catalogue::runExportCommand(application.arguments().mid(2), stdout, stderr);
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilb"));
     platform::installFontSubstitutions();

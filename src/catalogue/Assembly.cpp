@@ -118,11 +118,8 @@ void Assembly::historyPass() {
     m_ui.appendStatusLine(urls.isEmpty() ? QStringLiteral("URL キャッシュ作成中")
                                          : QStringLiteral("追加されたURLを検索中"));
     QList<HistoryRecord> records;
-    for (const platform::FindEntry& e :
-         platform::findFiles(util::JoinPath(m_folders.historyFolder, QStringLiteral("MM*.DAT")))) {
-        if (!e.isFolder())
-            records += HistoryRecords(util::JoinPath(m_folders.historyFolder, e.name));
-    }
+    for (const QString& file : historyIndexFiles(m_folders.historyFolder))
+        records += HistoryRecords(file);
     ProgressSteps progress(m_ui, records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         progress.at(i);

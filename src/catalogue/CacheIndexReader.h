@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace settings {
 class SettingsStore;
@@ -25,6 +26,7 @@ class SettingsStore;
 namespace catalogue {
 
 class CatalogueUi;
+struct Ie5Index;
 
 struct HistoryRecord {
     QString address; // without "http://"
@@ -44,13 +46,19 @@ void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settin
 // The records one cache index file's bytes give, for the subfolder named `subfolderName`.
 void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list);
 
+// The history index files of a history folder: its "MM*.DAT" files, then the index.dat files
+// of "History.IE5" (Ie5Index.h), as Windows paths.
+QStringList historyIndexFiles(const QString& historyFolder);
+
 // Compares the history index files' modification stamps with the `<name>Last` settings and
 // stores the new ones; true when one differed or there is no history index file.
 bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings);
 
 // The address records of one history index file, in file order, after the HTML filter.
-// An unreadable file gives none.
+// An unreadable file gives none. An "index.dat" is read as the index of the later browsers:
+// its URL records with an http or https address, their titles, all counted as from MM256.DAT.
 QList<HistoryRecord> HistoryRecords(const QString& indexFile);
+QList<HistoryRecord> ie5HistoryRecords(const Ie5Index& index);
 QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256);
 // The HTML filter: false for an address whose last segment has an extension without "htm".
 bool passesHtmlFilter(const QString& address);

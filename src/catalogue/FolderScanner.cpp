@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/CatalogueUi.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "catalogue/ListFiles.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingKeys.h"
@@ -168,14 +169,24 @@ void FolderScanner::walkFolder(const QString& path, int depth) {
             scan.imageList.append(subfolder + u'\\' + e.name.toLower());
         }
     }
-    // A folder is a cache view when "cache*" subfolders stand directly in it; then only those
-    // are walked (and, below them, further "cache*" folders), each with its cache index. Any
-    // other folder of saved pages is walked into its subfolders up to MaxWalkDepth levels.
+    // A folder is a cache view when "cache*" subfolders stand directly in it, or the
+    // "Content.IE5" folder with its index.dat of the later browsers; then only those are walked
+    // (and, below "cache*", further "cache*" folders), each with its cache index. Any other
+    // folder of saved pages is walked into its subfolders up to MaxWalkDepth levels.
     const auto isCacheName = [](const QString& name) { return name.left(5).toLower() == QLatin1String("cache"); };
+    const auto isIe5Cache = [&](const QString& name) {
+        return depth == 0 && name.compare(Ie5ContentFolder, Qt::CaseInsensitive) == 0 &&
+               platform::fileLength(util::JoinPath(util::JoinPath(path, name), Ie5IndexName)) >= 0;
+    };
     if (depth == 0)
-        m_folders.cacheView = std::any_of(folders.cbegin(), folders.cend(), isCacheName);
+        m_folders.cacheView = std::any_of(folders.cbegin(), folders.cend(), isCacheName) ||
+                              std::any_of(folders.cbegin(), folders.cend(), isIe5Cache);
     for (const QString& name : folders) {
         const QString sub = util::JoinPath(path, name);
+        if (isIe5Cache(name)) {
+            walkIe5Cache(sub);
+            continue;
+        }
         if (m_folders.cacheView) {
             if (!isCacheName(name))
                 continue;
@@ -187,6 +198,40 @@ void FolderScanner::walkFolder(const QString& path, int depth) {
             scan.depthLimitReached = true;
         }
     }
+}
+
+void FolderScanner::walkIe5Cache(const QString& content) {
+    const QString indexPath = util::JoinPath(content, Ie5IndexName);
+    const Ie5Index index = readIe5Index(indexPath);
+    CacheIndexList& list = m_texts.scan.cacheIndex;
+    list.setBuilt(true);
+    if (!index.ok())
+        ReportFatal(m_ui, QStringLiteral("ReadActualList"), ErrorDeviceIO,
+                    errorDescription(ErrorDeviceIO) + QStringLiteral("  ") + indexPath);
+
+    // The subfolders the index names; when it could not be read, every subfolder there is,
+    // so that its pages are still listed (without addresses).
+    QStringList subfolders;
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(content, QStringLiteral("*.*")))) {
+        if (e.isFolder() && !e.name.startsWith(u'.') &&
+            (!index.ok() || index.directories.contains(e.name, Qt::CaseInsensitive)))
+            subfolders.append(e.name);
+    }
+    for (const QString& name : subfolders)
+        walkFolder(util::JoinPath(content, name), 2);
+
+    const QString contentName = util::FileNameOf(content);
+    for (const Ie5Record& r : index.records) {
+        if (r.directory.isEmpty() || r.fileName.isEmpty())
+            continue;
+        const QString address = ie5Address(r.location);
+        // A name holding a separator would lead out of its cache subfolder.
+        if (address.isEmpty() || r.fileName.contains(u'\\') || r.fileName.contains(u'/') ||
+            r.fileName.contains(u':') || r.directory.contains(u'\\') || r.directory.contains(u'/'))
+            continue;
+        list.append(address.toLower(), util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower());
+    }
+    m_settings.writeText(settings::keys::LastAppend, QString());
 }
 
 void FolderScanner::carryOverUrlNumbers(const ScanList& old) {

@@ -5,6 +5,8 @@
 // A browser cache (a folder with "cache*" subfolders directly in it) is walked through those
 // subfolders only; any other folder of saved pages into its subfolders, up to MaxWalkDepth
 // levels, skipping hidden folders and folder links. Page names keep their case as stored.
+// A view folder holding "Content.IE5\index.dat" (the cache of later browsers) is a cache view
+// too: the subfolders that index names are walked and its records give the cache index list.
 // A folder scan file whose stamp matches the list stamp, written in the current form, is used
 // instead of walking.
 //
@@ -42,6 +44,9 @@ public:
 private:
     // Walks `path`, `depth` levels below the view folder (0 for the view folder itself).
     void walkFolder(const QString& path, int depth);
+    // A "Content.IE5" folder: the subfolders its index.dat names are walked and its URL
+    // records become the cache index list.
+    void walkIe5Cache(const QString& content);
     void carryOverUrlNumbers(const ScanList& old);
 
     FolderState& m_folders;

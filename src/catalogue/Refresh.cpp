@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
 #include "catalogue/Separators.h"
@@ -373,7 +374,8 @@ void Refresh::DailySearch() {
                 if (!title.isEmpty()) {
                     QString address = record.address;
                     if (address.endsWith(u'/') && !address.right(5).contains(QLatin1String("htm"))) {
-                        const QString extended = address + util::FileNameOf(record.path);
+                        // A file of the Content.IE5 cache without the number the cache added.
+                        const QString extended = address + savedFileName(record.path);
                         if (urls.indexOfAddress(extended) < 0)
                             address = extended;
                     }

@@ -315,6 +315,41 @@ TEST_F(PageSaverTest, ImageListPagesAreNotSaved) {
 
 } // namespace
 
+TEST_F(PageSaverTest, CacheNumbersOfAnIe5CacheAreNotPartOfSavedNames) {
+    for (const bool clash : {false, true}) {
+        SCOPED_TRACE(clash ? "a different index.htm in the destination" : "free names");
+        PageSaverTest::TearDown();
+        m_saver.reset();
+        m_questions.reset();
+        m_scanner.reset();
+        scan = {};
+        SetUp();
+        folders.cacheView = true;
+        writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/logo[1].gif"), "GIF89a-image");
+        scan.imageList.append(QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif"));
+        scan.cacheIndex.append(QStringLiteral("host/dir/logo.gif"), QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif"));
+        scan.cacheIndex.setBuilt(true);
+        writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/index[1].htm"), "<img src=\"logo.gif\">");
+        if (clash)
+            writeFile(QStringLiteral("dest/index.htm"), "<p>another page</p>");
+        const SaveRow row{-1, QStringLiteral("Top"), QStringLiteral("host/dir/index.htm"), QStringLiteral("index[1].htm"),
+                          QStringLiteral("content.ie5\\8xk2jq1a\\index[1].htm")};
+
+        saveAll({row});
+
+        const QString page = clash ? QStringLiteral("index～01.htm") : QStringLiteral("index.htm");
+        EXPECT_EQ(readBack(dest(page)), QByteArray("<img src=\"logo.gif\">"));
+        EXPECT_EQ(readBack(dest(QStringLiteral("logo.gif"))), QByteArray("GIF89a-image"));
+        QStringList expected = {page, QStringLiteral("logo.gif")};
+        if (clash)
+            expected.append(QStringLiteral("index.htm"));
+        QStringList files = destinationFiles();
+        files.sort();
+        expected.sort();
+        EXPECT_EQ(files, expected);
+    }
+}
+
 namespace {
 
 TEST_F(PageSaverTest, PagesHoldingANulByteAreSavedAndComparedWhole) {
@@ -407,6 +442,21 @@ TEST_F(PageSaverTest, TheSummaryCountsOnlyPagesInTheDestination) {
 }
 
 } // namespace
+
+TEST_F(PageSaverTest, Ie5PagesOfOneBatchLinkToEachOtherByTheirSavedNames) {
+    folders.cacheView = true;
+    writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/a[1].htm"), "<a href=\"../sub/b.htm\">b</a>");
+    writeFile(QStringLiteral("view/Content.IE5/Q0ZT5RWB/b[1].htm"), "<p>b</p>");
+    const SaveRow a{-1, QStringLiteral("A"), QStringLiteral("host/dir/a.htm"), QStringLiteral("a[1].htm"),
+                    QStringLiteral("Content.IE5\\8XK2JQ1A\\a[1].htm")};
+    const SaveRow b{-1, QStringLiteral("B"), QStringLiteral("host/sub/b.htm"), QStringLiteral("b[1].htm"),
+                    QStringLiteral("Content.IE5\\Q0ZT5RWB\\b[1].htm")};
+
+    saveAll({a, b});
+
+    EXPECT_EQ(readBack(dest(QStringLiteral("a.htm"))), QByteArray("<a href=\"b.htm\">b</a>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("b.htm"))), QByteArray("<p>b</p>"));
+}
 
 namespace {
 
