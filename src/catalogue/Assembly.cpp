@@ -9,6 +9,7 @@
 #include "catalogue/ProgressSteps.h"
 #include "catalogue/RefreshState.h"
 #include "catalogue/Separators.h"
+#include "catalogue/TitleReadAhead.h"
 #include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -18,6 +19,10 @@
 namespace catalogue {
 
 namespace {
+
+// Titles are read ahead on at most this many threads: enough to keep a disk busy, few enough
+// for a machine that does other work meanwhile.
+constexpr int TitleReaders = 4;
 
 bool isHtmlExtension(const QString& ext) {
     return ext == QLatin1String("HTM") || ext == QLatin1String("HTML") || ext == QLatin1String("SHTML");
@@ -74,6 +79,13 @@ bool Assembly::AssembleCatalogue() {
     }
     m_ui.setBusyPointer(true);
     loadViewTitleCache(m_folders, m_texts, m_state);
+    // The titles read ahead serve this assembly only, however it ends: a later reading of a
+    // file reads the file as it is then.
+    struct ReadAheadScope {
+        TitleCache& titles;
+        ~ReadAheadScope() { titles.clearReadAhead(); }
+    } readAhead{m_texts.titleCache};
+    readUncachedTitlesAhead();
     m_ui.resetSortModes();
 
     m_ui.setWindowEnabled(false);
@@ -110,6 +122,22 @@ bool Assembly::AssembleCatalogue() {
     m_shortcuts.clear();
     m_matcher.reset();
     return true;
+}
+
+void Assembly::readUncachedTitlesAhead() {
+    // The phases read the title of nearly every file the title cache does not know yet, one
+    // file at a time; reading them ahead on a few threads overlaps the reads with each other
+    // and with the phases. The titles still enter the cache when the phases ask for them.
+    const ScanList& scan = m_texts.scan.scanList;
+    QStringList paths;
+    for (int i = 0; i < scan.size(); ++i) {
+        const QString& stored = scan.at(i).path;
+        QString path = stored.startsWith(u'\\') ? stored.mid(1) : stored;
+        if (!m_texts.titleCache.contains(path))
+            paths.append(std::move(path));
+    }
+    if (!paths.isEmpty())
+        m_texts.titleCache.setReadAhead(std::make_shared<TitleReadAhead>(m_folders, std::move(paths), TitleReaders));
 }
 
 void Assembly::historyPass() {

@@ -79,26 +79,42 @@ void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, 
     }
 }
 
-void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
-                    CatalogueUi& ui) {
-    list.setBuilt(true);
-    const QString subfolderName = util::FileNameOf(subfolder);
+CacheIndexFiles readCacheIndexFiles(const QString& subfolder) {
+    CacheIndexFiles read;
+    read.subfolder = subfolder;
     for (const QString& name : indexFileNames(subfolder)) {
-        const QString path = util::JoinPath(subfolder, name);
-        const qint64 length = platform::fileLength(path);
-        if (length > MaxIndexFileBytes) {
+        CacheIndexFiles::File file;
+        file.path = util::JoinPath(subfolder, name);
+        file.length = platform::fileLength(file.path);
+        if (file.length <= MaxIndexFileBytes)
+            file.bytes = platform::readFile(file.path);
+        read.files.append(std::move(file));
+    }
+    return read;
+}
+
+void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
+                         CatalogueUi& ui) {
+    list.setBuilt(true);
+    const QString subfolderName = util::FileNameOf(read.subfolder);
+    for (const CacheIndexFiles::File& file : read.files) {
+        if (file.length > MaxIndexFileBytes) {
             ReportFatal(ui, QStringLiteral("ReadActualList"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
             continue;
         }
-        const std::optional<QByteArray> bytes = platform::readFile(path);
-        if (!bytes) {
-            const int error = length < 0 ? ErrorFileNotFound : ErrorDeviceIO;
+        if (!file.bytes) {
+            const int error = file.length < 0 ? ErrorFileNotFound : ErrorDeviceIO;
             ReportFatal(ui, QStringLiteral("ReadActualList"), error, errorDescription(error));
             continue;
         }
-        scanCacheIndexBytes(*bytes, subfolderName, list);
+        scanCacheIndexBytes(*file.bytes, subfolderName, list);
     }
     settings.writeText(settings::keys::LastAppend, QString());
+}
+
+void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
+                    CatalogueUi& ui) {
+    takeCacheIndexFiles(readCacheIndexFiles(subfolder), list, settings, ui);
 }
 
 QStringList historyIndexFiles(const QString& historyFolder) {

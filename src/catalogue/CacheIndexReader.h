@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace settings {
 class SettingsStore;
 }
@@ -43,6 +45,25 @@ inline constexpr qint64 MaxIndexFileBytes = 256 * 1024 * 1024;
 // list in memory stay as they are.
 void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
                     CatalogueUi& ui);
+
+// The index files of a cache folder as read from disk, before their records are taken.
+struct CacheIndexFiles {
+    struct File {
+        QString path;
+        qint64 length = -1;              // -1 when the file could not be measured
+        std::optional<QByteArray> bytes; // nothing when too large or unreadable
+    };
+    QString subfolder;
+    QList<File> files;
+};
+// The reading half of ReadCacheIndex: lists and reads the index files of `subfolder` and
+// touches nothing else, so folders can be read on other threads while their records are
+// taken in order.
+CacheIndexFiles readCacheIndexFiles(const QString& subfolder);
+// The other half: appends the records of the files read, reports those that could not be read
+// and writes the empty `LastAppend`, as ReadCacheIndex does.
+void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
+                         CatalogueUi& ui);
 // The records one cache index file's bytes give, for the subfolder named `subfolderName`.
 void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list);
 

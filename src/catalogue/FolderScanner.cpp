@@ -11,16 +11,20 @@
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
 #include "util/ImageTypes.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace catalogue {
 
 namespace {
 
 constexpr quint32 ScanningBackground = 0xC0FFFF;
+// Cache folders are listed on at most this many threads.
+constexpr int MaxListers = 4;
 
 enum class FileKind { Page, Image, Other };
 
@@ -133,6 +137,10 @@ bool FolderScanner::scanViewFolder() {
 }
 
 void FolderScanner::walkFolder(const QString& path, int depth) {
+    walkEntries(path, depth, platform::findFiles(util::JoinPath(path, QStringLiteral("*.*"))));
+}
+
+void FolderScanner::walkEntries(const QString& path, int depth, const QList<platform::FindEntry>& entries) {
     m_ui.setStatusLine(1, QStringLiteral(" ［") + path + QStringLiteral("］"));
     const qsizetype base = m_folders.viewFolder.size() + (m_folders.viewFolder.endsWith(u'\\') ? 0 : 1);
     const QString subfolder = path.size() > m_folders.viewFolder.size() ? path.mid(base) : QString();
@@ -141,7 +149,6 @@ void FolderScanner::walkFolder(const QString& path, int depth) {
     static const QString excluded = QStringLiteral("◆今日の訪問予定◆.htm");
     ScanData& scan = m_texts.scan;
     QList<QString> folders;
-    const QList<platform::FindEntry> entries = platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")));
     for (const platform::FindEntry& e : entries) {
         if (e.isFolder()) {
             // Hidden folders are skipped, and a link to a folder is never followed: it could
@@ -181,18 +188,46 @@ void FolderScanner::walkFolder(const QString& path, int depth) {
     if (depth == 0)
         m_folders.cacheView = std::any_of(folders.cbegin(), folders.cend(), isCacheName) ||
                               std::any_of(folders.cbegin(), folders.cend(), isIe5Cache);
+    if (m_folders.cacheView) {
+        // The "cache*" folders and their index files are read a few folders at a time together,
+        // which overlaps the many small reads; every folder is then walked in its order.
+        QStringList caches;
+        for (const QString& name : folders) {
+            if (!isIe5Cache(name) && isCacheName(name))
+                caches.append(util::JoinPath(path, name));
+        }
+        std::vector<QList<platform::FindEntry>> listed;
+        std::vector<CacheIndexFiles> indexes;
+        qsizetype batchFirst = 0;
+        qsizetype next = 0; // the next of `caches` to walk
+        for (const QString& name : folders) {
+            const QString sub = util::JoinPath(path, name);
+            if (isIe5Cache(name)) {
+                walkIe5Cache(sub);
+                continue;
+            }
+            if (!isCacheName(name) || next >= caches.size())
+                continue;
+            if (next == batchFirst + qsizetype(listed.size())) {
+                batchFirst = next;
+                const qsizetype count = std::min<qsizetype>(MaxListers, caches.size() - next);
+                listed.assign(size_t(count), {});
+                indexes.assign(size_t(count), {});
+                util::runInParallel(count, MaxListers, [&](qsizetype i) {
+                    const QString& cache = caches.at(batchFirst + i);
+                    listed[size_t(i)] = platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*")));
+                    indexes[size_t(i)] = readCacheIndexFiles(cache);
+                });
+            }
+            walkEntries(sub, depth + 1, listed[size_t(next - batchFirst)]);
+            takeCacheIndexFiles(indexes[size_t(next - batchFirst)], scan.cacheIndex, m_settings, m_ui);
+            ++next;
+        }
+        return;
+    }
     for (const QString& name : folders) {
         const QString sub = util::JoinPath(path, name);
-        if (isIe5Cache(name)) {
-            walkIe5Cache(sub);
-            continue;
-        }
-        if (m_folders.cacheView) {
-            if (!isCacheName(name))
-                continue;
-            walkFolder(sub, depth + 1);
-            ReadCacheIndex(sub, scan.cacheIndex, m_settings, m_ui);
-        } else if (depth < MaxWalkDepth) {
+        if (depth < MaxWalkDepth) {
             walkFolder(sub, depth + 1);
         } else {
             scan.depthLimitReached = true;

@@ -12,6 +12,8 @@
 //
 // Cost: one listing per folder walked and O(1) work per entry; the lists grow in place.
 
+#include "platform/FileSystem.h"
+
 #include <QString>
 
 namespace settings {
@@ -44,6 +46,8 @@ public:
 private:
     // Walks `path`, `depth` levels below the view folder (0 for the view folder itself).
     void walkFolder(const QString& path, int depth);
+    // The same with the folder's entries already listed.
+    void walkEntries(const QString& path, int depth, const QList<platform::FindEntry>& entries);
     // A "Content.IE5" folder: the subfolders its index.dat names are walked and its URL
     // records become the cache index list.
     void walkIe5Cache(const QString& content);
