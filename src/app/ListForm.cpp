@@ -1,4 +1,5 @@
 #include "app/ListForm.h"
+#include "app/LeftoverFiles.h"
 #include "app/ProgressStrip.h"
 #include "browser/DisplayConnector.h"
 #include "browser/GeneratedPagesConnector.h"
@@ -312,6 +313,16 @@ void ListForm::connectLayout()
             [this](const QPoint& pos) { m_menus.menus.value(QStringLiteral("MENUPOP"))->popup(pos); });
 }
 
+void ListForm::removeCrashLeftovers()
+{
+    QStringList folders{m_folders.viewFolder, m_folders.backupFolder};
+    for (const settings::FolderRegistry::Entry& e :
+         settings::FolderRegistry::parseDestinationList(m_registry->ReadDestinationList()))
+        folders.append(e.path);
+    folders += m_store.readText(keys::ListDir).split(u'|', Qt::SkipEmptyParts);
+    removeLeftoverFiles(m_state.programFolder, m_folders.tempFolder, folders);
+}
+
 void ListForm::paintClient(QPainter& painter)
 {
     if (m_layout.layoutFlag)
@@ -356,12 +367,16 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event)
     for (int i = 0; i < 3; ++i) {
         if (watched != ITMNAM[i])
             continue;
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only the mouse events are QMouseEvents: the cast is made for them alone.
         switch (event->type()) {
-        case QEvent::MouseButtonPress: m_layout.headerPress(i, int(mouse->position().x())); break;
-        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+            m_layout.headerPress(i, int(static_cast<QMouseEvent*>(event)->position().x()));
+            break;
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
             m_layout.headerMove(i, int(mouse->position().x()), mouse->buttons() & Qt::LeftButton);
             break;
+        }
         case QEvent::MouseButtonRelease: m_layout.headerRelease(i); break;
         default: break;
         }
@@ -783,6 +798,7 @@ void ListForm::load()
 
     // 7: destination list, then the stored destination.
     m_registry->FillDestinations(m_store.readText(keys::DestDir));
+    removeCrashLeftovers();
 
     // 8-9: the browser-cache flag, the tree indent base, the loading flag, flat label buttons.
     m_folders.ie3Installed = m_store.readFlag(keys::IE3_Installed, 0);

@@ -118,6 +118,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a crash left behind in the program's folders (LeftoverFiles.h).
+    void removeCrashLeftovers();
     void createControls();
     void connectMenus();
     void runMenuCommand(const QString& name);

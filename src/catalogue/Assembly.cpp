@@ -102,7 +102,8 @@ bool Assembly::AssembleCatalogue() {
 
     if (historyUsable && m_texts.storedHistoryFolder != m_folders.historyFolder) {
         if (!m_state.historyIndexChanged)
-            m_state.historyIndexChanged = HistoryIndexChanged(m_folders.historyFolder, m_settings);
+            m_state.historyIndexChanged =
+                HistoryIndexChanged(m_folders.historyFolder, m_settings, &m_state.pendingHistoryStamps);
         if (m_state.historyIndexChanged) {
             historyPass();
             m_texts.storedHistoryFolder = m_folders.historyFolder;

@@ -1,6 +1,7 @@
 #include "catalogue/CacheIndexReader.h"
 
 #include "catalogue/CatalogueUi.h"
+#include "catalogue/SafeNames.h"
 #include "catalogue/Ie5Index.h"
 #include "catalogue/Separators.h"
 #include "platform/FileSystem.h"
@@ -72,7 +73,7 @@ void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, 
             continue;
         const QString name = fieldText(data + addressEnd + 1, nameLength);
         // A cache file name is a plain name inside its subfolder.
-        if (name.contains(u'\\') || name.contains(u'/') || name.contains(u':'))
+        if (!isReachableName(name))
             continue;
         list.append(fieldText(data + address, addressEnd - address).toLower(),
                     util::JoinPath(subfolderName, name).toLower());
@@ -126,7 +127,8 @@ QStringList historyIndexFiles(const QString& historyFolder) {
     return files + ie5HistoryIndexFiles(historyFolder);
 }
 
-bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings) {
+bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings,
+                         QList<PendingSetting>* pending) {
     bool changed = false;
     bool any = false;
     const qsizetype base = historyFolder.size() + (historyFolder.endsWith(u'\\') ? 0 : 1);
@@ -143,7 +145,10 @@ bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsS
         const QString key = settings::keys::historyStampKey(name);
         if (settings.readText(key) != stamp) {
             changed = true;
-            settings.writeText(key, stamp);
+            if (pending)
+                pending->append({key, stamp});
+            else
+                settings.writeText(key, stamp);
         }
     }
     return changed || !any;

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace settings {
 class SettingsStore;
@@ -67,13 +68,20 @@ void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, cons
 // The records one cache index file's bytes give, for the subfolder named `subfolderName`.
 void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list);
 
+// A setting to write once the lists it describes are on disk: key and value.
+using PendingSetting = std::pair<QString, QString>;
+
 // The history index files of a history folder: its "MM*.DAT" files, then the index.dat files
 // of "History.IE5" (Ie5Index.h), as Windows paths.
 QStringList historyIndexFiles(const QString& historyFolder);
 
 // Compares the history index files' modification stamps with the `<name>Last` settings and
-// stores the new ones; true when one differed or there is no history index file.
-bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings);
+// stores the new ones; true when one differed or there is no history index file. With `pending`
+// the new stamps are added there instead of stored: a stamp says the URL list holds what that
+// index file gave, so it is written only after the URL list file (a crash in between would
+// otherwise make every later start skip that index).
+bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings,
+                         QList<PendingSetting>* pending = nullptr);
 
 // The address records of one history index file, in file order, after the HTML filter.
 // An unreadable file gives none. An "index.dat" is read as the index of the later browsers:

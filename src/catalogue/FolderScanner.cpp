@@ -6,6 +6,7 @@
 #include "catalogue/FolderState.h"
 #include "catalogue/Ie5Index.h"
 #include "catalogue/ListFiles.h"
+#include "catalogue/SafeNames.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -84,7 +85,14 @@ bool FolderScanner::scanViewFolder() {
     if (stored) {
         m_folders.cacheView = stored->cacheIndex.textLength() > 1;
         std::optional<QList<quint64>> dates = loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder);
+        // Dates that do not cover every scanned file belong to another scan (a crash between
+        // the two writes): the folder is walked again.
+        if (dates && dates->size() < qsizetype(stored->scanList.lastSerial()) + 1)
+            dates.reset();
         if (dates) {
+            // A tie to a URL record the URL list file does not hold was written by a run that
+            // died before it saved the URL list: the number would later go to another address.
+            dropTiesWithoutRecord(stored->scanList, m_texts.urlList);
             stored->fileDates = std::move(*dates);
             if (!stored->currentForm) {
                 // Written by an earlier version, whose walk lower-cased the names and stayed
@@ -112,6 +120,7 @@ bool FolderScanner::scanViewFolder() {
         scan.scanList.clear();
         scan.imageList.clear();
         scan.cacheIndex.clear();
+        scan.leftOut.clear();
         m_folders.cacheView = false;
         m_folders.nextSerial = 0;
         scan.depthLimitReached = false;
@@ -150,6 +159,13 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<plat
     ScanData& scan = m_texts.scan;
     QList<QString> folders;
     for (const platform::FindEntry& e : entries) {
+        // A name the Linux disk allows but a Windows path cannot name by itself (it holds "\" or
+        // ":", or a control character) would lead every operation to another file: it is left out.
+        if (!isReachableName(e.name)) {
+            if (e.isFolder() ? !e.name.startsWith(u'.') : kindOf(e.name) != FileKind::Other)
+                scan.leftOut.append(path + u'\\' + e.name);
+            continue;
+        }
         if (e.isFolder()) {
             // Hidden folders are skipped, and a link to a folder is never followed: it could
             // lead back up the tree or out of the view folder.
@@ -235,6 +251,17 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<plat
     }
 }
 
+bool FolderScanner::dropTiesWithoutRecord(ScanList& scan, const UrlList& urls) {
+    bool dropped = false;
+    for (int i = 0; i < scan.size(); ++i) {
+        if (scan.at(i).urlNumber != 0 && urls.indexOfNumber(scan.at(i).urlNumber) < 0) {
+            scan.setUrlNumber(i, 0);
+            dropped = true;
+        }
+    }
+    return dropped;
+}
+
 void FolderScanner::walkIe5Cache(const QString& content) {
     const QString indexPath = util::JoinPath(content, Ie5IndexName);
     const Ie5Index index = readIe5Index(indexPath);
@@ -260,9 +287,8 @@ void FolderScanner::walkIe5Cache(const QString& content) {
         if (r.directory.isEmpty() || r.fileName.isEmpty())
             continue;
         const QString address = ie5Address(r.location);
-        // A name holding a separator would lead out of its cache subfolder.
-        if (address.isEmpty() || r.fileName.contains(u'\\') || r.fileName.contains(u'/') ||
-            r.fileName.contains(u':') || r.directory.contains(u'\\') || r.directory.contains(u'/'))
+        // A name holding a separator, a drive or ".." would lead out of its cache subfolder.
+        if (address.isEmpty() || !isReachableName(r.fileName) || !isReachableName(r.directory))
             continue;
         list.append(address.toLower(), util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower());
     }

@@ -26,6 +26,7 @@ struct CatalogueTexts;
 struct FolderState;
 class CatalogueUi;
 class ScanList;
+class UrlList;
 
 class FolderScanner {
 public:
@@ -52,6 +53,9 @@ private:
     // records become the cache index list.
     void walkIe5Cache(const QString& content);
     void carryOverUrlNumbers(const ScanList& old);
+    // Sets the URL record number of every record tied to a number `urls` does not hold to 0;
+    // true when there was one.
+    static bool dropTiesWithoutRecord(ScanList& scan, const UrlList& urls);
 
     FolderState& m_folders;
     CatalogueTexts& m_texts;

@@ -161,6 +161,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         m_ui.showFreeSpace(destination);
         m_ui.beep();
     }
+    m_temporaryPages.clear(m_folders.programFolder);
     m_ui.redrawConsole();
     m_ui.focusPageList();
     m_ui.destinationSaved(destination);
@@ -252,6 +253,8 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
         return true; // a display copy outside a cache view that needs no change is shown as it is
     // A page already there with this content is kept as it is; only its images are copied.
     if (!identical) {
+        // A note that cannot be written costs only the clean-up after a crash, not the save.
+        m_temporaryPages.note(m_folders.programFolder, temp);
         if (!platform::writeFile(temp, m_scanner.page().bytes()) || !platform::replaceFile(temp, finalTarget)) {
             m_ui.addConsoleLine(WriteFailed, 5);
             platform::deleteFile(temp);

@@ -16,6 +16,7 @@
 
 #include "pageops/LinkList.h"
 #include "pageops/SaveRow.h"
+#include "pageops/TemporaryPageNote.h"
 
 #include <QList>
 #include <QPair>
@@ -89,6 +90,7 @@ private:
                      const QString& source);
 
     const catalogue::FolderState& m_folders;
+    TemporaryPageNote m_temporaryPages;
     catalogue::CatalogueTexts& m_texts;
     ReferenceScanner& m_scanner;
     ImageQuestions& m_questions;

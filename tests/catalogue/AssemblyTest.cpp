@@ -245,7 +245,8 @@ TEST(Assembly, TheListFilesAreWrittenAndReadBack) {
     a.visited(QStringLiteral("host/b.htm"), QStringLiteral("B"));
     ASSERT_TRUE(a.assemble());
     Catalogue back;
-    ASSERT_TRUE(loadCatalogueListFile(a.folders.programFolder, a.folders.viewFolder, back));
+    ASSERT_EQ(loadCatalogueListFile(a.folders.programFolder, a.folders.viewFolder, a.texts.scan.scanList, back),
+              CatalogueLoad::Loaded);
     EXPECT_EQ(CacheFixture::rowsOf(back), a.rows());
     EXPECT_EQ(back.levels.left(3), a.texts.catalogue.levels.left(3));
     EXPECT_EQ(back.states.left(3), a.texts.catalogue.states.left(3));

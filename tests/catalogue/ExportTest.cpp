@@ -116,7 +116,8 @@ TEST(Export, RowsEqualTheCatalogueListFileOfAFirstStart) {
     w.run();
 
     Catalogue stored;
-    ASSERT_TRUE(loadCatalogueListFile(w.folders.programFolder, w.folders.viewFolder, stored));
+    ASSERT_EQ(loadCatalogueListFile(w.folders.programFolder, w.folders.viewFolder, w.texts.scan.scanList, stored),
+              CatalogueLoad::Loaded);
     const ExportResult r = exportCatalogue(w.prog.host(QStringLiteral("tif")), w.prog.host(QStringLiteral("hist")));
     ASSERT_TRUE(r.error.isEmpty());
     EXPECT_EQ(rowsOf(r.rows), rowsOf(stored));

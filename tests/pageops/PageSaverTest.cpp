@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueUi.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/Separators.h"
+#include "pageops/TemporaryPageNote.h"
 #include "settings/SettingsStore.h"
 
 using namespace pageops;
@@ -314,6 +315,43 @@ TEST_F(PageSaverTest, ImageListPagesAreNotSaved) {
 }
 
 } // namespace
+
+TEST_F(PageSaverTest, OnlyTheTemporaryCopyOfASaveThatDiedIsRemovedAtTheNextStart) {
+    folders.programFolder = util::ParentFolder(writeFile(QStringLiteral("prog/Quilb.INI"), ""));
+    const QString note = TemporaryPageNote::fileName(folders.programFolder);
+
+    // A finished save takes its note with it.
+    saveAll({page(QStringLiteral("a.htm"), "<p>a</p>", QStringLiteral("host/a.htm"))});
+    EXPECT_TRUE(exists(dest(QStringLiteral("a.htm"))));
+    EXPECT_FALSE(exists(note));
+
+    // The user has pages called TEMP.HTM; a save died while its copy TEMP_01.HTM was there. The
+    // note also names a page (as a damaged note might): only the temporary copy goes.
+    writeFile(QStringLiteral("dest/TEMP.HTM"), "<p>mine</p>");
+    writeFile(QStringLiteral("view/TEMP.HTM"), "<p>mine too</p>");
+    TemporaryPageNote crashed;
+    ASSERT_TRUE(crashed.note(folders.programFolder, dest(QStringLiteral("TEMP_01.HTM"))));
+    ASSERT_TRUE(crashed.note(folders.programFolder, dest(QStringLiteral("a.htm"))));
+    writeFile(QStringLiteral("dest/TEMP_01.HTM"), "<p>half a page</p>");
+
+    EXPECT_EQ(TemporaryPageNote::removeLeftovers(folders.programFolder), 1);
+    EXPECT_FALSE(exists(dest(QStringLiteral("TEMP_01.HTM"))));
+    EXPECT_EQ(readBack(dest(QStringLiteral("TEMP.HTM"))), QByteArray("<p>mine</p>"));
+    EXPECT_EQ(readBack(util::JoinPath(folders.viewFolder, QStringLiteral("TEMP.HTM"))), QByteArray("<p>mine too</p>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("a.htm"))), QByteArray("<p>a</p>"));
+    EXPECT_FALSE(exists(note));
+    EXPECT_EQ(TemporaryPageNote::removeLeftovers(folders.programFolder), 0) << "nothing noted any more";
+}
+
+TEST(TemporaryPageNames, OnlyTempHtmAndItsNumberedFormsCount) {
+    const std::pair<const char*, bool> cases[] = {
+        {"TEMP.HTM", true},    {"temp.htm", true},  {"TEMP_01.HTM", true}, {"TEMP_100.HTM", true},
+        {"TEMP_.HTM", false},  {"TEMP_1a.HTM", false}, {"TEMP.HTML", false}, {"MYTEMP.HTM", false},
+        {"TEMP～01.HTM", false}, {"", false},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(TemporaryPageNote::isTemporaryPageName(QString::fromUtf8(name)), expected) << name;
+}
 
 TEST_F(PageSaverTest, CacheNumbersOfAnIe5CacheAreNotPartOfSavedNames) {
     for (const bool clash : {false, true}) {
