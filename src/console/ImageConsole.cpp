@@ -12,6 +12,7 @@
 #include "grid/MainLayout.h"
 #include "grid/PageListView.h"
 #include "grid/RowStore.h"
+#include "pageops/BackupCopy.h"
 #include "pageops/FileTests.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
@@ -26,8 +27,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QImageReader>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace console {
 
@@ -145,6 +149,7 @@ void ImageConsole::selectionAction() {
     if (!m_setup.store->readFlag(keys::AutoPicList, -1))
         return;
     ++m_listing;
+    m_unreadableReported.clear(); // a new listing may say it again
     clearConsole();
     listPageImages();
     GridSyncScroll(m_setup.CONGRD->rec(), m_setup.CONGRD->scrollBar());
@@ -278,6 +283,8 @@ void ImageConsole::previewRow(int row) {
         return;
     platform::setPointer(platform::Pointer::Hourglass);
     const QImage picture(platform::hostPath(path));
+    if (picture.isNull())
+        reportUnreadable(path);
     if (!picture.isNull()) {
         ++m_loads;
         m_picture = picture;
@@ -292,6 +299,26 @@ void ImageConsole::previewRow(int row) {
     if (internal && view->isHidden())
         m_setup.layout->consoleRightLayout(m_setup.form, m_setup.client);
     platform::setPointer(platform::Pointer::Default);
+}
+
+void ImageConsole::reportUnreadable(const QString& path) {
+    // Said once per picture: pointing at the row again does not repeat the line.
+    if (path == m_unreadableReported)
+        return;
+    m_unreadableReported = path;
+    QImageReader reader(platform::hostPath(path));
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    QString reason;
+    if (platform::fileLength(path) == 0)
+        reason = QStringLiteral("空のファイル");
+    else if (size.isValid() && qint64(size.width()) * size.height() * 4 >
+                                   qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+        reason = QStringLiteral("大きすぎる画像");
+    else
+        reason = QStringLiteral("壊れているか、画像ではないファイル");
+    addConsoleLine(QStringLiteral("プレビューできません（") + reason + QStringLiteral("）: ") + util::FileNameOf(path), 8,
+                   false);
 }
 
 void ImageConsole::fitInternal(const QSize& natural) {
@@ -317,18 +344,7 @@ void ImageConsole::fitViewer(const QSize& natural, const QString& path) {
     QLabel* image = viewer->picture();
     setTag(image, path);
     if (!m_setup.store->readFlag(keys::FixPreview, 0)) {
-        image->setGeometry(0, 0, natural.width(), natural.height());
-        viewer->resize(natural);
-        const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
-        const QRect frame = viewer->frameGeometry();
-        const QRect main = m_setup.form->frameGeometry();
-        const QScreen* screen = m_setup.form->screen() ? m_setup.form->screen() : QGuiApplication::primaryScreen();
-        const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-        const util::Placement place =
-            util::PlaceBeside(QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
-                              QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty),
-                              m_setup.form->isMaximized(), 1, QSize(screenSize.width() * tx, screenSize.height() * ty));
-        viewer->move(place.rect.x() / tx, place.rect.y() / ty);
+        placeViewer(natural);
     } else {
         const int frameWidth = viewer->frameGeometry().width() - viewer->width();
         const PictureFit fit = fitPicture(natural, viewer->rect(), frameWidth);
@@ -336,6 +352,42 @@ void ImageConsole::fitViewer(const QSize& natural, const QString& path) {
     }
     image->show();
     viewer->show();
+    // The window's frame is known only once it shows: a frame that does not fit is fitted again.
+    if (!m_setup.store->readFlag(keys::FixPreview, 0) && !availableArea().contains(viewer->frameGeometry()))
+        placeViewer(natural);
+}
+
+QRect ImageConsole::availableArea() const {
+    const QScreen* screen = m_setup.form->screen() ? m_setup.form->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void ImageConsole::placeViewer(const QSize& natural) {
+    LiveForm* viewer = LiveForm::current();
+    QLabel* image = viewer->picture();
+    // The picture at its natural size, or shrunk (keeping its ratio) to four fifths of the screen
+    // when it is larger, so that the main window stays in sight; the zoom keys start from there.
+    const QRect available = availableArea();
+    const QSize frameExtra = viewer->isVisible() ? viewer->frameGeometry().size() - viewer->size() : QSize();
+    const QSize room = available.size() * 4 / 5 - frameExtra;
+    QSize shown = natural;
+    if (shown.width() > room.width() || shown.height() > room.height())
+        shown = natural.scaled(room, Qt::KeepAspectRatio);
+    image->setGeometry(0, 0, shown.width(), shown.height());
+    viewer->resize(shown);
+    const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
+    const QRect frame = viewer->frameGeometry();
+    const QRect main = m_setup.form->frameGeometry();
+    const util::Placement place = util::PlaceBeside(
+        QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
+        QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty), m_setup.form->isMaximized(), 1,
+        QSize(available.width() * tx, available.height() * ty));
+    // Beside the main window as far as the screen allows, but never off it.
+    const int x = std::clamp(place.rect.x() / tx, available.x(),
+                             std::max(available.x(), available.x() + available.width() - frame.width()));
+    const int y = std::clamp(place.rect.y() / ty, available.y(),
+                             std::max(available.y(), available.y() + available.height() - frame.height()));
+    viewer->move(x, y);
 }
 
 // ---- Keys and mouse --------------------------------------------------------------------------
@@ -456,21 +508,43 @@ void ImageConsole::copyToClipboard() {
 void ImageConsole::deleteImage(const QString& path) {
     if (path.isEmpty())
         return;
+    const QString view = viewFolder();
+    const QString backup = m_setup.folders->backupFolder;
+    // Without a backup folder of its own the image goes to the desktop Trash.
+    const bool toTrash = backup.isEmpty() || util::UpperAscii(backup) == util::UpperAscii(view);
     const settings::SettingsStore& store = *m_setup.store;
     if (store.readFlag(keys::QueryDelete, -1)) {
-        const platform::Answer answer = platform::messageBox(
-            m_setup.form, QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除していいですか？"),
-            platform::Buttons::YesNo, platform::Icon::Question);
+        const platform::Answer answer =
+            platform::messageBox(m_setup.form,
+                                 QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除していいですか？") +
+                                     (toTrash ? pageops::trashNote() : QString()),
+                                 platform::Buttons::YesNo, platform::Icon::Question);
         if (answer != platform::Answer::Yes)
             return;
     }
-    const QString view = viewFolder();
-    const QString backup = m_setup.folders->backupFolder;
-    if (!backup.isEmpty() && util::FolderExists(backup) && util::UpperAscii(backup) != util::UpperAscii(view)) {
-        const QString copy = util::JoinPath(backup, util::FileNameOf(path));
-        if (!platform::copyFile(path, copy)) {
-            // Without its backup copy the image is kept.
-            platform::messageBox(m_setup.form, copy + QStringLiteral(" にコピーできませんでした。"));
+    if (!toTrash && !util::FolderExists(backup)) {
+        // A backup folder that is gone keeps no copy: the image stays.
+        platform::messageBox(m_setup.form,
+                             QStringLiteral("バックアップ用フォルダー「") + backup +
+                                 QStringLiteral("」が見つかりません。\nオプション設定で正しく設定し直して下さい。"));
+        return;
+    }
+    const auto folderAttributes = platform::fileAttributes(util::ParentFolder(path));
+    if (folderAttributes && (*folderAttributes & platform::AttrReadOnly)) {
+        platform::messageBox(m_setup.form, QStringLiteral("画像ファイル『") + path +
+                                               QStringLiteral("』 を削除できませんでした。\nフォルダー「") +
+                                               util::ParentFolder(path) + QStringLiteral("」は読み取り専用です。"));
+        return;
+    }
+    const QString viewPrefix = view.endsWith(u'\\') ? view : view + u'\\';
+    const bool inView = !view.isEmpty() && path.toLower().startsWith(viewPrefix.toLower());
+    if (!toTrash) {
+        // Images of the view folder keep their subfolder in the backup folder (cache2\banner.png),
+        // and a different image of the same name already there is kept.
+        const pageops::BackupResult copy =
+            pageops::backupFile(path, backup, inView ? path.mid(viewPrefix.size()) : util::FileNameOf(path));
+        if (!copy.ok) {
+            platform::messageBox(m_setup.form, pageops::backupFailedText(path, copy));
             return;
         }
     }
@@ -480,10 +554,20 @@ void ImageConsole::deleteImage(const QString& path) {
         setTag(m_setup.PICVIW, QString());
         m_picture = QImage();
     }
-    util::RemoveFile(path);
-    if (util::FileExists(path))
-        return; // still there: the image list keeps its entry
-    if (!path.toLower().startsWith(view.toLower()) || view.isEmpty())
+    bool gone = toTrash && platform::moveToTrash(path);
+    if (!gone && toTrash &&
+        platform::messageBox(m_setup.form, pageops::trashRefusedQuestion(path, platform::lastErrorText()),
+                             platform::Buttons::YesNo, platform::Icon::Question, 1) != platform::Answer::Yes)
+        return;
+    if (!gone)
+        util::RemoveFile(path);
+    if (util::FileExists(path)) {
+        // Still there: the image list keeps its entry.
+        platform::messageBox(m_setup.form,
+                             QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除できませんでした。"));
+        return;
+    }
+    if (!inView)
         return;
     QString relative = path.mid(view.size());
     if (!relative.startsWith(u'\\'))

@@ -1,5 +1,7 @@
 #include "app/commands/DeleteConnector.h"
 
+#include "browser/ShowFiles.h"
+
 #include "app/WindowContext.h"
 #include "console/ImageConsole.h"
 #include "presentation/UrlOrder.h"
@@ -25,8 +27,9 @@ namespace app {
 
 using dialogs::ImageConfirmForm;
 
-DeleteConnector::DeleteConnector(WindowContext& context, QPushButton* DELBTN)
-    : QObject(context.window), WindowUi(context), m_scanner(m_context.core.folders, m_context.core.texts.scan),
+DeleteConnector::DeleteConnector(WindowContext& context, QPushButton* DELBTN, const browser::ShowState* shown)
+    : QObject(context.window), WindowUi(context), m_shown(shown),
+      m_scanner(m_context.core.folders, m_context.core.texts.scan),
       m_questions(m_scanner.resolver(), m_context.core.folders.viewFolder, ImageConfirmForm::instance()),
       m_deleter(m_context.core.folders, m_context.core.texts, m_scanner, m_questions, *this) {
     m_scanner.setUi(this);
@@ -116,6 +119,10 @@ bool DeleteConnector::askYesNo(const QString& text, bool noByDefault) {
 bool DeleteConnector::warnOkCancel(const QString& text) {
     return platform::messageBox(m_context.window, text, platform::Buttons::OkCancel, platform::Icon::Warning, 1) ==
            platform::Answer::Ok;
+}
+
+bool DeleteConnector::isLocalCopy(const QString& relativePath) const {
+    return m_shown && browser::isRecordedLocalCopy(*m_shown, relativePath);
 }
 
 void DeleteConnector::clearSelection() {

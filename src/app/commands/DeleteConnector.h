@@ -21,6 +21,9 @@
 
 class QPushButton;
 
+namespace browser {
+struct ShowState;
+}
 namespace grid {
 struct GridRec;
 }
@@ -31,7 +34,9 @@ class DeleteConnector : public QObject, public WindowUi<pageops::DeleteUi> {
     Q_OBJECT
 
 public:
-    DeleteConnector(WindowContext& context, QPushButton* DELBTN);
+    // `shown` is the display state that records the local copies the display wrote; such a copy
+    // is deleted without a backup. Without it no page counts as one.
+    DeleteConnector(WindowContext& context, QPushButton* DELBTN, const browser::ShowState* shown);
     ~DeleteConnector() override;
 
     // Delete pages as the commands do: `withImages` off for MENUDHTM, `askDoubtful` off for MENUEDELU.
@@ -53,6 +58,7 @@ public:
     int catalogueRowOf(int row) const override;
     bool askYesNo(const QString& text, bool noByDefault) override;
     bool warnOkCancel(const QString& text) override;
+    bool isLocalCopy(const QString& relativePath) const override;
     void clearSelection() override;
     void listRowsErased(const QString& eraseMarks) override;
     void goRowRefresh(int row) override;
@@ -63,6 +69,7 @@ private:
     void prepare();
     void finish();
 
+    const browser::ShowState* m_shown;
     pageops::ReferenceScanner m_scanner;
     pageops::ImageQuestions m_questions;
     pageops::PageDeleter m_deleter;

@@ -29,6 +29,8 @@ public:
     void show();
     // The image console's save target changed: recolours the panel's target labels.
     void saveTargetChanged(bool pagesWithImages);
+    // The options dialog stored new colours: the panel's labels take them at once.
+    void coloursChanged();
     // The main window closes: stores the panel's place (SavePosX, SavePosY) when it was created.
     void writePlace() const;
     // The panel, or nullptr before its first show.
