@@ -94,6 +94,7 @@ ParsedPath parse(const QString& windowsPath)
     p.letter = windowsPath[0].toUpper();
     const QStringView rest = QStringView(windowsPath).mid(2);
     p.trailingSeparator = !rest.isEmpty() && (rest.back() == u'\\' || rest.back() == u'/');
+    p.components.reserve(16);  // one allocation for the paths the program uses
     qsizetype start = 0;
     for (qsizetype i = 0; i <= rest.size(); ++i) {
         if (i < rest.size() && rest[i] != u'\\' && rest[i] != u'/')
@@ -122,6 +123,9 @@ struct Listing {
     struct timespec mtime {};
     QHash<QString, QByteArray> byFolded;
     QSet<QString> ambiguous;  // folded names with more than one spelling on disk
+    // Folded names not known to be regular files (folders, links, names of unknown type,
+    // names added by a change): an existence test asks the file system about them.
+    QSet<QString> notPlainFiles;
 };
 
 constexpr qsizetype kMaxCachedNames = 2'000'000;
@@ -196,7 +200,7 @@ PathCache& cache()
 struct ReaderCopy {
     quint64 epoch = 0;
     QHash<QString, QByteArray> folders;
-    QHash<QByteArray, QHash<QString, QByteArray>> names;
+    QHash<QByteArray, Listing> names;
     void clear()
     {
         folders.clear();
@@ -231,9 +235,12 @@ inline bool sameTime(const struct timespec& a, const struct timespec& b)
 }
 
 // Adds one name to a listing; of several spellings of one folded name the smallest wins, so
-// the choice does not depend on the order readdir returns.
-void addName(Listing& listing, const QString& folded, const QByteArray& bytes)
+// the choice does not depend on the order readdir returns. `plainFile` says that readdir
+// reported a regular file.
+void addName(Listing& listing, const QString& folded, const QByteArray& bytes, bool plainFile)
 {
+    if (!plainFile)
+        listing.notPlainFiles.insert(folded);
     auto it = listing.byFolded.find(folded);
     if (it == listing.byFolded.end()) {
         listing.byFolded.insert(folded, bytes);
@@ -258,7 +265,7 @@ bool loadListing(const QByteArray& dir, Listing* listing)
             continue;
         const QByteArray bytes(n);
         const QString name = fromHost(bytes);
-        addName(*listing, name.toCaseFolded(), bytes);
+        addName(*listing, name.toCaseFolded(), bytes, e->d_type == DT_REG);
     }
     closedir(d);
     return true;
@@ -320,6 +327,9 @@ struct Resolved {
     QByteArray name;         // the last component: stored spelling when found, else as given
     QString givenName;       // the last component as the caller spelled it
     bool trailingSeparator = false;
+    // Found in a remembered listing of the folder taken at `listingTime`, as a regular file.
+    bool plainFileListed = false;
+    struct timespec listingTime {};
     bool isRoot() const { return ok && name.isNull(); }
 };
 
@@ -347,7 +357,12 @@ bool walkComponents(const ParsedPath& p, qsizetype count, QByteArray& dir)
 // generation (a changed map resolves anew) and the folder's components as the caller spelled them.
 QString folderKey(const ParsedPath& p, qsizetype count)
 {
-    QString key = p.letter;
+    QString key;
+    qsizetype length = 16;
+    for (qsizetype i = 0; i < count; ++i)
+        length += p.components[i].size() + 1;
+    key.reserve(length);
+    key += p.letter;
     key += QString::number(driveMapGeneration());
     key += QChar(0);
     for (qsizetype i = 0; i < count; ++i) {
@@ -390,7 +405,7 @@ Resolved resolve(const ParsedPath& p)
             }
             if (auto it = c.folders.constFind(key); it != c.folders.cend()) {
                 if (auto d = c.dirs.constFind(*it); d != c.dirs.cend()) {
-                    mine.names.insert(*it, d->byFolded);
+                    mine.names.insert(*it, *d);
                     f = mine.folders.insert(key, *it);
                 }
             }
@@ -398,8 +413,11 @@ Resolved resolve(const ParsedPath& p)
         if (f != mine.folders.cend()) {
             const auto n = mine.names.constFind(*f);
             if (n != mine.names.cend()) {
-                const auto hit = n->constFind(part.toString().toCaseFolded());
-                if (hit != n->cend() && *hit == given) {
+                const QString folded = part.toString().toCaseFolded();
+                const auto hit = n->byFolded.constFind(folded);
+                if (hit != n->byFolded.cend() && *hit == given) {
+                    r.plainFileListed = !n->notPlainFiles.contains(folded);
+                    r.listingTime = n->mtime;
                     r.ok = true;
                     r.parent = *f;
                     r.parentExists = true;
@@ -500,6 +518,7 @@ void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added,
         auto hit = it->byFolded.find(folded);
         if (hit != it->byFolded.end() && *hit == removed) {
             it->byFolded.erase(hit);
+            it->notPlainFiles.remove(folded);
             --c.names;
         }
     }
@@ -510,10 +529,47 @@ void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added,
             it->byFolded.insert(folded, added);
             ++c.names;
         } else if (*hit != added) {
-            addName(*it, folded, added);
+            addName(*it, folded, added, false);
         }
+        it->notPlainFiles.insert(folded);
     }
     it->mtime = ds.st_mtim;
+}
+
+// The folders whose listings a BulkLookup on this thread has found current, valid while no
+// change is made through this file (the cache's epoch stays).
+struct TrustedListings {
+    int scopes = 0;
+    quint64 epoch = 0;
+    QSet<QByteArray> folders;
+};
+
+TrustedListings& trustedListings()
+{
+    thread_local TrustedListings t;
+    return t;
+}
+
+// Whether the listing of `dir` taken at `listingTime` still describes the folder: its
+// modification time has not moved. Inside a BulkLookup a folder is asked once.
+bool listingStillCurrent(const QByteArray& dir, const struct timespec& listingTime)
+{
+    TrustedListings& trusted = trustedListings();
+    const quint64 epoch = cache().epoch.load(std::memory_order_acquire);
+    if (trusted.scopes > 0) {
+        if (trusted.epoch != epoch) {
+            trusted.folders.clear();
+            trusted.epoch = epoch;
+        }
+        if (trusted.folders.contains(dir))
+            return true;
+    }
+    struct stat ds;
+    if (stat(sys(dir), &ds) != 0 || !sameTime(ds.st_mtim, listingTime))
+        return false;
+    if (trusted.scopes > 0)
+        trusted.folders.insert(dir);
+    return true;
 }
 
 QByteArray lastComponent(const QByteArray& hostPath) { return hostPath.mid(hostPath.lastIndexOf('/') + 1); }
@@ -786,7 +842,7 @@ QList<FindEntry> findFiles(const QString& pattern)
         const QByteArray bytes(n);
         const QString name = fromHost(bytes);
         QString folded = name.toCaseFolded();
-        addName(listing, folded, bytes);
+        addName(listing, folded, bytes, e->d_type == DT_REG);
         if (!all && !matches(tokens, folded, scratch))
             continue;
         struct stat st;
@@ -824,6 +880,26 @@ std::optional<FindEntry> findEntry(const QString& path)
     if (stat(r.host.constData(), &st) != 0)
         return std::nullopt;
     return entryOf(fromHost(r.name), st);
+}
+
+bool fileExists(const QString& path)
+{
+    const Resolved r = resolve(path);
+    if (!r.ok || !r.exists || r.isRoot() || r.trailingSeparator || hasWildcards(r.givenName))
+        return false;
+    if (r.plainFileListed && listingStillCurrent(r.parent, r.listingTime))
+        return true;
+    struct stat st;
+    return stat(r.host.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+BulkLookup::BulkLookup() { ++trustedListings().scopes; }
+
+BulkLookup::~BulkLookup()
+{
+    TrustedListings& trusted = trustedListings();
+    if (--trusted.scopes == 0)
+        trusted.folders.clear();
 }
 
 DriveType driveType(const QString& rootPath)

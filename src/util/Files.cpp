@@ -18,10 +18,8 @@ bool FileExists(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    if (!hasWildcards(path)) {
-        const auto entry = platform::findEntry(path);
-        return entry && !entry->isFolder();
-    }
+    if (!hasWildcards(path))
+        return platform::fileExists(path);
     for (const auto& e : platform::findFiles(path))
         if (!e.isFolder())
             return true;
