@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/DriveMap.h"
+#include "platform/FolderNames.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
@@ -121,11 +122,9 @@ ParsedPath parse(const QString& windowsPath)
 // through this file are applied to the entry in memory, see noteChange).
 struct Listing {
     struct timespec mtime {};
-    QHash<QString, QByteArray> byFolded;
-    QSet<QString> ambiguous;  // folded names with more than one spelling on disk
-    // Folded names not known to be regular files (folders, links, names of unknown type,
-    // names added by a change): an existence test asks the file system about them.
-    QSet<QString> notPlainFiles;
+    // Names not known to be regular files (folders, links, names of unknown type, names added
+    // by a change) are marked so: an existence test asks the file system about them.
+    FolderNames names;
 };
 
 constexpr qsizetype kMaxCachedNames = 2'000'000;
@@ -155,11 +154,11 @@ struct PathCache {
     {
         changed();
         remove(dir);
-        if (names + listing.byFolded.size() > kMaxCachedNames) {
+        if (names + listing.names.size() > kMaxCachedNames) {
             dirs.clear();
             names = 0;
         }
-        names += listing.byFolded.size();
+        names += listing.names.size();
         dirs.insert(dir, std::move(listing));
     }
     void remove(const QByteArray& dir)
@@ -167,7 +166,7 @@ struct PathCache {
         changed();
         auto it = dirs.find(dir);
         if (it != dirs.end()) {
-            names -= it->byFolded.size();
+            names -= it->names.size();
             dirs.erase(it);
         }
     }
@@ -177,7 +176,7 @@ struct PathCache {
         const QByteArray prefix = dir + '/';
         for (auto it = dirs.begin(); it != dirs.end();) {
             if (it.key() == dir || it.key().startsWith(prefix)) {
-                names -= it->byFolded.size();
+                names -= it->names.size();
                 it = dirs.erase(it);
             } else {
                 ++it;
@@ -234,23 +233,6 @@ inline bool sameTime(const struct timespec& a, const struct timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Adds one name to a listing; of several spellings of one folded name the smallest wins, so
-// the choice does not depend on the order readdir returns. `plainFile` says that readdir
-// reported a regular file.
-void addName(Listing& listing, const QString& folded, const QByteArray& bytes, bool plainFile)
-{
-    if (!plainFile)
-        listing.notPlainFiles.insert(folded);
-    auto it = listing.byFolded.find(folded);
-    if (it == listing.byFolded.end()) {
-        listing.byFolded.insert(folded, bytes);
-    } else {
-        listing.ambiguous.insert(folded);
-        if (bytes < *it)
-            *it = bytes;
-    }
-}
-
 bool loadListing(const QByteArray& dir, Listing* listing)
 {
     DIR* d = opendir(sys(dir));
@@ -259,15 +241,17 @@ bool loadListing(const QByteArray& dir, Listing* listing)
     struct stat st;
     if (fstat(dirfd(d), &st) == 0)
         listing->mtime = st.st_mtim;
+    std::vector<FolderNames::Name> names;
     while (const dirent* e = readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
-        const QByteArray bytes(n);
-        const QString name = fromHost(bytes);
-        addName(*listing, name.toCaseFolded(), bytes, e->d_type == DT_REG);
+        QByteArray bytes(n);
+        QString folded = fromHost(bytes).toCaseFolded();
+        names.push_back({std::move(folded), std::move(bytes), e->d_type == DT_REG});
     }
     closedir(d);
+    listing->names = FolderNames::fromNames(std::move(names));
     return true;
 }
 
@@ -283,16 +267,16 @@ QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByte
     const QString folded = name.toString().toCaseFolded();
     auto it = c.dirs.find(dir);
     if (it != c.dirs.end()) {
-        auto hit = it->byFolded.constFind(folded);
-        if (hit != it->byFolded.cend()) {
-            if (*hit == nameBytes)
+        const qsizetype hit = it->names.find(folded);
+        if (hit >= 0) {
+            if (it->names.storedAt(hit) == QByteArrayView(nameBytes))
                 return nameBytes;
             struct stat st;
-            if (it->ambiguous.contains(folded) && stat(sys(dir + '/' + nameBytes), &st) == 0)
+            if (it->names.ambiguousAt(hit) && stat(sys(dir + '/' + nameBytes), &st) == 0)
                 return nameBytes;  // several spellings on disk: the exact one wins
             struct stat ds;
             if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
-                return *hit;
+                return it->names.storedAt(hit).toByteArray();
         } else {
             // The listing is current when the folder's time has not moved: the name is not there.
             struct stat ds;
@@ -308,8 +292,9 @@ QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByte
     Listing listing;
     if (!loadListing(dir, &listing))
         return QByteArray();
-    QByteArray stored = listing.byFolded.value(folded);
-    if (!stored.isNull() && stored != nameBytes && listing.ambiguous.contains(folded)) {
+    const qsizetype hit = listing.names.find(folded);
+    QByteArray stored = hit >= 0 ? listing.names.storedAt(hit).toByteArray() : QByteArray();
+    if (!stored.isNull() && stored != nameBytes && listing.names.ambiguousAt(hit)) {
         struct stat st;
         if (stat(sys(dir + '/' + nameBytes), &st) == 0)
             stored = nameBytes;
@@ -414,9 +399,9 @@ Resolved resolve(const ParsedPath& p)
             const auto n = mine.names.constFind(*f);
             if (n != mine.names.cend()) {
                 const QString folded = part.toString().toCaseFolded();
-                const auto hit = n->byFolded.constFind(folded);
-                if (hit != n->byFolded.cend() && *hit == given) {
-                    r.plainFileListed = !n->notPlainFiles.contains(folded);
+                const qsizetype hit = n->names.find(folded);
+                if (hit >= 0 && n->names.storedAt(hit) == QByteArrayView(given)) {
+                    r.plainFileListed = n->names.plainFileAt(hit);
                     r.listingTime = n->mtime;
                     r.ok = true;
                     r.parent = *f;
@@ -511,27 +496,21 @@ void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added,
     c.changed();
     if (!removed.isNull()) {
         const QString folded = fromHost(removed).toCaseFolded();
-        if (it->ambiguous.contains(folded)) {
+        const qsizetype hit = it->names.find(folded);
+        if (hit >= 0 && it->names.ambiguousAt(hit)) {
             c.remove(dir);
             return;
         }
-        auto hit = it->byFolded.find(folded);
-        if (hit != it->byFolded.end() && *hit == removed) {
-            it->byFolded.erase(hit);
-            it->notPlainFiles.remove(folded);
+        if (hit >= 0 && it->names.storedAt(hit) == QByteArrayView(removed)) {
+            it->names.erase(hit);
             --c.names;
         }
     }
     if (!added.isNull()) {
         const QString folded = fromHost(added).toCaseFolded();
-        auto hit = it->byFolded.constFind(folded);
-        if (hit == it->byFolded.cend()) {
-            it->byFolded.insert(folded, added);
-            ++c.names;
-        } else if (*hit != added) {
-            addName(*it, folded, added, false);
-        }
-        it->notPlainFiles.insert(folded);
+        const qsizetype before = it->names.size();
+        it->names.insert(folded, added, false);
+        c.names += it->names.size() - before;
     }
     it->mtime = ds.st_mtim;
 }
@@ -835,6 +814,7 @@ QList<FindEntry> findFiles(const QString& pattern)
     const bool all = tokens == QStringView(everything + 2, 1) || tokens == QStringView(everything, 3);
     std::vector<char> scratch;
     std::vector<std::pair<QString, FindEntry>> found;
+    std::vector<FolderNames::Name> names;
     while (const dirent* e = readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
@@ -842,7 +822,7 @@ QList<FindEntry> findFiles(const QString& pattern)
         const QByteArray bytes(n);
         const QString name = fromHost(bytes);
         QString folded = name.toCaseFolded();
-        addName(listing, folded, bytes, e->d_type == DT_REG);
+        names.push_back({folded, bytes, e->d_type == DT_REG});
         if (!all && !matches(tokens, folded, scratch))
             continue;
         struct stat st;
@@ -857,6 +837,7 @@ QList<FindEntry> findFiles(const QString& pattern)
         found.emplace_back(std::move(folded), std::move(entry));
     }
     closedir(d);
+    listing.names = FolderNames::fromNames(std::move(names));
     {
         ChangeLock lock(cache());
         cache().store(folder.host, std::move(listing));
