@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quilb, and then either starts it on the bundled demo cache
-# (`./setup.sh run`) or runs the whole test suite (`./setup.sh test`).
+# (`./setup.sh run`) or runs the whole test suite (`./setup.sh test`); `./setup.sh asan` runs the
+# whole suite under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan, and
+# `./setup.sh kill-harness [N]` kills the program at random moments N times (default 100).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,6 +18,8 @@ PACKAGES=(
     xauth
     qt6-image-formats-plugins
     libqt6svg6
+    libmsiecf-dev
+    libbfio-dev
 )
 BUILD=build
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -53,8 +57,20 @@ test)
     build
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
     ;;
+asan)
+    install_missing
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILB_SANITIZE=ON \
+        -DQUILB_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-asan -j "$JOBS"
+    ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900
+    ;;
+kill-harness)
+    install_missing
+    build
+    tools/killharness/kill-harness.sh --trials "${2:-100}" --bin "$BUILD/bin"
+    ;;
 *)
-    echo "usage: $0 run | test" >&2
+    echo "usage: $0 run | test | asan | kill-harness [TRIALS]" >&2
     exit 2
     ;;
 esac

@@ -27,10 +27,12 @@ inline double seconds(QElapsedTimer& t)
 }
 
 // The host folder holding drive_c with a cache of `pages` pages under `base`, generated on the
-// first run (a "done" file marks a complete cache); empty when it could not be generated.
-inline QString benchCache(const QString& base, int pages)
+// first run (a "done" file marks a complete cache); empty when it could not be generated. The
+// IE5-shaped cache (Content.IE5 with its index.dat) lies in a folder of its own ("20000-ie5").
+inline QString benchCache(const QString& base, int pages, gendata::CacheShape shape = gendata::CacheShape::Ie3)
 {
-    const QString dir = base + u'/' + QString::number(pages);
+    const QString dir = base + u'/' + QString::number(pages) +
+                        (shape == gendata::CacheShape::Ie5 ? QStringLiteral("-ie5") : QString());
     if (QFile::exists(dir + QStringLiteral("/done")))
         return dir;
     QElapsedTimer t;
@@ -39,6 +41,7 @@ inline QString benchCache(const QString& base, int pages)
     gendata::GeneratorOptions options;
     options.outDir = dir + QStringLiteral("/drive_c");
     options.pages = pages;
+    options.shape = shape;
     if (!gendata::generateCache(options).ok) {
         std::printf("could not generate under %s\n", qPrintable(dir));
         return QString();
@@ -60,8 +63,17 @@ inline IoFloor ioFloor(const QString& viewFolder, const QString& historyFolder)
     QElapsedTimer t;
     t.start();
     IoFloor floor;
-    for (const platform::FindEntry& sub : platform::findFiles(viewFolder + QStringLiteral("\\cache*"))) {
-        const QString folder = util::JoinPath(viewFolder, sub.name);
+    // The cache subfolders: "cache*" of the IE3 cache, every subfolder of Content.IE5 (whose
+    // index.dat is read whole, as the index files of the cache subfolders are).
+    QStringList folders;
+    for (const platform::FindEntry& sub : platform::findFiles(viewFolder + QStringLiteral("\\cache*")))
+        folders.append(util::JoinPath(viewFolder, sub.name));
+    const QString content = viewFolder + QStringLiteral("\\Content.IE5");
+    floor.bytes += platform::readFile(content + QStringLiteral("\\index.dat")).value_or(QByteArray()).size();
+    for (const platform::FindEntry& sub : platform::findFiles(content + QStringLiteral("\\*.*")))
+        if (sub.isFolder())
+            folders.append(util::JoinPath(content, sub.name));
+    for (const QString& folder : folders) {
         for (const platform::FindEntry& e : platform::findFiles(folder + QStringLiteral("\\*.*"))) {
             const QString ext = util::ExtensionOf(e.name);
             const QString path = util::JoinPath(folder, e.name);
@@ -74,6 +86,10 @@ inline IoFloor ioFloor(const QString& viewFolder, const QString& historyFolder)
     if (!historyFolder.isEmpty())
         for (const platform::FindEntry& e : platform::findFiles(historyFolder + QStringLiteral("\\MM*.DAT")))
             floor.bytes += platform::readFile(util::JoinPath(historyFolder, e.name)).value_or(QByteArray()).size();
+    if (!historyFolder.isEmpty())
+        floor.bytes += platform::readFile(historyFolder + QStringLiteral("\\History.IE5\\index.dat"))
+                           .value_or(QByteArray())
+                           .size();
     floor.seconds = seconds(t);
     return floor;
 }

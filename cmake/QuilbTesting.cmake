@@ -11,6 +11,16 @@
 set(QUILB_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "Shared corpus of third-party pages")
 set(QUILB_TEST_DATA "${CMAKE_SOURCE_DIR}/tests/data")
 
+# The environment of every test: the offscreen platform, and under QUILB_SANITIZE the
+# sanitizers' options (a finding stops the test; leaks of system libraries are suppressed).
+set(QUILB_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+if(QUILB_SANITIZE)
+    list(APPEND QUILB_TEST_ENVIRONMENT
+        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
+
 function(_quilb_test_common name)
     target_compile_definitions(${name} PRIVATE
         QUILB_CORPUS_DIR="${QUILB_CORPUS_DIR}"
@@ -27,7 +37,7 @@ function(quilb_add_gtest name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Qt6::Core)
     _quilb_test_common(${name})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUILB_TEST_ENVIRONMENT}")
 endfunction()
 
 function(quilb_add_qtest name)
@@ -36,5 +46,5 @@ function(quilb_add_qtest name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
     _quilb_test_common(${name})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUILB_TEST_ENVIRONMENT}")
 endfunction()

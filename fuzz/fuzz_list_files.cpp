@@ -1,5 +1,6 @@
 // The list file readers: URL list, folder scan file and dates, catalogue list file and arrays,
-// title cache. Whatever they accept must write back to a text they accept again.
+// title cache. Whatever they accept must write back to a text they accept again, with the same
+// check of the catalogue list file.
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/ListFiles.h"
@@ -22,12 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto scan = catalogue::parseFolderScanFile(text, stamp)) {
         if (!catalogue::parseFolderScanFile(catalogue::folderScanFileText(stamp, *scan), stamp))
             std::abort();
+        if (catalogue::catalogueCheck(scan->scanList, bytes) == QLatin1String(catalogue::UncheckedCatalogue))
+            std::abort();
     }
     (void)catalogue::parseFileDates(bytes);
     catalogue::Catalogue c;
-    if (catalogue::parseCatalogueListFile(text, c)) {
+    QString check;
+    if (catalogue::parseCatalogueListFile(text, c, &check)) {
         catalogue::Catalogue back;
-        if (!catalogue::parseCatalogueListFile(catalogue::catalogueListFileText(c), back) || back.rowText != c.rowText)
+        QString checkBack;
+        if (!catalogue::parseCatalogueListFile(catalogue::catalogueListFileText(c, check), back, &checkBack) ||
+            back.rowText != c.rowText || checkBack != check)
             std::abort();
         (void)c.rowCount();
     }

@@ -6,7 +6,8 @@
 //   assembly_bench [--pages N ...] [--dir D]
 //
 // For each N (default 10000, 50000, 200000) a cache is generated under D/N (kept for later
-// runs). Figures are wall-clock times of one run each.
+// runs), then a 20,000-page IE5-shaped cache under D/20000-ie5. Figures are wall-clock times of
+// one run each.
 
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/CatalogueTexts.h"
@@ -42,8 +43,8 @@ struct Host : RefreshHost {
     bool takeRefreshRequest(const QString&) override { return false; }
 };
 
-void measure(const QString& base, int pages) {
-    const QString dir = bench::benchCache(base, pages);
+void measure(const QString& base, int pages, gendata::CacheShape shape = gendata::CacheShape::Ie3) {
+    const QString dir = bench::benchCache(base, pages, shape);
     if (dir.isEmpty())
         return;
     QElapsedTimer t;
@@ -65,7 +66,7 @@ void measure(const QString& base, int pages) {
     bool busy = false;
     bool closeRequested = false;
 
-    std::printf("%d pages\n", pages);
+    std::printf("%d pages%s\n", pages, shape == gendata::CacheShape::Ie5 ? ", IE5 cache (Content.IE5, index.dat)" : "");
     const double floor = bench::ioFloor(folders.viewFolder, folders.historyFolder).seconds;
     std::printf("  %-52s %8.3f s\n", "I/O floor (page heads + index files)", floor);
 
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     const bench::BenchArgs args = bench::benchArgs(app.arguments(), QStringLiteral("/tmp/quilb-assembly-bench"), {10000, 50000, 200000});
     for (int pages : args.sizes)
         measure(args.dir, pages);
+    measure(args.dir, 20000, gendata::CacheShape::Ie5);
     std::printf("group rows\n");
     measureTree(50000, 5000);
     measureTree(200000, 20000);

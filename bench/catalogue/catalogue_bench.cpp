@@ -109,7 +109,7 @@ void measure(const QString& base, int pages) {
 
     saveFolderScanFile(folders.programFolder, folders.viewFolder, texts.listStamp, texts.scan);
     line("save folder scan file + dates", seconds(t), pages);
-    saveCatalogueListFile(folders.programFolder, folders.viewFolder, c);
+    saveCatalogueListFile(folders.programFolder, folders.viewFolder, c, texts.scan.scanList);
     line("save catalogue list file + arrays", seconds(t), pages);
     saveUrlListFile(folders.programFolder, texts.listStamp, QStringLiteral("C:\\WINDOWS\\History"), texts.urlList);
     line("save URL list file", seconds(t), pages);
@@ -120,7 +120,8 @@ void measure(const QString& base, int pages) {
                         loadFolderScanDates(folders.programFolder, folders.viewFolder).has_value();
     line("load folder scan file + dates", seconds(t), pages);
     Catalogue back;
-    const bool catalogueOk = loadCatalogueListFile(folders.programFolder, folders.viewFolder, back);
+    const bool catalogueOk = loadCatalogueListFile(folders.programFolder, folders.viewFolder, texts.scan.scanList, back) ==
+                             CatalogueLoad::Loaded;
     line("load catalogue list file + arrays", seconds(t), pages);
     CatalogueTexts other;
     const bool urlsOk = loadUrlList(other, folders.programFolder, QString());

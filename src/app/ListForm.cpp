@@ -1,9 +1,10 @@
 #include "app/ListForm.h"
-
+#include "app/LeftoverFiles.h"
 #include "app/ProgressStrip.h"
 #include "browser/DisplayConnector.h"
 #include "browser/GeneratedPagesConnector.h"
 #include "browser/TextSearchConnector.h"
+#include "catalogue/BrowserFolders.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/Refresh.h"
@@ -308,6 +309,16 @@ void ListForm::connectLayout()
             [this](const QPoint& pos) { m_menus.menus.value(QStringLiteral("MENUPOP"))->popup(pos); });
 }
 
+void ListForm::removeCrashLeftovers()
+{
+    QStringList folders{m_folders.viewFolder, m_folders.backupFolder};
+    for (const settings::FolderRegistry::Entry& e :
+         settings::FolderRegistry::parseDestinationList(m_registry->ReadDestinationList()))
+        folders.append(e.path);
+    folders += m_store.readText(keys::ListDir).split(u'|', Qt::SkipEmptyParts);
+    removeLeftoverFiles(m_state.programFolder, m_folders.tempFolder, folders);
+}
+
 void ListForm::paintClient(QPainter& painter)
 {
     if (m_layout.layoutFlag)
@@ -352,12 +363,16 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event)
     for (int i = 0; i < 3; ++i) {
         if (watched != ITMNAM[i])
             continue;
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only the mouse events are QMouseEvents: the cast is made for them alone.
         switch (event->type()) {
-        case QEvent::MouseButtonPress: m_layout.headerPress(i, int(mouse->position().x())); break;
-        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+            m_layout.headerPress(i, int(static_cast<QMouseEvent*>(event)->position().x()));
+            break;
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
             m_layout.headerMove(i, int(mouse->position().x()), mouse->buttons() & Qt::LeftButton);
             break;
+        }
         case QEvent::MouseButtonRelease: m_layout.headerRelease(i); break;
         default: break;
         }
@@ -725,6 +740,26 @@ void ListForm::applyStoredPlace()
     resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
 }
 
+void ListForm::offerProfileCaches()
+{
+    // The caches of the disk's user profiles are offered as view folders; when WINDIR has no
+    // cache, the first of them (with its history) becomes the view folder.
+    const QList<catalogue::BrowserFolders> found = catalogue::findProfileCaches();
+    // The WINDIR cache joins the list first, so that choosing another one does not drop it.
+    if (!found.isEmpty())
+        m_registry->offerViewFolder(m_folders.viewFolder);
+    for (const catalogue::BrowserFolders& f : found)
+        m_registry->offerViewFolder(f.cache);
+    if (found.isEmpty() || !m_folders.viewFolder.isEmpty())
+        return;
+    m_folders.viewFolder = found.first().cache;
+    m_store.writeText(keys::CacheDir, m_folders.viewFolder);
+    if (m_folders.historyFolder.isEmpty() && !found.first().history.isEmpty()) {
+        m_folders.historyFolder = found.first().history;
+        m_store.writeText(keys::URLdir, m_folders.historyFolder);
+    }
+}
+
 void ListForm::load()
 {
     m_state.loading = true;
@@ -736,6 +771,7 @@ void ListForm::load()
 
     // 4-6: folders, with the browser's defaults taken (and written) only when they exist.
     m_folders.viewFolder = m_store.readText(keys::CacheDir);
+    const bool firstStart = m_folders.viewFolder.isEmpty();
     if (m_folders.viewFolder.isEmpty()) {
         const QString cache = m_state.windowsFolder + QStringLiteral("\\Temporary Internet Files");
         if (util::FolderExists(cache)) {
@@ -751,11 +787,14 @@ void ListForm::load()
             m_store.writeText(keys::URLdir, history);
         }
     }
+    if (firstStart)
+        offerProfileCaches();
     m_folders.backupFolder = m_store.readText(keys::BackupDir);
     m_folders.tempFolder = util::JoinPath(m_state.programFolder, QStringLiteral("TEMP"));
 
     // 7: destination list, then the stored destination.
     m_registry->FillDestinations(m_store.readText(keys::DestDir));
+    removeCrashLeftovers();
 
     // 8-9: the browser-cache flag, the tree indent base, the loading flag, flat label buttons.
     m_folders.ie3Installed = m_store.readFlag(keys::IE3_Installed, 0);

@@ -118,6 +118,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a crash left behind in the program's folders (LeftoverFiles.h).
+    void removeCrashLeftovers();
     void createControls();
     void connectMenus();
     void runMenuCommand(const QString& name);
@@ -126,6 +128,8 @@ private:
     void showOptions();
     void paintClient(QPainter& painter);
     void applyStoredPlace();
+    // First start: the caches of the disk's user profiles become view folders.
+    void offerProfileCaches();
     void applyColours();
     void showCatalogue(const catalogue::Catalogue& catalogue);
     catalogue::LevelLookOptions levelLooks() const;

@@ -1,10 +1,15 @@
 #include "app/SignalBridge.h"
 
-#include "app/ListForm.h"
-
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMenu>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
 
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,9 +25,9 @@ void onUnixSignal(int)
 }
 }  // namespace
 
-SignalBridge::SignalBridge(ListForm* form) : QObject(form), m_form(form)
+SignalBridge::SignalBridge(QWidget* window) : QObject(window), m_window(window)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalSockets) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSockets) != 0)
         return;
     m_notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalBridge::onSignal);
@@ -34,18 +39,74 @@ SignalBridge::SignalBridge(ListForm* form) : QObject(form), m_form(form)
     sigaction(SIGINT, &action, nullptr);
 }
 
+namespace {
+sigset_t closeSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+}  // namespace
+
+void SignalBridge::holdSignals()
+{
+    const sigset_t set = closeSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void SignalBridge::releaseSignals()
+{
+    const sigset_t set = closeSignals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 SignalBridge::~SignalBridge()
 {
     signal(SIGTERM, SIG_DFL);
     signal(SIGINT, SIG_DFL);
+    if (m_signalled)
+        qApp->removeEventFilter(this);
 }
 
 void SignalBridge::onSignal()
 {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = ::read(g_signalSockets[1], &byte, 1);
-    m_signalled = true;
-    m_form->close();  // runs the query-unload sequence (deferred while loading or busy)
+    if (!m_signalled) {
+        m_signalled = true;
+        qApp->installEventFilter(this);
+    }
+    cancelOpenDialogs();
+    m_window->close();  // runs the query-unload sequence (deferred while loading or busy)
+}
+
+void SignalBridge::cancelOpenDialogs()
+{
+    for (int i = 0; i < 16; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+bool SignalBridge::eventFilter(QObject* watched, QEvent* event)
+{
+    // After the signal, a dialog or menu that opens is cancelled as soon as its own event loop
+    // runs, so the code that opened it goes on (as after a cancel) towards the close.
+    if (event->type() == QEvent::Show && (qobject_cast<QDialog*>(watched) || qobject_cast<QMenu*>(watched))) {
+        QTimer::singleShot(0, this, [this] {
+            cancelOpenDialogs();
+            m_window->close();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace app

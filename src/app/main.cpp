@@ -1,12 +1,24 @@
 #include "app/ListForm.h"
 #include "app/SignalBridge.h"
 #include "app/StartUp.h"
+#include "app/TestCommands.h"
+#include "catalogue/CatalogueExport.h"
 #include "platform/Desktop.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char* argv[])
 {
+    // "quilb export ...": the catalogue printed without a window, so no display is needed.
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+        QCoreApplication application(argc, argv);
+        return catalogue::runExportCommand(application.arguments().mid(2), stdout, stderr);
+    }
+    // SIGTERM and SIGINT wait until the signal bridge can turn them into the close sequence.
+    app::SignalBridge::holdSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilb"));
     platform::installFontSubstitutions();
@@ -17,6 +29,7 @@ int main(int argc, char* argv[])
 
     app::ListForm form(state);
     app::SignalBridge signalBridge(&form);
+    app::SignalBridge::releaseSignals();
     form.load();
     // A close that arrived while the first catalogue was being built is carried out now.
     if (form.state().closeRequested) {
@@ -25,5 +38,6 @@ int main(int argc, char* argv[])
     }
     if (form.ended())
         return 0;
+    app::scheduleTestCommands(form);
     return application.exec();
 }

@@ -9,6 +9,7 @@
 #include "catalogue/ProgressSteps.h"
 #include "catalogue/RefreshState.h"
 #include "catalogue/Separators.h"
+#include "catalogue/TitleReadAhead.h"
 #include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -18,6 +19,10 @@
 namespace catalogue {
 
 namespace {
+
+// Titles are read ahead on at most this many threads: enough to keep a disk busy, few enough
+// for a machine that does other work meanwhile.
+constexpr int TitleReaders = 4;
 
 bool isHtmlExtension(const QString& ext) {
     return ext == QLatin1String("HTM") || ext == QLatin1String("HTML") || ext == QLatin1String("SHTML");
@@ -74,6 +79,13 @@ bool Assembly::AssembleCatalogue() {
     }
     m_ui.setBusyPointer(true);
     loadViewTitleCache(m_folders, m_texts, m_state);
+    // The titles read ahead serve this assembly only, however it ends: a later reading of a
+    // file reads the file as it is then.
+    struct ReadAheadScope {
+        TitleCache& titles;
+        ~ReadAheadScope() { titles.clearReadAhead(); }
+    } readAhead{m_texts.titleCache};
+    readUncachedTitlesAhead();
     m_ui.resetSortModes();
 
     m_ui.setWindowEnabled(false);
@@ -90,7 +102,8 @@ bool Assembly::AssembleCatalogue() {
 
     if (historyUsable && m_texts.storedHistoryFolder != m_folders.historyFolder) {
         if (!m_state.historyIndexChanged)
-            m_state.historyIndexChanged = HistoryIndexChanged(m_folders.historyFolder, m_settings);
+            m_state.historyIndexChanged =
+                HistoryIndexChanged(m_folders.historyFolder, m_settings, &m_state.pendingHistoryStamps);
         if (m_state.historyIndexChanged) {
             historyPass();
             m_texts.storedHistoryFolder = m_folders.historyFolder;
@@ -112,17 +125,30 @@ bool Assembly::AssembleCatalogue() {
     return true;
 }
 
+void Assembly::readUncachedTitlesAhead() {
+    // The phases read the title of nearly every file the title cache does not know yet, one
+    // file at a time; reading them ahead on a few threads overlaps the reads with each other
+    // and with the phases. The titles still enter the cache when the phases ask for them.
+    const ScanList& scan = m_texts.scan.scanList;
+    QStringList paths;
+    for (int i = 0; i < scan.size(); ++i) {
+        const QString& stored = scan.at(i).path;
+        QString path = stored.startsWith(u'\\') ? stored.mid(1) : stored;
+        if (!m_texts.titleCache.contains(path))
+            paths.append(std::move(path));
+    }
+    if (!paths.isEmpty())
+        m_texts.titleCache.setReadAhead(std::make_shared<TitleReadAhead>(m_folders, std::move(paths), TitleReaders));
+}
+
 void Assembly::historyPass() {
     UrlList& urls = m_texts.urlList;
     const ScanList& scan = m_texts.scan.scanList;
     m_ui.appendStatusLine(urls.isEmpty() ? QStringLiteral("URL キャッシュ作成中")
                                          : QStringLiteral("追加されたURLを検索中"));
     QList<HistoryRecord> records;
-    for (const platform::FindEntry& e :
-         platform::findFiles(util::JoinPath(m_folders.historyFolder, QStringLiteral("MM*.DAT")))) {
-        if (!e.isFolder())
-            records += HistoryRecords(util::JoinPath(m_folders.historyFolder, e.name));
-    }
+    for (const QString& file : historyIndexFiles(m_folders.historyFolder))
+        records += HistoryRecords(file);
     ProgressSteps progress(m_ui, records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         progress.at(i);

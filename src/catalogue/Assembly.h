@@ -64,6 +64,7 @@ private:
     void tie(int scanIndex, qint32 recordNumber);
     int fileOfRecord(int record, const QString& address);
     void placeShortcuts();
+    void readUncachedTitlesAhead();
     FileMatcher& matcher();
 
     FolderState& m_folders;

@@ -1,6 +1,7 @@
 #include "catalogue/CacheIndexList.h"
 
 #include "catalogue/FirstIndex.h"
+#include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
 
 namespace catalogue {
@@ -58,7 +59,10 @@ std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text) {
         const qsizetype c2 = record.indexOf(C2);
         if (c2 < 0)
             return std::nullopt;
-        list.append(record.left(c2).toString(), record.mid(c2 + 1).toString());
+        const QStringView path = record.mid(c2 + 1);
+        if (!path.isEmpty() && (path.startsWith(u'\\') || !isSafeRelativePath(path)))
+            return std::nullopt;
+        list.append(record.left(c2).toString(), path.toString());
         start = end + 1;
     }
     return list;

@@ -1,6 +1,8 @@
 #include "catalogue/CacheIndexReader.h"
 
 #include "catalogue/CatalogueUi.h"
+#include "catalogue/SafeNames.h"
+#include "catalogue/Ie5Index.h"
 #include "catalogue/Separators.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemTime.h"
@@ -9,6 +11,8 @@
 #include "settings/SettingsStore.h"
 #include "util/DateStamp.h"
 #include "util/Paths.h"
+
+#include <algorithm>
 
 namespace catalogue {
 
@@ -69,47 +73,82 @@ void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, 
             continue;
         const QString name = fieldText(data + addressEnd + 1, nameLength);
         // A cache file name is a plain name inside its subfolder.
-        if (name.contains(u'\\') || name.contains(u'/') || name.contains(u':'))
+        if (!isReachableName(name))
             continue;
         list.append(fieldText(data + address, addressEnd - address).toLower(),
                     util::JoinPath(subfolderName, name).toLower());
     }
 }
 
-void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
-                    CatalogueUi& ui) {
-    list.setBuilt(true);
-    const QString subfolderName = util::FileNameOf(subfolder);
+CacheIndexFiles readCacheIndexFiles(const QString& subfolder) {
+    CacheIndexFiles read;
+    read.subfolder = subfolder;
     for (const QString& name : indexFileNames(subfolder)) {
-        const QString path = util::JoinPath(subfolder, name);
-        const qint64 length = platform::fileLength(path);
-        if (length > MaxIndexFileBytes) {
+        CacheIndexFiles::File file;
+        file.path = util::JoinPath(subfolder, name);
+        file.length = platform::fileLength(file.path);
+        if (file.length <= MaxIndexFileBytes)
+            file.bytes = platform::readFile(file.path);
+        read.files.append(std::move(file));
+    }
+    return read;
+}
+
+void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
+                         CatalogueUi& ui) {
+    list.setBuilt(true);
+    const QString subfolderName = util::FileNameOf(read.subfolder);
+    for (const CacheIndexFiles::File& file : read.files) {
+        if (file.length > MaxIndexFileBytes) {
             ReportFatal(ui, QStringLiteral("ReadActualList"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
             continue;
         }
-        const std::optional<QByteArray> bytes = platform::readFile(path);
-        if (!bytes) {
-            const int error = length < 0 ? ErrorFileNotFound : ErrorDeviceIO;
+        if (!file.bytes) {
+            const int error = file.length < 0 ? ErrorFileNotFound : ErrorDeviceIO;
             ReportFatal(ui, QStringLiteral("ReadActualList"), error, errorDescription(error));
             continue;
         }
-        scanCacheIndexBytes(*bytes, subfolderName, list);
+        scanCacheIndexBytes(*file.bytes, subfolderName, list);
     }
     settings.writeText(settings::keys::LastAppend, QString());
 }
 
-bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings) {
+void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
+                    CatalogueUi& ui) {
+    takeCacheIndexFiles(readCacheIndexFiles(subfolder), list, settings, ui);
+}
+
+QStringList historyIndexFiles(const QString& historyFolder) {
+    QStringList files;
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(historyFolder, QStringLiteral("MM*.DAT")))) {
+        if (!e.isFolder())
+            files.append(util::JoinPath(historyFolder, e.name));
+    }
+    return files + ie5HistoryIndexFiles(historyFolder);
+}
+
+bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings,
+                         QList<PendingSetting>* pending) {
     bool changed = false;
     bool any = false;
-    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(historyFolder, QStringLiteral("MM*.DAT")))) {
-        if (e.isFolder())
+    const qsizetype base = historyFolder.size() + (historyFolder.endsWith(u'\\') ? 0 : 1);
+    for (const QString& file : historyIndexFiles(historyFolder)) {
+        const std::optional<quint64> writeTime = platform::fileWriteTime(file);
+        if (!writeTime)
             continue;
         any = true;
-        const QString stamp = util::DateStamp(platform::dateTimeText(platform::fileTimeToDateTime(e.writeTime)));
-        const QString key = settings::keys::historyStampKey(util::BaseNameOf(e.name));
+        const QString stamp = util::DateStamp(platform::dateTimeText(platform::fileTimeToDateTime(*writeTime)));
+        // Every index of the later browsers is named index.dat: its path inside the history
+        // folder tells them apart ("History.IE5\indexLast").
+        const QString relative = file.mid(base);
+        const QString name = relative.contains(u'\\') ? relative.left(relative.lastIndexOf(u'.')) : util::BaseNameOf(relative);
+        const QString key = settings::keys::historyStampKey(name);
         if (settings.readText(key) != stamp) {
             changed = true;
-            settings.writeText(key, stamp);
+            if (pending)
+                pending->append({key, stamp});
+            else
+                settings.writeText(key, stamp);
         }
     }
     return changed || !any;
@@ -170,12 +209,31 @@ QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256
 }
 
 QList<HistoryRecord> HistoryRecords(const QString& indexFile) {
+    if (util::FileNameOf(indexFile).compare(Ie5IndexName, Qt::CaseInsensitive) == 0)
+        return ie5HistoryRecords(readIe5Index(indexFile));
     if (platform::fileLength(indexFile) > MaxIndexFileBytes)
         return {};
     const std::optional<QByteArray> bytes = platform::readFile(indexFile);
     if (!bytes)
         return {};
     return scanHistoryIndexBytes(*bytes, indexFile.contains(QStringLiteral("256")));
+}
+
+QList<HistoryRecord> ie5HistoryRecords(const Ie5Index& index) {
+    QList<HistoryRecord> records;
+    for (const Ie5Record& r : index.records) {
+        HistoryRecord h;
+        h.address = ie5Address(r.location);
+        const bool control = std::any_of(h.address.cbegin(), h.address.cend(),
+                                         [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+        if (h.address.isEmpty() || control || !passesHtmlFilter(h.address))
+            continue;
+        h.title = r.title;
+        // The history of the later browsers keeps every visited page, as MM256.DAT did.
+        h.from256 = true;
+        records.append(h);
+    }
+    return records;
 }
 
 QString errorDescription(int errorNumber) {

@@ -17,6 +17,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
 
 namespace settings {
 class SettingsStore;
@@ -25,6 +29,7 @@ class SettingsStore;
 namespace catalogue {
 
 class CatalogueUi;
+struct Ie5Index;
 
 struct HistoryRecord {
     QString address; // without "http://"
@@ -41,16 +46,48 @@ inline constexpr qint64 MaxIndexFileBytes = 256 * 1024 * 1024;
 // list in memory stay as they are.
 void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
                     CatalogueUi& ui);
+
+// The index files of a cache folder as read from disk, before their records are taken.
+struct CacheIndexFiles {
+    struct File {
+        QString path;
+        qint64 length = -1;              // -1 when the file could not be measured
+        std::optional<QByteArray> bytes; // nothing when too large or unreadable
+    };
+    QString subfolder;
+    QList<File> files;
+};
+// The reading half of ReadCacheIndex: lists and reads the index files of `subfolder` and
+// touches nothing else, so folders can be read on other threads while their records are
+// taken in order.
+CacheIndexFiles readCacheIndexFiles(const QString& subfolder);
+// The other half: appends the records of the files read, reports those that could not be read
+// and writes the empty `LastAppend`, as ReadCacheIndex does.
+void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
+                         CatalogueUi& ui);
 // The records one cache index file's bytes give, for the subfolder named `subfolderName`.
 void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list);
 
+// A setting to write once the lists it describes are on disk: key and value.
+using PendingSetting = std::pair<QString, QString>;
+
+// The history index files of a history folder: its "MM*.DAT" files, then the index.dat files
+// of "History.IE5" (Ie5Index.h), as Windows paths.
+QStringList historyIndexFiles(const QString& historyFolder);
+
 // Compares the history index files' modification stamps with the `<name>Last` settings and
-// stores the new ones; true when one differed or there is no history index file.
-bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings);
+// stores the new ones; true when one differed or there is no history index file. With `pending`
+// the new stamps are added there instead of stored: a stamp says the URL list holds what that
+// index file gave, so it is written only after the URL list file (a crash in between would
+// otherwise make every later start skip that index).
+bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings,
+                         QList<PendingSetting>* pending = nullptr);
 
 // The address records of one history index file, in file order, after the HTML filter.
-// An unreadable file gives none.
+// An unreadable file gives none. An "index.dat" is read as the index of the later browsers:
+// its URL records with an http or https address, their titles, all counted as from MM256.DAT.
 QList<HistoryRecord> HistoryRecords(const QString& indexFile);
+QList<HistoryRecord> ie5HistoryRecords(const Ie5Index& index);
 QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256);
 // The HTML filter: false for an address whose last segment has an extension without "htm".
 bool passesHtmlFilter(const QString& address);

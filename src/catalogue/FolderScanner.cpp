@@ -4,22 +4,28 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/CatalogueUi.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "catalogue/ListFiles.h"
+#include "catalogue/SafeNames.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
 #include "util/ImageTypes.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace catalogue {
 
 namespace {
 
 constexpr quint32 ScanningBackground = 0xC0FFFF;
+// Cache folders are listed on at most this many threads.
+constexpr int MaxListers = 4;
 
 enum class FileKind { Page, Image, Other };
 
@@ -79,7 +85,14 @@ bool FolderScanner::scanViewFolder() {
     if (stored) {
         m_folders.cacheView = stored->cacheIndex.textLength() > 1;
         std::optional<QList<quint64>> dates = loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder);
+        // Dates that do not cover every scanned file belong to another scan (a crash between
+        // the two writes): the folder is walked again.
+        if (dates && dates->size() < qsizetype(stored->scanList.lastSerial()) + 1)
+            dates.reset();
         if (dates) {
+            // A tie to a URL record the URL list file does not hold was written by a run that
+            // died before it saved the URL list: the number would later go to another address.
+            dropTiesWithoutRecord(stored->scanList, m_texts.urlList);
             stored->fileDates = std::move(*dates);
             if (!stored->currentForm) {
                 // Written by an earlier version, whose walk lower-cased the names and stayed
@@ -107,6 +120,7 @@ bool FolderScanner::scanViewFolder() {
         scan.scanList.clear();
         scan.imageList.clear();
         scan.cacheIndex.clear();
+        scan.leftOut.clear();
         m_folders.cacheView = false;
         m_folders.nextSerial = 0;
         scan.depthLimitReached = false;
@@ -132,6 +146,10 @@ bool FolderScanner::scanViewFolder() {
 }
 
 void FolderScanner::walkFolder(const QString& path, int depth) {
+    walkEntries(path, depth, platform::findFiles(util::JoinPath(path, QStringLiteral("*.*"))));
+}
+
+void FolderScanner::walkEntries(const QString& path, int depth, const QList<platform::FindEntry>& entries) {
     m_ui.setStatusLine(1, QStringLiteral(" ［") + path + QStringLiteral("］"));
     const qsizetype base = m_folders.viewFolder.size() + (m_folders.viewFolder.endsWith(u'\\') ? 0 : 1);
     const QString subfolder = path.size() > m_folders.viewFolder.size() ? path.mid(base) : QString();
@@ -140,8 +158,14 @@ void FolderScanner::walkFolder(const QString& path, int depth) {
     static const QString excluded = QStringLiteral("◆今日の訪問予定◆.htm");
     ScanData& scan = m_texts.scan;
     QList<QString> folders;
-    const QList<platform::FindEntry> entries = platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")));
     for (const platform::FindEntry& e : entries) {
+        // A name the Linux disk allows but a Windows path cannot name by itself (it holds "\" or
+        // ":", or a control character) would lead every operation to another file: it is left out.
+        if (!isReachableName(e.name)) {
+            if (e.isFolder() ? !e.name.startsWith(u'.') : kindOf(e.name) != FileKind::Other)
+                scan.leftOut.append(path + u'\\' + e.name);
+            continue;
+        }
         if (e.isFolder()) {
             // Hidden folders are skipped, and a link to a folder is never followed: it could
             // lead back up the tree or out of the view folder.
@@ -168,25 +192,107 @@ void FolderScanner::walkFolder(const QString& path, int depth) {
             scan.imageList.append(subfolder + u'\\' + e.name.toLower());
         }
     }
-    // A folder is a cache view when "cache*" subfolders stand directly in it; then only those
-    // are walked (and, below them, further "cache*" folders), each with its cache index. Any
-    // other folder of saved pages is walked into its subfolders up to MaxWalkDepth levels.
+    // A folder is a cache view when "cache*" subfolders stand directly in it, or the
+    // "Content.IE5" folder with its index.dat of the later browsers; then only those are walked
+    // (and, below "cache*", further "cache*" folders), each with its cache index. Any other
+    // folder of saved pages is walked into its subfolders up to MaxWalkDepth levels.
     const auto isCacheName = [](const QString& name) { return name.left(5).toLower() == QLatin1String("cache"); };
+    const auto isIe5Cache = [&](const QString& name) {
+        return depth == 0 && name.compare(Ie5ContentFolder, Qt::CaseInsensitive) == 0 &&
+               platform::fileLength(util::JoinPath(util::JoinPath(path, name), Ie5IndexName)) >= 0;
+    };
     if (depth == 0)
-        m_folders.cacheView = std::any_of(folders.cbegin(), folders.cend(), isCacheName);
+        m_folders.cacheView = std::any_of(folders.cbegin(), folders.cend(), isCacheName) ||
+                              std::any_of(folders.cbegin(), folders.cend(), isIe5Cache);
+    if (m_folders.cacheView) {
+        // The "cache*" folders and their index files are read a few folders at a time together,
+        // which overlaps the many small reads; every folder is then walked in its order.
+        QStringList caches;
+        for (const QString& name : folders) {
+            if (!isIe5Cache(name) && isCacheName(name))
+                caches.append(util::JoinPath(path, name));
+        }
+        std::vector<QList<platform::FindEntry>> listed;
+        std::vector<CacheIndexFiles> indexes;
+        qsizetype batchFirst = 0;
+        qsizetype next = 0; // the next of `caches` to walk
+        for (const QString& name : folders) {
+            const QString sub = util::JoinPath(path, name);
+            if (isIe5Cache(name)) {
+                walkIe5Cache(sub);
+                continue;
+            }
+            if (!isCacheName(name) || next >= caches.size())
+                continue;
+            if (next == batchFirst + qsizetype(listed.size())) {
+                batchFirst = next;
+                const qsizetype count = std::min<qsizetype>(MaxListers, caches.size() - next);
+                listed.assign(size_t(count), {});
+                indexes.assign(size_t(count), {});
+                util::runInParallel(count, MaxListers, [&](qsizetype i) {
+                    const QString& cache = caches.at(batchFirst + i);
+                    listed[size_t(i)] = platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*")));
+                    indexes[size_t(i)] = readCacheIndexFiles(cache);
+                });
+            }
+            walkEntries(sub, depth + 1, listed[size_t(next - batchFirst)]);
+            takeCacheIndexFiles(indexes[size_t(next - batchFirst)], scan.cacheIndex, m_settings, m_ui);
+            ++next;
+        }
+        return;
+    }
     for (const QString& name : folders) {
         const QString sub = util::JoinPath(path, name);
-        if (m_folders.cacheView) {
-            if (!isCacheName(name))
-                continue;
-            walkFolder(sub, depth + 1);
-            ReadCacheIndex(sub, scan.cacheIndex, m_settings, m_ui);
-        } else if (depth < MaxWalkDepth) {
+        if (depth < MaxWalkDepth) {
             walkFolder(sub, depth + 1);
         } else {
             scan.depthLimitReached = true;
         }
     }
+}
+
+bool FolderScanner::dropTiesWithoutRecord(ScanList& scan, const UrlList& urls) {
+    bool dropped = false;
+    for (int i = 0; i < scan.size(); ++i) {
+        if (scan.at(i).urlNumber != 0 && urls.indexOfNumber(scan.at(i).urlNumber) < 0) {
+            scan.setUrlNumber(i, 0);
+            dropped = true;
+        }
+    }
+    return dropped;
+}
+
+void FolderScanner::walkIe5Cache(const QString& content) {
+    const QString indexPath = util::JoinPath(content, Ie5IndexName);
+    const Ie5Index index = readIe5Index(indexPath);
+    CacheIndexList& list = m_texts.scan.cacheIndex;
+    list.setBuilt(true);
+    if (!index.ok())
+        ReportFatal(m_ui, QStringLiteral("ReadActualList"), ErrorDeviceIO,
+                    errorDescription(ErrorDeviceIO) + QStringLiteral("  ") + indexPath);
+
+    // The subfolders the index names; when it could not be read, every subfolder there is,
+    // so that its pages are still listed (without addresses).
+    QStringList subfolders;
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(content, QStringLiteral("*.*")))) {
+        if (e.isFolder() && !e.name.startsWith(u'.') &&
+            (!index.ok() || index.directories.contains(e.name, Qt::CaseInsensitive)))
+            subfolders.append(e.name);
+    }
+    for (const QString& name : subfolders)
+        walkFolder(util::JoinPath(content, name), 2);
+
+    const QString contentName = util::FileNameOf(content);
+    for (const Ie5Record& r : index.records) {
+        if (r.directory.isEmpty() || r.fileName.isEmpty())
+            continue;
+        const QString address = ie5Address(r.location);
+        // A name holding a separator, a drive or ".." would lead out of its cache subfolder.
+        if (address.isEmpty() || !isReachableName(r.fileName) || !isReachableName(r.directory))
+            continue;
+        list.append(address.toLower(), util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower());
+    }
+    m_settings.writeText(settings::keys::LastAppend, QString());
 }
 
 void FolderScanner::carryOverUrlNumbers(const ScanList& old) {

@@ -5,10 +5,14 @@
 // A browser cache (a folder with "cache*" subfolders directly in it) is walked through those
 // subfolders only; any other folder of saved pages into its subfolders, up to MaxWalkDepth
 // levels, skipping hidden folders and folder links. Page names keep their case as stored.
+// A view folder holding "Content.IE5\index.dat" (the cache of later browsers) is a cache view
+// too: the subfolders that index names are walked and its records give the cache index list.
 // A folder scan file whose stamp matches the list stamp, written in the current form, is used
 // instead of walking.
 //
 // Cost: one listing per folder walked and O(1) work per entry; the lists grow in place.
+
+#include "platform/FileSystem.h"
 
 #include <QString>
 
@@ -22,6 +26,7 @@ struct CatalogueTexts;
 struct FolderState;
 class CatalogueUi;
 class ScanList;
+class UrlList;
 
 class FolderScanner {
 public:
@@ -42,7 +47,15 @@ public:
 private:
     // Walks `path`, `depth` levels below the view folder (0 for the view folder itself).
     void walkFolder(const QString& path, int depth);
+    // The same with the folder's entries already listed.
+    void walkEntries(const QString& path, int depth, const QList<platform::FindEntry>& entries);
+    // A "Content.IE5" folder: the subfolders its index.dat names are walked and its URL
+    // records become the cache index list.
+    void walkIe5Cache(const QString& content);
     void carryOverUrlNumbers(const ScanList& old);
+    // Sets the URL record number of every record tied to a number `urls` does not hold to 0;
+    // true when there was one.
+    static bool dropTiesWithoutRecord(ScanList& scan, const UrlList& urls);
 
     FolderState& m_folders;
     CatalogueTexts& m_texts;

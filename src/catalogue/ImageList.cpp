@@ -1,6 +1,7 @@
 #include "catalogue/ImageList.h"
 
 #include "catalogue/FirstIndex.h"
+#include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
 
 namespace catalogue {
@@ -41,6 +42,8 @@ std::optional<ImageList> ImageList::fromText(const QString& text) {
     qsizetype start = 1;
     while (start < all.size()) {
         const qsizetype end = all.indexOf(C2, start);
+        if (!isSafeRelativePath(all.mid(start, end - start)))
+            return std::nullopt;
         list.append(all.mid(start, end - start).toString());
         start = end + 1;
     }

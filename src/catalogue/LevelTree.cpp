@@ -403,7 +403,7 @@ void LevelTree::FinishAssembly() {
     // The catalogue list file is never written while the all-addresses mode is on: it keeps
     // the catalogue of the ordinary mode.
     if (!m_state.allAddresses)
-        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, catalogue);
+        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, catalogue, m_texts.scan.scanList);
     catalogue.changed = false;
     saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
 }

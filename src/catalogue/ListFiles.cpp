@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
 #include "catalogue/OldFormRepair.h"
+#include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -118,6 +119,26 @@ std::optional<quint16> arrayHeader(const QByteArray& bytes, qsizetype offset, qi
 }
 
 constexpr quint16 WideSerialDims = 0x8001;
+
+// Every row's file name (after its second C2) is empty or a name inside the view folder: the
+// page operations join it to a folder, so "..\x.htm" would reach a file elsewhere.
+bool rowFileNamesAreReachable(QStringView rows) {
+    for (qsizetype start = 0; start < rows.size();) {
+        qsizetype end = rows.indexOf(C8, start + 1);
+        if (end < 0)
+            end = rows.size();
+        const QStringView row = rows.mid(start, end - start);
+        const qsizetype first = row.indexOf(C2);
+        const qsizetype second = first < 0 ? -1 : row.indexOf(C2, first + 1);
+        if (second >= 0) {
+            const QStringView file = row.mid(second + 1);
+            if (!file.isEmpty() && !isReachableName(file))
+                return false;
+        }
+        start = end;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -356,7 +377,34 @@ std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, 
 
 // --- Catalogue list file ---------------------------------------------------------------------
 
-QString catalogueListFileText(const Catalogue& catalogue) {
+QString catalogueCheck(const ScanList& scan, const QByteArray& arraysBytes) {
+    // FNV-1a over the records' paths and serials (each closed by a separator the paths cannot
+    // hold), then over the arrays file.
+    quint64 h = 14695981039346656037ull;
+    const auto mix = [&h](quint8 byte) {
+        h ^= byte;
+        h *= 1099511628211ull;
+    };
+    const auto mixUnit = [&mix](char16_t u) {
+        mix(quint8(u & 0xFF));
+        mix(quint8(u >> 8));
+    };
+    for (const ScanRecord& r : scan.records()) {
+        for (QChar c : r.path)
+            mixUnit(c.unicode());
+        mixUnit(C8.unicode());
+        for (int shift = 0; shift < 32; shift += 8)
+            mix(quint8(quint32(r.serial) >> shift));
+        mixUnit(C2.unicode());
+    }
+    for (char b : arraysBytes)
+        mix(quint8(b));
+    constexpr quint64 Range = 1000000000000ull; // twelve digits
+    const quint64 value = h % Range;
+    return util::ZeroPadNumber(qint64(value == 0 ? 1 : value), 12);
+}
+
+QString catalogueListFileText(const Catalogue& catalogue, const QString& check) {
     const bool wide =
         catalogue.levels.size() > 9999 || catalogue.states.size() > 9999 || catalogue.rowText.size() > 99999999;
     QString out;
@@ -370,7 +418,7 @@ QString catalogueListFileText(const Catalogue& catalogue) {
         out += util::ZeroPadNumber(catalogue.levels.size(), 4);
         out += util::ZeroPadNumber(catalogue.states.size(), 4);
     }
-    out += QStringLiteral("000000000000");
+    out += util::PadRight(check, 12);
     out.reserve(out.size() + catalogue.rowText.size() + catalogue.levels.size() + catalogue.states.size());
     out += catalogue.rowText;
     out += catalogue.levels;
@@ -378,7 +426,7 @@ QString catalogueListFileText(const Catalogue& catalogue) {
     return out;
 }
 
-bool parseCatalogueListFile(const QString& text, Catalogue& catalogue) {
+bool parseCatalogueListFile(const QString& text, Catalogue& catalogue, QString* check) {
     FieldReader r(text);
     const bool wide = r.wide();
     const std::optional<qsizetype> rowLength = r.number(wide ? WideDigits : 8);
@@ -397,11 +445,13 @@ bool parseCatalogueListFile(const QString& text, Catalogue& catalogue) {
     if (nul < 0 || (nul > 0 && rows->front() != C8))
         return false;
     const qsizetype rowCount = rows->left(nul).count(C8);
-    if (levels->size() < rowCount || states->size() < rowCount)
+    if (levels->size() < rowCount || states->size() < rowCount || !rowFileNamesAreReachable(rows->left(nul)))
         return false;
     catalogue.rowText = rows->toString();
     catalogue.levels = levels->toString();
     catalogue.states = states->toString();
+    if (check)
+        *check = reserved->toString();
     return true;
 }
 
@@ -456,12 +506,13 @@ bool parseCatalogueArrays(const QByteArray& bytes, Catalogue& catalogue) {
     return true;
 }
 
-bool saveCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue) {
-    const bool textWritten =
-        writeOwnText(catalogueListFileName(programFolder, viewFolder), catalogueListFileText(catalogue));
-    const bool arraysWritten =
-        platform::writeFile(catalogueArraysFileName(programFolder, viewFolder), catalogueArraysBytes(catalogue));
-    if (!textWritten || !arraysWritten)
+bool saveCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue,
+                           const ScanList& scan) {
+    const QByteArray arrays = catalogueArraysBytes(catalogue);
+    if (!platform::writeFile(catalogueArraysFileName(programFolder, viewFolder), arrays))
+        return false;
+    if (!writeOwnText(catalogueListFileName(programFolder, viewFolder),
+                      catalogueListFileText(catalogue, catalogueCheck(scan, arrays))))
         return false;
     catalogue.changed = false;
     return true;
@@ -475,13 +526,25 @@ void deleteCatalogueListFile(const QString& programFolder, const QString& viewFo
     util::RemoveFile(catalogueListFileName(programFolder, viewFolder));
 }
 
-bool loadCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue) {
+CatalogueLoad loadCatalogueListFile(const QString& programFolder, const QString& viewFolder, const ScanList& scan,
+                                    Catalogue& catalogue) {
     catalogue.clear();
     const std::optional<QString> text = readOwnText(catalogueListFileName(programFolder, viewFolder));
     const std::optional<QByteArray> arrays = platform::readFile(catalogueArraysFileName(programFolder, viewFolder));
     Catalogue loaded;
-    if (!text || !arrays || !parseCatalogueListFile(*text, loaded) || !parseCatalogueArrays(*arrays, loaded))
-        return false;
+    QString check;
+    if (!text || !parseCatalogueListFile(*text, loaded, &check))
+        return CatalogueLoad::Unreadable;
+    // A list file beside an arrays file that does not read back, or that covers fewer row slots,
+    // was not written together with it.
+    bool matches = check == QLatin1String(UncheckedCatalogue) || check == catalogueCheck(scan, arrays.value_or(QByteArray()));
+    if (!arrays || !parseCatalogueArrays(*arrays, loaded) || loaded.fileSerials.size() < loaded.rowCount())
+        matches = false;
+    if (!matches) {
+        loaded.changed = false;
+        catalogue = std::move(loaded);
+        return CatalogueLoad::Mismatched;
+    }
     // The arrays cover at least every row slot of the per-row strings.
     const qsizetype rowSlots = std::max(loaded.levels.size(), qsizetype(loaded.rowCount()));
     if (loaded.fileDates.size() < rowSlots) {
@@ -493,7 +556,7 @@ bool loadCatalogueListFile(const QString& programFolder, const QString& viewFold
         loaded.order[i] = qint32(i);
     loaded.changed = false;
     catalogue = std::move(loaded);
-    return true;
+    return CatalogueLoad::Loaded;
 }
 
 // --- Title cache file ------------------------------------------------------------------------

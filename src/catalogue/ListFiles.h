@@ -12,7 +12,7 @@
 //   _F_ key .DAT      0 stamp(12)  12 ZeroPad(len scan list, 8)  20 ZeroPad(len image list, 8)
 //                     28 ZeroPad(len cache index list, 8)  36 scan list, image list, cache index list
 //   _L_ key .DAT      0 ZeroPad(len row text, 8)  8 ZeroPad(len levels, 4)  12 ZeroPad(len states, 4)
-//                     16 "000000000000"  28 row text, levels, states
+//                     16 check(12)  28 row text, levels, states
 //   TIT... .TMP       the title cache text
 //   .BIN array files  per array: int16 dimension count (1), int32 element count n, int32 lower
 //                     bound (0), then the n elements, little-endian. _F_ holds the file dates
@@ -28,6 +28,12 @@
 // with 4-byte elements and its dimension count field holds 0x8001 instead of 1 (file length
 // 12n + 20). Serials above 99,999 and URL record numbers above 0xFFFF widen their fields inside
 // the texts (RecordFields.h).
+//
+// The check. The catalogue list file's rows name their files by serial, so they are right only
+// beside the scan list they were built from, and beside their own arrays file. Its 12-character
+// field after the lengths carries a check of both (`catalogueCheck`); a pair left mismatched by a
+// crash between two writes is recognised at load and rebuilt. Files of earlier versions hold
+// "000000000000" there and are read as before.
 //
 // A file that does not read back cleanly (bad header, lengths beyond the file, a text without
 // its stored shape, an array file of the wrong length) is treated as missing, so the list is
@@ -94,20 +100,38 @@ std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, 
 
 // --- Catalogue list file ---------------------------------------------------------------------
 
-QString catalogueListFileText(const Catalogue& catalogue);
-// Fills rowText, levels and states.
-bool parseCatalogueListFile(const QString& text, Catalogue& catalogue);
+inline constexpr char UncheckedCatalogue[] = "000000000000";
+
+// Twelve decimal digits, never all zeros, that change with any relative path or serial of the
+// scan list and with any byte of the catalogue arrays file. URL record numbers are left out: the
+// daily search ties files to addresses without rewriting the catalogue list file.
+QString catalogueCheck(const ScanList& scan, const QByteArray& arraysBytes);
+
+QString catalogueListFileText(const Catalogue& catalogue, const QString& check = QLatin1String(UncheckedCatalogue));
+// Fills rowText, levels and states; `check`, when given, receives the stored check field.
+bool parseCatalogueListFile(const QString& text, Catalogue& catalogue, QString* check = nullptr);
 QByteArray catalogueArraysBytes(const Catalogue& catalogue);
 // Fills fileDates and fileSerials.
 bool parseCatalogueArrays(const QByteArray& bytes, Catalogue& catalogue);
 
-// Writes both catalogue files; clears the catalogue's flag on success.
-bool saveCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue);
+// Writes both catalogue files, checked against `scan`; clears the catalogue's flag on success.
+// The arrays file is written first, so a crash between the two writes leaves a pair whose check
+// fails.
+bool saveCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue,
+                           const ScanList& scan);
 bool catalogueListFileExists(const QString& programFolder, const QString& viewFolder);
 void deleteCatalogueListFile(const QString& programFolder, const QString& viewFolder);
-// Reads both files into `catalogue` (its order becomes the identity); false, leaving
-// `catalogue` empty, when either is missing or does not read back cleanly.
-bool loadCatalogueListFile(const QString& programFolder, const QString& viewFolder, Catalogue& catalogue);
+enum class CatalogueLoad {
+    Loaded,     // both files read back and belong to `scan`
+    Unreadable, // a file is missing or does not read back cleanly; `catalogue` is left empty
+    Mismatched, // both read back but were not built together from `scan`: `catalogue` holds
+                // what was read, for its marks only; its rows must not be used
+};
+
+// Reads both files into `catalogue` (its order becomes the identity) and checks them against
+// the scan list of the view folder.
+CatalogueLoad loadCatalogueListFile(const QString& programFolder, const QString& viewFolder, const ScanList& scan,
+                                    Catalogue& catalogue);
 
 // --- Title cache file ------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
 #include "catalogue/Separators.h"
@@ -40,6 +41,55 @@ QHash<qint32, QList<int>> rowsBySerial(const Catalogue& catalogue) {
 }
 
 } // namespace
+
+// A marked row by its text from the first C2 (address and file name).
+struct RememberedMark {
+    QString address;
+    QString file;
+    QChar state;
+};
+
+namespace {
+
+QList<RememberedMark> rememberMarks(const Catalogue& catalogue) {
+    QList<RememberedMark> marks;
+    const QList<RowCells> cells = splitRows(catalogue.rowText);
+    for (int r = 0; r < cells.size() && r < catalogue.states.size(); ++r) {
+        const QChar state = catalogue.states.at(r);
+        if (state.unicode() >= StateSaved.unicode() && cells.at(r).hasCellSeparator)
+            marks.append({cells.at(r).address.toString(), cells.at(r).file.toString(), state});
+    }
+    return marks;
+}
+
+} // namespace
+
+void Refresh::restoreMarks(const QList<RememberedMark>& marks) {
+    // A remembered text C2 address C2 file is found where a row's address is that address and
+    // its file name begins with that file name (the first such row).
+    if (marks.isEmpty())
+        return;
+    Catalogue& c = m_texts.catalogue;
+    const QList<RowCells> cells = splitRows(c.rowText);
+    QHash<QStringView, QList<int>> byAddress;
+    for (int r = 0; r < cells.size(); ++r)
+        byAddress[cells.at(r).address].append(r);
+    for (const RememberedMark& m : marks) {
+        const auto it = byAddress.constFind(QStringView(m.address));
+        if (it == byAddress.cend())
+            continue;
+        for (int r : *it) {
+            if (!cells.at(r).file.startsWith(m.file, Qt::CaseInsensitive))
+                continue;
+            if (r < c.states.size()) {
+                c.states[r] = m.state;
+                c.changed = true;
+                m_ui.setRowMark(r, m.state);
+            }
+            break;
+        }
+    }
+}
 
 Refresh::Refresh(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
                  RefreshHost& host, BusyFlags busy)
@@ -97,7 +147,16 @@ void Refresh::SaveChangedLists() {
     if (m_texts.scan.changed)
         saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
     if (m_texts.catalogue.changed && !m_state.allAddresses)
-        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue);
+        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue, m_texts.scan.scanList);
+}
+
+bool Refresh::saveUrlList() {
+    if (!saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList))
+        return false;
+    for (const auto& [key, value] : std::as_const(m_state.pendingHistoryStamps))
+        m_settings.writeText(key, value);
+    m_state.pendingHistoryStamps.clear();
+    return true;
 }
 
 void Refresh::saveListsAtClose() {
@@ -108,12 +167,12 @@ void Refresh::saveListsAtClose() {
         saveTitleCacheFile(m_folders.programFolder, folder, m_texts.titleCache);
     }
     if (m_texts.catalogue.changed && !m_state.allAddresses)
-        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue);
+        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue, m_texts.scan.scanList);
     const bool urlsChanged = m_texts.urlList.isChanged();
     if (urlsChanged || m_texts.scan.changed)
         saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
     if (urlsChanged)
-        saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList);
+        saveUrlList();
 }
 
 bool Refresh::assembleOrClear() {
@@ -136,7 +195,7 @@ QHash<QString, QChar> Refresh::marksOfReplacedForm() {
     const std::optional<ScanList>& old = m_texts.scan.replacedForm;
     Catalogue previous;
     if (!old || !catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder) ||
-        !loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, previous))
+        loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, *old, previous) != CatalogueLoad::Loaded)
         return marks;
     const QList<RowCells> cells = splitRows(previous.rowText);
     for (int r = 0; r < cells.size() && r < previous.states.size(); ++r) {
@@ -179,7 +238,8 @@ void Refresh::loadCatalogueOrAssemble() {
         if (assembleOrClear()) {
             applyMarks(marks);
             if (m_texts.catalogue.changed && !m_state.allAddresses)
-                saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue);
+                saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue,
+                                      m_texts.scan.scanList);
             BuildTitleCache();
         }
         return;
@@ -187,16 +247,32 @@ void Refresh::loadCatalogueOrAssemble() {
     if (catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder) && !m_folders.rescanned) {
         m_ui.clearPageGrid();
         Catalogue loaded;
-        if (loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, loaded)) {
+        switch (loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.scan.scanList, loaded)) {
+        case CatalogueLoad::Loaded:
             m_texts.catalogue = std::move(loaded);
             m_texts.catalogue.changed = false;
             ++m_state.catalogueGeneration;
             m_ui.showLoadedCatalogue(m_texts.catalogue);
             loadViewTitleCache(m_folders, m_texts, m_state);
             return;
+        case CatalogueLoad::Mismatched: {
+            // Its rows would name other files than their own (a crash came between writing it
+            // and its scan list): it is rebuilt, and only its marks are kept.
+            const QList<RememberedMark> marks = rememberMarks(loaded);
+            if (assembleOrClear()) {
+                restoreMarks(marks);
+                if (m_texts.catalogue.changed && !m_state.allAddresses)
+                    saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue,
+                                          m_texts.scan.scanList);
+                BuildTitleCache();
+            }
+            return;
         }
-        // A list file that does not read back is rebuilt rather than leaving the list empty.
-        m_ui.beep();
+        case CatalogueLoad::Unreadable:
+            // A list file that does not read back is rebuilt rather than leaving the list empty.
+            m_ui.beep();
+            break;
+        }
     }
     if (assembleOrClear())
         BuildTitleCache();
@@ -235,6 +311,8 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
         }
     }
     m_ui.showCounts();
+    for (const QString& path : std::as_const(m_texts.scan.leftOut))
+        m_ui.appendStatusLine(QStringLiteral("扱えない名前のため除外: ") + path);
 }
 
 void Refresh::BuildTitleCache() {
@@ -267,9 +345,7 @@ void Refresh::BuildTitleCache() {
         const QString titleFolder =
             m_state.titleCacheFolder.isEmpty() ? m_folders.viewFolder : m_state.titleCacheFolder;
         failed = !saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
-        failed =
-            !saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList) ||
-            failed;
+        failed = !saveUrlList() || failed;
         titles.setChanged(true);
         failed = !saveTitleCacheFile(m_folders.programFolder, titleFolder, titles) || failed;
     } catch (const std::bad_alloc&) {
@@ -290,21 +366,7 @@ void Refresh::RefreshCommand() {
     m_ui.setRefreshMenusEnabled(false);
     flushRowChanges();
 
-    // The marked rows by their text from the first C2 (address and file name).
-    struct Remembered {
-        QString address;
-        QString file;
-        QChar state;
-    };
-    QList<Remembered> marks;
-    {
-        const QList<RowCells> cells = splitRows(m_texts.catalogue.rowText);
-        for (int r = 0; r < cells.size() && r < m_texts.catalogue.states.size(); ++r) {
-            const QChar state = m_texts.catalogue.states.at(r);
-            if (state.unicode() >= StateSaved.unicode() && cells.at(r).hasCellSeparator)
-                marks.append({cells.at(r).address.toString(), cells.at(r).file.toString(), state});
-        }
-    }
+    const QList<RememberedMark> marks = rememberMarks(m_texts.catalogue);
     const bool wasRunning = m_state.dailySearchRunning;
 
     SaveChangedLists();
@@ -313,30 +375,7 @@ void Refresh::RefreshCommand() {
     m_folders.freshAssemblyRequest = true;
     m_host.fillViewFolders(m_folders.viewFolder);
 
-    // A remembered text C2 address C2 file is found where a row's address is that address and
-    // its file name begins with that file name (the first such row).
-    if (!marks.isEmpty()) {
-        Catalogue& c = m_texts.catalogue;
-        const QList<RowCells> cells = splitRows(c.rowText);
-        QHash<QStringView, QList<int>> byAddress;
-        for (int r = 0; r < cells.size(); ++r)
-            byAddress[cells.at(r).address].append(r);
-        for (const Remembered& m : std::as_const(marks)) {
-            const auto it = byAddress.constFind(QStringView(m.address));
-            if (it == byAddress.cend())
-                continue;
-            for (int r : *it) {
-                if (!cells.at(r).file.startsWith(m.file, Qt::CaseInsensitive))
-                    continue;
-                if (r < c.states.size()) {
-                    c.states[r] = m.state;
-                    c.changed = true;
-                    m_ui.setRowMark(r, m.state);
-                }
-                break;
-            }
-        }
-    }
+    restoreMarks(marks);
 
     DailySearch();
     if (wasRunning)
@@ -373,7 +412,8 @@ void Refresh::DailySearch() {
                 if (!title.isEmpty()) {
                     QString address = record.address;
                     if (address.endsWith(u'/') && !address.right(5).contains(QLatin1String("htm"))) {
-                        const QString extended = address + util::FileNameOf(record.path);
+                        // A file of the Content.IE5 cache without the number the cache added.
+                        const QString extended = address + savedFileName(record.path);
                         if (urls.indexOfAddress(extended) < 0)
                             address = extended;
                     }
@@ -393,12 +433,19 @@ void Refresh::DailySearch() {
         yieldToEvents();
     }
     flushRowChanges();
+    bool saved = true;
     if (catalogueChanged && m_texts.catalogue.changed && !m_state.allAddresses)
-        saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue);
-    if (urlsChanged)
-        saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList);
+        saved = saveCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.catalogue,
+                                      m_texts.scan.scanList);
+    if (urlsChanged) {
+        // The new ties live in the scan file, the new addresses in the URL list file.
+        saved = saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan) &&
+                saved;
+        saved = saveUrlList() && saved;
+    }
     m_state.dailySearchRunning = false;
-    if (m_texts.scan.cacheIndex.textLength() >= 2)
+    // The day's stamp says the search is done: it is written only once what it found is on disk.
+    if (saved && m_texts.scan.cacheIndex.textLength() >= 2)
         m_settings.writeText(settings::keys::LastAppend, platform::todayText());
 }
 

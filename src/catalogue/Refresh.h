@@ -28,6 +28,7 @@ class SettingsStore;
 namespace catalogue {
 
 struct CatalogueTexts;
+struct RememberedMark;
 struct FolderState;
 class AssemblyUi;
 class RefreshHost;
@@ -80,6 +81,10 @@ private:
     void loadCatalogueOrAssemble();
     void yieldToEvents();
     void flushRowChanges();
+    // Writes the URL list file, then the settings that describe what it holds.
+    bool saveUrlList();
+    // Puts marks taken from an earlier catalogue on the rows of the current one.
+    void restoreMarks(const QList<RememberedMark>& marks);
 
     FolderState& m_folders;
     CatalogueTexts& m_texts;

@@ -4,7 +4,10 @@
 // (the close sequence reads them), so the main window owns them and hands them over as
 // references; the rest lives with the flows.
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace catalogue {
 
@@ -19,6 +22,8 @@ struct RefreshState {
     bool dailySearchRunning = false;
     bool dailySearchStopRequest = false;
     bool historyIndexChanged = false; // once true it stays true for the rest of the run
+    // History index stamps read by an assembly, written once the URL list file is saved.
+    QList<std::pair<QString, QString>> pendingHistoryStamps;
     // The view folder whose title cache is in memory (its file is written there when it changed).
     QString titleCacheFolder;
     // Counts every catalogue put in place, so a flow that let window messages run can tell that

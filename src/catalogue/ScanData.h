@@ -8,6 +8,7 @@
 #include "catalogue/ScanList.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,6 +22,9 @@ struct ScanData {
     // elements are 0.
     QList<quint64> fileDates;
     bool changed = false; // unsaved-change flag of the folder scan file
+    // Files and cache folders the last walk left out because a Windows path cannot name them
+    // (full paths); shown to the user, not stored.
+    QStringList leftOut;
     // The last walk left subfolders below the depth limit unwalked (not stored).
     bool depthLimitReached = false;
     // Read from a folder scan file written in the current form (see ScanFormMarker).
@@ -34,6 +38,7 @@ struct ScanData {
         imageList.clear();
         cacheIndex.clear();
         fileDates.clear();
+        leftOut.clear();
         depthLimitReached = false;
         replacedForm.reset();
     }

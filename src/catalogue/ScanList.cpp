@@ -2,6 +2,7 @@
 
 #include "catalogue/FirstIndex.h"
 #include "catalogue/RecordFields.h"
+#include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
 
 #include <algorithm>
@@ -102,7 +103,8 @@ std::optional<ScanList> ScanList::fromText(const QString& text) {
             return std::nullopt;
         const std::optional<qint32> serial = parseSerialField(record.mid(c8 + 1, c12 - c8 - 1));
         const std::optional<qint32> number = parseRecordNumberField(record.mid(c12 + 1));
-        if (!serial || !number)
+        // A path that could lead outside the view folder makes the whole list unusable.
+        if (!serial || !number || !isSafeRelativePath(record.left(c8)))
             return std::nullopt;
         list.append(record.left(c8).toString(), *serial, *number);
         start = end + 1;

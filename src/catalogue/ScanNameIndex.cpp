@@ -1,5 +1,6 @@
 #include "catalogue/ScanNameIndex.h"
 
+#include "catalogue/Ie5Index.h"
 #include "catalogue/ScanList.h"
 
 namespace catalogue {
@@ -15,12 +16,15 @@ ScanNameIndex::ScanNameIndex(const ScanList& scan) {
         QString path = scan.at(r).path;
         for (QChar& c : path)
             c = c.toLower(); // one unit at a time: the positions stay those of the stored path
+        // In the Content.IE5 cache a name the cache numbered ("index[1].htm") counts too.
+        const bool numberedByCache = inIe5Cache(path);
         for (qsizetype slash = path.indexOf(u'\\'); slash >= 0; slash = path.indexOf(u'\\', slash + 1)) {
             const QStringView rest = QStringView(path).mid(slash + 1);
             for (qsizetype j = 0; j < rest.size(); ++j) {
                 const QChar c = rest[j];
-                const bool counts =
-                    c == u'.' || c == u'(' || c == u'～' || (c == u' ' && j + 1 < rest.size() && rest[j + 1] == u'(');
+                const bool counts = c == u'.' || c == u'(' || c == u'～' ||
+                                    (c == u' ' && j + 1 < rest.size() && rest[j + 1] == u'(') ||
+                                    (c == u'[' && numberedByCache);
                 if (counts) {
                     QList<int>& list = m_byBase[rest.left(j).toString()];
                     list.append(r);

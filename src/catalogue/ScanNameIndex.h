@@ -4,8 +4,9 @@
 // each costs O(1) instead of a search of the whole scan list text:
 //
 //  - "\" + base, counting only where the next character is ".", "(", "～" or a blank followed
-//    by "(": every counting occurrence of a base, in the order a forward search of the text
-//    meets them (record order, then position in the record);
+//    by "(" (or, for a file of the Content.IE5 cache, the "[" of the cache's numbering): every
+//    counting occurrence of a base, in the order a forward search of the text meets them
+//    (record order, then position in the record);
 //  - "\" + segment + ".htm": the first occurrence, with the rest of that file name from ".htm"
 //    up to the end of its path.
 //

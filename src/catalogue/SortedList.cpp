@@ -1,6 +1,7 @@
 #include "catalogue/SortedList.h"
 
 #include "util/Collation.h"
+#include "util/ParallelSort.h"
 
 #include <algorithm>
 #include <numeric>
@@ -21,17 +22,20 @@ void SortedList::clear() {
 const QList<SortedList::Entry>& SortedList::sorted() {
     if (m_sorted)
         return m_entries;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(m_entries.size());
+    // The keys are made and sorted on a few threads; ties are broken down to the insertion
+    // order, so the order is the same however the work is split.
+    std::vector<QString> texts;
+    texts.reserve(m_entries.size());
     for (const Entry& e : m_entries)
-        keys.push_back(util::listBoxSortKey(e.key));
+        texts.push_back(e.key);
+    const std::vector<QCollatorSortKey> keys = util::listBoxSortKeys(texts);
     std::vector<int> order(m_entries.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
+    util::stableSortInParallel(order, [&](int a, int b) {
         const int loose = keys[a].compare(keys[b]);
         if (loose != 0)
             return loose < 0;
-        const int exact = QString::compare(m_entries.at(a).key, m_entries.at(b).key, Qt::CaseSensitive);
+        const int exact = QString::compare(texts[a], texts[b], Qt::CaseSensitive);
         if (exact != 0)
             return exact < 0;
         return a < b;

@@ -3,6 +3,7 @@
 #include "catalogue/FirstIndex.h"
 #include "catalogue/OldFormRepair.h"
 #include "catalogue/Separators.h"
+#include "catalogue/TitleReadAhead.h"
 
 namespace catalogue {
 
@@ -42,6 +43,10 @@ void TitleCache::remove(const QString& path) {
             break;
         }
     }
+}
+
+std::optional<QString> TitleCache::takeReadAhead(const QString& path) {
+    return m_readAhead ? m_readAhead->take(path) : std::nullopt;
 }
 
 void TitleCache::clear() {

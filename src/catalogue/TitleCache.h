@@ -13,9 +13,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace catalogue {
+
+class TitleReadAhead;
 
 class TitleCache {
 public:
@@ -45,6 +48,13 @@ public:
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }
 
+    // Titles being read from their files ahead of use: ReadTitle takes a file's title from
+    // there instead of reading the file itself, and enters it then, so the records keep the
+    // order of first use. No part of the stored text; whoever starts it clears it after use.
+    void setReadAhead(std::shared_ptr<TitleReadAhead> titles) { m_readAhead = std::move(titles); }
+    std::optional<QString> takeReadAhead(const QString& path);
+    void clearReadAhead() { m_readAhead.reset(); }
+
 private:
     struct Record {
         QString path;
@@ -55,6 +65,7 @@ private:
     QHash<QString, int> m_byPath; // lower-cased path: names keep their case, lookups do not
     int m_live = 0;
     bool m_changed = false;
+    std::shared_ptr<TitleReadAhead> m_readAhead;
 };
 
 } // namespace catalogue

@@ -199,15 +199,23 @@ QString savedPageAddress(const FolderState& folders, const QString& relativePath
     return head ? savedPageAddressOfHead(*head) : QString();
 }
 
-QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
+std::optional<QString> titleOfFile(const FolderState& folders, const QString& relativePath) {
     const std::optional<QByteArray> head =
         platform::readFileHead(util::JoinPath(folders.viewFolder, relativePath), TitleHeadBytes);
     if (!head)
+        return std::nullopt;
+    return titleOfHead(*head, folders.cacheView);
+}
+
+QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
+    std::optional<QString> title = cache.takeReadAhead(relativePath);
+    if (!title)
+        title = titleOfFile(folders, relativePath);
+    if (!title)
         return QString();
-    const QString title = titleOfHead(*head, folders.cacheView);
     if (!cache.contains(relativePath))
-        cache.append(relativePath, title);
-    return title;
+        cache.append(relativePath, *title);
+    return *title;
 }
 
 QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& relativePath) {

@@ -27,6 +27,9 @@ QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& re
 // Extraction from the file; the result is added to the cache when it has no record for the
 // path (an empty title too). A file that cannot be read gives an empty title and no record.
 QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath);
+// The title of the view-folder file `relativePath` as ReadTitle reads it, without the cache;
+// nothing when the file cannot be read. Safe to call on several threads at once.
+std::optional<QString> titleOfFile(const FolderState& folders, const QString& relativePath);
 
 // The title of a page's first bytes (decoded, extracted and cleaned).
 QString titleOfHead(const QByteArray& head, bool cacheView);

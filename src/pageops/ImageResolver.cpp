@@ -1,6 +1,7 @@
 #include "pageops/ImageResolver.h"
 
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "catalogue/ScanData.h"
 #include "pageops/CaseFold.h"
 #include "platform/FileSystem.h"
@@ -201,18 +202,27 @@ QString jpegTwin(const QString& name) {
     return QString();
 }
 
+// The name beginnings of numbered copies of `baseName`: "logo(", "logo (" and the cache's "logo[".
+QStringList numberedKeys(const QString& baseName) {
+    return {baseName + u'(', baseName + QStringLiteral(" ("), baseName + u'['};
+}
+
 } // namespace
 
 QList<int> ImageResolver::numberedMatches(const QString& key) const {
     // Entries named like base(2).ext or base (15).ext: 3 to 5 characters from "(" to the next ".".
+    // In the Content.IE5 cache the cache's own numbering, base[1].ext, counts the same way.
     QList<int> out;
     for (int m : index().entriesWithNamePrefix(key)) {
-        const QString name = fileNamePart(m_scan.imageList.at(m));
+        const QString& entry = m_scan.imageList.at(m);
+        const QString name = fileNamePart(entry);
         const qsizetype open = key.size() - 1;
         const qsizetype dot = name.indexOf(u'.', open);
         if (dot < 0)
             continue;
-        const QString part = name.mid(open, dot - open);
+        QString part = name.mid(open, dot - open);
+        if (part.startsWith(u'[') && part.endsWith(u']') && catalogue::inIe5Cache(entry))
+            part = u'(' + part.mid(1, part.size() - 2) + u')';
         if (part.size() < 3 || part.size() > 5 || !isNumberInParentheses(part))
             continue;
         out.append(m);
@@ -270,7 +280,7 @@ ResolutionResult ImageResolver::resolveImage(QString& imageName, const QString& 
 
     const QString baseName = util::BaseNameOf(imageName).toLower();
     const QString ext = util::ExtensionOf(imageName);
-    for (const QString& key : QStringList{baseName + u'(', baseName + QStringLiteral(" (")}) {
+    for (const QString& key : numberedKeys(baseName)) {
         for (int m : numberedMatches(key)) {
             const QString& entry = m_scan.imageList.at(m);
             if (util::ExtensionOf(entry) != ext)
@@ -381,7 +391,7 @@ QStringList ImageResolver::doubtfulCandidates(QString imageName, const QString& 
     }
     const QString baseName = util::BaseNameOf(imageName).toLower();
     const QString ext = util::ExtensionOf(imageName);
-    for (const QString& key : QStringList{baseName + u'(', baseName + QStringLiteral(" (")}) {
+    for (const QString& key : numberedKeys(baseName)) {
         for (int m : numberedMatches(key)) {
             if (util::ExtensionOf(m_scan.imageList.at(m)) == ext)
                 take(m);

@@ -90,9 +90,16 @@ QString PageDeleter::relativePathOfRow(int catalogueRow, const QString& fileName
 
 bool PageDeleter::backupCopy(const QString& source, const QString& target) {
     // An image of a cache subfolder goes into the same subfolder of the backup folder, which is
-    // made when it is missing.
-    const QString folder = util::ParentFolder(target);
-    if (!util::FolderExists(folder))
+    // made when it is missing, every level of it (Content.IE5\8XK2JQ1A is two).
+    // Only levels below the backup folder are made; a missing backup folder fails the copy.
+    const QString& backup = m_folders.backupFolder;
+    const QString below = backup.endsWith(u'\\') ? backup : backup + u'\\';
+    QStringList missing;
+    for (QString folder = util::ParentFolder(target);
+         folder.startsWith(below, Qt::CaseInsensitive) && !util::FolderExists(folder) && !missing.contains(folder);
+         folder = util::ParentFolder(folder))
+        missing.prepend(folder);
+    for (const QString& folder : missing)
         platform::createFolder(folder);
     if (platform::copyFile(source, target))
         return true;

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "catalogue/Separators.h"
 #include "pageops/FileTests.h"
 #include "pageops/ImageQuestions.h"
@@ -47,6 +48,13 @@ QString countText(int n) {
 PageSaver::PageSaver(const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, ReferenceScanner& scanner,
                      ImageQuestions& questions, SaveUi& ui)
     : m_folders(folders), m_texts(texts), m_scanner(scanner), m_questions(questions), m_ui(ui) {}
+
+QString PageSaver::saveNameOf(const SaveRow& row) {
+    // A file of the browser's cache loses the number the cache gave its name.
+    const QString name =
+        catalogue::inIe5Cache(row.relativePath) ? catalogue::withoutCacheNumber(row.fileName) : row.fileName;
+    return targetNameOf(name, row.address);
+}
 
 QString PageSaver::targetNameOf(const QString& fileName, const QString& address) {
     const QString fileExt = util::ExtensionOf(fileName);
@@ -118,10 +126,10 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
     resetBatch(destination);
     for (const SaveRow& row : selected) {
         if (!row.fileName.isEmpty())
-            m_scanner.lists().batchPages.insert(targetNameOf(row.fileName, row.address).toLower());
+            m_scanner.lists().batchPages.insert(saveNameOf(row).toLower());
     }
     for (const SaveRow& row : selected) {
-        const QString target = targetNameOf(row.fileName, row.address);
+        const QString target = saveNameOf(row);
         m_ui.addConsoleLine(QStringLiteral("コピー中：") + row.fileName, 2);
         if (row.fileName.isEmpty())
             continue;
@@ -153,6 +161,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         m_ui.showFreeSpace(destination);
         m_ui.beep();
     }
+    m_temporaryPages.clear(m_folders.programFolder);
     m_ui.redrawConsole();
     m_ui.focusPageList();
     m_ui.destinationSaved(destination);
@@ -244,6 +253,8 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
         return true; // a display copy outside a cache view that needs no change is shown as it is
     // A page already there with this content is kept as it is; only its images are copied.
     if (!identical) {
+        // A note that cannot be written costs only the clean-up after a crash, not the save.
+        m_temporaryPages.note(m_folders.programFolder, temp);
         if (!platform::writeFile(temp, m_scanner.page().bytes()) || !platform::replaceFile(temp, finalTarget)) {
             m_ui.addConsoleLine(WriteFailed, 5);
             platform::deleteFile(temp);

@@ -16,6 +16,7 @@
 
 #include "pageops/LinkList.h"
 #include "pageops/SaveRow.h"
+#include "pageops/TemporaryPageNote.h"
 
 #include <QList>
 #include <QPair>
@@ -70,6 +71,9 @@ public:
     // The name a row's page gets in the destination: its file name, with the extension "htm" or
     // "html" that the address has when the two differ only in that.
     static QString targetNameOf(const QString& fileName, const QString& address);
+    // The name a selected row's page is saved under: targetNameOf its file name, without the
+    // number the Content.IE5 cache adds to the names of its files.
+    static QString saveNameOf(const SaveRow& row);
 
 private:
     void resetBatch(const QString& destination);
@@ -86,6 +90,7 @@ private:
                      const QString& source);
 
     const catalogue::FolderState& m_folders;
+    TemporaryPageNote m_temporaryPages;
     catalogue::CatalogueTexts& m_texts;
     ReferenceScanner& m_scanner;
     ImageQuestions& m_questions;

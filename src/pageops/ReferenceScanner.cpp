@@ -1,6 +1,7 @@
 #include "pageops/ReferenceScanner.h"
 
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "pageops/CaseFold.h"
 #include "pageops/DoubtfulImageAsker.h"
 #include "pageops/FileTests.h"
@@ -325,8 +326,9 @@ ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRec
     }
     const QString key = image.toLower();
 
-    // The name in the destination folder; it must stay inside that folder.
-    QString destination = safeFileName(image.mid(image.lastIndexOf(u'\\') + 1));
+    // The name in the destination folder; it must stay inside that folder. A file of the
+    // browser's cache loses the number the cache gave its name.
+    QString destination = safeFileName(catalogue::savedFileName(image));
 
     // Images of the same name from different addresses get different names.
     bool nameFixed = false;

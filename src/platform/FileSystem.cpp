@@ -647,12 +647,15 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
+constexpr char TempPrefix[] = ".~quilb-";
+constexpr char TempSuffix[] = ".tmp";
+
 // Creates a fresh temporary file in `dir`; returns its descriptor and sets `path`.
 int createTemp(const QByteArray& dir, QByteArray* path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate =
-            dir + "/.~quilb-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+            dir + '/' + TempPrefix + QByteArray::number(QRandomGenerator::global()->generate(), 16) + TempSuffix;
         const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             *path = candidate;
@@ -784,6 +787,30 @@ std::optional<QByteArray> readHost(const QByteArray& path, qint64 maxBytes)
 }
 
 }  // namespace
+
+bool isAtomicWriteTemp(const QString& name)
+{
+    const QLatin1String prefix(TempPrefix);
+    const QLatin1String suffix(TempSuffix);
+    if (!name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    const QStringView digits = QStringView(name).mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.isEmpty() || digits.size() > 8)
+        return false;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+int removeAtomicWriteTemps(const QString& folder)
+{
+    int removed = 0;
+    const QString prefix = folder.endsWith(u'\\') ? folder : folder + u'\\';
+    for (const FindEntry& e : findFiles(prefix + QStringLiteral(".~quilb-*.tmp"))) {
+        if (!e.isFolder() && isAtomicWriteTemp(e.name) && deleteFile(prefix + e.name))
+            ++removed;
+    }
+    return removed;
+}
 
 QList<FindEntry> findFiles(const QString& pattern)
 {

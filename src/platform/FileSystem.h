@@ -81,6 +81,14 @@ std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes);
 bool writeFile(const QString& path, const QByteArray& bytes);
 qint64 fileLength(const QString& path);  // -1 when missing
 
+// True for the name of a temporary file that writeFile and copyFile make beside their target
+// (".~quilb-" + hexadecimal digits + ".tmp"); it is left behind only when the program died
+// between creating and renaming it.
+bool isAtomicWriteTemp(const QString& name);
+// Deletes the temporary files of writeFile and copyFile that a crash left in `folder` (a
+// Windows path); nothing else is touched. Returns how many were deleted.
+int removeAtomicWriteTemps(const QString& folder);
+
 // Copies replacing the target, keeping the source's modification time and permission bits (as
 // CopyFile keeps the time and attributes); atomic like writeFile. Fails onto itself or onto a
 // read-only target.

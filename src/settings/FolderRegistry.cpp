@@ -318,6 +318,16 @@ bool FolderRegistry::listHoldsFolder(const QString& list, const QString& folder)
     return wrapped.contains(ListSeparator + folder.toLower() + ListSeparator);
 }
 
+void FolderRegistry::offerViewFolder(const QString& folder)
+{
+    QString list = m_store.readText(keys::ListDir);
+    if (folder.isEmpty() || listHoldsFolder(readListDir(), folder))
+        return;
+    if (!list.isEmpty() && !list.endsWith(ListSeparator))
+        list += ListSeparator;
+    m_store.writeText(keys::ListDir, list + folder + ListSeparator);
+}
+
 QString FolderRegistry::readListDir() const
 {
     QString list = m_store.readText(keys::ListDir);

@@ -64,6 +64,9 @@ public:
     void RemoveDestination();
     // MENUFADDC: picks a folder, adds it to ListDir and makes it the view folder.
     void AddViewFolder();
+    // Adds `folder` to ListDir (when it does not hold it yet) without selecting it: a folder
+    // offered as view folder in CACLST from the next fill on.
+    void offerViewFolder(const QString& folder);
     // MENUFERSC: removes the view folder from CACLST (and from ListDir when it is there) and
     // clears the page grid. A destination comes back at the next start, which the user is told.
     void RemoveViewFolder(const QString& viewFolder);

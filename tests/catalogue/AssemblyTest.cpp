@@ -245,7 +245,8 @@ TEST(Assembly, TheListFilesAreWrittenAndReadBack) {
     a.visited(QStringLiteral("host/b.htm"), QStringLiteral("B"));
     ASSERT_TRUE(a.assemble());
     Catalogue back;
-    ASSERT_TRUE(loadCatalogueListFile(a.folders.programFolder, a.folders.viewFolder, back));
+    ASSERT_EQ(loadCatalogueListFile(a.folders.programFolder, a.folders.viewFolder, a.texts.scan.scanList, back),
+              CatalogueLoad::Loaded);
     EXPECT_EQ(CacheFixture::rowsOf(back), a.rows());
     EXPECT_EQ(back.levels.left(3), a.texts.catalogue.levels.left(3));
     EXPECT_EQ(back.states.left(3), a.texts.catalogue.states.left(3));
@@ -430,5 +431,29 @@ TEST(SavedPages, RealSavedPagesAreListedWithTheirNamesAndAddresses) {
         EXPECT_TRUE(seen);
         if (c.pages == 130)
             EXPECT_GE(addressed, 50) << "most readability pages name their address";
+    }
+}
+
+TEST(SortedList, ALongListSortsAsOneSequentialSortWithTiesInInsertionOrder) {
+    // Long enough to be split over several threads; loose ties (case, kana forms) and exact
+    // duplicates everywhere.
+    const QStringList stems = {QStringLiteral("www.a.co.jp/Index.htm"), QStringLiteral("www.a.co.jp/index.htm"),
+                               QStringLiteral("ｱ.jp/x.htm"), QStringLiteral("ア.jp/x.htm"), QStringLiteral("あ.jp/x.htm"),
+                               QStringLiteral("www.b.com/"), QStringLiteral("WWW.B.COM/")};
+    SortedList sorted;
+    std::vector<SortedList::Entry> expected;
+    for (int i = 0; i < 20000; ++i) {
+        const QString key = stems.at(i % stems.size()) + QString::number(i % 997);
+        sorted.add(key, i);
+        expected.push_back({key, i});
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const SortedList::Entry& a, const SortedList::Entry& b) {
+        return util::compareListBox(a.key, b.key) < 0;
+    });
+    const QList<SortedList::Entry>& got = sorted.sorted();
+    ASSERT_EQ(got.size(), qsizetype(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(got.at(qsizetype(i)).key, expected[i].key) << "at " << i;
+        ASSERT_EQ(got.at(qsizetype(i)).serial, expected[i].serial) << "at " << i;
     }
 }

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/ListFileNames.h"
 #include "catalogue/ListFiles.h"
 #include "gendata/CacheGenerator.h"
 #include "gendata/TinyImages.h"
@@ -194,6 +195,8 @@ TEST(FolderScan, AFreshAssemblyRequestWalksAndCarriesUrlNumbersOver) {
     s.prog.writeHostFile(QStringLiteral("view/cache1/gone.htm"), "x");
     ASSERT_TRUE(s.run());
     ScanList& list = s.texts.scan.scanList;
+    for (qint32 n : {0x1A, 0x1B})
+        s.texts.urlList.appendRecord(UrlRecord{QStringLiteral("t"), QStringLiteral("h/%1").arg(n), n, u' ', u' ', u' '});
     list.setUrlNumber(list.indexOfPath(QStringLiteral("cache1\\a.htm")), 0x1A);
     list.setUrlNumber(list.indexOfPath(QStringLiteral("cache1\\gone.htm")), 0x1B);
     ASSERT_TRUE(saveFolderScanFile(s.folders.programFolder, s.folders.viewFolder, s.texts.listStamp, s.texts.scan));
@@ -209,6 +212,33 @@ TEST(FolderScan, AFreshAssemblyRequestWalksAndCarriesUrlNumbersOver) {
     EXPECT_EQ(list.at(1).urlNumber, 0x1A);
     EXPECT_EQ(list.indexOfUrlNumber(0x1A), 1);
     EXPECT_FALSE(s.texts.scan.changed);
+}
+
+TEST(FolderScan, AStoredScanIsCheckedAgainstItsDatesAndTheUrlList) {
+    Scan s;
+    s.prog.writeHostFile(QStringLiteral("view/cache1/a.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/b.htm"), "x");
+    ASSERT_TRUE(s.run());
+    s.texts.urlList.appendRecord(UrlRecord{QStringLiteral("A"), QStringLiteral("h/a.htm"), 1, u' ', u' ', u' '});
+    ScanList& list = s.texts.scan.scanList;
+    list.setUrlNumber(list.indexOfPath(QStringLiteral("cache1\\a.htm")), 1);
+    list.setUrlNumber(list.indexOfPath(QStringLiteral("cache1\\b.htm")), 2); // its record never reached the disk
+    ASSERT_TRUE(saveFolderScanFile(s.folders.programFolder, s.folders.viewFolder, s.texts.listStamp, s.texts.scan));
+    const QString datesFile = QStringLiteral("prog/_F_") + folderKey(s.folders.viewFolder) + QStringLiteral(".BIN");
+    const QByteArray dates = s.prog.readHostFile(datesFile);
+
+    ASSERT_TRUE(s.run());
+    EXPECT_FALSE(s.folders.rescanned);
+    EXPECT_EQ(list.at(list.indexOfPath(QStringLiteral("cache1\\a.htm"))).urlNumber, 1);
+    EXPECT_EQ(list.at(list.indexOfPath(QStringLiteral("cache1\\b.htm"))).urlNumber, 0);
+
+    // Dates of an older scan with fewer files: the folder is walked.
+    s.prog.writeHostFile(datesFile, fileDatesBytes({7}));
+    ASSERT_TRUE(s.run());
+    EXPECT_TRUE(s.folders.rescanned);
+    s.prog.writeHostFile(datesFile, dates);
+    ASSERT_TRUE(s.run());
+    EXPECT_FALSE(s.folders.rescanned);
 }
 
 TEST(FolderScan, AMissingViewFolderChangesNothing) {
@@ -260,4 +290,26 @@ TEST(GeneratedCache, PicturesDecode) {
     const QImage gif = QImage::fromData(gendata::tinyGif(3), "GIF");
     EXPECT_EQ(gif.size(), QSize(8, 8));
     EXPECT_NE(gif.pixel(0, 0), gif.pixel(1, 0));
+}
+
+TEST(FolderScan, NamesAWindowsPathCannotHoldAreLeftOutAndSaidSo) {
+    Scan s;
+    // "a\b.htm" would be read as b.htm in a folder a, which exists here with a page of its own.
+    s.prog.writeHostFile(QStringLiteral("view/cache1/a\\b.htm"), "<title>odd</title>");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/a/b.htm"), "<title>other</title>");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/c:d.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/tab\there.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/all*.htm"), "x"); // taken literally: listed
+    s.prog.writeHostFile(QStringLiteral("view/cache1/plain.htm"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/cache1/odd:notes.txt"), "x");
+    s.prog.writeHostFile(QStringLiteral("view/cache:2/inner.htm"), "x");
+    ASSERT_TRUE(s.run());
+    EXPECT_EQ(s.paths(), QStringList({QStringLiteral("cache1\\all*.htm"), QStringLiteral("cache1\\plain.htm")}));
+    QStringList leftOut;
+    for (const char* name : {"cache1\\a\\b.htm", "cache1\\c:d.htm", "cache1\\tab\there.htm", "cache:2"})
+        leftOut.append(QStringLiteral("C:\\view\\") + QString::fromUtf8(name));
+    leftOut.sort();
+    QStringList found = s.texts.scan.leftOut;
+    found.sort();
+    EXPECT_EQ(found, leftOut) << "a file that would not be listed is not named";
 }

@@ -6,6 +6,8 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
 #include "catalogue/RecordFields.h"
+#include "catalogue/SafeNames.h"
+#include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +74,7 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
 
     ASSERT_TRUE(saveUrlListFile(prog.programFolder(), t.listStamp, t.storedHistoryFolder, t.urlList));
     ASSERT_TRUE(saveFolderScanFile(prog.programFolder(), ViewFolder, t.listStamp, t.scan));
-    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), ViewFolder, t.catalogue));
+    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), ViewFolder, t.catalogue, t.scan.scanList));
     ASSERT_TRUE(saveTitleCacheFile(prog.programFolder(), ViewFolder, t.titleCache));
     EXPECT_FALSE(t.urlList.isChanged() || t.scan.changed || t.catalogue.changed || t.titleCache.isChanged());
 
@@ -86,7 +88,10 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
     ASSERT_TRUE(earlier);
     EXPECT_FALSE(earlier->currentForm);
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".BIN")), fixture("scan.BIN"));
-    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_") + key + QStringLiteral(".DAT")), fixture("catalogue.DAT"));
+    // The fixture is a file of an earlier version: the same bytes with the check field all zeros.
+    QByteArray checked = fixture("catalogue.DAT");
+    checked.replace(16, 12, catalogueCheck(t.scan.scanList, fixture("catalogue.BIN")).toLatin1());
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_") + key + QStringLiteral(".DAT")), checked);
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_") + key + QStringLiteral(".BIN")), fixture("catalogue.BIN"));
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/TIT") + key + QStringLiteral(".TMP")), fixture("titles.TMP"));
 
@@ -110,7 +115,7 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
         << "a folder scan file with another stamp is not used";
 
     Catalogue catalogue;
-    ASSERT_TRUE(loadCatalogueListFile(prog.programFolder(), ViewFolder, catalogue));
+    ASSERT_EQ(loadCatalogueListFile(prog.programFolder(), ViewFolder, t.scan.scanList, catalogue), CatalogueLoad::Loaded);
     EXPECT_EQ(catalogue.rowText, t.catalogue.rowText);
     EXPECT_EQ(catalogue.levels, t.catalogue.levels);
     EXPECT_EQ(catalogue.states, t.catalogue.states);
@@ -277,13 +282,14 @@ TEST(WideVariant, CatalogueBeyondTheFourDigitFieldsReadsBack) {
     c.fileDates = QList<quint64>(rows + 1, 7);
     c.fileSerials = QList<qint32>(rows + 1, 0);
     c.fileSerials[rows - 1] = 40000;
-    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), c));
+    const ScanList noScan;
+    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), c, noScan));
     const QByteArray head = prog.readHostFile(QStringLiteral("prog/_L_D--big.DAT")).left(8);
     EXPECT_EQ(head, QByteArray("*WIDE12*"));
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_D--big.BIN")).size(), 12 * (rows + 1) + 20);
 
     Catalogue back;
-    ASSERT_TRUE(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), back));
+    ASSERT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), noScan, back), CatalogueLoad::Loaded);
     EXPECT_EQ(back.rowCount(), rows);
     EXPECT_EQ(back.rowText, c.rowText);
     EXPECT_EQ(back.levels, c.levels);
@@ -400,7 +406,96 @@ TEST(CorruptListFiles, LoadingADamagedCatalogueLeavesItEmpty) {
     prog.writeHostFile(QStringLiteral("prog/_L_D--x.BIN"), fixture("catalogue.BIN").left(49));
     Catalogue c;
     c.rowText = QStringLiteral("\bold");
-    EXPECT_FALSE(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\x"), c));
+    const ScanList scan;
+    EXPECT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\x"), scan, c), CatalogueLoad::Mismatched)
+        << "a list file without its arrays is never used";
+    c.rowText = QStringLiteral("\bold");
+    prog.writeHostFile(QStringLiteral("prog/_L_D--x.DAT"), fixture("catalogue.DAT").left(40));
+    EXPECT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\x"), scan, c), CatalogueLoad::Unreadable);
     EXPECT_EQ(c.rowCount(), 0);
-    EXPECT_FALSE(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\missing"), c));
+    EXPECT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\missing"), scan, c),
+              CatalogueLoad::Unreadable);
+}
+
+TEST(CataloguePair, OnlyAListFileBuiltWithItsScanListAndArraysIsUsed) {
+    const CatalogueTexts t = fixtureTexts();
+    ScanList moved; // the same files found in another order: every serial names another file
+    moved.append(QStringLiteral("\\top.htm"), 0, 0);
+    moved.append(QStringLiteral("cache1\\index.htm"), 1, 1);
+    ScanList retied = t.scan.scanList; // the daily search tied a file to an address
+    retied.setUrlNumber(1, 2);
+    Catalogue otherRows = t.catalogue;
+    otherRows.fileSerials = {1, 0, 0};
+    Catalogue oneRow;
+    oneRow.fileDates = {1};
+    oneRow.fileSerials = {0};
+    const QByteArray arrays = catalogueArraysBytes(t.catalogue);
+    const QString check = catalogueCheck(t.scan.scanList, arrays);
+    EXPECT_NE(check, QLatin1String(UncheckedCatalogue));
+
+    struct Case {
+        const char* what;
+        QString storedCheck;
+        QByteArray storedArrays;
+        const ScanList& scan;
+        CatalogueLoad expected;
+    };
+    const Case cases[] = {
+        {"built together", check, arrays, t.scan.scanList, CatalogueLoad::Loaded},
+        {"ties made later do not matter", check, arrays, retied, CatalogueLoad::Loaded},
+        {"an earlier version's file", QLatin1String(UncheckedCatalogue), arrays, moved, CatalogueLoad::Loaded},
+        {"another scan list", check, arrays, moved, CatalogueLoad::Mismatched},
+        {"an older arrays file", check, catalogueArraysBytes(otherRows), t.scan.scanList, CatalogueLoad::Mismatched},
+        {"arrays of fewer rows", QLatin1String(UncheckedCatalogue), catalogueArraysBytes(oneRow), t.scan.scanList,
+         CatalogueLoad::Mismatched},
+    };
+    for (const Case& c : cases) {
+        TestProgramFolder prog;
+        prog.writeHostFile(QStringLiteral("prog/_L_D--v.DAT"),
+                           platform::encodeOwnFile(catalogueListFileText(t.catalogue, c.storedCheck)));
+        prog.writeHostFile(QStringLiteral("prog/_L_D--v.BIN"), c.storedArrays);
+        Catalogue back;
+        EXPECT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\v"), c.scan, back), c.expected)
+            << c.what;
+        EXPECT_EQ(back.rowText, t.catalogue.rowText) << c.what << ": the rows are there for their marks";
+    }
+}
+
+TEST(ListFileNamesChecked, PathsThatCouldLeaveTheViewFolderAreRefused) {
+    const std::pair<const char16_t*, bool> paths[] = {
+        {u"\\page.htm", true},         {u"cache1\\page.htm", true},   {u"cache1\\cache2\\p.htm", true},
+        {u"..\\..\\x.htm", false},     {u"cache1\\..\\..\\x.htm", false}, {u"\\..\\x.htm", false},
+        {u"C:\\x.htm", false},         {u"C:x.htm", false},            {u"\\\\server\\x.htm", false},
+        {u"\\\\x.htm", false},          {u"cache1\\\\x.htm", false},    {u"cache1/../x.htm", false},
+        {u"cache1\\.\\x.htm", false},  {u"\\", false},                 {u"", false},
+        {u"cache1\\", false},          {u"a*.htm", true},             {u"a\x02.htm", false},
+    };
+    for (const auto& [path, safe] : paths) {
+        const QString p = QString::fromUtf16(path);
+        EXPECT_EQ(isSafeRelativePath(p), safe) << p.toStdString();
+        if (p.contains(u'\x02'))
+            continue; // a separator of the list texts splits the record there
+        // Each list text holding it reads back only when it is safe.
+        EXPECT_EQ(ScanList::fromText(u'\x02' + p + QStringLiteral("\b    0\f0000\x02")).has_value(), safe)
+            << p.toStdString();
+        EXPECT_EQ(ImageList::fromText(u'\x02' + p + u'\x02').has_value(), safe) << p.toStdString();
+        if (!p.isEmpty() && !p.startsWith(u'\\'))
+            EXPECT_EQ(CacheIndexList::fromText(QStringLiteral("\rhost/x\x02") + p + u'\r').has_value(), safe)
+                << p.toStdString();
+    }
+
+    // A row's file name is a name in the view folder, never a path.
+    const std::pair<const char16_t*, bool> files[] = {
+        {u"x.htm", true}, {u"", true}, {u"..\\..\\x.htm", false}, {u"..", false}, {u"C:x.htm", false},
+        {u"sub\\x.htm", false}, {u"a/b.htm", false},
+    };
+    for (const auto& [file, accepted] : files) {
+        Catalogue c;
+        c.rowText = QStringLiteral("\bTitle\x02host/x.htm\x02") + QString::fromUtf16(file) + QStringLiteral("\bB\x02\x02ok.htm") + QChar(0);
+        c.levels = s(u"\x01\x01\0");
+        c.states = s(u"\n\n\0");
+        Catalogue back;
+        EXPECT_EQ(parseCatalogueListFile(catalogueListFileText(c), back), accepted)
+            << QString::fromUtf16(file).toStdString();
+    }
 }

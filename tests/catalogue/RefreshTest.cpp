@@ -7,11 +7,13 @@
 #include "catalogue/ListFileNames.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
+#include "util/Paths.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -126,7 +128,8 @@ TEST(Refresh, ARefreshRequestRebuildsTheCatalogueAndKeepsTheMarks) {
     // The marks reach the list file (at the latest at the next save point).
     f.refresh->SaveChangedLists();
     Catalogue back;
-    ASSERT_TRUE(loadCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, back));
+    ASSERT_EQ(loadCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, f.texts.scan.scanList, back),
+              CatalogueLoad::Loaded);
     EXPECT_EQ(back.states.at(c2), QChar(15));
 }
 
@@ -155,7 +158,8 @@ TEST(Refresh, TheDailySearchRunsOnceADayAndStopsOnRequest) {
     EXPECT_EQ(f.rows().at(row), QStringLiteral("New page|host/new/new.htm|new.htm"));
     EXPECT_TRUE(f.ui.changedRows.contains(row));
     Catalogue stored;
-    ASSERT_TRUE(loadCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, stored));
+    ASSERT_EQ(loadCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, f.texts.scan.scanList, stored),
+              CatalogueLoad::Loaded);
     EXPECT_EQ(CacheFixture::rowsOf(stored).at(row), QStringLiteral("New page|host/new/new.htm|new.htm"));
 
     // The same day it does not run again.
@@ -244,6 +248,84 @@ TEST(Refresh, OnlyANewBackupFolderRebuildsNothing) {
     EXPECT_EQ(f.texts.storedHistoryFolder, QStringLiteral("C:\\hist2"));
 }
 
+TEST(Refresh, AListFileLeftBesideAnOlderScanFileIsRebuiltWithItsMarks) {
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    const QString scanFile = QStringLiteral("prog/_F_") + folderKey(f.folders.viewFolder);
+    const QByteArray oldScan = f.prog.readHostFile(scanFile + QStringLiteral(".DAT"));
+    const QByteArray oldDates = f.prog.readHostFile(scanFile + QStringLiteral(".BIN"));
+
+    // A page goes, the folder is walked again and a row is marked; then a crash between the two
+    // writes leaves the new catalogue list file beside the scan file of before.
+    QFile::remove(f.prog.host(QStringLiteral("tif/cache1/a.htm")));
+    f.refreshRequests.insert(f.folders.viewFolder);
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    const int c = f.rowOf(QStringLiteral("host/c.htm"));
+    ASSERT_GE(c, 0);
+    f.texts.catalogue.states[c] = QChar(15);
+    f.texts.catalogue.changed = true;
+    f.refresh->SaveChangedLists();
+    f.prog.writeHostFile(scanFile + QStringLiteral(".DAT"), oldScan);
+    f.prog.writeHostFile(scanFile + QStringLiteral(".BIN"), oldDates);
+
+    f.texts = CatalogueTexts();
+    f.makeRefresh();
+    f.refresh->loadLists(false);
+    const int assembled = f.ui.assembledShown;
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_FALSE(f.folders.rescanned) << "the stored scan file was used";
+    EXPECT_EQ(f.ui.assembledShown, assembled + 1) << "the mismatched list file was rebuilt";
+    const QList<RowCells> cells = splitRows(f.texts.catalogue.rowText);
+    int files = 0;
+    for (int r = 0; r < cells.size(); ++r) {
+        if (cells.at(r).file.isEmpty())
+            continue;
+        ++files;
+        const QString path = f.texts.scan.scanList.relativePathOfSerial(f.texts.catalogue.fileSerials.at(r));
+        EXPECT_EQ(util::FileNameOf(path), cells.at(r).file.toString()) << "row " << r;
+    }
+    EXPECT_EQ(files, 4);
+    EXPECT_EQ(f.texts.catalogue.states.at(f.rowOf(QStringLiteral("host/c.htm"))), QChar(15));
+    Catalogue stored;
+    EXPECT_EQ(loadCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, f.texts.scan.scanList, stored),
+              CatalogueLoad::Loaded);
+    EXPECT_EQ(stored.states, f.texts.catalogue.states);
+}
+
+TEST(Refresh, HistoryStampsAreWrittenOnlyOnceTheUrlListFileIs) {
+    Flows f;
+    f.smallCache();
+    const QString stampKey = settings::keys::historyStampKey(QStringLiteral("MM256"));
+    // The URL list file cannot be written (a folder stands in its place), as if the program died
+    // before writing it.
+    QDir().mkpath(f.prog.host(QStringLiteral("prog/URLLIST.DAT")));
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_GE(f.texts.urlList.indexOfAddress(QStringLiteral("host/a.htm")), 0);
+    EXPECT_EQ(f.prog.settings.readText(stampKey), QString()) << "no stamp for a history the disk does not hold";
+
+    // The next start reads the history again and then keeps its stamp.
+    QDir(f.prog.host(QStringLiteral("prog/URLLIST.DAT"))).removeRecursively();
+    f.texts = CatalogueTexts();
+    f.texts.listStamp = QStringLiteral("970829090000");
+    f.makeRefresh();
+    f.refresh->loadLists(true);
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_GE(f.texts.urlList.indexOfAddress(QStringLiteral("host/a.htm")), 0);
+    EXPECT_NE(f.prog.settings.readText(stampKey), QString());
+    ASSERT_TRUE(f.prog.hostFileExists(QStringLiteral("prog/URLLIST.DAT")));
+}
+
+TEST(Refresh, FilesLeftOutForTheirNamesAreNamedOnceTheListIsShown) {
+    Flows f;
+    f.smallCache();
+    f.prog.writeHostFile(QStringLiteral("tif/cache1/odd:name.htm"), "<title>odd</title>");
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_EQ(f.rows().size(), 5) << "the page with the odd name is not listed";
+    ASSERT_FALSE(f.ui.status.isEmpty());
+    EXPECT_EQ(f.ui.status.last(), QStringLiteral("扱えない名前のため除外: C:\\tif\\cache1\\odd:name.htm"));
+}
+
 TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks) {
     Flows f;
     f.folders.viewFolder = QStringLiteral("C:\\saved");
@@ -252,9 +334,11 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     f.refresh->viewFolderChange(f.folders.viewFolder);
     ASSERT_EQ(f.rows(), QStringList({QStringLiteral("Other||Other.htm"), QStringLiteral("Top||Top.htm")}));
     f.texts.catalogue.states[1] = QChar(13);
-    ASSERT_TRUE(saveCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, f.texts.catalogue));
+    ASSERT_TRUE(saveCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, f.texts.catalogue,
+                                      f.texts.scan.scanList));
 
-    // Turn the stored files into what an earlier version wrote: lower-cased names, no form mark.
+    // Turn the stored files into what an earlier version wrote: lower-cased names, no form mark,
+    // no check in the catalogue list file.
     const QString key = folderKey(f.folders.viewFolder);
     for (const QString& name : {QStringLiteral("_F_") + key + QStringLiteral(".DAT"),
                                 QStringLiteral("_L_") + key + QStringLiteral(".DAT")}) {
@@ -262,6 +346,8 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
         if (bytes.endsWith(ScanFormMarker))
             bytes.chop(qsizetype(sizeof(ScanFormMarker) - 1));
         bytes.replace("Top.htm", "top.htm").replace("Other.htm", "other.htm");
+        if (name.startsWith(QLatin1String("_L_")))
+            bytes.replace(16, 12, UncheckedCatalogue);
         f.prog.writeHostFile(QStringLiteral("prog/") + name, bytes);
     }
     f.prog.writeHostFile(QStringLiteral("saved/sub/Deep.htm"), "<title>Deep</title>");

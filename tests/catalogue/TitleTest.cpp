@@ -1,9 +1,10 @@
 // Titles: the clean-up rules in their order, the 8192-byte head, the cache lookups with the
-// DEL records, and real Shift_JIS and UTF-8 pages.
+// DEL records, titles read ahead on other threads, and real Shift_JIS and UTF-8 pages.
 
 #include "TestProgramFolder.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/TitleCache.h"
+#include "catalogue/TitleReadAhead.h"
 #include "catalogue/TitleReader.h"
 #include "platform/TextCodec.h"
 
@@ -108,6 +109,63 @@ TEST(Titles, ReadFromTheFileAndCached) {
     EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("cache1\\a.htm")), QString());
     EXPECT_FALSE(cache.contains(QStringLiteral("cache1\\a.htm")));
     EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("cache1\\a.htm")), QStringLiteral("Changed"));
+}
+
+TEST(Titles, ReadAheadGivesWhatTheFilesGiveOnceEach) {
+    TestProgramFolder prog;
+    FolderState folders;
+    folders.viewFolder = QStringLiteral("C:\\view");
+    folders.cacheView = true;
+    QStringList listed;
+    for (int i = 0; i < 200; ++i) {
+        const QString name = QStringLiteral("cache%1\\p%2.htm").arg(i % 3 + 1).arg(i);
+        if (i % 7 != 0) // every seventh listed file is missing
+            prog.writeHostFile(QStringLiteral("view/") + QString(name).replace(u'\\', u'/'),
+                               page(QStringLiteral("Title &amp; %1").arg(i)).toUtf8());
+        listed.append(name);
+    }
+    prog.writeHostFile(QStringLiteral("view/top.htm"), page(QStringLiteral("Top")).toUtf8());
+    prog.writeHostFile(QStringLiteral("view/unlisted.htm"), page(QStringLiteral("Unlisted")).toUtf8());
+    listed.append(QStringLiteral("top.htm"));
+
+    TitleReadAhead ahead(folders, listed, 4);
+    // Taken from the end, so the caller meets titles the threads have and have not read yet.
+    for (qsizetype i = listed.size() - 1; i >= 0; --i) {
+        const std::optional<QString> expected = titleOfFile(folders, listed.at(i));
+        EXPECT_EQ(ahead.take(listed.at(i)), expected) << qPrintable(listed.at(i));
+        EXPECT_EQ(ahead.take(listed.at(i)), std::nullopt) << "handed out twice: " << qPrintable(listed.at(i));
+    }
+    EXPECT_EQ(ahead.take(QStringLiteral("unlisted.htm")), std::nullopt);
+
+    TitleReadAhead again(folders, listed, 4);
+    EXPECT_EQ(again.take(QStringLiteral("\\top.htm")), QStringLiteral("Top")) << "the scan list form of the path";
+}
+
+TEST(Titles, ReadAheadKeepsTheCacheInTheOrderOfFirstUse) {
+    TestProgramFolder prog;
+    FolderState folders;
+    folders.viewFolder = QStringLiteral("C:\\view");
+    folders.cacheView = true;
+    const QStringList names = {QStringLiteral("cache1\\a.htm"), QStringLiteral("cache1\\b.htm"),
+                               QStringLiteral("cache2\\c.htm"), QStringLiteral("cache2\\gone.htm")};
+    for (const QString& n : names.first(3))
+        prog.writeHostFile(QStringLiteral("view/") + QString(n).replace(u'\\', u'/'), page(n.right(5)).toUtf8());
+
+    TitleCache cache;
+    cache.setReadAhead(std::make_shared<TitleReadAhead>(folders, names, 2));
+    EXPECT_EQ(TitleOf(folders, cache, names.at(2)), QStringLiteral("c.htm"));
+    EXPECT_EQ(TitleOf(folders, cache, names.at(3)), QString());
+    EXPECT_EQ(TitleOf(folders, cache, names.at(0)), QStringLiteral("a.htm"));
+    // A file changed after it was read ahead: the cache holds the first title, ReadTitle reads
+    // the file again once the read-ahead title was used.
+    prog.writeHostFile(QStringLiteral("view/cache1/a.htm"), page(QStringLiteral("Changed")).toUtf8());
+    EXPECT_EQ(ReadTitle(folders, cache, names.at(0)), QStringLiteral("Changed"));
+    cache.clearReadAhead();
+    EXPECT_EQ(TitleOf(folders, cache, names.at(1)), QStringLiteral("b.htm"));
+
+    const QList<std::pair<QString, QString>> expected = {
+        {names.at(2), QStringLiteral("c.htm")}, {names.at(0), QStringLiteral("a.htm")}, {names.at(1), QStringLiteral("b.htm")}};
+    EXPECT_EQ(cache.records(), expected) << "an unreadable file adds no record";
 }
 
 TEST(Titles, RealShiftJisAndUtf8PagesGiveTheSameTitle) {

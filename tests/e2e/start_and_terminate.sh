@@ -43,3 +43,17 @@ grep -q '^CacheDir=C:\\WINDOWS\\Temporary Internet Files' "$ini" || fail "CacheD
 [ -s "$home/URLLIST.DAT" ] || fail "URLLIST.DAT missing"
 compgen -G "$home/_F_*.DAT" >/dev/null || fail "folder scan file missing"
 echo "e2e: catalogue and close-time settings written"
+
+# A second start that opens the options dialog and waits there: SIGTERM still ends the program
+# through its close sequence within a few seconds.
+sed -i '/^PositionX=/d' "$ini"
+QUILB_TEST_COMMANDS=MENUOSET "$quilb" >>"$home/out.log" 2>&1 &
+runner=$!
+sleep 2
+kill -0 "$runner" 2>/dev/null || fail "the program ended before the signal"
+kill -TERM "$runner"
+for _ in $(seq 1 50); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$runner" 2>/dev/null && fail "the program did not end on SIGTERM while a dialog was open"
+wait "$runner" || fail "the program did not end normally with a dialog open"
+grep -q '^PositionX=' "$ini" || fail "PositionX not written when closing from a dialog"
+echo "e2e: SIGTERM with a dialog open runs the close sequence"

@@ -127,6 +127,27 @@ TEST_F(ImageResolverTest, SavedFolderCountsNumberedCopies) {
               QStringList({QStringLiteral("logo.gif"), QStringLiteral("logo(2).gif")}));
 }
 
+TEST_F(ImageResolverTest, TheIe5CacheNumberCountsAsACopysNumber) {
+    // A page without an address finds the images of the Content.IE5 cache by name; the same
+    // brackets elsewhere are part of the name.
+    folders.cacheView = true;
+    writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/logo[1].gif"), "GIF89a-image");
+    writeFile(QStringLiteral("view/Content.IE5/Q0ZT5RWB/logo[2].gif"), "GIF89a-image");
+    writeFile(QStringLiteral("view/cache1/logo[3].gif"), "GIF89a-image");
+    for (const char* entry : {"Content.IE5\\8XK2JQ1A\\logo[1].gif", "Content.IE5\\Q0ZT5RWB\\logo[2].gif",
+                              "cache1\\logo[3].gif"})
+        scan.imageList.append(QString::fromLatin1(entry)); // the subfolders as stored, names in lower case
+    ImageResolver resolver(folders, scan);
+    QString name = QStringLiteral("logo.gif");
+    const ResolutionResult r = resolver.resolveImage(name, QString());
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.resolvedFile, QStringLiteral("Content.IE5\\8XK2JQ1A\\logo[1].gif"));
+    EXPECT_EQ(r.candidateCount, -2);
+    EXPECT_EQ(resolver.doubtfulCandidates(name, QString()),
+              QStringList({QStringLiteral("Content.IE5\\8XK2JQ1A\\logo[1].gif"),
+                           QStringLiteral("Content.IE5\\Q0ZT5RWB\\logo[2].gif")}));
+}
+
 TEST_F(ImageResolverTest, JpgFindsJpegAndVanishedFilesAreSkipped) {
     addImage(QStringLiteral("photo.jpeg"));
     scan.imageList.append(QStringLiteral("\\gone.gif")); // listed, but no longer on disk

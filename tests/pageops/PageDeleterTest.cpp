@@ -451,3 +451,37 @@ TEST_F(PageDeleterTest, PagesOfSubfoldersKeepTheirSubfolderInTheBackup) {
     EXPECT_EQ(readBack(backup(QStringLiteral("one\\source.html"))), QByteArray("<p>one</p>"));
     EXPECT_EQ(readBack(backup(QStringLiteral("two\\source.html"))), QByteArray("<p>two</p>"));
 }
+
+TEST_F(PageDeleterTest, APageOfTheIe5CacheGoesWithTheImageItsIndexNames) {
+    folders.cacheView = true;
+    writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/logo[1].gif"), "GIF89a-logo");
+    scan.imageList.append(QStringLiteral("Content.IE5\\8XK2JQ1A\\logo[1].gif"));
+    scan.cacheIndex.append(QStringLiteral("host/logo.gif"), QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif"));
+    scan.cacheIndex.append(QStringLiteral("host/index.htm"), QStringLiteral("content.ie5\\8xk2jq1a\\index[1].htm"));
+    scan.cacheIndex.setBuilt(true);
+    const QString page = QStringLiteral("Content.IE5\\8XK2JQ1A\\index[1].htm");
+    writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/index[1].htm"), "<img src=\"logo.gif\">");
+    deleterUi.rows.append({QStringLiteral("Top"), QStringLiteral("host/index.htm"), QStringLiteral("index[1].htm")});
+    catalogue::Catalogue& c = texts.catalogue;
+    c.rowText.insert(c.rowText.size() - 1,
+                     sep::C8 + QStringLiteral("Top") + sep::C2 + QStringLiteral("host/index.htm") + sep::C2 +
+                         QStringLiteral("index[1].htm"));
+    c.states += sep::StatePage;
+    c.levels += QChar(1);
+    c.fileDates.append(0);
+    c.order.append(0);
+    c.fileSerials.append(0);
+    scan.scanList.append(page, 0);
+    deleterUi.selected = {0};
+
+    deleter().DeletePages(true, true);
+
+    EXPECT_FALSE(exists(inView(page)));
+    EXPECT_FALSE(exists(inView(QStringLiteral("Content.IE5\\8XK2JQ1A\\logo[1].gif"))));
+    EXPECT_EQ(readBack(backup(QStringLiteral("index[1].htm"))), QByteArray("<img src=\"logo.gif\">"));
+    // The image keeps its two subfolder levels in the backup folder, made as needed.
+    EXPECT_EQ(readBack(backup(QStringLiteral("Content.IE5\\8XK2JQ1A\\logo[1].gif"))), QByteArray("GIF89a-logo"));
+    EXPECT_TRUE(deleterUi.messages.isEmpty()) << deleterUi.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(deleterUi.rows.isEmpty());
+}
+

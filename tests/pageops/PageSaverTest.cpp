@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueUi.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/Separators.h"
+#include "pageops/TemporaryPageNote.h"
 #include "settings/SettingsStore.h"
 
 using namespace pageops;
@@ -315,6 +316,78 @@ TEST_F(PageSaverTest, ImageListPagesAreNotSaved) {
 
 } // namespace
 
+TEST_F(PageSaverTest, OnlyTheTemporaryCopyOfASaveThatDiedIsRemovedAtTheNextStart) {
+    folders.programFolder = util::ParentFolder(writeFile(QStringLiteral("prog/Quilb.INI"), ""));
+    const QString note = TemporaryPageNote::fileName(folders.programFolder);
+
+    // A finished save takes its note with it.
+    saveAll({page(QStringLiteral("a.htm"), "<p>a</p>", QStringLiteral("host/a.htm"))});
+    EXPECT_TRUE(exists(dest(QStringLiteral("a.htm"))));
+    EXPECT_FALSE(exists(note));
+
+    // The user has pages called TEMP.HTM; a save died while its copy TEMP_01.HTM was there. The
+    // note also names a page (as a damaged note might): only the temporary copy goes.
+    writeFile(QStringLiteral("dest/TEMP.HTM"), "<p>mine</p>");
+    writeFile(QStringLiteral("view/TEMP.HTM"), "<p>mine too</p>");
+    TemporaryPageNote crashed;
+    ASSERT_TRUE(crashed.note(folders.programFolder, dest(QStringLiteral("TEMP_01.HTM"))));
+    ASSERT_TRUE(crashed.note(folders.programFolder, dest(QStringLiteral("a.htm"))));
+    writeFile(QStringLiteral("dest/TEMP_01.HTM"), "<p>half a page</p>");
+
+    EXPECT_EQ(TemporaryPageNote::removeLeftovers(folders.programFolder), 1);
+    EXPECT_FALSE(exists(dest(QStringLiteral("TEMP_01.HTM"))));
+    EXPECT_EQ(readBack(dest(QStringLiteral("TEMP.HTM"))), QByteArray("<p>mine</p>"));
+    EXPECT_EQ(readBack(util::JoinPath(folders.viewFolder, QStringLiteral("TEMP.HTM"))), QByteArray("<p>mine too</p>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("a.htm"))), QByteArray("<p>a</p>"));
+    EXPECT_FALSE(exists(note));
+    EXPECT_EQ(TemporaryPageNote::removeLeftovers(folders.programFolder), 0) << "nothing noted any more";
+}
+
+TEST(TemporaryPageNames, OnlyTempHtmAndItsNumberedFormsCount) {
+    const std::pair<const char*, bool> cases[] = {
+        {"TEMP.HTM", true},    {"temp.htm", true},  {"TEMP_01.HTM", true}, {"TEMP_100.HTM", true},
+        {"TEMP_.HTM", false},  {"TEMP_1a.HTM", false}, {"TEMP.HTML", false}, {"MYTEMP.HTM", false},
+        {"TEMP～01.HTM", false}, {"", false},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(TemporaryPageNote::isTemporaryPageName(QString::fromUtf8(name)), expected) << name;
+}
+
+TEST_F(PageSaverTest, CacheNumbersOfAnIe5CacheAreNotPartOfSavedNames) {
+    for (const bool clash : {false, true}) {
+        SCOPED_TRACE(clash ? "a different index.htm in the destination" : "free names");
+        PageSaverTest::TearDown();
+        m_saver.reset();
+        m_questions.reset();
+        m_scanner.reset();
+        scan = {};
+        SetUp();
+        folders.cacheView = true;
+        writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/logo[1].gif"), "GIF89a-image");
+        scan.imageList.append(QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif"));
+        scan.cacheIndex.append(QStringLiteral("host/dir/logo.gif"), QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif"));
+        scan.cacheIndex.setBuilt(true);
+        writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/index[1].htm"), "<img src=\"logo.gif\">");
+        if (clash)
+            writeFile(QStringLiteral("dest/index.htm"), "<p>another page</p>");
+        const SaveRow row{-1, QStringLiteral("Top"), QStringLiteral("host/dir/index.htm"), QStringLiteral("index[1].htm"),
+                          QStringLiteral("content.ie5\\8xk2jq1a\\index[1].htm")};
+
+        saveAll({row});
+
+        const QString page = clash ? QStringLiteral("index～01.htm") : QStringLiteral("index.htm");
+        EXPECT_EQ(readBack(dest(page)), QByteArray("<img src=\"logo.gif\">"));
+        EXPECT_EQ(readBack(dest(QStringLiteral("logo.gif"))), QByteArray("GIF89a-image"));
+        QStringList expected = {page, QStringLiteral("logo.gif")};
+        if (clash)
+            expected.append(QStringLiteral("index.htm"));
+        QStringList files = destinationFiles();
+        files.sort();
+        expected.sort();
+        EXPECT_EQ(files, expected);
+    }
+}
+
 namespace {
 
 TEST_F(PageSaverTest, PagesHoldingANulByteAreSavedAndComparedWhole) {
@@ -407,6 +480,21 @@ TEST_F(PageSaverTest, TheSummaryCountsOnlyPagesInTheDestination) {
 }
 
 } // namespace
+
+TEST_F(PageSaverTest, Ie5PagesOfOneBatchLinkToEachOtherByTheirSavedNames) {
+    folders.cacheView = true;
+    writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/a[1].htm"), "<a href=\"../sub/b.htm\">b</a>");
+    writeFile(QStringLiteral("view/Content.IE5/Q0ZT5RWB/b[1].htm"), "<p>b</p>");
+    const SaveRow a{-1, QStringLiteral("A"), QStringLiteral("host/dir/a.htm"), QStringLiteral("a[1].htm"),
+                    QStringLiteral("Content.IE5\\8XK2JQ1A\\a[1].htm")};
+    const SaveRow b{-1, QStringLiteral("B"), QStringLiteral("host/sub/b.htm"), QStringLiteral("b[1].htm"),
+                    QStringLiteral("Content.IE5\\Q0ZT5RWB\\b[1].htm")};
+
+    saveAll({a, b});
+
+    EXPECT_EQ(readBack(dest(QStringLiteral("a.htm"))), QByteArray("<a href=\"b.htm\">b</a>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("b.htm"))), QByteArray("<p>b</p>"));
+}
 
 namespace {
 

@@ -458,3 +458,29 @@ TEST_F(FileSystemTest, RenameAndDeleteFollowWindowsRules)
 }
 
 }  // namespace
+
+TEST_F(FileSystemTest, OnlyTheTemporaryFilesOfAtomicWritesAreRemovedAsLeftovers)
+{
+    const std::pair<const char*, bool> names[] = {
+        {".~quilb-1a2b3c.tmp", true},    {".~quilb-ffffffff.tmp", true}, {".~quilb-.tmp", false},
+        {".~quilb-123456789.tmp", false}, {".~quilb-1A2B.tmp", false},    {".~quilb-xyz.tmp", false},
+        {"~quilb-1a2b.tmp", false},       {".~quilb-1a2b.tmp.htm", false}, {"notes.tmp", false},
+    };
+    for (const auto& [name, leftover] : names) {
+        EXPECT_EQ(isAtomicWriteTemp(QString::fromLatin1(name)), leftover) << name;
+        put(QStringLiteral("dir/") + QString::fromLatin1(name));
+    }
+    put(QStringLiteral("dir/.~quilb-99.tmp/inner"));  // a folder of that name is not a leftover
+    ASSERT_TRUE(writeFile(QStringLiteral("C:\\dir\\page.htm"), "<p>x</p>"));
+    clearPathCache();
+
+    EXPECT_EQ(removeAtomicWriteTemps(QStringLiteral("C:\\dir")), 2);
+    QStringList expected{QStringLiteral(".~quilb-99.tmp"), QStringLiteral("page.htm")};
+    for (const auto& [name, leftover] : names) {
+        if (!leftover)
+            expected.append(QString::fromLatin1(name));
+    }
+    expected.sort();
+    EXPECT_EQ(hostNames(QStringLiteral("dir")), expected);
+    EXPECT_EQ(removeAtomicWriteTemps(QStringLiteral("C:\\missing")), 0);
+}

@@ -242,6 +242,17 @@ TEST_F(FolderRegistryTest, AddViewFolderExtendsListDirAndSelectsIt)
     EXPECT_EQ(m_host.events, QStringList({"save", "change:D:\\view"}));
 }
 
+TEST_F(FolderRegistryTest, OfferedViewFoldersJoinListDirOnceWithoutASelection)
+{
+    m_store.writeText(keys::ListDir, "D:\\view");
+    m_registry->offerViewFolder("D:\\profiles\\taro\\Temporary Internet Files");
+    m_registry->offerViewFolder("D:\\PROFILES\\TARO\\Temporary Internet Files");
+    m_registry->offerViewFolder("D:\\view");
+    m_registry->offerViewFolder("");
+    EXPECT_EQ(m_store.readText(keys::ListDir), "D:\\view|D:\\profiles\\taro\\Temporary Internet Files|");
+    EXPECT_TRUE(m_host.events.isEmpty());
+}
+
 TEST_F(FolderRegistryTest, TheFirstWriteOfListDirKeepsTheFolderShownUntilThen)
 {
     // The browser cache is the view folder without being in ListDir; adding the first folder

@@ -1,5 +1,6 @@
 #include "gendata/CacheGenerator.h"
 
+#include "gendata/Ie5IndexWriter.h"
 #include "gendata/TinyImages.h"
 #include "platform/TextCodec.h"
 
@@ -131,6 +132,28 @@ QString uniqueName(QHash<QString, int>& used, const QString& name) {
     return numbered;
 }
 
+// The cache's own numbering of a name: "index.htm" becomes "index[1].htm", a second file of
+// the same name in the folder "index[2].htm".
+QString ie5Name(QHash<QString, int>& used, const QString& name) {
+    const int n = ++used[name.toLower()];
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype at = dot < 0 ? name.size() : dot;
+    return name.left(at) + u'[' + QString::number(n) + u']' + name.mid(at);
+}
+
+// Eight characters of upper-case letters and digits, as the cache names its subfolders.
+QString ie5FolderName(Random& rng) {
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name;
+    for (int i = 0; i < 8; ++i)
+        name += QChar::fromLatin1(chars[rng.below(36)]);
+    return name;
+}
+
+quint64 fileTimeOf(const QDateTime& t) {
+    return quint64(t.toSecsSinceEpoch() + 11644473600LL) * 10000000ULL;
+}
+
 QByteArray shortcut(const QString& address) {
     return QByteArray("[InternetShortcut]\r\nURL=http://") + address.toUtf8() + "\r\n";
 }
@@ -155,6 +178,33 @@ QString relativePrefix(const QString& dir) {
     return QStringLiteral("../").repeated(dir.count(u'/'));
 }
 
+// The history of the IE5 shape: most pages with their titles, visited by one user, in
+// History.IE5\index.dat, and the first pages again in a daily index beside it.
+void writeIe5History(Writer& writer, Random& rng, const QList<Page>& pages, const QString& history,
+                     const QDateTime& base, GeneratorReport& report) {
+    Ie5IndexWriter main;
+    Ie5IndexWriter daily;
+    for (int i = 0; i < pages.size(); ++i) {
+        const Page& p = pages.at(i);
+        const QByteArray address = "http://" + (p.host + u'/' + p.dir + p.name).toUtf8();
+        QString title = p.title;
+        title.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        const quint64 time = fileTimeOf(base.addSecs(qint64(i) * 40 * 60));
+        if (rng.below(10) < 8) {
+            main.add({Ie5IndexEntry::Kind::Url, "Visited: user@" + address, 0xFE, {}, time, time, title});
+            ++report.historyRecords;
+        }
+        if (i < 10) {
+            daily.add({Ie5IndexEntry::Kind::Url, ":1997082919970830: user@" + address, 0xFE, {}, time, time, title});
+            ++report.historyRecords;
+        }
+    }
+    const QString folder = history + QStringLiteral("/History.IE5");
+    QDir().mkpath(folder + QStringLiteral("/MSHist011997082919970830"));
+    writer.write(folder + QStringLiteral("/index.dat"), main.bytes(), base.addDays(31));
+    writer.write(folder + QStringLiteral("/MSHist011997082919970830/index.dat"), daily.bytes(), base.addDays(31));
+}
+
 } // namespace
 
 GeneratorReport generateCache(const GeneratorOptions& options) {
@@ -171,8 +221,20 @@ GeneratorReport generateCache(const GeneratorOptions& options) {
     const QString favorites = windows + QStringLiteral("/Favorites");
     report.cacheFolder = cacheRoot;
     report.historyFolder = history;
-    for (int c = 1; c <= caches; ++c)
-        root.mkpath(cacheRoot + QStringLiteral("/cache") + QString::number(c));
+    const bool ie5 = options.shape == CacheShape::Ie5;
+    QStringList cacheNames;
+    for (int c = 1; c <= caches; ++c) {
+        QString name = ie5 ? ie5FolderName(rng) : QStringLiteral("cache") + QString::number(c);
+        while (cacheNames.contains(name))
+            name = ie5FolderName(rng);
+        cacheNames.append(name);
+    }
+    const QString cacheParent = ie5 ? cacheRoot + QStringLiteral("/Content.IE5") : cacheRoot;
+    for (const QString& name : cacheNames)
+        root.mkpath(cacheParent + u'/' + name);
+    const auto cachedName = [ie5](QHash<QString, int>& used, const QString& name) {
+        return ie5 ? ie5Name(used, name) : uniqueName(used, name);
+    };
     root.mkpath(history);
     root.mkpath(favorites);
 
@@ -191,7 +253,7 @@ GeneratorReport generateCache(const GeneratorOptions& options) {
         im.address = address;
         im.cache = rng.below(caches);
         const QString name = address.mid(address.lastIndexOf(u'/') + 1);
-        im.fileName = uniqueName(used[im.cache], name);
+        im.fileName = cachedName(used[im.cache], name);
         im.kind = name.endsWith(QLatin1String(".gif")) ? 0 : name.endsWith(QLatin1String(".jpg")) ? 1 : 2;
         imageOf.insert(address, int(images.size()));
         images.append(im);
@@ -228,7 +290,7 @@ GeneratorReport generateCache(const GeneratorOptions& options) {
         p.cache = rng.below(caches);
         // Some file names are stored with capitals, as servers sent them.
         const QString stored = rng.below(10) == 0 ? p.name.left(1).toUpper() + p.name.mid(1) : p.name;
-        p.fileName = uniqueName(used[p.cache], stored);
+        p.fileName = cachedName(used[p.cache], stored);
 
         // Images: the site's logo by a relative address, its banner by an absolute one, and
         // now and then a photo beside the page.
@@ -252,7 +314,18 @@ GeneratorReport generateCache(const GeneratorOptions& options) {
     QList<QByteArray> secondIndex(caches);
     for (int c = 0; c < caches; ++c)
         index[c] = QByteArray("Client UrlCache MMF Ver 3.2\0", 28) + filler(rng, 32);
+    Ie5IndexWriter ie5Index;
+    QList<QByteArray> directoryNames;
+    for (const QString& name : cacheNames)
+        directoryNames.append(name.toLatin1());
+    ie5Index.setDirectories(directoryNames);
     auto indexRecord = [&](int cache, const QString& address, const QString& fileName) {
+        if (ie5) {
+            const quint64 time = fileTimeOf(base.addSecs(qint64(report.indexRecords) * 60));
+            ie5Index.add({Ie5IndexEntry::Kind::Url, "http://" + address.toUtf8(), cache, fileName.toUtf8(), time, time});
+            ++report.indexRecords;
+            return;
+        }
         QByteArray rec = "http://" + address.toUtf8() + '\0' + fileName.toUtf8() + '\0' + filler(rng, 12);
         // The first cache subfolder keeps its records in two index files.
         if (cache == 0 && rng.below(2) == 0)
@@ -261,7 +334,7 @@ GeneratorReport generateCache(const GeneratorOptions& options) {
             index[cache] += rec;
         ++report.indexRecords;
     };
-    auto cacheDir = [&](int c) { return cacheRoot + QStringLiteral("/cache") + QString::number(c + 1) + u'/'; };
+    auto cacheDir = [&](int c) { return cacheParent + u'/' + cacheNames.at(c) + u'/'; };
     for (int i = 0; i < pages.size(); ++i) {
         const Page& p = pages.at(i);
         writer.write(cacheDir(p.cache) + p.fileName, pageBytes(p), base.addSecs(qint64(i) * 37 * 60));
@@ -280,6 +353,15 @@ GeneratorReport generateCache(const GeneratorOptions& options) {
     // Addresses the index knows without a file (the name field is empty), and a zero-length page.
     indexRecord(0, hosts.at(0) + QStringLiteral("/cgi-bin/search?q=1"), QString());
     writer.write(cacheDir(0) + QStringLiteral("empty.htm"), QByteArray(), base);
+    if (ie5) {
+        // A record whose file the user deleted, a redirection and a file the cache lost track of.
+        indexRecord(caches - 1, hosts.at(0) + QStringLiteral("/gone.htm"), QStringLiteral("gone[1].htm"));
+        ie5Index.add({Ie5IndexEntry::Kind::Redirect, "http://" + hosts.at(0).toUtf8() + "/go", 0, {}, 0, 0});
+        ie5Index.add({Ie5IndexEntry::Kind::Leak, {}, 0, "leak[1].htm", 0, 0});
+        writer.write(cacheParent + QStringLiteral("/index.dat"), ie5Index.bytes(), base.addDays(30));
+        writeIe5History(writer, rng, pages, history, base, report);
+        return report;
+    }
     for (int c = 0; c < caches; ++c) {
         writer.write(cacheDir(c) + QStringLiteral("MM2048.DAT"), index.at(c), base.addDays(30));
         if (!secondIndex.at(c).isEmpty())

@@ -1,6 +1,9 @@
 // quilb-gendata: writes a demo or benchmark browser cache.
 //
-//   quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S]
+//   quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S] [--ie5]
+//
+// --ie5 writes the cache of Internet Explorer 4 to 6 (Content.IE5 with its index.dat) instead of
+// the IE3 one.
 //
 // With --out <program folder>/drive_c the cache lands in C:\WINDOWS\Temporary Internet Files,
 // where the program looks first.
@@ -29,16 +32,18 @@ int main(int argc, char** argv) {
         } else if (a == QLatin1String("--caches")) {
             options.caches = value.toInt();
             ++i;
+        } else if (a == QLatin1String("--ie5")) {
+            options.shape = gendata::CacheShape::Ie5;
         } else if (a == QLatin1String("--seed")) {
             options.seed = value.toUInt();
             ++i;
         } else {
-            std::fprintf(stderr, "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S]\n");
+            std::fprintf(stderr, "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S] [--ie5]\n");
             return 2;
         }
     }
     if (options.outDir.isEmpty() || options.pages < 1) {
-        std::fprintf(stderr, "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S]\n");
+        std::fprintf(stderr, "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S] [--ie5]\n");
         return 2;
     }
     QElapsedTimer timer;

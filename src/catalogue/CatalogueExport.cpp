@@ -1,0 +1,238 @@
+#include "catalogue/CatalogueExport.h"
+
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/CatalogueRows.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/Refresh.h"
+#include "catalogue/RefreshHost.h"
+#include "catalogue/ScanList.h"
+#include "catalogue/Separators.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemTime.h"
+#include "settings/SettingsStore.h"
+#include "util/DateStamp.h"
+#include "util/Files.h"
+#include "util/Paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+namespace catalogue {
+
+namespace {
+
+// Message boxes become warning lines: their line breaks are joined into one line.
+QString oneLine(const QString& text) {
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    return line.simplified();
+}
+
+class ExportUi : public AssemblyUi {
+public:
+    void showMessage(const QString& text) override { warnings.append(oneLine(text)); }
+    void reportError(const QString& text) override { warnings.append(oneLine(text)); }
+    QStringList warnings;
+};
+
+class ExportHost : public RefreshHost {
+public:
+    Refresh* refresh = nullptr;
+    void fillViewFolders(const QString& folder) override { refresh->viewFolderChange(folder); }
+    bool takeRefreshRequest(const QString&) override { return false; }
+};
+
+// The host path of `relative` inside the view folder, relative to the view folder's host path,
+// in the letter case stored on disk and with "\" between its parts.
+QString fileAsStored(const QString& viewFolder, const QString& hostFolder, const QString& relative) {
+    const QString host = platform::hostPath(util::JoinPath(viewFolder, relative));
+    QString path = host.isEmpty() ? relative : QDir(hostFolder).relativeFilePath(host);
+    path.replace(u'/', u'\\');
+    return path;
+}
+
+} // namespace
+
+QString defaultHistoryFolder(const QString& hostFolder) {
+    const QString history = QDir(hostFolder).absoluteFilePath(QStringLiteral("../History"));
+    const QFileInfo info(QDir::cleanPath(history));
+    return info.isDir() ? info.absoluteFilePath() : QString();
+}
+
+ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHistory) {
+    ExportResult result;
+    const QFileInfo info(hostFolder);
+    if (!info.exists() || !info.isDir()) {
+        result.error = QStringLiteral("no such folder: ") + hostFolder;
+        return result;
+    }
+    if (!info.isReadable() || !info.isExecutable()) {
+        result.error = QStringLiteral("cannot read the folder: ") + hostFolder;
+        return result;
+    }
+    if (!hostHistory.isEmpty() && !QFileInfo(hostHistory).isDir()) {
+        result.error = QStringLiteral("no such history folder: ") + hostHistory;
+        return result;
+    }
+
+    // A program folder of its own, removed afterwards: the catalogue is that of a first start.
+    QTemporaryDir programDir;
+    if (!programDir.isValid()) {
+        result.error = QStringLiteral("cannot make a temporary folder");
+        return result;
+    }
+    const QString hostRoot = QFileInfo(info.absoluteFilePath()).canonicalFilePath();
+    QDir().mkpath(programDir.path() + QStringLiteral("/History"));
+    platform::clearPathCache();
+    const QString program = platform::windowsPath(programDir.path());
+    util::setProgramFolder(program);
+    settings::SettingsStore store(program + QStringLiteral("\\Quilb.INI"));
+
+    FolderState folders;
+    folders.programFolder = program;
+    folders.viewFolder = platform::windowsPath(hostRoot);
+    folders.historyFolder = platform::windowsPath(hostHistory.isEmpty() ? programDir.path() + QStringLiteral("/History")
+                                                                        : QFileInfo(hostHistory).canonicalFilePath());
+    folders.tempFolder = program + QStringLiteral("\\TEMP");
+
+    CatalogueTexts texts;
+    texts.listStamp = util::DateStamp(platform::dateTimeText(platform::now()));
+    ExportUi ui;
+    ExportHost host;
+    bool busy = false;
+    bool closeRequested = false;
+    {
+        Refresh refresh(folders, texts, store, ui, host, BusyFlags{busy, closeRequested});
+        host.refresh = &refresh;
+        refresh.state().yieldIntervalMs = 1000;
+        refresh.loadLists(false);
+        refresh.viewFolderChange(folders.viewFolder);
+        refresh.dailySearchIfDue();
+    }
+    result.warnings = ui.warnings;
+
+    const Catalogue& c = texts.catalogue;
+    const int rows = c.rowCount();
+    const int files = texts.scan.scanList.size();
+    const QList<RowCells> cells = splitRows(c.rowText);
+    for (int i = 0; i < rows && i < cells.size(); ++i) {
+        const int row = i < c.order.size() ? c.order.at(i) : i;
+        if (row < 0 || row >= cells.size())
+            continue;
+        ExportRow r;
+        r.title = cells.at(row).title.toString();
+        r.address = cells.at(row).address.toString();
+        r.level = row < c.levels.size() ? c.levels.at(row).unicode() : 1;
+        const qint32 serial = row < c.fileSerials.size() ? c.fileSerials.at(row) : files;
+        if (serial >= 0 && serial < files) {
+            const QString relative = texts.scan.scanList.relativePathOfSerial(serial);
+            if (!relative.isEmpty()) {
+                r.file = fileAsStored(folders.viewFolder, hostRoot, relative);
+                r.date = row < c.fileDates.size() ? c.fileDates.at(row) : 0;
+            }
+        }
+        result.rows.append(r);
+    }
+    return result;
+}
+
+QString isoDate(quint64 fileTime) {
+    if (fileTime == 0)
+        return QString();
+    // FILETIME counts 100 ns units from 1601-01-01 UTC.
+    constexpr qint64 UnixEpochSeconds = 11644473600LL;
+    const qint64 seconds = qint64(fileTime / 10000000ULL) - UnixEpochSeconds;
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+}
+
+namespace {
+
+// A JSON string literal (quotes and escapes as the JSON writer makes them).
+QByteArray jsonString(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+QByteArray rowsAsJson(const QList<ExportRow>& rows) {
+    // Written by hand so that the keys keep the order of the columns.
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ExportRow& r = rows.at(i);
+        out += i == 0 ? "\n" : ",\n";
+        out += "  {\"title\": " + jsonString(r.title) + ", \"address\": " + jsonString(r.address) +
+               ", \"file\": " + jsonString(r.file) + ", \"level\": " + QByteArray::number(r.level) +
+               ", \"date\": " + jsonString(isoDate(r.date)) + "}";
+    }
+    out += rows.isEmpty() ? "]\n" : "\n]\n";
+    return out;
+}
+
+namespace {
+
+QByteArray csvField(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n'))
+        return bytes;
+    bytes.replace("\"", "\"\"");
+    return '"' + bytes + '"';
+}
+
+} // namespace
+
+QByteArray rowsAsCsv(const QList<ExportRow>& rows) {
+    QByteArray out = "title,address,file,level,date\r\n";
+    for (const ExportRow& r : rows) {
+        out += csvField(r.title) + ',' + csvField(r.address) + ',' + csvField(r.file) + ',' +
+               QByteArray::number(r.level) + ',' + isoDate(r.date).toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+int runExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+    static const char usage[] = "usage: quilb export [--format csv|json] [--history FOLDER] FOLDER\n";
+    QString format = QStringLiteral("json");
+    QString history;
+    bool historyGiven = false;
+    QString folder;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if ((a == QLatin1String("--format") || a == QLatin1String("--history")) && i + 1 < arguments.size()) {
+            (a == QLatin1String("--format") ? format : history) = arguments.at(++i);
+            historyGiven = historyGiven || a == QLatin1String("--history");
+        } else if (!a.startsWith(QLatin1String("--")) && folder.isEmpty()) {
+            folder = a;
+        } else {
+            std::fputs(usage, err);
+            return 2;
+        }
+    }
+    if (folder.isEmpty() || (format != QLatin1String("json") && format != QLatin1String("csv"))) {
+        std::fputs(usage, err);
+        return 2;
+    }
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    const ExportResult result = exportCatalogue(absolute, historyGiven ? QFileInfo(history).absoluteFilePath()
+                                                                       : defaultHistoryFolder(absolute));
+    if (!result.error.isEmpty()) {
+        std::fprintf(err, "quilb export: %s\n", result.error.toUtf8().constData());
+        return 1;
+    }
+    for (const QString& w : result.warnings)
+        std::fprintf(err, "quilb export: %s\n", w.toUtf8().constData());
+    const QByteArray bytes = format == QLatin1String("csv") ? rowsAsCsv(result.rows) : rowsAsJson(result.rows);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+    std::fflush(out);
+    return 0;
+}
+
+} // namespace catalogue

@@ -1,0 +1,68 @@
+#pragma once
+
+// Reading the binary index "index.dat" that Internet Explorer 4 to 6 keeps in
+// "Content.IE5" (the cache) and "History.IE5" (the history), through libmsiecf.
+//
+// Only URL records are taken: their location (the address, in a history index preceded by
+// "Visited: user@" or ":yyyymmddyyyymmdd: user@"), the cache subfolder and file name of the
+// cached copy, the two times, and the page title that history records keep in their data
+// (a list of entries: 16-bit size, 16-bit type; the title is the UTF-16 string of type 0x1F10).
+// REDR (redirection) and LEAK (file left behind) records are skipped. Texts are decoded as
+// Windows-31J; a record whose texts do not decode is skipped.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace catalogue {
+
+// The cache folder inside a view folder and the index file inside it (and inside "History.IE5").
+inline const QString Ie5ContentFolder = QStringLiteral("Content.IE5");
+inline const QString Ie5HistoryFolder = QStringLiteral("History.IE5");
+inline const QString Ie5IndexName = QStringLiteral("index.dat");
+
+struct Ie5Record {
+    QString location;          // as stored
+    QString directory;         // the cache subfolder holding the file; empty when none
+    QString fileName;          // "index[1].htm"; empty when the record names no file
+    QString title;             // the page title a history record holds; empty when none
+    quint64 primaryTime = 0;   // FILETIME: last access
+    quint64 secondaryTime = 0; // FILETIME: last modification
+};
+
+struct Ie5Index {
+    QStringList directories;  // the cache subfolders the index names, in table order
+    QList<Ie5Record> records; // URL records in file order
+    QString error;            // why the file could not be read; empty when it was
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the index file at `path` (Windows form). A file that is missing, is not such an index
+// or is damaged so that it cannot be opened gives no records and the reason in `error`; a
+// record that cannot be read is skipped and the others are kept.
+Ie5Index readIe5Index(const QString& path);
+
+// The title in the data of a URL record; empty when it holds none.
+QString titleOfRecordData(const QByteArray& data);
+
+// The history index files of the later browsers inside a history folder: "History.IE5\index.dat"
+// and the daily and weekly "History.IE5\MSHist...\index.dat", as Windows paths.
+QStringList ie5HistoryIndexFiles(const QString& historyFolder);
+
+// The address a location stands for: a history prefix up to "@" is dropped, a leading
+// "http://" removed and "https://" kept; any other scheme (ftp, file, res, ":Host:" entries)
+// gives an empty address.
+QString ie5Address(const QString& location);
+
+// The name a cached file had before the cache numbered it: "index[1].htm" gives "index.htm",
+// "a[12]" gives "a". A name without such a number is returned as it is.
+QString withoutCacheNumber(const QString& name);
+
+// The name a file of the view folder is saved under: its own name (`relativePath` after its
+// last "\"), without the number the cache added when the file lies in a "Content.IE5"
+// subfolder ("content.ie5\8xk2jq1a\index[1].htm" is saved as "index.htm").
+QString savedFileName(const QString& relativePath);
+// True when the file of `relativePath` (or a full path) lies in a subfolder of "Content.IE5".
+bool inIe5Cache(const QString& relativePath);
+
+} // namespace catalogue

@@ -1,0 +1,57 @@
+#pragma once
+
+// Titles of a folder's pages read ahead of their use on a few threads, so that the reads of
+// many small files overlap each other and the work that asks for the titles.
+//
+// The threads read the files in list order; whoever asks for a title that is not read yet
+// reads that file itself, so no file is read twice and nobody waits for the threads to get
+// there. Each title is handed out once. Costs one 8 KB buffer per thread beside the titles
+// read and not yet taken.
+
+#include "catalogue/FolderState.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace catalogue {
+
+class TitleReadAhead {
+public:
+    // Starts reading the titles of `relativePaths` (relative paths without a leading "\") of
+    // the view folder of `folders`, on at most `threads` threads.
+    TitleReadAhead(const FolderState& folders, QStringList relativePaths, int threads);
+    // Stops the threads after the files they are reading.
+    ~TitleReadAhead();
+    TitleReadAhead(const TitleReadAhead&) = delete;
+    TitleReadAhead& operator=(const TitleReadAhead&) = delete;
+
+    // The title ReadTitle would read for `relativePath` (with or without its leading "\"),
+    // waiting for it or reading it here when needed. Nothing when the path is not in the list,
+    // its title was taken before, or its file cannot be read. Call from one thread only.
+    std::optional<QString> take(const QString& relativePath);
+
+private:
+    enum State : int { Waiting, Reading, Read, Taken };
+    struct Entry {
+        std::atomic<int> state{Waiting};
+        std::optional<QString> title;
+    };
+    void work();
+
+    const FolderState m_folders; // a copy: the threads never read the caller's state
+    const QStringList m_paths;
+    QHash<QString, qsizetype> m_indexOfPath;
+    std::unique_ptr<Entry[]> m_entries;
+    std::atomic<qsizetype> m_next{0};
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace catalogue

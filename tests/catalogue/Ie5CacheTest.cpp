@@ -1,0 +1,428 @@
+// The cache of later browsers: "Content.IE5" with its binary index.dat. What the reader takes
+// from the index records (URL kept, REDR and LEAK skipped), how a damaged index is reported,
+// how the folder scan turns such a cache into a cache view, and the rows it gives; then the
+// real index files of the corpus when it is present.
+
+#include "TestProgramFolder.h"
+#include "catalogue/BrowserFolders.h"
+#include "catalogue/CacheIndexReader.h"
+#include "catalogue/CatalogueExport.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderScanner.h"
+#include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
+#include "gendata/Ie5IndexWriter.h"
+#include "settings/SettingKeys.h"
+#include "util/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <ostream>
+
+using namespace catalogue;
+using catalogue::test::RecordingUi;
+using catalogue::test::TestProgramFolder;
+using gendata::Ie5IndexEntry;
+using Kind = gendata::Ie5IndexEntry::Kind;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+constexpr quint64 Time1 = 125000000000000000ULL; // 1997-02-11
+constexpr quint64 Time2 = 125100000000000000ULL;
+
+// Two cache subfolders, and one record of every kind the reader meets.
+gendata::Ie5IndexWriter sampleIndex() {
+    gendata::Ie5IndexWriter w;
+    w.setDirectories({"8XK2JQ1A", "Q0ZT5RWB"});
+    w.add({Kind::Url, "http://www.a.jp/index.htm", 0, "index[1].htm", Time1, Time2});
+    w.add({Kind::Redirect, "http://go.example/fwlink?id=1", 0, "", 0, 0});
+    w.add({Kind::Url, "https://www.b.jp/docs/guide.html", 1, "guide[2].html", Time2, Time1});
+    w.add({Kind::Leak, "", 1, "left[1].htm", 0, 0});
+    w.add({Kind::Url, "http://www.a.jp/gone.htm", 1, "gone[1].htm", Time1, Time1}); // no such file
+    w.add({Kind::Url, "ftp://files.a.jp/readme.htm", 0, "readme[1].htm", Time1, Time1});
+    w.add({Kind::Url, "http://www.a.jp/logo.gif", 0, "logo[1].gif", Time1, Time1});
+    return w;
+}
+
+QByteArray page(const char* title) {
+    return QByteArray("<html><head><title>") + title + "</title></head><body>x</body></html>";
+}
+
+// A view folder C:\tif holding Content.IE5 with the sample index, its pages, and a saved page
+// directly in the view folder.
+struct Ie5Cache {
+    TestProgramFolder prog;
+    FolderState folders;
+    CatalogueTexts texts;
+    RecordingUi ui;
+
+    Ie5Cache() {
+        folders.programFolder = prog.programFolder();
+        folders.viewFolder = QStringLiteral("C:\\tif");
+        folders.tempFolder = prog.programFolder() + QStringLiteral("\\TEMP");
+        texts.listStamp = QStringLiteral("970829090000");
+        prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/index[1].htm"), page("A top"));
+        prog.writeHostFile(QStringLiteral("tif/Content.IE5/Q0ZT5RWB/guide[2].html"), page("B guide"));
+        prog.writeHostFile(QStringLiteral("tif/Content.IE5/Q0ZT5RWB/left[1].htm"), page("Left behind"));
+        prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/logo[1].gif"), "GIF89a");
+        prog.writeHostFile(QStringLiteral("tif/saved.htm"), page("Saved"));
+        prog.writeHostFile(QStringLiteral("hist/placeholder.txt"), "x");
+        writeIndex(sampleIndex().bytes());
+    }
+    void writeIndex(const QByteArray& bytes) { prog.writeHostFile(QStringLiteral("tif/Content.IE5/index.dat"), bytes); }
+    bool scan() { return FolderScanner(folders, texts, prog.settings, ui).scanViewFolder(); }
+    QStringList scanPaths() const {
+        QStringList out;
+        for (const ScanRecord& r : texts.scan.scanList.records())
+            out.append(r.path);
+        out.sort();
+        return out;
+    }
+    QStringList cacheIndex() const {
+        QStringList out;
+        for (const CacheIndexRecord& r : texts.scan.cacheIndex.records())
+            out.append(r.address + u'|' + r.path);
+        return out;
+    }
+};
+
+QString corpus(const char* relative) {
+    return QStringLiteral(QUILB_CORPUS_DIR "/plaso-msiecf/test_data/") + QString::fromLatin1(relative);
+}
+
+} // namespace
+
+TEST(Ie5Index, TakesUrlRecordsAndSkipsRedirectsAndLeaks) {
+    TestProgramFolder prog;
+    prog.writeHostFile(QStringLiteral("c/index.dat"), sampleIndex().bytes());
+    const Ie5Index index = readIe5Index(QStringLiteral("C:\\c\\index.dat"));
+    ASSERT_TRUE(index.ok()) << index.error.toStdString();
+    EXPECT_EQ(index.directories, QStringList({QStringLiteral("8XK2JQ1A"), QStringLiteral("Q0ZT5RWB")}));
+    QStringList got;
+    for (const Ie5Record& r : index.records)
+        got.append(r.location + u'|' + r.directory + u'|' + r.fileName);
+    EXPECT_EQ(got, QStringList({QStringLiteral("http://www.a.jp/index.htm|8XK2JQ1A|index[1].htm"),
+                                QStringLiteral("https://www.b.jp/docs/guide.html|Q0ZT5RWB|guide[2].html"),
+                                QStringLiteral("http://www.a.jp/gone.htm|Q0ZT5RWB|gone[1].htm"),
+                                QStringLiteral("ftp://files.a.jp/readme.htm|8XK2JQ1A|readme[1].htm"),
+                                QStringLiteral("http://www.a.jp/logo.gif|8XK2JQ1A|logo[1].gif")}));
+    EXPECT_EQ(index.records.at(0).primaryTime, Time1);
+    EXPECT_EQ(index.records.at(0).secondaryTime, Time2);
+}
+
+TEST(Ie5Index, AddressesOfLocations) {
+    const struct {
+        const char* location;
+        const char* address;
+    } cases[] = {
+        {"http://www.a.jp/index.htm", "www.a.jp/index.htm"},
+        {"HTTP://www.a.jp/", "www.a.jp/"},
+        {"https://www.b.jp/x.html", "https://www.b.jp/x.html"},
+        {"Visited: gold_administrator@http://www.msn.com/?ocid=iehp", "www.msn.com/?ocid=iehp"},
+        {":2013031020130311: -@http://nl.msn.com/?ocid=iefvrt", "nl.msn.com/?ocid=iefvrt"},
+        {":2013031020130311: -@:Host: nl.msn.com", ""},
+        {"http://user@www.a.jp/a.htm", "user@www.a.jp/a.htm"},
+        {"ftp://files.a.jp/readme.htm", ""},
+        {"res://ieframe.dll/navcancl.htm", ""},
+        {"Visited: u@file:///C:/a.htm", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ie5Address(QString::fromUtf8(c.location)), QString::fromUtf8(c.address)) << c.location;
+}
+
+TEST(Ie5Index, CacheNumbersLeaveNames) {
+    const struct {
+        const char* name;
+        const char* plain;
+    } cases[] = {
+        {"index[1].htm", "index.htm"}, {"guide[12].html", "guide.html"},
+        {"logo[1]", "logo"},           {"a[1].b[2].gif", "a[1].b.gif"},
+        {"index.htm", "index.htm"},    {"list[x].htm", "list[x].htm"},
+        {"[1].htm", ".htm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withoutCacheNumber(QString::fromUtf8(c.name)), QString::fromUtf8(c.plain)) << c.name;
+    // Only a file of the cache's own subfolders loses the number.
+    const struct {
+        const char* path;
+        const char* saved;
+    } paths[] = {
+        {"content.ie5\\8xk2jq1a\\index[1].htm", "index.htm"},
+        {"Z:\\disk\\Temporary Internet Files\\Content.IE5\\8XK2JQ1A\\logo[2].gif", "logo.gif"},
+        {"\\list[1].htm", "list[1].htm"},
+        {"cache1\\a[1].htm", "a[1].htm"},
+        {"content.ie5\\index[1].htm", "index[1].htm"},
+    };
+    for (const auto& p : paths)
+        EXPECT_EQ(savedFileName(QString::fromUtf8(p.path)), QString::fromUtf8(p.saved)) << p.path;
+}
+
+TEST(Ie5Cache, IsACacheViewWhosePagesTheIndexNames) {
+    Ie5Cache c;
+    ASSERT_TRUE(c.scan());
+    EXPECT_TRUE(c.folders.cacheView);
+    EXPECT_EQ(c.prog.settings.readNumber(settings::keys::IE3_Installed, 0), -1);
+    // The scan records keep the names as stored; the cache index list is in lower case.
+    EXPECT_EQ(c.scanPaths(),
+              QStringList({QStringLiteral("Content.IE5\\8XK2JQ1A\\index[1].htm"),
+                           QStringLiteral("Content.IE5\\Q0ZT5RWB\\guide[2].html"),
+                           QStringLiteral("Content.IE5\\Q0ZT5RWB\\left[1].htm"), QStringLiteral("\\saved.htm")}));
+    EXPECT_EQ(c.texts.scan.imageList.text().count(QStringLiteral("Content.IE5\\8XK2JQ1A\\logo[1].gif")), 1);
+    // URL records with a file in a cache subfolder; a scheme other than http(s) gives none.
+    EXPECT_EQ(c.cacheIndex(),
+              QStringList({QStringLiteral("www.a.jp/index.htm|content.ie5\\8xk2jq1a\\index[1].htm"),
+                           QStringLiteral("https://www.b.jp/docs/guide.html|content.ie5\\q0zt5rwb\\guide[2].html"),
+                           QStringLiteral("www.a.jp/gone.htm|content.ie5\\q0zt5rwb\\gone[1].htm"),
+                           QStringLiteral("www.a.jp/logo.gif|content.ie5\\8xk2jq1a\\logo[1].gif")}));
+    EXPECT_TRUE(c.ui.errors.isEmpty());
+}
+
+TEST(Ie5Cache, ADamagedIndexIsReportedAndTheFolderStillListed) {
+    QByteArray badSignature = sampleIndex().bytes();
+    badSignature.replace(0, 6, "Cl1ent");
+    QByteArray outOfRange = sampleIndex().bytes();
+    outOfRange.truncate(0x4000 + 4096 + 128); // shorter than its header says
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"not an index", QByteArray("just some text\n")},
+        {"bad signature", badSignature},
+        {"cut inside the header", sampleIndex().bytes().left(0x300)},
+        {"records cut off", outOfRange},
+    };
+    for (const auto& d : cases) {
+        SCOPED_TRACE(d.name);
+        Ie5Cache c;
+        c.writeIndex(d.bytes);
+        ASSERT_TRUE(c.scan());
+        const Ie5Index index = readIe5Index(QStringLiteral("C:\\tif\\Content.IE5\\index.dat"));
+        EXPECT_FALSE(index.ok());
+        EXPECT_TRUE(index.records.isEmpty());
+        ASSERT_EQ(c.ui.errors.size(), 1);
+        EXPECT_TRUE(c.ui.errors.at(0).startsWith(QStringLiteral("ReadActualList でエラーが発生しました")));
+        EXPECT_TRUE(c.ui.errors.at(0).endsWith(QStringLiteral("C:\\tif\\Content.IE5\\index.dat")));
+        // Every subfolder is walked, so its pages are listed, without addresses.
+        EXPECT_EQ(c.scanPaths().size(), 4);
+        EXPECT_TRUE(c.texts.scan.cacheIndex.isEmpty());
+        EXPECT_TRUE(c.folders.cacheView);
+        EXPECT_TRUE(c.scanPaths().contains(QStringLiteral("\\saved.htm")));
+    }
+}
+
+TEST(Ie5Cache, RowsOfAFirstStart) {
+    Ie5Cache c;
+    const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    QStringList rows;
+    for (const ExportRow& row : r.rows)
+        rows.append(row.title + u'|' + row.address + u'|' + row.file + u'|' + QString::number(row.level));
+    // A first start lists the cache files by title and the daily search gives them the
+    // addresses the index holds. The file of gone.htm is missing: no row. The LEAK record's file
+    // has no address, nor has the saved page; the file column shows the names as on disk.
+    EXPECT_EQ(rows,
+              QStringList({
+                  QStringLiteral("A top|www.a.jp/index.htm|Content.IE5\\8XK2JQ1A\\index[1].htm|1"),
+                  QStringLiteral("B guide|https://www.b.jp/docs/guide.html|Content.IE5\\Q0ZT5RWB\\guide[2].html|1"),
+                  QStringLiteral("Left behind||Content.IE5\\Q0ZT5RWB\\left[1].htm|1"),
+                  QStringLiteral("Saved||saved.htm|1"),
+              }));
+}
+
+TEST(Ie5Index, RealIndexFilesOfTheCorpus) {
+    if (!QFile::exists(corpus("msiecf/Content.IE5/index.dat")))
+        GTEST_SKIP() << "the shared corpus is not present at " QUILB_CORPUS_DIR;
+    TestProgramFolder prog;
+    const auto windows = [](const QString& host) { return platform::windowsPath(host); };
+
+    const Ie5Index cache = readIe5Index(windows(corpus("msiecf/Content.IE5/index.dat")));
+    ASSERT_TRUE(cache.ok()) << cache.error.toStdString();
+    EXPECT_EQ(cache.directories, QStringList({QStringLiteral("ENG3X4ZR"), QStringLiteral("5ZBG4UOD"),
+                                              QStringLiteral("5F9C7HL9"), QStringLiteral("F4MAMNDH")}));
+    // 35 records, of which 14 are redirections.
+    ASSERT_EQ(cache.records.size(), 21);
+    EXPECT_EQ(cache.records.at(2).location, QStringLiteral("http://www.bing.com/favicon.ico"));
+    EXPECT_EQ(cache.records.at(2).directory, QStringLiteral("5F9C7HL9"));
+    EXPECT_EQ(cache.records.at(2).fileName, QStringLiteral("favicon[1].ico"));
+
+    const Ie5Index history = readIe5Index(windows(corpus("msiecf/History.IE5/index.dat")));
+    ASSERT_TRUE(history.ok());
+    ASSERT_EQ(history.records.size(), 15);
+    EXPECT_TRUE(history.directories.isEmpty());
+    EXPECT_EQ(ie5Address(history.records.at(0).location), QStringLiteral("www.msn.com/?ocid=iehp"));
+    EXPECT_TRUE(history.records.at(0).fileName.isEmpty());
+
+    // The larger cache index, with LEAK records among its URL records.
+    const Ie5Index large = readIe5Index(windows(corpus("msiecf/nfury_index.dat")));
+    ASSERT_TRUE(large.ok());
+    EXPECT_EQ(large.records.size(), 984);
+}
+
+TEST(Ie5Cache, WithoutItsIndexTheHistoryFindsPagesByNameAndTitle) {
+    // The cache index cannot be read: the history's addresses find their files as the history
+    // of the IE3 cache does, by name and title, through the cache's numbering of the names.
+    Ie5Cache c;
+    c.writeIndex("damaged");
+    gendata::Ie5IndexWriter history;
+    history.add(
+        {Kind::Url, "Visited: user@http://www.a.jp/index.htm", 0xFE, {}, Time1, Time1, QStringLiteral("A top")});
+    history.add({Kind::Url,
+                 "Visited: user@http://www.b.jp/guide.html",
+                 0xFE,
+                 {},
+                 Time1,
+                 Time1,
+                 QStringLiteral("Another title")});
+    c.prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), history.bytes());
+    const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+    QStringList rows;
+    for (const ExportRow& row : r.rows)
+        rows.append(row.title + u'|' + row.address + u'|' + util::FileNameOf(row.file));
+    EXPECT_TRUE(rows.contains(QStringLiteral("A top|www.a.jp/index.htm|index[1].htm")))
+        << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("B guide||guide[2].html"))) << "a title that differs finds nothing";
+    EXPECT_EQ(r.warnings.size(), 1);
+}
+
+TEST(Ie5Cache, AnAddressEndingInASlashTakesTheNameWithoutTheCacheNumber) {
+    Ie5Cache c;
+    c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/top[1].htm"), page("C top"));
+    gendata::Ie5IndexWriter index = sampleIndex();
+    index.add({Kind::Url, "http://www.c.jp/", 0, "top[1].htm", Time1, Time1, {}});
+    c.writeIndex(index.bytes());
+    const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+    QStringList addresses;
+    for (const ExportRow& row : r.rows)
+        if (row.title == QStringLiteral("C top"))
+            addresses.append(row.address);
+    EXPECT_EQ(addresses, QStringList(QStringLiteral("www.c.jp/top.htm")));
+}
+
+TEST(Ie5History, RecordsGiveAddressesAndTitles) {
+    TestProgramFolder prog;
+    gendata::Ie5IndexWriter w;
+    w.add({Kind::Url, "Visited: user@http://www.a.jp/index.htm", 0xFE, {}, Time1, Time1, QStringLiteral("A top")});
+    w.add({Kind::Url, "Visited: user@https://www.b.jp/x.html", 0xFE, {}, Time1, Time1, QStringLiteral("京都の案内")});
+    w.add({Kind::Url, "Visited: user@http://www.a.jp/logo.gif", 0xFE, {}, Time1, Time1, QStringLiteral("logo")});
+    w.add({Kind::Url, ":2013031020130311: -@:Host: www.a.jp", 0xFE, {}, Time1, Time1, {}});
+    w.add({Kind::Redirect, "http://go.example/fwlink", 0, {}, 0, 0, {}});
+    w.add({Kind::Url, "Visited: user@http://www.a.jp/dir/", 0xFE, {}, Time1, Time1, {}});
+    w.add({Kind::Url, "Visited: user@http://www.a.jp/tab.htm", 0xFE, {}, Time1, Time1, QStringLiteral("a\tb")});
+    prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), w.bytes());
+    QStringList got;
+    for (const HistoryRecord& h : HistoryRecords(QStringLiteral("C:\\hist\\History.IE5\\index.dat")))
+        got.append(h.address + u'|' + h.title + u'|' + (h.from256 ? u'1' : u'0'));
+    EXPECT_EQ(got, QStringList({QStringLiteral("www.a.jp/index.htm|A top|1"),
+                                QStringLiteral("https://www.b.jp/x.html|京都の案内|1"),
+                                QStringLiteral("www.a.jp/dir/||1"), QStringLiteral("www.a.jp/tab.htm|a b|1")}));
+}
+
+TEST(Ie5History, TitlesOfRecordDataThatDoNotHold) {
+    // A leading entry of 16 bytes, then the title entry (size, type 0x1F10, UTF-16 text).
+    const QByteArray lead = QByteArray("\x10\x00\x02\x00", 4) + QByteArray(12, '\0');
+    const auto entry = [](int size, const QByteArray& text) {
+        return QByteArray(1, char(size)) + QByteArray("\x00\x10\x1f", 3) + text;
+    };
+    const QByteArray ab("A\0B\0\0\0", 6);
+    const struct {
+        const char* name;
+        QByteArray data;
+        const char* title;
+    } cases[] = {
+        {"whole", lead + entry(12, ab + QByteArray(2, '\0')), "AB"},
+        {"no terminating NUL", lead + entry(8, QByteArray("A\0B\0", 4)), "AB"},
+        {"odd size", lead + entry(9, QByteArray("A\0B\0C", 5)), "AB"},
+        {"size past the end", lead + entry(40, ab), ""},
+        {"size below the header", QByteArray("\x02\x00\x10\x1f", 4) + entry(12, ab), ""},
+        {"no title entry", lead + lead, ""},
+        {"empty", QByteArray(), ""},
+        {"three bytes", QByteArray("\x10\x00\x02", 3), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(titleOfRecordData(c.data), QString::fromUtf8(c.title)) << c.name;
+}
+
+TEST(Ie5History, StampsAreKeyedByThePathInsideTheHistoryFolder) {
+    TestProgramFolder prog;
+    const QByteArray index = gendata::Ie5IndexWriter().bytes();
+    prog.writeHostFile(QStringLiteral("hist/MM256.DAT"), "Client UrlCache MMF Ver 3.2");
+    prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), index);
+    prog.writeHostFile(QStringLiteral("hist/History.IE5/MSHist011997082919970830/index.dat"), index);
+    prog.writeHostFile(QStringLiteral("hist/History.IE5/empty/placeholder.txt"), "x");
+    const QString hist = QStringLiteral("C:\\hist");
+    EXPECT_EQ(historyIndexFiles(hist),
+              QStringList({QStringLiteral("C:\\hist\\MM256.DAT"), QStringLiteral("C:\\hist\\History.IE5\\index.dat"),
+                           QStringLiteral("C:\\hist\\History.IE5\\MSHist011997082919970830\\index.dat")}));
+    EXPECT_TRUE(HistoryIndexChanged(hist, prog.settings));
+    for (const char* key : {"MM256Last", "History.IE5\\indexLast", "History.IE5\\MSHist011997082919970830\\indexLast"})
+        EXPECT_EQ(prog.settings.readText(QString::fromLatin1(key)).size(), 12) << key;
+    EXPECT_FALSE(HistoryIndexChanged(hist, prog.settings));
+    const QString daily = QStringLiteral("C:\\hist\\History.IE5\\MSHist011997082919970830\\index.dat");
+    ASSERT_TRUE(platform::setFileWriteTime(daily, *platform::fileWriteTime(daily) - 36000000000ULL));
+    EXPECT_TRUE(HistoryIndexChanged(hist, prog.settings));
+    EXPECT_FALSE(HistoryIndexChanged(hist, prog.settings));
+}
+
+TEST(Ie5Cache, TheHistoryGivesTitlesAndTheTree) {
+    Ie5Cache c;
+    gendata::Ie5IndexWriter history;
+    history.add({Kind::Url,
+                 "Visited: user@http://www.a.jp/index.htm",
+                 0xFE,
+                 {},
+                 Time1,
+                 Time1,
+                 QStringLiteral("From the history")});
+    history.add({Kind::Url,
+                 "Visited: user@http://www.a.jp/sub/page.htm",
+                 0xFE,
+                 {},
+                 Time1,
+                 Time1,
+                 QStringLiteral("Sub from the history")});
+    c.prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), history.bytes());
+    c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/Q0ZT5RWB/page[1].htm"), page("Sub page"));
+    gendata::Ie5IndexWriter index = sampleIndex();
+    index.add({Kind::Url, "http://www.a.jp/sub/page.htm", 1, "page[1].htm", Time1, Time1, {}});
+    c.writeIndex(index.bytes());
+    const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+    ASSERT_TRUE(r.error.isEmpty());
+    QStringList rows;
+    for (const ExportRow& row : r.rows)
+        rows.append(row.title + u'|' + row.address + u'|' + QString::number(row.level));
+    EXPECT_EQ(rows.mid(0, 3), QStringList({QStringLiteral("www.a.jp|www.a.jp|1"),
+                                           QStringLiteral("From the history|www.a.jp/index.htm|2"),
+                                           QStringLiteral("Sub from the history|www.a.jp/sub/page.htm|2")}));
+}
+
+TEST(ProfileCaches, TheCachesOfEveryUserProfileAreFound) {
+    TestProgramFolder prog;
+    const QByteArray index = gendata::Ie5IndexWriter().bytes();
+    prog.writeHostFile(QStringLiteral("WINDOWS/Profiles/taro/Temporary Internet Files/Content.IE5/index.dat"), index);
+    prog.writeHostFile(QStringLiteral("WINDOWS/Profiles/taro/History/History.IE5/index.dat"), index);
+    prog.writeHostFile(QStringLiteral("Documents and Settings/hanako/Local Settings/Temporary Internet Files/"
+                                      "cache1/a.htm"),
+                       page("A"));
+    // Not caches: an empty folder, a profile without one, a file where a user folder would be.
+    prog.writeHostFile(QStringLiteral("Documents and Settings/ken/Local Settings/Temporary Internet Files/x.txt"), "x");
+    prog.writeHostFile(QStringLiteral("Documents and Settings/All Users/Desktop/x.txt"), "x");
+    prog.writeHostFile(QStringLiteral("WINDOWS/Profiles/readme.txt"), "x");
+    QStringList found;
+    for (const BrowserFolders& f : findProfileCaches())
+        found.append(f.cache + u'|' + f.history);
+    EXPECT_EQ(found,
+              QStringList({
+                  QStringLiteral("C:\\WINDOWS\\Profiles\\taro\\Temporary Internet Files|"
+                                 "C:\\WINDOWS\\Profiles\\taro\\History"),
+                  QStringLiteral("C:\\Documents and Settings\\hanako\\Local Settings\\Temporary Internet Files|"),
+              }));
+}
