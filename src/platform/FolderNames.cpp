@@ -1,7 +1,5 @@
 #include "platform/FolderNames.h"
 
-#include <QLatin1StringView>
-
 #include <algorithm>
 
 namespace platform {
@@ -44,8 +42,16 @@ FolderNames::Record FolderNames::record(const QString& folded, const QByteArray&
 int FolderNames::compareKey(const Record& r, QStringView folded) const
 {
     if (r.flags & FoldedIsStored) {
-        const QLatin1StringView key(m_stored.constData() + r.storedAt, r.storedLength);
-        return -folded.compare(key);
+        // ASCII bytes against UTF-16 code units, in the order QString's comparison gives.
+        const uchar* key = reinterpret_cast<const uchar*>(m_stored.constData()) + r.storedAt;
+        const qsizetype n = std::min<qsizetype>(r.storedLength, folded.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t a = key[i];
+            const char16_t b = folded[i].unicode();
+            if (a != b)
+                return a < b ? -1 : 1;
+        }
+        return r.storedLength == folded.size() ? 0 : (r.storedLength < folded.size() ? -1 : 1);
     }
     return QStringView(m_folded).mid(r.foldedAt, r.foldedLength).compare(folded);
 }
