@@ -14,6 +14,7 @@ PACKAGES=(
     libgtest-dev
     qt6-base-dev
     fonts-noto-cjk
+    qt6-translations-l10n
     xvfb
     xauth
     qt6-image-formats-plugins
@@ -37,24 +38,59 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build [warnings-as-errors]: the test run treats compiler warnings as errors, so a warning
+# fails CI; a user's run never does, whatever compiler the machine has.
 build() {
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR="${1:-OFF}" >/dev/null
     cmake --build "$BUILD" -j "$JOBS"
+}
+
+# The program folder the program itself chooses: QUILB_HOME, else $XDG_DATA_HOME/quilb.
+program_folder() {
+    if [ -n "${QUILB_HOME:-}" ]; then
+        echo "$QUILB_HOME"
+    elif [ -n "${XDG_DATA_HOME:-}" ] && [ "${XDG_DATA_HOME#/}" != "$XDG_DATA_HOME" ]; then
+        echo "$XDG_DATA_HOME/quilb"
+    else
+        echo "$HOME/.local/share/quilb"
+    fi
+}
+
+# Earlier versions kept settings, marks, catalogues and the demo cache beside the executable
+# in build/bin. Move them to the program folder once, so that build/bin holds only what the
+# build makes (a settings file left there would make it a portable install again). When the
+# program folder already has settings of its own, the old files go into a subfolder of it.
+move_old_program_folder() {
+    local old="$BUILD/bin" home="$1"
+    [ -f "$old/Quilb.INI" ] || return 0
+    local target="$home"
+    [ -e "$home/Quilb.INI" ] && target="$home/from-build-bin-$(date +%Y%m%d%H%M%S)"
+    mkdir -p "$target"
+    local f
+    for f in "$old"/* "$old"/.[!.]*; do
+        [ -e "$f" ] || continue
+        [ -f "$f" ] && [ -x "$f" ] && continue    # a program the build makes
+        mv -n "$f" "$target/"
+    done
+    echo "Moved the program's files from $old to $target"
 }
 
 case "${1:-}" in
 run)
     install_missing
-    build
-    demo="$BUILD/bin/drive_c/WINDOWS"
-    if [ ! -d "$demo/Temporary Internet Files" ]; then
-        "$BUILD/bin/quilb-gendata" --pages 80 --out "$BUILD/bin/drive_c"
+    build OFF
+    home=$(program_folder)
+    move_old_program_folder "$home"
+    mkdir -p "$home"
+    if [ ! -d "$home/drive_c/WINDOWS/Temporary Internet Files" ]; then
+        "$BUILD/bin/quilb-gendata" --pages 80 --out "$home/drive_c"
     fi
     exec "$BUILD/bin/quilb"
     ;;
 test)
     install_missing
-    build
+    build ON
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
     ;;
 asan)

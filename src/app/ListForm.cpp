@@ -1,6 +1,7 @@
 #include "app/ListForm.h"
 #include "app/LeftoverFiles.h"
 #include "app/ProgressStrip.h"
+#include "app/WindowPlace.h"
 #include "browser/DisplayConnector.h"
 #include "browser/GeneratedPagesConnector.h"
 #include "browser/TextSearchConnector.h"
@@ -49,11 +50,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -129,6 +134,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_findMarks = std::make_unique<presentation::FindMarksConnector>(
         GRIDDISP, [this](const QString& name) { return action(name); }, FNDBTN, m_texts.catalogue, m_findString,
         &dialogs::InputDialog, this);
+    m_findMarks->finder().setReport([this](const QString& line) { appendConsoleLine(line, 8); });
+    m_findMarks->marks().setReport([this](const QString& line) { appendConsoleLine(line, 8); });
     m_console = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
         this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_store, &m_folders, &m_texts.scan,
         m_menus.menus.value(QStringLiteral("MENUCON")), [this](const QString& n) { return action(n); },
@@ -337,6 +344,7 @@ void ListForm::showOptions()
                                                                m_folders.backupFolder, m_store,
                                                                m_state.commonDialogAvailable);
     applyColours();
+    m_panel->coloursChanged();
     GRIDDISP->refresh();
     m_refresh->OptionsChanged(result.values.viewFolder, result.values.historyFolder, result.values.backupFolder);
 }
@@ -387,6 +395,9 @@ void ListForm::connectMenus()
         const QString name = it.key();
         connect(it.value(), &QAction::triggered, this, [this, name] { runMenuCommand(name); });
     }
+    // F1, the desktop's key for help, opens the help as its menu item does.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, [this] { runMenuCommand(QStringLiteral("MENUHHLP")); });
 }
 
 void ListForm::connectFolderLists()
@@ -726,18 +737,36 @@ void ListForm::applyStoredPlace()
 {
     const int tx = m_state.twipsPerPixelX;
     const int ty = m_state.twipsPerPixelY;
-    const int left = m_store.readNumber(keys::PositionX, 0) / tx;
-    const int top = m_store.readNumber(keys::PositionY, 0) / ty;
-    move(left, top);
+    QList<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens << screen->availableGeometry();
+
     // The size keys are read from the same section spelled in capitals.
     const QString width =
         platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::WIDTH, QString(), m_store.file());
-    if (width.trimmed().isEmpty())
+    const bool placeStored = !m_store.readText(keys::PositionX).isEmpty() || !m_store.readText(keys::PositionY).isEmpty();
+    // Without a stored size (the first start, or a program ended before its window was ever
+    // resized), the window takes the share of the screen the designed size had.
+    const QRect fitted = screens.isEmpty() ? QRect() : firstStartGeometry(screens.first());
+    if (!width.trimmed().isEmpty()) {
+        const QString height =
+            platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(), m_store.file());
+        // An absent height applies 0; the layout's minimum size then takes over.
+        resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
+    } else if (fitted.isValid()) {
+        resize(fitted.size());
+    }
+    if (!placeStored && fitted.isValid()) {
+        // Centred on the screen.
+        const QRect screen = screens.first();
+        move(screen.x() + (screen.width() - this->width()) / 2, screen.y() + (screen.height() - this->height()) / 2);
         return;
-    const QString height =
-        platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(), m_store.file());
-    // An absent height applies 0; the layout's minimum size then takes over.
-    resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
+    }
+    const QPoint stored(m_store.readNumber(keys::PositionX, 0) / tx, m_store.readNumber(keys::PositionY, 0) / ty);
+    move(placeOnScreen(QRect(stored, size()), screens));
 }
 
 void ListForm::offerProfileCaches()
@@ -837,6 +866,13 @@ void ListForm::load()
     // 18-20: place and size, the stored widths of the title and URL columns (0 keeps the
     // designed width), then show the window disabled and let it paint.
     applyStoredPlace();
+    // The column shares are taken against the list as wide as the stored window makes it, so
+    // the window is laid out at its stored size before the stored widths are put in; taken
+    // against the designed list width they would add up to more than the list and fall back
+    // to 40 % and 30 %.
+    if (layout())
+        layout()->activate();
+    m_layout.onResize(this, centralWidget());
     const int colWidth0 = m_store.readNumber(keys::ColWidth0, 0);
     const int colWidth1 = m_store.readNumber(keys::ColWidth1, 0);
     if (colWidth0 != 0)

@@ -3,6 +3,7 @@
 #include "platform/DriveMap.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
 #include "util/Paths.h"
@@ -11,30 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+
+#include <algorithm>
 
 namespace app {
-
-QString programHostFolder()
-{
-    const QString home = qEnvironmentVariable("QUILB_HOME");
-    QString folder;
-    if (!home.isEmpty()) {
-        folder = QFileInfo(home).absoluteFilePath();
-    } else {
-        const QString exeDir = QCoreApplication::applicationDirPath();
-        if (QFileInfo(exeDir).isWritable()) {
-            folder = exeDir;
-        } else {
-            QString data = qEnvironmentVariable("XDG_DATA_HOME");
-            if (data.isEmpty())
-                data = QDir::homePath() + QStringLiteral("/.local/share");
-            folder = data + QStringLiteral("/quilb");
-        }
-    }
-    QDir().mkpath(folder);
-    return QDir::cleanPath(folder);
-}
 
 namespace {
 
@@ -51,6 +32,13 @@ void applyDriveSection(const QString& settingsFile)
     }
 }
 
+bool namesKey(const QString& settingsFile, const QString& section, const QString& key)
+{
+    const QStringList keys = platform::privateProfileKeys(section, settingsFile);
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const QString& k) { return k.trimmed().compare(key, Qt::CaseInsensitive) == 0; });
+}
+
 }  // namespace
 
 void installResources(const QString& programFolder)
@@ -58,14 +46,17 @@ void installResources(const QString& programFolder)
     struct Resource {
         const char* source;
         const char* name;
-    } const resources[] = {{":/quilb/Quilb.HLP", "Quilb.HLP"}, {":/quilb/HTMICO.GIF", "HTMICO.GIF"}};
+        bool refresh; // the shipped text replaces a copy that differs (an older version's help)
+    } const resources[] = {{":/quilb/Quilb.HLP", "Quilb.HLP", true}, {":/quilb/HTMICO.GIF", "HTMICO.GIF", false}};
     for (const auto& r : resources) {
         const QString target = util::JoinPath(programFolder, QString::fromLatin1(r.name));
-        if (util::FileExists(target))
-            continue;
         QFile source(QString::fromLatin1(r.source));
-        if (source.open(QIODevice::ReadOnly))
-            platform::writeFile(target, source.readAll());
+        if (!source.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray shipped = source.readAll();
+        if (util::FileExists(target) && (!r.refresh || platform::readFile(target) == shipped))
+            continue;
+        platform::writeFile(target, shipped);
     }
 }
 
@@ -83,7 +74,9 @@ ProgramState startUp(const QString& programHost)
 
     util::RemoveFile(util::JoinPath(state.programFolder, QStringLiteral("URLCACH.TMP")));
 
-    if (!state.settingsFileExisted)
+    // The first-run default also goes into a settings file written by hand before the first
+    // start, as long as that file does not name the key itself.
+    if (!state.settingsFileExisted || !namesKey(state.settingsFile, settings::keys::Section, settings::keys::COLOR))
         settings::SettingsStore(state.settingsFile).writeText(QStringLiteral("Color"), QStringLiteral("ON"));
 
     // The colour dialog is part of this program's own toolkit, so it is always there; the

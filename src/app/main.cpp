@@ -4,6 +4,7 @@
 #include "app/TestCommands.h"
 #include "catalogue/CatalogueExport.h"
 #include "platform/Desktop.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 
@@ -21,9 +22,12 @@ int main(int argc, char* argv[])
     app::SignalBridge::holdSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilb"));
+    // Ties the windows to the installed launcher and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quilb.Quilb"));
     platform::installFontSubstitutions();
+    platform::installJapaneseTranslations();
 
-    app::ProgramState state = app::startUp(app::programHostFolder());
+    app::ProgramState state = app::startUp(platform::programHostFolder());
     state.twipsPerPixelX = platform::twipsPerPixelX();
     state.twipsPerPixelY = platform::twipsPerPixelY();
 

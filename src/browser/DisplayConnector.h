@@ -65,7 +65,7 @@ struct DisplaySetup {
     catalogue::AssemblyUi* ui = nullptr; // clearStatus (the console), may be null
     // Optional: the image console. Without it the lines go into CONGRD directly.
     pageops::PageOpsUi* console = nullptr;
-    std::function<void(const QString&)> setSourceFolder;
+    std::function<void(const QString&)> setSourceFolder{};
 };
 
 class DisplayConnector : public QObject, public DisplayUi {

@@ -263,6 +263,7 @@ void PageDisplay::connect(const grid::GridRec& g) {
     const QString address = g.RowCount > 0 ? grid::GridCell(g, 1, g.CurRow) : QString();
     if (address.isEmpty()) {
         m_ui.beep();
+        m_ui.addConsoleLine(QStringLiteral("カーソル行にアドレスがないため、接続できません"), 8);
         return;
     }
     platform::shellOpen(util::BrowserAddressOf(address));

@@ -26,8 +26,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QImageReader>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace console {
 
@@ -145,6 +148,7 @@ void ImageConsole::selectionAction() {
     if (!m_setup.store->readFlag(keys::AutoPicList, -1))
         return;
     ++m_listing;
+    m_unreadableReported.clear(); // a new listing may say it again
     clearConsole();
     listPageImages();
     GridSyncScroll(m_setup.CONGRD->rec(), m_setup.CONGRD->scrollBar());
@@ -278,6 +282,8 @@ void ImageConsole::previewRow(int row) {
         return;
     platform::setPointer(platform::Pointer::Hourglass);
     const QImage picture(platform::hostPath(path));
+    if (picture.isNull())
+        reportUnreadable(path);
     if (!picture.isNull()) {
         ++m_loads;
         m_picture = picture;
@@ -292,6 +298,26 @@ void ImageConsole::previewRow(int row) {
     if (internal && view->isHidden())
         m_setup.layout->consoleRightLayout(m_setup.form, m_setup.client);
     platform::setPointer(platform::Pointer::Default);
+}
+
+void ImageConsole::reportUnreadable(const QString& path) {
+    // Said once per picture: pointing at the row again does not repeat the line.
+    if (path == m_unreadableReported)
+        return;
+    m_unreadableReported = path;
+    QImageReader reader(platform::hostPath(path));
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    QString reason;
+    if (platform::fileLength(path) == 0)
+        reason = QStringLiteral("空のファイル");
+    else if (size.isValid() && qint64(size.width()) * size.height() * 4 >
+                                   qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+        reason = QStringLiteral("大きすぎる画像");
+    else
+        reason = QStringLiteral("壊れているか、画像ではないファイル");
+    addConsoleLine(QStringLiteral("プレビューできません（") + reason + QStringLiteral("）: ") + util::FileNameOf(path), 8,
+                   false);
 }
 
 void ImageConsole::fitInternal(const QSize& natural) {
@@ -317,18 +343,7 @@ void ImageConsole::fitViewer(const QSize& natural, const QString& path) {
     QLabel* image = viewer->picture();
     setTag(image, path);
     if (!m_setup.store->readFlag(keys::FixPreview, 0)) {
-        image->setGeometry(0, 0, natural.width(), natural.height());
-        viewer->resize(natural);
-        const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
-        const QRect frame = viewer->frameGeometry();
-        const QRect main = m_setup.form->frameGeometry();
-        const QScreen* screen = m_setup.form->screen() ? m_setup.form->screen() : QGuiApplication::primaryScreen();
-        const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-        const util::Placement place =
-            util::PlaceBeside(QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
-                              QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty),
-                              m_setup.form->isMaximized(), 1, QSize(screenSize.width() * tx, screenSize.height() * ty));
-        viewer->move(place.rect.x() / tx, place.rect.y() / ty);
+        placeViewer(natural);
     } else {
         const int frameWidth = viewer->frameGeometry().width() - viewer->width();
         const PictureFit fit = fitPicture(natural, viewer->rect(), frameWidth);
@@ -336,6 +351,42 @@ void ImageConsole::fitViewer(const QSize& natural, const QString& path) {
     }
     image->show();
     viewer->show();
+    // The window's frame is known only once it shows: a frame that does not fit is fitted again.
+    if (!m_setup.store->readFlag(keys::FixPreview, 0) && !availableArea().contains(viewer->frameGeometry()))
+        placeViewer(natural);
+}
+
+QRect ImageConsole::availableArea() const {
+    const QScreen* screen = m_setup.form->screen() ? m_setup.form->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void ImageConsole::placeViewer(const QSize& natural) {
+    LiveForm* viewer = LiveForm::current();
+    QLabel* image = viewer->picture();
+    // The picture at its natural size, or shrunk (keeping its ratio) to four fifths of the screen
+    // when it is larger, so that the main window stays in sight; the zoom keys start from there.
+    const QRect available = availableArea();
+    const QSize frameExtra = viewer->isVisible() ? viewer->frameGeometry().size() - viewer->size() : QSize();
+    const QSize room = available.size() * 4 / 5 - frameExtra;
+    QSize shown = natural;
+    if (shown.width() > room.width() || shown.height() > room.height())
+        shown = natural.scaled(room, Qt::KeepAspectRatio);
+    image->setGeometry(0, 0, shown.width(), shown.height());
+    viewer->resize(shown);
+    const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
+    const QRect frame = viewer->frameGeometry();
+    const QRect main = m_setup.form->frameGeometry();
+    const util::Placement place = util::PlaceBeside(
+        QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
+        QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty), m_setup.form->isMaximized(), 1,
+        QSize(available.width() * tx, available.height() * ty));
+    // Beside the main window as far as the screen allows, but never off it.
+    const int x = std::clamp(place.rect.x() / tx, available.x(),
+                             std::max(available.x(), available.x() + available.width() - frame.width()));
+    const int y = std::clamp(place.rect.y() / ty, available.y(),
+                             std::max(available.y(), available.y() + available.height() - frame.height()));
+    viewer->move(x, y);
 }
 
 // ---- Keys and mouse --------------------------------------------------------------------------

@@ -144,6 +144,9 @@ private:
     void nextImageRow(bool down);
     void fitInternal(const QSize& natural);
     void fitViewer(const QSize& natural, const QString& path);
+    void placeViewer(const QSize& natural);
+    void reportUnreadable(const QString& path);
+    QRect availableArea() const;
     void copyImageKeeping(const QString& source, const QString& target);
     QString viewFolder() const;
 
@@ -155,6 +158,7 @@ private:
     int m_loads = 0;
     int m_listing = 0;      // serial of the current listing; a newer one stops an older one
     QString m_listedFolder; // the view folder of the last listing
+    QString m_unreadableReported; // the picture whose preview failed, said once
 };
 
 } // namespace console

@@ -93,6 +93,20 @@ QSize LiveForm::frameSize() const
 void LiveForm::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
+    // A modifier on its own (the Shift that "+" needs on the main keyboard) is not a key of
+    // its own: it neither zooms nor gives the focus away.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        event->accept();
+        return;
+    default:
+        break;
+    }
     if (text == u"=") {
         actualSize();
     } else if (text == u"+" || event->key() == Qt::Key_Plus) {

@@ -72,11 +72,11 @@ struct DeleteSetup {
     settings::SettingsStore* store = nullptr; // QueryDelete; without it the questions are asked
     // Optional: the image console (lines and its source folder).
     pageops::PageOpsUi* console = nullptr;
-    std::function<void(const QString&)> setSourceFolder;
+    std::function<void(const QString&)> setSourceFolder{};
     // Optional: the page list's tree flags computed again after rows left it (tree lines on).
-    std::function<void()> rebuildTreeFlags;
+    std::function<void()> rebuildTreeFlags{};
     // Optional: called after a delete or erase changed the catalogue's lists.
-    std::function<void()> catalogueChanged;
+    std::function<void()> catalogueChanged{};
 };
 
 class DeleteConnector : public QObject, public pageops::DeleteUi {

@@ -1,5 +1,6 @@
 #include "dialogs/FolderForm.h"
 
+#include "dialogs/TextFit.h"
 #include "dialogs/Twips.h"
 #include "platform/Desktop.h"
 #include "platform/DriveMap.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -28,9 +30,8 @@ namespace {
 constexpr int PathRole = Qt::UserRole;
 constexpr int LoadedRole = Qt::UserRole + 1;
 
-// The client area, in twips.
+// The designed client width, in twips; the height follows the tree of ten rows.
 constexpr int FormWidth = 3810;
-constexpr int FormHeight = 2640;
 
 // The current folder of each drive and the folder last opened, kept for the program's life.
 QHash<QChar, QString>& driveFolders()
@@ -71,8 +72,6 @@ FolderForm::FolderForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FolderForm"));
     setWindowTitle(QStringLiteral("キャッシュ・フォルダーの選択"));
-    setFixedSize(twipsToPixelsX(FormWidth), twipsToPixelsY(FormHeight));
-
     auto* driveLabel = new QLabel(QStringLiteral("ﾄﾞﾗｲﾌﾞ (&D)"), this);
     driveLabel->setGeometry(twipsRect(120, 90, 1500, 240));
     m_drives = new QComboBox(this);
@@ -85,30 +84,29 @@ FolderForm::FolderForm(QWidget* owner) : QDialog(owner)
     m_ok->setGeometry(twipsRect(2700, 315, 975, 345));
     m_ok->setAutoDefault(false);
 
-    auto* folderLabel = new QLabel(QStringLiteral("ﾌｫﾙﾀﾞｰ (&F)"), this);
-    folderLabel->setGeometry(twipsRect(120, 720, 1500, 240));
+    m_folderLabel = new QLabel(QStringLiteral("ﾌｫﾙﾀﾞｰ (&F)"), this);
+    m_folderLabel->setGeometry(twipsRect(120, 720, 1500, 240));
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("DIRBOX"));
-    m_tree->setGeometry(twipsRect(120, 960, 3570, 1230));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_tree->setIndentation(twipsToPixelsX(180));
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    folderLabel->setBuddy(m_tree);
+    m_folderLabel->setBuddy(m_tree);
 
-    m_display = new QLabel(this);
+    // The folder that OK returns; a path typed here (a drive path, or a host path from "/")
+    // opens with Enter.
+    m_display = new QLineEdit(this);
     m_display->setObjectName(QStringLiteral("DIRDSP"));
-    m_display->setGeometry(twipsRect(120, 2250, 3570, 285));
-    m_display->setTextFormat(Qt::PlainText);
-    m_display->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_display->setAutoFillBackground(true);
     QPalette white = m_display->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Text, Qt::black);
     m_display->setPalette(white);
+    m_display->installEventFilter(this);
 
+    layoutControls(twipsToPixelsX(FormWidth));
     fillDrives();
 
     connect(m_drives, &QComboBox::currentIndexChanged, this, &FolderForm::driveChanged);
@@ -210,8 +208,7 @@ bool FolderForm::openFolder(const QString& folder)
     lastOpenedFolder() = m_folder;
     m_tree->setCurrentItem(item);
     m_tree->scrollToItem(item);
-    m_display->setText(m_folder);
-    m_display->setToolTip(m_folder);
+    showPath(m_folder);
     return true;
 }
 
@@ -297,9 +294,49 @@ void FolderForm::showEntry(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    const QString path = item->data(0, PathRole).toString();
+    showPath(item->data(0, PathRole).toString());
+}
+
+void FolderForm::showPath(const QString& path)
+{
     m_display->setText(path);
     m_display->setToolTip(path);
+    m_display->setCursorPosition(0);
+    // The picker widens, within the screen, until the whole path shows.
+    const int needed = m_display->fontMetrics().horizontalAdvance(path) + 16;
+    if (needed > m_display->width()) {
+        const int limit = availableScreen(parentWidget() ? parentWidget() : this).width() - 32;
+        layoutControls(std::min(limit, width() + needed - m_display->width()));
+    }
+}
+
+void FolderForm::layoutControls(int width)
+{
+    // The designed places, widened by dx; the tree shows at least ten rows.
+    const int dx = std::max(0, width - twipsToPixelsX(FormWidth));
+    m_drives->setGeometry(twipsRect(120, 330, 2460, 315).adjusted(0, 0, dx, 0));
+    m_ok->setGeometry(twipsRect(2700, 315, 975, 345).translated(dx, 0));
+    const QRect designedTree = twipsRect(120, 960, 3570, 1230);
+    const int row = std::max(m_tree->fontMetrics().height(), m_tree->iconSize().isValid() ? m_tree->iconSize().height()
+                                                                                          : 16) + 4;
+    const int treeHeight = std::max(designedTree.height(), 10 * row + 2 * m_tree->frameWidth());
+    m_tree->setGeometry(designedTree.x(), designedTree.y(), designedTree.width() + dx, treeHeight);
+    const int displayTop = m_tree->geometry().bottom() + 1 + twipsToPixelsY(60);
+    const int displayHeight = std::max(twipsToPixelsY(285), m_display->sizeHint().height());
+    m_display->setGeometry(designedTree.x(), displayTop, designedTree.width() + dx, displayHeight);
+    setFixedSize(twipsToPixelsX(FormWidth) + dx, displayTop + displayHeight + twipsToPixelsY(105));
+}
+
+void FolderForm::openTypedPath()
+{
+    QString typed = m_display->text().trimmed();
+    if (typed.startsWith(u'/'))
+        typed = platform::windowsPath(typed);
+    typed = util::StripTrailing(typed, u'\\');
+    if (typed.size() == 2)
+        typed += u'\\';
+    if (!util::FolderExists(typed) || !openFolder(typed))
+        platform::beep();
 }
 
 void FolderForm::driveChanged(int index)
@@ -345,6 +382,12 @@ bool FolderForm::eventFilter(QObject* watched, QEvent* event)
             } else {
                 reject();
             }
+            return true;
+        }
+    } else if (watched == m_display && type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            openTypedPath();
             return true;
         }
     } else if (watched == m_tree && type == QEvent::KeyPress) {

@@ -19,6 +19,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -46,7 +47,7 @@ public:
 
     QComboBox* driveBox() const { return m_drives; }      // DRVBOX
     QTreeWidget* folderBox() const { return m_tree; }     // DIRBOX
-    QLabel* folderDisplay() const { return m_display; }   // DIRDSP
+    QLineEdit* folderDisplay() const { return m_display; } // DIRDSP; a path may be typed into it
     QPushButton* okButton() const { return m_ok; }        // OKBTN
     // The tree item showing `folder` (compared without regard to case), loading the tree along the
     // way; null when the folder is not on the current drive or does not exist.
@@ -71,11 +72,15 @@ private:
     QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& name);
     int driveIndex(QChar letter) const;
     void selectDriveQuietly(int index);
+    void showPath(const QString& path);
+    void layoutControls(int width);
+    void openTypedPath();
 
     QComboBox* m_drives = nullptr;
     QObject* m_driveView = nullptr;  // the drive list's drop-down view, created with the form
     QTreeWidget* m_tree = nullptr;
-    QLabel* m_display = nullptr;
+    QLineEdit* m_display = nullptr;
+    QLabel* m_folderLabel = nullptr;
     QPushButton* m_ok = nullptr;
 
     QString m_mark;

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogOwner.h"
 #include "dialogs/MainWindowLock.h"
+#include "dialogs/TextFit.h"
 #include "dialogs/Twips.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace dialogs {
 
@@ -236,18 +239,19 @@ void ImageConfirmForm::showPicture(int index, const QString& path, int left, int
         // question goes on with the buttons.
         picture->setPixmap(QPixmap());
         picture->setText(QStringLiteral("（表示できません）"));
-        box = QRect(left, PictureTop, width, PictureHeight);
+        box = QRect(left, PictureTop + m_shiftTwips, width, PictureHeight);
         size->setText(QString());
     } else {
         picture->setText(QString());
-        box = fitRect(image.size(), left, PictureTop, width, PictureHeight);
+        box = fitRect(image.size(), left, PictureTop + m_shiftTwips, width, PictureHeight);
         const QSize pixels(twipsToPixelsX(box.width()), twipsToPixelsY(box.height()));
         picture->setPixmap(QPixmap::fromImage(image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         size->setText(QString::number(image.width()) + QStringLiteral("×") + QString::number(image.height()));
     }
     picture->setGeometry(twipsRect(box.left(), box.top(), box.width(), box.height()));
     picture->show();
-    size->setGeometry(twipsRect(box.left() + (box.width() - SizeWidth) / 2, SizeTop, SizeWidth, SizeHeight));
+    size->setGeometry(
+        twipsRect(box.left() + (box.width() - SizeWidth) / 2, SizeTop + m_shiftTwips, SizeWidth, SizeHeight));
     size->show();
 }
 
@@ -264,6 +268,7 @@ int ImageConfirmForm::ask(const pageops::ImageQuestion& question) {
     QString text = question.text;
     text.replace(QChar(13), QChar(10));
     QRYDSP->setText(text);
+    fitQuestion(text);
     FILDSP->setText(question.fileName);
     YESBTN->setText(question.yesCaption);
     YESBTN->setVisible(!question.yesCaption.isEmpty());
@@ -279,9 +284,34 @@ int ImageConfirmForm::ask(const pageops::ImageQuestion& question) {
     return waitForAnswer();
 }
 
+void ImageConfirmForm::fitQuestion(const QString& text) {
+    // The question grows to show every line (a full path in the 「追加」 line, the ｷｬﾝｾﾙ line);
+    // the pictures, their sizes and the buttons move down by as much, and the form widens
+    // within the screen, keeping the buttons centred.
+    const QRect designed = twipsRect(90, 570, 7305, 1065);
+    const QSize form = twipsRect(0, 0, 7530, 4320).size();
+    const QRect screen = availableScreen(parentWidget() ? parentWidget() : this);
+    const QSize fit =
+        fitTextSize(QRYDSP->font(), text, designed.size(), screen.width() - (form.width() - designed.width()) - 16);
+    const int dx = fit.width() - designed.width();
+    const int dy = std::min(fit.height() - designed.height(), std::max(0, screen.height() - form.height() - 48));
+    QRYDSP->setGeometry(QRect(designed.topLeft(), QSize(fit.width(), designed.height() + dy)));
+    m_shiftTwips = dy * qMax(1, platform::twipsPerPixelY());
+    const struct {
+        QPushButton* button;
+        int left;
+    } buttons[] = {{YESBTN, 1440}, {ALLBTN, 3090}, {NOBTN, 4770}};
+    for (const auto& b : buttons)
+        b.button->setGeometry(twipsRect(b.left, 3900, 1500, 315).translated(dx / 2, dy));
+    setFixedSize(form.width() + dx, form.height() + dy);
+    if (isVisible())
+        move(keepOnScreen(frameGeometry(), screen));
+}
+
 int ImageConfirmForm::waitForAnswer() {
     platform::setPointer(platform::Pointer::Default);
     QWidget* mainWindow = dialogOwner();
+    const QPointer<QWidget> focus = mainWindow ? mainWindow->focusWidget() : nullptr;
     if (mainWindow)
         setMainWindowEnabled(mainWindow, false);
     ShowDialog();
@@ -306,8 +336,14 @@ int ImageConfirmForm::waitForAnswer() {
         m_wait = nullptr;
     }
     platform::setPointer(platform::Pointer::Hourglass);
-    if (mainWindow)
+    if (mainWindow) {
         setMainWindowEnabled(mainWindow, true);
+        // The control that had the keyboard before the question gets it back.
+        if (focus && focus->isVisible()) {
+            mainWindow->activateWindow();
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
     YESBTN->hide();
     NOBTN->hide();
     ALLBTN->hide();

@@ -79,11 +79,13 @@ private:
     void ensurePictures(int count);
     void showPicture(int index, const QString& path, int left, int width);
     void clearPictures();
+    void fitQuestion(const QString& text);
     int waitForAnswer();
     int innerWidthTwips() const;
 
     void answered();
 
+    int m_shiftTwips = 0; // how far the question's growth moved the pictures down
     int m_answer = -1;
     QEventLoop* m_wait = nullptr; // the loop of the question waiting for its answer
 };

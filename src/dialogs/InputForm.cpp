@@ -1,6 +1,7 @@
 #include "dialogs/InputForm.h"
 
 #include "dialogs/MainWindowLock.h"
+#include "dialogs/TextFit.h"
 #include "dialogs/Twips.h"
 
 #include <QCloseEvent>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace dialogs {
 
@@ -65,6 +68,7 @@ QString InputForm::ask(const QString& prompt, const QString& title, const QStrin
     MainWindowLock lock(m_owner);
     setWindowTitle(title);
     m_prompt->setText(prompt);
+    fitPrompt(prompt);
     m_line->setText(defaultText);
     m_line->selectAll();
     placeOnOwner();
@@ -92,8 +96,10 @@ QString InputForm::ask(const QString& prompt, const QString& title, const QStrin
         m_state = AnswerState::Cancelled;
 
     const QString answer = m_state == AnswerState::Ok ? m_line->text() : QString();
-    lock.release();
+    // Hidden first, so that the main window, enabled again, takes back the activation and its
+    // focused control gets the keyboard again.
     hide();
+    lock.release();
     return answer;
 }
 
@@ -139,16 +145,35 @@ void InputForm::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
+void InputForm::fitPrompt(const QString& prompt)
+{
+    // The designed places; the prompt grows to show every line, and the controls beside and
+    // below it move along.
+    const QRect label = twipsRect(180, 120, 4275, 765);
+    const QSize form(twipsToPixelsX(FormWidth), twipsToPixelsY(FormHeight));
+    const QRect screen = availableScreen(m_owner ? m_owner : this);
+    const int maxWidth = screen.width() - (form.width() - label.width()) - 16;
+    const QSize text = fitTextSize(m_prompt->font(), prompt, label.size(), maxWidth);
+    const int dx = text.width() - label.width();
+    const int dy = std::min(text.height() - label.height(), std::max(0, screen.height() - form.height() - 48));
+    m_prompt->setGeometry(QRect(label.topLeft(), QSize(text.width(), label.height() + dy)));
+    m_ok->setGeometry(twipsRect(4710, 120, 735, 300).translated(dx, 0));
+    m_cancel->setGeometry(twipsRect(4710, 450, 735, 300).translated(dx, 0));
+    const QRect line = twipsRect(120, 990, 5325, 285);
+    m_line->setGeometry(line.x(), line.y() + dy, line.width() + dx, line.height());
+    setFixedSize(form.width() + dx, form.height() + dy);
+}
+
 void InputForm::placeOnOwner()
 {
     if (!m_owner)
         return;
-    // Horizontally centred on the main window, bottom on its bottom.
+    // Horizontally centred on the main window, bottom on its bottom, and within the screen.
     const QRect main = m_owner->frameGeometry();
     const QSize own = frameGeometry().size();
     const int left = main.left() + (main.width() - own.width()) / 2;
     const int top = main.top() + main.height() - own.height();
-    move(left, top);
+    move(keepOnScreen(QRect(QPoint(left, top), own), availableScreen(m_owner)));
 }
 
 }  // namespace dialogs

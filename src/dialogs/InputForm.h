@@ -45,6 +45,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void fitPrompt(const QString& prompt);
     void placeOnOwner();
     void finish(AnswerState state);
 

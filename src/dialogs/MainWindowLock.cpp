@@ -29,6 +29,7 @@ MainWindowLock::MainWindowLock(QWidget* mainWindow) : m_mainWindow(mainWindow)
     if (!mainWindow)
         return;
     m_wasEnabled = mainWindow->isEnabled();
+    m_focus = mainWindow->focusWidget();
     m_active = true;
     setMainWindowEnabled(mainWindow, false);
 }
@@ -43,8 +44,13 @@ void MainWindowLock::release()
     if (!m_active)
         return;
     m_active = false;
-    if (m_mainWindow)
-        setMainWindowEnabled(m_mainWindow, m_wasEnabled);
+    if (!m_mainWindow)
+        return;
+    setMainWindowEnabled(m_mainWindow, m_wasEnabled);
+    if (m_wasEnabled && m_focus && m_focus->isVisible() && m_focus->isEnabled()) {
+        m_mainWindow->activateWindow();
+        m_focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 }  // namespace dialogs

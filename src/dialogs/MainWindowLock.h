@@ -13,7 +13,8 @@ namespace dialogs {
 // Enables or disables `mainWindow`; disabling keeps its child windows usable.
 void setMainWindowEnabled(QWidget* mainWindow, bool enabled);
 
-// Disables the main window for its lifetime and restores the state it found.
+// Disables the main window for its lifetime and restores the state it found, including the
+// control that had the keyboard focus (disabling the window takes the focus away from it).
 class MainWindowLock {
 public:
     explicit MainWindowLock(QWidget* mainWindow);
@@ -26,6 +27,7 @@ public:
 
 private:
     QPointer<QWidget> m_mainWindow;
+    QPointer<QWidget> m_focus;
     bool m_wasEnabled = true;
     bool m_active = false;
 };

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace dialogs {
 
@@ -127,6 +128,14 @@ OptionForm::OptionForm(qint64 displayColours, QWidget* owner)
         connect(REFBTN[i], &QPushButton::clicked, this, [this, i] { browse(i); });
     }
 
+    // The cache folder's caption writes its access key as a full-width "Ｃ", which no keyboard
+    // types; Alt+C reaches the box all the same.
+    auto* cacheKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this);
+    connect(cacheKey, &QShortcut::activated, this, [this] {
+        NAMLIN[0]->setFocus(Qt::ShortcutFocusReason);
+        NAMLIN[0]->selectAll();
+    });
+
     // The colours: twelve items on the left, the palette and the custom colour on the right.
     auto* colourFrame = new QGroupBox(QStringLiteral("色　指定"), this);
     colourFrame->setGeometry(twipsRect(60, 2250, 5295, 3480));
@@ -175,6 +184,16 @@ OptionForm::OptionForm(qint64 displayColours, QWidget* owner)
     help.setColor(QPalette::Window, platform::resolveColour(0xE0E0E0));
     help.setColor(QPalette::WindowText, platform::resolveColour(0x800000));
     CMTDSP->setPalette(help);
+
+    // One-line captions designed for a smaller screen font: each grows to its text's height,
+    // keeping its bottom, so that no caption is cut at the top or the bottom.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label == CMTDSP || label->wordWrap())
+            continue;
+        const int needed = label->sizeHint().height();
+        if (needed > label->height())
+            label->setGeometry(label->x(), label->y() - (needed - label->height()), label->width(), needed);
+    }
 
     showChosen();
 }
@@ -262,6 +281,8 @@ void OptionForm::customColour() {
     } else {
         QColorDialog dialog(initial, this);
         dialog.setWindowTitle(QStringLiteral("色の設定"));
+        // Qt's own dialog, so that it speaks Japanese like the rest of the program.
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
         if (dialog.exec() == QDialog::Accepted)
             chosen = dialog.selectedColor();
     }

@@ -76,9 +76,9 @@ struct SaveSetup {
     // Optional: the image console. Without it the lines go into CONGRD directly, the save
     // target is the page list and there is no console image.
     pageops::PageOpsUi* console = nullptr;
-    std::function<void(const QString&)> setSourceFolder;
-    std::function<bool()> saveTarget;
-    std::function<QString()> consoleImage;
+    std::function<void(const QString&)> setSourceFolder{};
+    std::function<bool()> saveTarget{};
+    std::function<QString()> consoleImage{};
 };
 
 class SaveConnector : public QObject, public pageops::SaveUi {

@@ -143,9 +143,11 @@ void MainLayout::onResize(QWidget* form, QWidget* client) {
     if (in.window.height() < 2800 || in.window.width() < 6800) {
         LayoutState probe = state;
         const LayoutResult result = layoutWindow(in, probe, rects, list, console);
+        // Rounded up to whole pixels: rounded down, 6800 twips at 15 twips per pixel would ask
+        // for the 453 pixels the window already has, and the window would never be laid out.
         const QSize frame = form->frameGeometry().size() - form->size();
-        form->resize(result.resizeTo.width() / in.tx - frame.width(),
-                     result.resizeTo.height() / in.ty - frame.height());
+        form->resize((result.resizeTo.width() + in.tx - 1) / in.tx - frame.width(),
+                     (result.resizeTo.height() + in.ty - 1) / in.ty - frame.height());
         return;
     }
     layoutFlag = true;

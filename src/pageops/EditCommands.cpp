@@ -20,10 +20,6 @@ namespace {
 // Messages break their lines where the program's texts hold a CR.
 const QChar LineBreak = u'\n';
 
-bool hasFile(const catalogue::FolderState& folders, const catalogue::CatalogueTexts& texts, int entry) {
-    return !relativePathOfEntry(folders, texts, entry).isEmpty();
-}
-
 bool containsHtm(const QString& address) {
     return address.contains(u".htm") || address.contains(u".shtm");
 }

@@ -274,6 +274,7 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
         if (util::FileExists(page)) {
             marks[row] = Keep;
             m_ui.beep();
+            m_ui.addConsoleLine(QStringLiteral("削除できません: ") + page, 8);
         }
         if (!htmlOnly) {
             // A copy of the list: the entries stay what the scan found while files go.

@@ -28,10 +28,10 @@ QRect pixelRect(const ButtonSet& set, int i)
     return QRect(QPoint(l, t), QPoint(r, b));
 }
 
-void drawRaised(platform::Surface& s, const QRect& q)
+void drawRaised(platform::Surface& s, const QRect& q, bool palette)
 {
     const int L = q.left(), T = q.top(), R = q.right(), B = q.bottom();
-    s.outline(L, T, R, B, 0x808080);
+    s.outline(L, T, R, B, palette ? 0x808080 : 0x404040);
     s.line(L + 1, B - 1, L + 1, T + 1, 0xFFFFFF);
     s.line(L + 1, T + 1, R - 1, T + 1, 0xFFFFFF);
     s.line(R - 1, T + 1, R - 1, B - 1, 0x808080);
@@ -73,7 +73,7 @@ void PaintAll(ButtonSet& set, platform::Surface& surface)
         if (set.pressed[i])
             drawPressed(surface, pixelRect(set, i), set.paletteDisplay);
         else
-            drawRaised(surface, pixelRect(set, i));
+            drawRaised(surface, pixelRect(set, i), set.paletteDisplay);
     }
 }
 
@@ -111,7 +111,7 @@ int Release(ButtonSet& set, platform::Surface& surface)
         const QRect q = pixelRect(set, i);
         surface.shift(q, -1, -1);
         set.pressed[i] = false;
-        drawRaised(surface, q);
+        drawRaised(surface, q, set.paletteDisplay);
     }
     return i;
 }

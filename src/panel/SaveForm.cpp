@@ -138,14 +138,7 @@ SaveForm::SaveForm(SaveFormSetup setup, QWidget* parent)
     setPalette(palette);
     setMinimumSize(MinWidth / m_tpx, MinHeight / m_tpy);
 
-    const auto defaults = keys::colourDefaults(m_setup.colourCount);
-    if (m_setup.store) {
-        m_labelColour = m_setup.store->readColour(keys::SortButtonCol, defaults.sortButton);
-        m_pushedLight = m_setup.store->readColour(keys::PushedLightCol, defaults.pushedLight);
-    } else {
-        m_labelColour = defaults.sortButton;
-        m_pushedLight = defaults.pushedLight;
-    }
+    readLabelColours();
     createControls();
 
     // Creation: the sort toggle, the place, the titles, the colour scheme and the icons.
@@ -339,6 +332,25 @@ void SaveForm::paintIcon(int x, int y, int icon) {
     }
     m_surface.fillRect(x, y, x + IconSize - 1, y + IconSize - 1, 0xFFFFFF);
     m_surface.andCopy(x, y, IconSize, IconSize, *source, 0, sy);
+}
+
+void SaveForm::readLabelColours() {
+    const auto defaults = keys::colourDefaults(m_setup.colourCount);
+    if (m_setup.store) {
+        m_labelColour = m_setup.store->readColour(keys::SortButtonCol, defaults.sortButton);
+        m_pushedLight = m_setup.store->readColour(keys::PushedLightCol, defaults.pushedLight);
+    } else {
+        m_labelColour = defaults.sortButton;
+        m_pushedLight = defaults.pushedLight;
+    }
+}
+
+void SaveForm::applyLabelColours() {
+    readLabelColours();
+    for (QLabel* l : {SRTBTN, FLDBTN, LOCBTN})
+        setLabelColours(l, m_labelColour, PanelBack);
+    paintLabels();
+    update();
 }
 
 void SaveForm::paintLabels() {

@@ -58,6 +58,9 @@ public:
     void Reset(bool HTMLcopy);
     // HTMDSP lit for pages with images, PICDSP for one image file.
     void setSaveTarget(bool HTMLcopy);
+    // The options changed the colours: the Sort, Folder名 and Lock labels take SortButtonCol and
+    // PushedLightCol at once.
+    void applyLabelColours();
 
     static constexpr int SchemeCount = 11;
     static quint32 schemeTextColour(int scheme);
@@ -109,6 +112,7 @@ private:
     void layoutButtons();
     void paintPanel();
     void paintLabels();
+    void readLabelColours();
     void paintIcon(int x, int y, int icon);
     void renameButton();
     void nextColourScheme();

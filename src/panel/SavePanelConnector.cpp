@@ -28,6 +28,11 @@ void SavePanelConnector::saveTargetChanged(bool pagesWithImages) {
         m_form->setSaveTarget(pagesWithImages);
 }
 
+void SavePanelConnector::coloursChanged() {
+    if (m_form)
+        m_form->applyLabelColours();
+}
+
 void SavePanelConnector::writePlace() const {
     if (!m_form || !m_setup.store)
         return;

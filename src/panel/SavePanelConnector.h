@@ -50,7 +50,7 @@ struct SavePanelSetup {
     std::function<void(const QString& folder)> save;  // SaveConnector::Save
     std::function<bool()> saveTarget;                 // ImageConsole::saveTarget
     qint64 colourCount = 0;                           // 0 asks the screen
-    std::function<bool(const QString&)> folderExists; // tests; default util::FolderExists
+    std::function<bool(const QString&)> folderExists{}; // tests; default util::FolderExists
 };
 
 class SavePanelConnector : public QObject {
@@ -64,6 +64,8 @@ public:
     void show();
     // The image console's save target changed: recolours the panel's target labels.
     void saveTargetChanged(bool pagesWithImages);
+    // The options dialog stored new colours: the panel's labels take them at once.
+    void coloursChanged();
     // The main window closes: stores the panel's place (SavePosX, SavePosY) when it was created.
     void writePlace() const;
 

@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QFont>
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -263,6 +266,21 @@ bool shellOpen(const QString& target)
     }
     const QUrl url = QUrl::fromUserInput(target);
     return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool installJapaneseTranslations()
+{
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    auto* candidate = new QTranslator(QCoreApplication::instance());
+    if (!candidate->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete candidate;
+        return false;
+    }
+    QCoreApplication::installTranslator(candidate);
+    translator = candidate;
+    return true;
 }
 
 void showHelp(QWidget* parent, const QString& helpFile)

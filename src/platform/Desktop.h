@@ -32,6 +32,11 @@ QColor resolveColour(quint32 colour);
 // substituted by installed fonts, and the program's default font is "ＭＳ Ｐゴシック" 9 point.
 void installFontSubstitutions();
 
+// Qt's own texts (standard buttons, the colour and font dialogs) in Japanese, whatever the
+// locale, since every screen of the program is Japanese. Returns false when Qt's Japanese
+// translations are not installed; the texts then stay English.
+bool installJapaneseTranslations();
+
 // Message boxes. The caption is the program's ("Quilb") unless given.
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Icon { None, Information, Warning, Critical, Question };

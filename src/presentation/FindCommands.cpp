@@ -77,6 +77,9 @@ bool FindCommands::findStep(int step) {
         return true;
     }
     platform::beep();
+    if (m_report)
+        m_report(QStringLiteral("「") + m_findString + QStringLiteral("」は、") + columnName(m_g.CurCol) +
+                 QStringLiteral("に見つかりません"));
     return false;
 }
 

@@ -38,6 +38,8 @@ public:
 
     // Runs before the dialog is shown (gives the page list the keyboard focus).
     void setFocusList(std::function<void()> focusList) { m_focusList = std::move(focusList); }
+    // Takes the status line of a find that found nothing (the beep alone is easily missed).
+    void setReport(std::function<void(const QString&)> report) { m_report = std::move(report); }
 
     // FNDBTN and Ctrl+F: asks for the word in the cursor column, then finds the next row.
     void find();
@@ -64,6 +66,7 @@ private:
     QString& m_findString;
     AskFunction m_ask;
     std::function<void()> m_focusList;
+    std::function<void(const QString&)> m_report;
     int m_lastFound = -1;
 };
 

@@ -67,8 +67,15 @@ void MarksCommands::selectMarked(int item) {
         grid::GridSelectRow(m_g, m_surface, r, true);
         any = true;
     }
-    if (!any)
+    if (!any) {
         platform::beep();
+        reportNoneMarked();
+    }
+}
+
+void MarksCommands::reportNoneMarked() const {
+    if (m_report)
+        m_report(QStringLiteral("このﾏｰｸの付いたﾍﾟｰｼﾞはありません"));
 }
 
 void MarksCommands::goToMarked(int item) {
@@ -89,6 +96,8 @@ bool MarksCommands::nextMarkedRow(bool plain) {
             found = r;
     if (found < 0 || found == m_g.CurRow) {
         platform::beep();
+        if (found < 0)
+            reportNoneMarked();
         return false;
     }
     if (plain) {

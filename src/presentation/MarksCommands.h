@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The five user marks of the page list (flag, arrow, discard, telephone, key: codes 13 to 17),
 // the normal (10) and the saved (12) mark: giving them to the selected rows, selecting the rows
 // with a mark and going from one marked row to the next. A row's mark is kept twice, in the
@@ -37,6 +39,10 @@ public:
     // (item 5 is the menu's separator).
     static int codeOfItem(int item);
 
+    // Takes the status line of a select or find of marked pages that found none (the beep
+    // alone is easily missed).
+    void setReport(std::function<void(const QString&)> report) { m_report = std::move(report); }
+
     // MENUMARK(item): gives the mark to the selected rows (to the cursor row, which becomes
     // selected, when nothing is selected). The selection stays.
     void giveMark(int item);
@@ -55,6 +61,7 @@ public:
     int markToFind() const { return m_markToFind; }
 
 private:
+    void reportNoneMarked() const;
     int catalogueRowOf(int row) const;
 
     grid::GridRec& m_g;
@@ -63,6 +70,7 @@ private:
     grid::JumpHistory& m_history;
     catalogue::Catalogue& m_catalogue;
     int m_markToFind = 0;
+    std::function<void(const QString&)> m_report;
 };
 
 } // namespace presentation

@@ -12,11 +12,15 @@
 #include "platform/PrivateProfile.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -144,6 +148,51 @@ private slots:
         QCOMPARE(iniValue(dir.path(), "COLOR"), QString("OFF"));
     }
 
+    void qtsOwnTextsAreJapanese()
+    {
+        if (!platform::installJapaneseTranslations())
+            QSKIP("Qt's Japanese translations (qt6-translations-l10n) are not installed");
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("キャンセル"));
+        QColorDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QString("色を選択"));
+    }
+
+    void handWrittenSettingsGetTheDefaultsTheyDoNotName()
+    {
+        // A settings file written before the first start, naming the colouring or not.
+        const struct {
+            const char* text;
+            const char* colour;
+        } cases[] = {
+            {"[Drives]\nC=/mnt/win95\n", "ON"},
+            {"[Options]\nCacheDir=D:\\cache\n", "ON"},
+            {"[Options]\ncolor=OFF\n", "OFF"},
+        };
+        for (const auto& c : cases) {
+            QTemporaryDir dir;
+            platform::writeFile(platform::windowsPath(dir.path() + "/Quilb.INI"), QByteArray(c.text));
+            const app::ProgramState state = app::startUp(dir.path());
+            QVERIFY(state.settingsFileExisted);
+            QCOMPARE(iniValue(dir.path(), "COLOR"), QString(c.colour));
+        }
+    }
+
+    void helpFileThatDiffersIsRefreshed()
+    {
+        QTemporaryDir dir;
+        const QString help = platform::windowsPath(dir.path() + "/Quilb.HLP");
+        platform::writeFile(help, "<html>an older help</html>");
+        platform::writeFile(platform::windowsPath(dir.path() + "/HTMICO.GIF"), "own picture");
+        app::startUp(dir.path());
+        QFile shipped(":/quilb/Quilb.HLP");
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QCOMPARE(platform::readFile(help).value_or(QByteArray()), shipped.readAll());
+        // The picture is the user's to replace.
+        QCOMPARE(platform::readFile(platform::windowsPath(dir.path() + "/HTMICO.GIF")).value_or(QByteArray()),
+                 QByteArray("own picture"));
+    }
+
     void missingViewFolderAtStartIsReported_data()
     {
         QTest::addColumn<QString>("cacheDir");
@@ -207,6 +256,98 @@ private slots:
         // three times as wide as the title column.
         const double ratio = double(form.ITMNAM[1]->width()) / form.ITMNAM[0]->width();
         QVERIFY2(ratio > 2.6 && ratio < 3.4, qPrintable(QString::number(ratio)));
+    }
+
+    void columnWidthsSurviveRestarts()
+    {
+        // Stored widths far from the designed 40 % / 30 % shares, in windows of several sizes.
+        const struct {
+            int width, height, col0, col1;
+        } cases[] = {{9000, 6000, 900, 2700}, {15000, 9000, 6000, 1500}, {7200, 4200, 1200, 1200}};
+        const int tx = platform::twipsPerPixelX();
+        for (const auto& c : cases) {
+            QTemporaryDir dir;
+            const QString ini = platform::windowsPath(dir.path() + "/Quilb.INI");
+            platform::writePrivateProfileString("Options", "WIDTH", QString::number(c.width), ini);
+            platform::writePrivateProfileString("Options", "HEIGHT", QString::number(c.height), ini);
+            platform::writePrivateProfileString("Options", "ColWidth0", QString::number(c.col0), ini);
+            platform::writePrivateProfileString("Options", "ColWidth1", QString::number(c.col1), ini);
+            for (int start = 0; start < 3; ++start) {
+                ListForm form(app::startUp(dir.path()));
+                form.load();
+                QVERIFY(QTest::qWaitForWindowExposed(&form));
+                platform::processPendingEvents();
+                const QString what = QString("%1x%2 start %3").arg(c.width).arg(c.height).arg(start);
+                QVERIFY2(qAbs(form.ITMNAM[0]->width() * tx - c.col0) <= 2 * tx,
+                         qPrintable(what + ": title " + QString::number(form.ITMNAM[0]->width() * tx)));
+                QVERIFY2(qAbs(form.ITMNAM[1]->width() * tx - c.col1) <= 2 * tx,
+                         qPrintable(what + ": URL " + QString::number(form.ITMNAM[1]->width() * tx)));
+                QVERIFY(form.queryUnload());
+            }
+            // What the layout wrote back is what the next start reads.
+            QVERIFY(qAbs(iniValue(dir.path(), "ColWidth0").trimmed().toInt() - c.col0) <= 2 * tx);
+            QVERIFY(qAbs(iniValue(dir.path(), "ColWidth1").trimmed().toInt() - c.col1) <= 2 * tx);
+        }
+    }
+
+    void windowAtTheMinimumIsLaidOut()
+    {
+        QTemporaryDir dir;
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int tx = platform::twipsPerPixelX();
+        const int ty = platform::twipsPerPixelY();
+        const struct {
+            int width, height;
+        } cases[] = {{6800 / tx, 600}, {300, 600}, {800, 2800 / ty - 1}, {6800 / tx + 1, 3000 / ty}};
+        for (const auto& c : cases) {
+            form.resize(c.width, c.height);
+            QTRY_VERIFY(form.frameGeometry().width() * tx >= 6800 && form.frameGeometry().height() * ty >= 2800);
+            platform::processPendingEvents();
+            const QWidget* client = form.centralWidget();
+            const QString what = QString("%1x%2 -> %3x%4").arg(c.width).arg(c.height).arg(form.width()).arg(form.height());
+            // The layout ran at the corrected size: the show button and the console end inside.
+            QVERIFY2(form.DSPBTN->geometry().right() < client->width(), qPrintable(what));
+            QVERIFY2(form.CONGRD->geometry().right() < client->width(), qPrintable(what));
+            QVERIFY2(form.DSPBTN->geometry().bottom() < client->height(), qPrintable(what));
+        }
+        QVERIFY(form.queryUnload());
+    }
+
+    void firstStartFitsTheScreenAndStoredPlacesReturnOntoIt()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            QTemporaryDir dir;
+            ListForm form(app::startUp(dir.path()));
+            form.load();
+            // About 80 % x 58 % of the screen, centred.
+            QVERIFY2(qAbs(form.width() - screen.width() * 0.80) <= 2, qPrintable(QString::number(form.width())));
+            QVERIFY2(qAbs(form.height() - screen.height() * 0.58) <= 2, qPrintable(QString::number(form.height())));
+            QVERIFY(qAbs(form.geometry().center().x() - screen.center().x()) <= 2);
+            QVERIFY(qAbs(form.geometry().center().y() - screen.center().y()) <= 2);
+            QVERIFY(form.queryUnload());
+        }
+        QTemporaryDir dir;
+        const QString ini = platform::windowsPath(dir.path() + "/Quilb.INI");
+        const int tx = platform::twipsPerPixelX();
+        // A place stored without a size (the window was never resized) keeps the screen's share.
+        platform::writePrivateProfileString("Options", "PositionX", "1500", ini);
+        platform::writePrivateProfileString("Options", "PositionY", "750", ini);
+        {
+            ListForm form(app::startUp(dir.path()));
+            form.load();
+            QVERIFY(qAbs(form.width() - screen.width() * 0.80) <= 2);
+            QCOMPARE(form.pos(), QPoint(1500 / tx, 750 / platform::twipsPerPixelY()));
+            QVERIFY(form.queryUnload());
+        }
+        platform::writePrivateProfileString("Options", "PositionX", QString::number((screen.right() + 2000) * tx), ini);
+        platform::writePrivateProfileString("Options", "PositionY", "-30000", ini);
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        QVERIFY2(screen.contains(form.geometry().topLeft()), qPrintable(QString("%1,%2").arg(form.x()).arg(form.y())));
+        QVERIFY(form.queryUnload());
     }
 
     void loadBuildsTheCatalogueOfTheCacheAndReusesItOnTheNextStart()
@@ -346,6 +487,13 @@ private slots:
         QVERIFY(help);
         QVERIFY(help->findChild<QTextBrowser*>()->toPlainText().contains("ﾎｰﾑﾍﾟｰｼﾞの保存"));
         help->hide();
+        // F1, the desktop's help key, does the same.
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_F1);
+        QTRY_VERIFY(helpWindow());
+        helpWindow()->hide();
         QFile::remove(dir.path() + "/Quilb.HLP");
         platform::clearPathCache();
         form.action("MENUHHLP")->trigger();  // a missing help file is ignored

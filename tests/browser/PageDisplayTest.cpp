@@ -362,6 +362,9 @@ TEST_F(PageDisplayTest, ConnectHandsTheCursorAddressToTheShell) {
     display().connect(g);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_TRUE(shellLog().isEmpty());
+    // The status box says why, beside the beep.
+    EXPECT_EQ(ui.lines, QStringList{QStringLiteral("カーソル行にアドレスがないため、接続できません")});
+    ui.lines.clear();
 
     g.CurRow = 1;
     display().connect(g);

@@ -273,8 +273,9 @@ TEST(SortedList, KeepsTheListBoxOrderWithStableTies) {
     for (int i = 1; i < sorted.size(); ++i) {
         const int c = util::compareListBox(sorted.at(i - 1).key, sorted.at(i).key);
         EXPECT_LE(c, 0) << qPrintable(sorted.at(i - 1).key) << " before " << qPrintable(sorted.at(i).key);
-        if (c == 0)
+        if (c == 0) {
             EXPECT_LT(sorted.at(i - 1).serial, sorted.at(i).serial);
+        }
     }
 }
 
@@ -429,8 +430,9 @@ TEST(SavedPages, RealSavedPagesAreListedWithTheirNamesAndAddresses) {
         }
         EXPECT_EQ(pages, c.pages);
         EXPECT_TRUE(seen);
-        if (c.pages == 130)
+        if (c.pages == 130) {
             EXPECT_GE(addressed, 50) << "most readability pages name their address";
+        }
     }
 }
 

@@ -479,9 +479,10 @@ TEST(ListFileNamesChecked, PathsThatCouldLeaveTheViewFolderAreRefused) {
         EXPECT_EQ(ScanList::fromText(u'\x02' + p + QStringLiteral("\b    0\f0000\x02")).has_value(), safe)
             << p.toStdString();
         EXPECT_EQ(ImageList::fromText(u'\x02' + p + u'\x02').has_value(), safe) << p.toStdString();
-        if (!p.isEmpty() && !p.startsWith(u'\\'))
+        if (!p.isEmpty() && !p.startsWith(u'\\')) {
             EXPECT_EQ(CacheIndexList::fromText(QStringLiteral("\rhost/x\x02") + p + u'\r').has_value(), safe)
                 << p.toStdString();
+        }
     }
 
     // A row's file name is a name in the view folder, never a path.

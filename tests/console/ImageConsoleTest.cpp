@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -420,6 +422,47 @@ private slots:
         m_image->previewRow(1);
         QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("a.gif (800x200) ")));
         QVERIFY(m_picView->isHidden());
+    }
+
+    void aPictureThatCannotBePreviewedSaysSo() {
+        const struct {
+            QByteArray bytes;
+            QString reason;
+        } cases[] = {
+            {QByteArray(), QStringLiteral("空のファイル")},
+            {QByteArray("GIF89a broken"), QStringLiteral("壊れているか、画像ではないファイル")},
+        };
+        for (const auto& c : cases) {
+            writeFile(QStringLiteral("view/b.gif"), c.bytes);
+            platform::clearPathCache();
+            listRow(0);
+            const int before = m_console->rec().RowCount;
+            m_image->previewRow(2);
+            m_image->previewRow(2); // pointing again does not repeat the line
+            QCOMPARE(m_console->rec().RowCount, before + 1);
+            QCOMPARE(GridCell(m_console->rec(), 0, before),
+                     QStringLiteral("プレビューできません（") + c.reason + QStringLiteral("）: b.gif"));
+        }
+    }
+
+    void viewerOfALargePictureStaysOnTheScreen() {
+        // A picture larger than the screen opens shrunk to it, keeping its ratio, and the window
+        // lies within the screen even when the main window leaves no room beside it.
+        writeFile(QStringLiteral("view/a.gif"), pictureBytes(1600, 1200, Qt::red));
+        m_layout.prevInternal = false;
+        m_form->move(0, 0);
+        listRow(0);
+        m_image->previewRow(1);
+        console::LiveForm* viewer = console::LiveForm::current();
+        QVERIFY(viewer);
+        QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("a.gif (1600x1200) ")));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.contains(viewer->frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4").arg(viewer->x()).arg(viewer->y()).arg(viewer->width()).arg(viewer->height())));
+        const QSize shown = viewer->picture()->size();
+        QVERIFY2(shown.width() <= screen.width() * 4 / 5 + 2 && shown.height() <= screen.height() * 4 / 5 + 2,
+                 qPrintable(QString("%1x%2 on %3x%4").arg(shown.width()).arg(shown.height()).arg(screen.width()).arg(screen.height())));
+        QVERIFY(qAbs(shown.width() * 3 - shown.height() * 4) <= 4);
     }
 
     // ---- Keys, popup and commands ------------------------------------------------------------

@@ -64,6 +64,23 @@ private slots:
         QCOMPARE(viewer->picture()->width(), 40);
     }
 
+    void mainKeyboardPlusZoomsDespiteItsShift()
+    {
+        LiveForm* viewer = viewerWithPicture(200, 100);
+        viewer->activateWindow();
+        QTRY_VERIFY(viewer->isActiveWindow());
+        type(viewer, "=");
+        // On the main keyboard "+" comes after a press of Shift, which must not count as another
+        // key that gives the focus back to the main window.
+        QTest::keyPress(viewer, Qt::Key_Shift);
+        QTest::keyClick(viewer, Qt::Key_Plus, Qt::ShiftModifier);
+        QTest::keyRelease(viewer, Qt::Key_Shift);
+        QVERIFY(qAbs(viewer->zoomFactor() - 1.2f) < 0.001f);
+        QVERIFY(viewer->isActiveWindow());
+        QTest::keyClick(viewer, Qt::Key_Plus, Qt::KeypadModifier);
+        QVERIFY(qAbs(viewer->zoomFactor() - 1.4f) < 0.001f);
+    }
+
     void otherKeysReturnTheFocusAndTheRightButtonCloses()
     {
         LiveForm* viewer = viewerWithPicture(200, 100);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -74,6 +75,49 @@ private slots:
         platform::mapDrive(u'E', m_dir.path() + "/no-disk");  // a drive that cannot be used
         platform::clearPathCache();
         platform::setMessageBoxTestMode(true);
+    }
+
+    void showsTenRowsAndWholePathsAndTakesATypedPath()
+    {
+        QDir root(m_dir.path());
+        const QString deep = "long/a rather long folder name/another folder with a long name/and a third one";
+        QVERIFY(root.mkpath(deep));
+        platform::mapDrive(u'F', m_dir.path() + "/long");
+        platform::clearPathCache();
+        FolderForm form;
+        form.prepare(QStringLiteral("キャッシュ・フォルダーの選択"), QStringLiteral("D:\\Alpha"));
+        form.show();
+        QTreeWidget* tree = form.folderBox();
+        QTreeWidgetItem* first = tree->topLevelItem(0);
+        QVERIFY(tree->viewport()->height() >= 10 * tree->visualItemRect(first).height());
+
+        // A typed path opens with Enter, a host path as well as a drive path; one that does not
+        // exist beeps and opens nothing.
+        const struct {
+            QString typed;
+            QString opened;
+            int beeps;
+        } cases[] = {
+            {QStringLiteral("d:\\cache"), QStringLiteral("D:\\cache"), 0},
+            {m_dir.path() + "/d/Alpha/beta/", QStringLiteral("D:\\Alpha\\beta"), 0},
+            {QStringLiteral("D:\\missing"), QStringLiteral("D:\\Alpha\\beta"), 1},
+        };
+        for (const auto& c : cases) {
+            const int beeps = platform::beepCount();
+            form.folderDisplay()->setText(c.typed);
+            QTest::keyClick(form.folderDisplay(), Qt::Key_Return);
+            QCOMPARE(form.currentFolder(), c.opened);
+            QCOMPARE(platform::beepCount() - beeps, c.beeps);
+            QVERIFY(form.isVisible());  // Enter does not close the picker
+        }
+
+        // A long path shows whole: the picker widens for it.
+        const QString deepFolder = QStringLiteral("F:\\a rather long folder name\\another folder with a long name\\and a third one");
+        QVERIFY(form.openFolder(deepFolder));
+        const QLineEdit* display = form.folderDisplay();
+        QVERIFY(display->fontMetrics().horizontalAdvance(form.folderText()) < display->width());
+        QVERIFY(form.rect().contains(display->geometry()));
+        form.reject();
     }
 
     void startsAtTheStartFolderAndClickShowsWithoutOpening()

@@ -1,4 +1,5 @@
 #include "dialogs/ImageConfirmForm.h"
+#include "dialogs/TextFit.h"
 #include "dialogs/DialogOwner.h"
 #include "pageops/ImageQuestionView.h"
 #include "platform/Desktop.h"
@@ -153,6 +154,45 @@ private slots:
         dialogs::setDialogOwner(&second);
         QCOMPARE(ImageConfirmForm::instance().parentWidget(), &second);
         dialogs::setDialogOwner(m_main);
+    }
+
+    void overwriteQuestionIsShownWhole() {
+        // The question of a copy onto an existing file of another size: five lines, one with a
+        // full path, above the two pictures and the three buttons.
+        const QString target = QStringLiteral("Z:\\home\\user\\saved pages\\a long destination folder\\images");
+        const QString question =
+            QStringLiteral("同名のファイルが、保存先に存在します（右側の画像）。　上書き保存していいですか？\r"
+                           "　※ 画像サイズが異なります\r［上書き］を押すと、左側の画像を同じ名前で上書き保存します\r"
+                           "［追加」　を押すと、「") +
+            target + QStringLiteral("\\picture～01.gif」という名前で保存します\r［ｷｬﾝｾﾙ］ を押すと、中止します");
+        ImageConfirmForm form(m_main);
+        pageops::ImageQuestion q = single(QStringLiteral("コピー"));
+        q.text = question;
+        q.pictures = {picture(QStringLiteral("left.png"), 40, 30), picture(QStringLiteral("right.png"), 50, 30)};
+        q.yesCaption = QStringLiteral("上書き (&S)");
+        q.noCaption = QStringLiteral("ｷｬﾝｾﾙ (&N)");
+        q.allCaption = QStringLiteral("追加 (&A)");
+        QRect pictureBox;
+        QTimer::singleShot(0, this, [&] {
+            pictureBox = form.QRYVIW[1]->geometry();
+            form.NOBTN->click();
+        });
+        QCOMPARE(form.ask(q), answer::No);
+        const QRect label = form.QRYDSP->geometry();
+        const QFontMetrics metrics(form.QRYDSP->font());
+        QString shown = question;
+        shown.replace(u'\r', u'\n');
+        // Wrapped where the screen is too narrow for the path's line, but never cut off.
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, label.width(), 10000), Qt::TextWordWrap | Qt::AlignLeft, shown);
+        QVERIFY2(needed.width() <= label.width(), qPrintable(QString::number(needed.width())));
+        QVERIFY2(needed.height() <= label.height(), qPrintable(QString::number(needed.height())));
+        QVERIFY(form.frameGeometry().width() <= dialogs::availableScreen(&form).width());
+        QVERIFY(pictureBox.top() > label.bottom());
+        for (const QPushButton* b : {form.YESBTN, form.NOBTN, form.ALLBTN}) {
+            QVERIFY(b->geometry().top() > label.bottom());
+            QVERIFY(form.rect().contains(b->geometry()));
+        }
     }
 
     void sizeTextOfPicturesAndOfOtherFiles() {

@@ -71,6 +71,55 @@ private slots:
 
     void cleanupTestCase() { delete m_main; }
 
+    void promptIsShownWhole_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("two short lines") << QStringLiteral("探したい単語を\n入力して下さい");
+        QTest::newRow("the rename prompt")
+            << QStringLiteral("新しいファイル名を入力して下さい\n\n※ ファイル名を変更すると、他のホームページから "
+                              "このページへのリンクができなくなります。");
+        QTest::newRow("a long path")
+            << QStringLiteral("Z:\\home\\user\\pages\\a very long folder name\\another long folder name\\"
+                              "and one more folder\\page.htm\nのアドレスを入力して下さい");
+        QTest::newRow("six lines") << QStringLiteral("一\n二\n三\n四\n五\n六");
+    }
+
+    void promptIsShownWhole()
+    {
+        QFETCH(QString, prompt);
+        QRect label, line, ok, cancel;
+        QSize client;
+        QFont font;
+        QTimer::singleShot(0, this, [&] {
+            InputForm* form = m_main->findChild<InputForm*>();
+            if (!form)
+                return;
+            label = form->promptLabel()->geometry();
+            font = form->promptLabel()->font();
+            line = form->inputLine()->geometry();
+            ok = form->okButton()->geometry();
+            cancel = form->cancelButton()->geometry();
+            client = form->size();
+            form->cancelButton()->click();
+        });
+        dialogs::InputDialog(prompt, QStringLiteral("題"), QString());
+        QVERIFY(label.isValid());
+        // Every line fits the label's width, and the wrapped text its height.
+        const QFontMetrics metrics(font);
+        for (const QString& l : prompt.split('\n'))
+            QVERIFY2(metrics.horizontalAdvance(l) <= label.width(), qPrintable(l));
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, label.width(), 10000), Qt::TextWordWrap | Qt::AlignLeft, prompt);
+        QVERIFY2(needed.height() <= label.height(),
+                 qPrintable(QString("%1 > %2").arg(needed.height()).arg(label.height())));
+        // Nothing overlaps the prompt, and everything lies inside the dialog.
+        for (const QRect& r : {line, ok, cancel}) {
+            QVERIFY(!r.intersects(label));
+            QVERIFY(QRect(QPoint(0, 0), client).contains(r));
+        }
+        QVERIFY(line.top() > label.bottom());
+    }
+
     void answers_data()
     {
         QTest::addColumn<QString>("typed");

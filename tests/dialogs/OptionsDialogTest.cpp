@@ -90,6 +90,18 @@ private slots:
         OptionForm::customColourRequests();
     }
 
+    void captionsAreNotCut() {
+        OptionForm form(1 << 24);
+        int captions = 0;
+        for (const QLabel* label : form.findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || label->wordWrap())
+                continue;
+            ++captions;
+            QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->text()));
+        }
+        QVERIFY(captions >= 15); // the three folder captions and the twelve colour items
+    }
+
     void browse_data() {
         QTest::addColumn<int>("box");
         QTest::addColumn<QStringList>("answers");
@@ -166,6 +178,9 @@ private slots:
             QTRY_VERIFY((browserFound ? form.NAMLIN[2] : form.NAMLIN[1])->hasFocus());
             QTest::keyClick(form.NAMLIN[2], Qt::Key_Enter);
             QTRY_VERIFY(form.OKBTN->hasFocus());
+            // Alt+C returns to the cache folder's box (its caption's key is a full-width Ｃ).
+            QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+            QTRY_VERIFY(form.NAMLIN[0]->hasFocus());
             // The Enter is swallowed: it neither confirms nor cancels the dialog.
             QVERIFY(form.isVisible());
             QCOMPARE(form.resultTag(), QString());

@@ -35,7 +35,7 @@ struct Row {
     QString title;
     QString address;
     QString file;           // empty: no file
-    QString subfolder;      // a file of a subfolder ("cache*" ones make the view a cache view)
+    QString subfolder{};    // a file of a subfolder ("cache*" ones make the view a cache view)
     QChar firstMark = u' '; // of the row's URL list record; NUL: no record
 };
 

@@ -49,8 +49,9 @@ private slots:
         QTest::addColumn<bool>("palette");
         QTest::addColumn<quint32>("topInner");
         QTest::addColumn<quint32>("bottomInner");
-        QTest::newRow("true colour") << false << quint32(0x80FF80) << quint32(0x00C000);
-        QTest::newRow("256 colours") << true << quint32(0x008000) << quint32(0x808000);
+        QTest::addColumn<quint32>("raisedOutline");
+        QTest::newRow("true colour") << false << quint32(0x80FF80) << quint32(0x00C000) << quint32(0x404040);
+        QTest::newRow("256 colours") << true << quint32(0x008000) << quint32(0x808000) << quint32(0x808080);
     }
 
     void raisedAndPressedLooks()
@@ -58,12 +59,13 @@ private slots:
         QFETCH(bool, palette);
         QFETCH(quint32, topInner);
         QFETCH(quint32, bottomInner);
+        QFETCH(quint32, raisedOutline);
         ButtonSet set = twoButtons(palette);
         platform::Surface s;
         s.setBackColour(0xC0C0C0);
         s.resize(80, 80);
         panel::PaintAll(set, s);
-        QCOMPARE(pixel(s, 10, 10), 0x808080u);  // outline
+        QCOMPARE(pixel(s, 10, 10), raisedOutline);
         QCOMPARE(pixel(s, 20, 11), 0xFFFFFFu);  // light top edge
         QCOMPARE(pixel(s, 49, 20), 0x808080u);  // dark right edge
 

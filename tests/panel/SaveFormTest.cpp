@@ -124,6 +124,18 @@ private slots:
         QCOMPARE(m_store->readNumber(keys::SaveSizeX, 0), form->width() * platform::twipsPerPixelX());
     }
 
+    void labelsTakeANewSortButtonColourAtOnce() {
+        panel::SavePanelConnector connector(setup());
+        connector.coloursChanged(); // before the panel exists: nothing to do
+        connector.show();
+        SaveForm* form = connector.form();
+        QCOMPARE(form->LOCBTN->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0xFF)); // 0xFF0000
+        m_store->writeNumber(keys::SortButtonCol, 0x0000C0);
+        connector.coloursChanged();
+        for (const QLabel* label : {form->SRTBTN, form->FLDBTN, form->LOCBTN})
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0xC0, 0x00, 0x00));
+    }
+
     void thePanelIsDeletedOnceWhicheverOwnerGoesFirst() {
         auto window = std::make_unique<QWidget>();
         window->setGeometry(50, 60, 400, 300);

@@ -165,9 +165,14 @@ private slots:
         QCOMPARE(m_view->history().newest().topRow, top);
 
         int beeps = platform::beepCount();
+        QStringList reports;
+        m_connector->finder().setReport([&reports](const QString& line) { reports << line; });
         QTest::keyClick(m_view, Qt::Key_F3);
         QCOMPARE(g().CurRow, 20);
         QCOMPARE(platform::beepCount(), beeps + 1);
+        // The status box says what was not found, beside the beep.
+        QCOMPARE(reports, QStringList{QStringLiteral("「beta」は、タイトルに見つかりません")});
+        m_connector->finder().setReport({});
         QTest::keyClick(m_view, Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(g().CurRow, 2); // the row before the last found one, down to the next match
         QTest::keyClick(m_view, Qt::Key_F3, Qt::ShiftModifier);
@@ -267,9 +272,13 @@ private slots:
         trigger(QStringLiteral("MENUSMRK0"));
         QCOMPARE(selectedRows(g()), (QList<int>{1, 8, 30}));
         const int beeps = platform::beepCount();
+        QStringList reports;
+        m_connector->marks().setReport([&reports](const QString& line) { reports << line; });
         trigger(QStringLiteral("MENUSMRK4"));
         QCOMPARE(platform::beepCount(), beeps + 1);
         QCOMPARE(g().SelCount, 3);
+        QCOMPARE(reports, QStringList{QStringLiteral("このﾏｰｸの付いたﾍﾟｰｼﾞはありません")});
+        m_connector->marks().setReport({});
     }
 
     void f4GoesToTheNextMarkedRowAndWraps() {
@@ -299,12 +308,17 @@ private slots:
         // A single row with the mark, and the cursor on it: the beep, nothing moves.
         g().Marks[4] = QChar(kPage);
         const int beeps = platform::beepCount();
+        QStringList reports;
+        m_connector->marks().setReport([&reports](const QString& line) { reports << line; });
         QTest::keyClick(m_view, Qt::Key_F4);
         QCOMPARE(g().CurRow, 30);
         QCOMPARE(platform::beepCount(), beeps + 1);
+        QVERIFY(reports.isEmpty()); // the row is there: the cursor is on it
         trigger(QStringLiteral("MENUFMRK2")); // nobody has the discard mark
         QCOMPARE(g().CurRow, 30);
         QCOMPARE(platform::beepCount(), beeps + 2);
+        QCOMPARE(reports, QStringList{QStringLiteral("このﾏｰｸの付いたﾍﾟｰｼﾞはありません")});
+        m_connector->marks().setReport({});
     }
 };
 

@@ -23,7 +23,7 @@ struct Ie5IndexEntry {
     QByteArray fileName;     // "index[1].htm"; empty: no file name
     quint64 primaryTime = 0; // FILETIME
     quint64 secondaryTime = 0;
-    QString title; // kept in the record's data, as history records keep it
+    QString title{}; // kept in the record's data, as history records keep it
 };
 
 class Ie5IndexWriter {
