@@ -4,6 +4,7 @@
 #include "app/WindowPlace.h"
 #include "browser/DisplayConnector.h"
 #include "browser/GeneratedPagesConnector.h"
+#include "browser/ShowFiles.h"
 #include "browser/TextSearchConnector.h"
 #include "catalogue/BrowserFolders.h"
 #include "catalogue/CatalogueRows.h"
@@ -156,6 +157,9 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     del.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
     del.rebuildTreeFlags = [this] { presentation::ComputeTreeFlags(GRIDDISP->rec(), m_texts.catalogue); };
     del.catalogueChanged = [this] { m_console->catalogueChanged(); };
+    del.isLocalCopy = [this](const QString& relative) {
+        return m_display && browser::isRecordedLocalCopy(m_display->display().state(), relative);
+    };
     m_delete = std::make_unique<dialogs::DeleteConnector>(std::move(del));
     browser::DisplaySetup display{this,       GRIDDISP, CONGRD, DSPBTN, [this](const QString& n) { return action(n); },
                                   &m_folders, &m_texts, this};

@@ -130,18 +130,42 @@ QString PageDisplay::listTitle(const grid::GridRec& g) const {
     return QString();
 }
 
-QString PageDisplay::writeListPage(const grid::GridRec& g) {
-    QString path;
-    GeneratedPage page = writePageHeader(m_state, m_folders.viewFolder, path, listTitle(g), QString(), true);
+bool PageDisplay::fillListPage(GeneratedPage page, const QString& pageFolder) const {
     for (const Shown& shown : m_shown) {
-        page.addLine(QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"") + htmlEscape(hrefOf(shown.file, m_folders.viewFolder)) +
+        // Pages are named relative to the view folder; the link is made from the list page's folder.
+        const QString file = isFullPath(shown.file) ? shown.file : util::JoinPath(m_folders.viewFolder, shown.file);
+        page.addLine(QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"") + htmlEscape(hrefOf(file, pageFolder)) +
                      QStringLiteral("\" ><B>") + htmlEscape(shown.title) + QStringLiteral("</A></B><P>"));
     }
     page.addLine(QStringLiteral("</BODY></HTML>"));
-    page.close();
-    platform::copyFile(util::JoinPath(m_folders.programFolder, IconName),
-                       util::JoinPath(m_folders.viewFolder, IconName));
-    return path;
+    return page.close();
+}
+
+QString PageDisplay::writeListPage(const grid::GridRec& g) {
+    const QString title = listTitle(g);
+    QString path;
+    GeneratedPage inView = writePageHeader(m_state, m_folders.viewFolder, path, title, QString(), true);
+    const auto attributes = platform::fileAttributes(m_folders.viewFolder);
+    const bool readOnly = attributes && (*attributes & platform::AttrReadOnly);
+    if (!readOnly && fillListPage(std::move(inView), m_folders.viewFolder)) {
+        platform::copyFile(util::JoinPath(m_folders.programFolder, IconName),
+                           util::JoinPath(m_folders.viewFolder, IconName));
+        return path;
+    }
+    // A view folder that cannot take the list page (read-only, full): it goes into the temporary
+    // folder with links to the pages' full paths, so the browser never gets a file that was not
+    // written.
+    const QString temp = m_folders.tempFolder;
+    if (temp.isEmpty())
+        return path;
+    if (!util::FolderExists(temp))
+        platform::createFolder(temp);
+    QString inTemp = util::JoinPath(temp, util::FileNameOf(path));
+    if (!fillListPage(writePageHeader(m_state, m_folders.viewFolder, inTemp, title, QString(), true), temp))
+        return path;
+    m_state.lastListPage = inTemp;
+    platform::copyFile(util::JoinPath(m_folders.programFolder, IconName), util::JoinPath(temp, IconName));
+    return inTemp;
 }
 
 void PageDisplay::display(const grid::GridRec& g) {
@@ -238,10 +262,10 @@ void PageDisplay::display(const grid::GridRec& g) {
         } else if (mixed) {
             page = m_shown.at(single).file;
         } else {
-            page = util::FileNameOf(writeListPage(g));
+            page = writeListPage(g);
             listPage = true;
         }
-        opened = !listPage && isFullPath(page) ? page : util::JoinPath(m_folders.viewFolder, page);
+        opened = isFullPath(page) ? page : util::JoinPath(m_folders.viewFolder, page);
         if (m_folders.cacheView && !listPage && opened.compare(m_state.lastOpened, Qt::CaseInsensitive) == 0) {
             // The browser would show its old copy of this path: the copy gets a new name.
             const QString renamed = nextShownName(opened);

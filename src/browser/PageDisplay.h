@@ -36,6 +36,8 @@ struct GridRec;
 
 namespace browser {
 
+class GeneratedPage;
+
 class DisplayUi;
 
 class PageDisplay {
@@ -76,7 +78,12 @@ private:
     void gatherDeeper(int catalogueRow);
     void add(const QString& source, const QString& file, const QString& title);
     QString listTitle(const grid::GridRec& g) const;
+    // Writes the list page into the view folder, or into the temporary folder when the view
+    // folder cannot take it; returns its full path.
     QString writeListPage(const grid::GridRec& g);
+    // The page's lines for every page shown, linked from a list page in `pageFolder`, then the
+    // page written. False when it could not be written.
+    bool fillListPage(GeneratedPage page, const QString& pageFolder) const;
 
     const catalogue::FolderState& m_folders;
     catalogue::CatalogueTexts& m_texts;

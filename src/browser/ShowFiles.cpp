@@ -14,6 +14,14 @@ QString localCopyName(const QString& relativeName) {
     return relativeName.left(slash + 1) + QStringLiteral("Local_") + relativeName.mid(slash + 1);
 }
 
+bool isRecordedLocalCopy(const ShowState& state, const QString& relativePath) {
+    for (const QString& relative : state.localCopies.split(catalogue::sep::C2, Qt::SkipEmptyParts)) {
+        if (localCopyName(relative).compare(relativePath, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QString nextShownName(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'\\');
     qsizetype dot = path.lastIndexOf(u'.');
@@ -64,11 +72,11 @@ void removeShowFiles(ShowState& state, const catalogue::FolderState& folders) {
         removeFirstShortcut(folders.historyFolder, util::BaseNameOf(util::FileNameOf(local)));
     }
     if (!folders.tempFolder.isEmpty())
-        util::RemoveFile(util::JoinPath(folders.tempFolder, QStringLiteral("*.*")));
+        util::RemoveMatchingFiles(util::JoinPath(folders.tempFolder, QStringLiteral("*.*")));
     if (!folders.viewFolder.isEmpty())
-        util::RemoveFile(util::JoinPath(folders.viewFolder, QStringLiteral("Lumtab*.HTM")));
+        util::RemoveMatchingFiles(util::JoinPath(folders.viewFolder, QStringLiteral("Lumtab*.HTM")));
     if (!folders.historyFolder.isEmpty())
-        util::RemoveFile(util::JoinPath(folders.historyFolder, QStringLiteral("Lumtab*.URL")));
+        util::RemoveMatchingFiles(util::JoinPath(folders.historyFolder, QStringLiteral("Lumtab*.URL")));
     state.localCopies.clear();
 }
 

@@ -17,6 +17,10 @@ struct ShowState;
 // a\b\Local_p.htm, page.htm gives Local_page.htm).
 QString localCopyName(const QString& relativeName);
 
+// True when `relativePath` is the local copy of one of the pages recorded in `state` (compared
+// without regard to case). O(recorded copies).
+bool isRecordedLocalCopy(const ShowState& state, const QString& relativePath);
+
 // The name a page copy gets when the browser would otherwise see the same path again: a digit
 // before the last "." becomes the next digit (9 becomes 0), otherwise "-0" goes before it
 // (page.htm, page-0.htm, page-1.htm, ...).

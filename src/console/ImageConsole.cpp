@@ -12,6 +12,7 @@
 #include "grid/MainLayout.h"
 #include "grid/PageListView.h"
 #include "grid/RowStore.h"
+#include "pageops/BackupCopy.h"
 #include "pageops/FileTests.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
@@ -507,21 +508,43 @@ void ImageConsole::copyToClipboard() {
 void ImageConsole::deleteImage(const QString& path) {
     if (path.isEmpty())
         return;
+    const QString view = viewFolder();
+    const QString backup = m_setup.folders->backupFolder;
+    // Without a backup folder of its own the image goes to the desktop Trash.
+    const bool toTrash = backup.isEmpty() || util::UpperAscii(backup) == util::UpperAscii(view);
     const settings::SettingsStore& store = *m_setup.store;
     if (store.readFlag(keys::QueryDelete, -1)) {
-        const platform::Answer answer = platform::messageBox(
-            m_setup.form, QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除していいですか？"),
-            platform::Buttons::YesNo, platform::Icon::Question);
+        const platform::Answer answer =
+            platform::messageBox(m_setup.form,
+                                 QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除していいですか？") +
+                                     (toTrash ? pageops::trashNote() : QString()),
+                                 platform::Buttons::YesNo, platform::Icon::Question);
         if (answer != platform::Answer::Yes)
             return;
     }
-    const QString view = viewFolder();
-    const QString backup = m_setup.folders->backupFolder;
-    if (!backup.isEmpty() && util::FolderExists(backup) && util::UpperAscii(backup) != util::UpperAscii(view)) {
-        const QString copy = util::JoinPath(backup, util::FileNameOf(path));
-        if (!platform::copyFile(path, copy)) {
-            // Without its backup copy the image is kept.
-            platform::messageBox(m_setup.form, copy + QStringLiteral(" にコピーできませんでした。"));
+    if (!toTrash && !util::FolderExists(backup)) {
+        // A backup folder that is gone keeps no copy: the image stays.
+        platform::messageBox(m_setup.form,
+                             QStringLiteral("バックアップ用フォルダー「") + backup +
+                                 QStringLiteral("」が見つかりません。\nオプション設定で正しく設定し直して下さい。"));
+        return;
+    }
+    const auto folderAttributes = platform::fileAttributes(util::ParentFolder(path));
+    if (folderAttributes && (*folderAttributes & platform::AttrReadOnly)) {
+        platform::messageBox(m_setup.form, QStringLiteral("画像ファイル『") + path +
+                                               QStringLiteral("』 を削除できませんでした。\nフォルダー「") +
+                                               util::ParentFolder(path) + QStringLiteral("」は読み取り専用です。"));
+        return;
+    }
+    const QString viewPrefix = view.endsWith(u'\\') ? view : view + u'\\';
+    const bool inView = !view.isEmpty() && path.toLower().startsWith(viewPrefix.toLower());
+    if (!toTrash) {
+        // Images of the view folder keep their subfolder in the backup folder (cache2\banner.png),
+        // and a different image of the same name already there is kept.
+        const pageops::BackupResult copy =
+            pageops::backupFile(path, backup, inView ? path.mid(viewPrefix.size()) : util::FileNameOf(path));
+        if (!copy.ok) {
+            platform::messageBox(m_setup.form, pageops::backupFailedText(path, copy));
             return;
         }
     }
@@ -531,10 +554,20 @@ void ImageConsole::deleteImage(const QString& path) {
         setTag(m_setup.PICVIW, QString());
         m_picture = QImage();
     }
-    util::RemoveFile(path);
-    if (util::FileExists(path))
-        return; // still there: the image list keeps its entry
-    if (!path.toLower().startsWith(view.toLower()) || view.isEmpty())
+    bool gone = toTrash && platform::moveToTrash(path);
+    if (!gone && toTrash &&
+        platform::messageBox(m_setup.form, pageops::trashRefusedQuestion(path, platform::lastErrorText()),
+                             platform::Buttons::YesNo, platform::Icon::Question, 1) != platform::Answer::Yes)
+        return;
+    if (!gone)
+        util::RemoveFile(path);
+    if (util::FileExists(path)) {
+        // Still there: the image list keeps its entry.
+        platform::messageBox(m_setup.form,
+                             QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除できませんでした。"));
+        return;
+    }
+    if (!inView)
         return;
     QString relative = path.mid(view.size());
     if (!relative.startsWith(u'\\'))

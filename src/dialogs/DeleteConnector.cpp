@@ -112,6 +112,10 @@ bool DeleteConnector::warnOkCancel(const QString& text) {
            platform::Answer::Ok;
 }
 
+bool DeleteConnector::isLocalCopy(const QString& relativePath) const {
+    return m_setup.isLocalCopy && m_setup.isLocalCopy(relativePath);
+}
+
 void DeleteConnector::clearSelection() {
     if (!m_setup.GRIDDISP)
         return;

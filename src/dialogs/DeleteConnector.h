@@ -20,6 +20,7 @@
 //   del.setSourceFolder = [this](const QString& f) { m_console->setSourceFolder(f); };
 //   del.rebuildTreeFlags = [this] { presentation::ComputeTreeFlags(GRIDDISP->rec(), m_texts.catalogue); };
 //   del.catalogueChanged = [this] { m_console->catalogueChanged(); };
+//   del.isLocalCopy = [this](const QString& r) { return m_display && m_display->isLocalCopy(r); };
 //   m_delete = std::make_unique<dialogs::DeleteConnector>(std::move(del));
 //
 // Without the image console the `del.console` and `del.setSourceFolder` lines are left out: the
@@ -77,6 +78,8 @@ struct DeleteSetup {
     std::function<void()> rebuildTreeFlags{};
     // Optional: called after a delete or erase changed the catalogue's lists.
     std::function<void()> catalogueChanged{};
+    // Optional: true for a relative path that is a local copy recorded by the display.
+    std::function<bool(const QString&)> isLocalCopy{};
 };
 
 class DeleteConnector : public QObject, public pageops::DeleteUi {
@@ -105,6 +108,7 @@ public:
     int catalogueRowOf(int row) const override;
     bool askYesNo(const QString& text, bool noByDefault) override;
     bool warnOkCancel(const QString& text) override;
+    bool isLocalCopy(const QString& relativePath) const override;
     void clearSelection() override;
     void listRowsErased(const QString& eraseMarks) override;
     void goRowRefresh(int row) override;

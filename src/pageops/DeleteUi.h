@@ -26,6 +26,10 @@ public:
     // A warning with OK and Cancel buttons, Cancel as default; true for OK.
     virtual bool warnOkCancel(const QString& text) = 0;
 
+    // True for a page the display wrote as a local copy and recorded in its display state
+    // (`relativePath` as the list gives it, "Local_page.htm" or "cache3\Local_page.htm").
+    virtual bool isLocalCopy(const QString& relativePath) const { return false; }
+
     virtual void clearSelection() {}
     // The catalogue lost the rows marked "1" in `eraseMarks` (one character per list row, the
     // list as it was): the list's row store is brought in line with the catalogue and its tree

@@ -4,6 +4,7 @@
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
 #include "pageops/EditList.h"
+#include "pageops/FileTests.h"
 #include "pageops/PageText.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -417,7 +418,9 @@ void EditCommands::writeTitleElement(const QString& path, const QString& title) 
 void EditCommands::renameShortcut(const QString& oldTitle, const QString& newTitle, const QString& address,
                                   bool hasFile) {
     const QString folder = m_folders.historyFolder;
-    if (folder.isEmpty() || oldTitle.isEmpty())
+    // Both titles become file names in the history folder: one holding a separator or a pattern
+    // character would reach or match files outside the one shortcut, so nothing is renamed.
+    if (folder.isEmpty() || !plainFileName(oldTitle) || !plainFileName(newTitle))
         return;
     QString found = util::JoinPath(folder, oldTitle + QStringLiteral(".URL"));
     if (!platform::findEntry(found)) {

@@ -26,6 +26,15 @@ QString numberedName(const QString& name, const QString& mark, int number) {
     return name.left(dot) + mark + digits + name.mid(dot);
 }
 
+bool plainFileName(const QString& name) {
+    for (QChar c : name) {
+        if (c == u'*' || c == u'?' || c == u'\\' || c == u'/' || c == u':' || c == u'"' || c == u'<' || c == u'>' ||
+            c == u'|' || c.unicode() < 32)
+            return false;
+    }
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
 QString safeFileName(const QString& name) {
     QString out = name;
     for (QChar& c : out) {

@@ -3,7 +3,9 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
+#include "pageops/BackupCopy.h"
 #include "pageops/DeleteUi.h"
+#include "pageops/FileTests.h"
 #include "pageops/ImageQuestions.h"
 #include "pageops/ReferenceScanner.h"
 #include "platform/FileSystem.h"
@@ -27,16 +29,6 @@ inline constexpr QChar LockMark = QChar(17);
 inline constexpr QChar Erase = u'1';
 inline constexpr QChar Keep = u' ';
 const QString VoicedMark = QStringLiteral("ﾞ");
-
-// A name the shell could take as a pattern or a path: such a title names no shortcut.
-bool unsafeFileName(const QString& name) {
-    for (QChar c : name) {
-        if (c == u'*' || c == u'?' || c == u'\\' || c == u'/' || c == u':' || c == u'"' || c == u'<' || c == u'>' ||
-            c == u'|' || c.unicode() < 32)
-            return true;
-    }
-    return name.isEmpty() || name.contains(QLatin1String(".."));
-}
 
 // Removes every element whose index is marked, keeping the size with `fill` at the end.
 template <typename List, typename Value> void removeMarked(List& list, const std::vector<bool>& removed, Value fill) {
@@ -88,26 +80,51 @@ QString PageDeleter::relativePathOfRow(int catalogueRow, const QString& fileName
     return relative.isEmpty() ? fileName : relative;
 }
 
-bool PageDeleter::backupCopy(const QString& source, const QString& target) {
-    // An image of a cache subfolder goes into the same subfolder of the backup folder, which is
-    // made when it is missing, every level of it (Content.IE5\8XK2JQ1A is two).
-    // Only levels below the backup folder are made; a missing backup folder fails the copy.
-    const QString& backup = m_folders.backupFolder;
-    const QString below = backup.endsWith(u'\\') ? backup : backup + u'\\';
-    QStringList missing;
-    for (QString folder = util::ParentFolder(target);
-         folder.startsWith(below, Qt::CaseInsensitive) && !util::FolderExists(folder) && !missing.contains(folder);
-         folder = util::ParentFolder(folder))
-        missing.prepend(folder);
-    for (const QString& folder : missing)
-        platform::createFolder(folder);
-    if (platform::copyFile(source, target))
-        return true;
-    m_ui.setBusyPointer(false);
-    m_ui.message(
-        QStringLiteral("バックアップ用のコピーができませんでした（フォルダーや空き容量を確認して下さい）。\n「") +
-        source + QStringLiteral("」\n→「") + target + QStringLiteral("」\n削除を中止しました。"));
-    return false;
+bool PageDeleter::folderReadOnly(const QString& path) {
+    const auto attributes = platform::fileAttributes(util::ParentFolder(path));
+    return attributes && (*attributes & platform::AttrReadOnly);
+}
+
+PageDeleter::Removal PageDeleter::removeKeepingCopy(const QString& path, const QString& relative, Keeping keeping) {
+    if (folderReadOnly(path)) {
+        m_notDeleted.append(path);
+        m_readOnlyFolder = util::ParentFolder(path);
+        return Removal::Kept;
+    }
+    if (keeping == Keeping::Backup) {
+        const BackupResult copy = backupFile(path, m_folders.backupFolder, relative);
+        if (!copy.ok) {
+            m_ui.setBusyPointer(false);
+            m_ui.message(backupFailedText(path, copy));
+            return Removal::Stopped;
+        }
+    } else if (keeping == Keeping::Trash) {
+        if (platform::moveToTrash(path))
+            return Removal::Done;
+        m_ui.setBusyPointer(false);
+        const bool forGood = m_ui.askYesNo(trashRefusedQuestion(path, platform::lastErrorText()), true);
+        m_ui.setBusyPointer(true);
+        if (!forGood)
+            return Removal::Kept;
+    }
+    util::RemoveFile(path);
+    if (util::FileExists(path)) {
+        m_notDeleted.append(path);
+        return Removal::Kept;
+    }
+    return Removal::Done;
+}
+
+void PageDeleter::reportNotDeleted(int deleted) {
+    if (m_notDeleted.isEmpty())
+        return;
+    QString text = deleted == 0 ? QStringLiteral("選択されたファイルは、一つも削除できませんでした。")
+                                : QStringLiteral("削除できなかったファイルが ") + QString::number(m_notDeleted.size()) +
+                                      QStringLiteral(" 個あります。");
+    text += QStringLiteral("\n『 ") + m_notDeleted.first() + QStringLiteral(" 』");
+    if (!m_readOnlyFolder.isEmpty())
+        text += QStringLiteral("\nフォルダー「") + m_readOnlyFolder + QStringLiteral("」は読み取り専用です。");
+    m_ui.message(text);
 }
 
 void PageDeleter::removeImageEntry(const QString& entry) {
@@ -166,13 +183,13 @@ QSet<QString> PageDeleter::sharedSubfolderFiles(const QStringList& entries, cons
 void PageDeleter::deleteHistoryShortcut(const QString& title, const QString& address) {
     // The title becomes part of a file name: one that holds a pattern character or a separator
     // would match or reach other files, so it names no shortcut.
-    if (m_folders.historyFolder.isEmpty() || unsafeFileName(title))
+    if (m_folders.historyFolder.isEmpty() || !plainFileName(title))
         return;
     QString shortcut = util::JoinPath(m_folders.historyFolder, title + QStringLiteral(".URL"));
     if (!util::FileExists(shortcut)) {
         const qsizetype slash = address.indexOf(u'/');
         const QString host = slash < 0 ? address : address.left(slash);
-        if (unsafeFileName(host))
+        if (!plainFileName(host))
             return;
         shortcut =
             util::JoinPath(m_folders.historyFolder, title + QStringLiteral(" (") + host + QStringLiteral(").URL"));
@@ -204,12 +221,18 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
     modes.askDoubtful = askDoubtful;
     const bool htmlOnly = modes.htmlOnly;
     const QString& view = m_folders.viewFolder;
+    // Without a backup folder of its own the files go to the desktop Trash, so that no delete is
+    // beyond recall.
     const bool noBackup = backup.isEmpty() || util::UpperAscii(backup) == util::UpperAscii(view);
+    const Keeping keeping = noBackup ? Keeping::Trash : Keeping::Backup;
 
     if (m_queryDelete) {
-        const QString what = htmlOnly ? QStringLiteral("選択された HTMLファイル")
-                                      : QStringLiteral("選択されたホームページと、そこで表示される画像ファイル");
-        if (!m_ui.askYesNo(what + QStringLiteral("を削除していいですか？"), false))
+        QString what = htmlOnly ? QStringLiteral("選択された HTMLファイル")
+                                : QStringLiteral("選択されたホームページと、そこで表示される画像ファイル");
+        what += QStringLiteral("を削除していいですか？");
+        if (noBackup)
+            what += trashNote();
+        if (!m_ui.askYesNo(what, false))
             return;
     }
     m_ui.clearConsole();
@@ -220,8 +243,12 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
     QString marks(rows, Keep);
     m_ui.setBusyPointer(true);
     EntryList& copyList = m_scanner.lists().copyList;
+    m_notDeleted.clear();
+    m_readOnlyFolder.clear();
+    int deleted = 0;
+    bool stopped = false;
 
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < rows && !stopped; ++row) {
         if (!m_ui.isSelected(row))
             continue;
         marks[row] = Erase;
@@ -229,7 +256,8 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
         if (fileName.isEmpty())
             continue;
         const int catalogueRow = m_ui.catalogueRowOf(row);
-        const QString page = util::JoinPath(view, relativePathOfRow(catalogueRow, fileName));
+        const QString relative = relativePathOfRow(catalogueRow, fileName);
+        const QString page = util::JoinPath(view, relative);
         if (!util::FileExists(page))
             continue;
         const QString& states = m_texts.catalogue.states;
@@ -240,7 +268,10 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
             marks[row] = Keep;
             continue;
         }
-        const bool local = fileName.startsWith(QLatin1String("local_"), Qt::CaseInsensitive);
+        // Only a copy the display made itself goes without a copy kept: a page of the user's
+        // that merely begins with "local_" is backed up like any other.
+        const bool local = fileName.startsWith(QLatin1String("local_"), Qt::CaseInsensitive) &&
+                           m_ui.isLocalCopy(relative.startsWith(u'\\') ? relative.mid(1) : relative);
         if (local) {
             copyList.reset();
             m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + page + u']', 1);
@@ -262,19 +293,21 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
                 marks[row] = Keep;
                 continue;
             }
-            // A page of a subfolder of saved pages keeps its subfolder in the backup folder:
-            // such pages often share one name (source.html, index.html), and one backup copy
-            // must not replace another.
-            const QString relative = relativePathOfRow(catalogueRow, fileName);
-            const QString kept = m_folders.cacheView ? fileName : relative;
-            if (!noBackup && !backupCopy(page, util::JoinPath(backup, kept)))
-                return;
         }
-        util::RemoveFile(page);
-        if (util::FileExists(page)) {
+        switch (removeKeepingCopy(page, relative, local ? Keeping::Nothing : keeping)) {
+        case Removal::Done:
+            ++deleted;
+            break;
+        case Removal::Kept:
             marks[row] = Keep;
             m_ui.beep();
             m_ui.addConsoleLine(QStringLiteral("削除できません: ") + page, 8);
+            break;
+        case Removal::Stopped:
+            // The page and its row stay; rows whose files are gone already leave the list below.
+            marks[row] = Keep;
+            stopped = true;
+            continue;
         }
         if (!htmlOnly) {
             // A copy of the list: the entries stay what the scan found while files go.
@@ -288,17 +321,26 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
                     m_ui.addConsoleLine(QStringLiteral("　　… 他のページも参照しているため残しました: ") + entry, 2);
                     continue;
                 }
-                if (!noBackup && !backupCopy(image, util::JoinPath(backup, entry)))
-                    return;
-                util::RemoveFile(image);
+                const Removal removal = removeKeepingCopy(image, entry, keeping);
+                if (removal == Removal::Stopped) {
+                    // The page's file went before its image's copy failed: its row goes too.
+                    if (util::FileExists(page))
+                        marks[row] = Keep;
+                    stopped = true;
+                    break;
+                }
                 // An image that could not be deleted stays listed, so pages still find it.
-                if (!util::FileExists(image))
+                if (removal == Removal::Done) {
                     removeImageEntry(entry);
+                    ++deleted;
+                }
             }
         }
         m_ui.processEvents();
     }
     EraseRows(marks, true);
+    if (!stopped)
+        reportNotDeleted(deleted);
 }
 
 void PageDeleter::EraseFromList() {

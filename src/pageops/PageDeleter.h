@@ -1,11 +1,14 @@
 #pragma once
 
-// Deleting pages: the selected pages are copied into the backup folder and deleted from the view
-// folder together with the images they show (found by the listing scan of ReferenceScanner, with
-// doubtful images put to the user with the word "削除"), and their rows are taken out of the list
-// and the catalogue. A locked row is asked about, a page that is one numbered version ("～01") of
-// another page is warned about (they may share images), and a generated image-list page is
-// deleted without images. The HTML-only delete keeps every image.
+// Deleting pages: the selected pages are copied into the backup folder (BackupCopy.h) and deleted
+// from the view folder together with the images they show (found by the listing scan of
+// ReferenceScanner, with doubtful images put to the user with the word "削除"), and their rows are
+// taken out of the list and the catalogue. Without a backup folder the files go to the desktop
+// Trash instead; only the display's own local copies are deleted without either. A locked row is
+// asked about, a page that is one numbered version ("～01") of another page is warned about (they
+// may share images), and a generated image-list page is deleted without images. The HTML-only
+// delete keeps every image. A failed backup copy ends the delete, keeping that file and its row;
+// files of a read-only folder are left alone and named in a message at the end.
 //
 // Erase rows takes rows out of the list and the catalogue: their title cache records get the
 // title DEL (file still there) or go, their URL list records go (or get the title DEL when the
@@ -20,6 +23,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace catalogue {
 struct CatalogueTexts;
@@ -56,7 +60,17 @@ public:
 
 private:
     QString relativePathOfRow(int catalogueRow, const QString& fileName) const;
-    bool backupCopy(const QString& source, const QString& target);
+    // How a deleted file is kept: a copy in the backup folder, the file itself in the Trash, or
+    // not at all (the display's own local copies).
+    enum class Keeping { Backup, Trash, Nothing };
+    enum class Removal { Done, Kept, Stopped };
+    // A file of the view folder (`relative` to it) deleted after its copy is kept. Kept: the file
+    // is still there (a read-only folder, a refused delete, permanent deletion declined);
+    // Stopped: its backup copy failed, the message was shown and the delete ends.
+    Removal removeKeepingCopy(const QString& path, const QString& relative, Keeping keeping);
+    // The message naming the files a delete could not remove, when there are any.
+    void reportNotDeleted(int deleted);
+    static bool folderReadOnly(const QString& path);
     void removeImageEntry(const QString& entry);
     QSet<QString> sharedSubfolderFiles(const QStringList& entries, const QString& page) const;
     void deleteHistoryShortcut(const QString& title, const QString& address);
@@ -67,6 +81,8 @@ private:
     ImageQuestions& m_questions;
     DeleteUi& m_ui;
     bool m_queryDelete = true;
+    QStringList m_notDeleted; // files of the current delete that are still there
+    QString m_readOnlyFolder; // a read-only folder met by the current delete
 };
 
 } // namespace pageops

@@ -12,13 +12,17 @@
 #include "platform/TextCodec.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <dirent.h>
@@ -882,7 +886,7 @@ QList<FindEntry> findFiles(const QString& pattern)
 std::optional<FindEntry> findEntry(const QString& path)
 {
     const Resolved r = resolve(path);
-    if (!r.ok || !r.exists || r.isRoot() || r.trailingSeparator || hasWildcards(r.givenName))
+    if (!r.ok || !r.exists || r.isRoot() || r.trailingSeparator)
         return std::nullopt;
     struct stat st;
     if (stat(r.host.constData(), &st) != 0)
@@ -893,7 +897,7 @@ std::optional<FindEntry> findEntry(const QString& path)
 bool fileExists(const QString& path)
 {
     const Resolved r = resolve(path);
-    if (!r.ok || !r.exists || r.isRoot() || r.trailingSeparator || hasWildcards(r.givenName))
+    if (!r.ok || !r.exists || r.isRoot() || r.trailingSeparator)
         return false;
     if (r.plainFileListed && listingStillCurrent(r.parent, r.listingTime))
         return true;
@@ -987,14 +991,39 @@ qint64 fileLength(const QString& path)
     return qint64(st.st_size);
 }
 
-bool copyFile(const QString& from, const QString& to)
+namespace {
+thread_local QString t_lastError;
+
+void rememberError(int error)
+{
+    t_lastError = QString::fromLocal8Bit(strerror(error ? error : EIO));
+}
+
+// Makes the user's trash folder ($XDG_DATA_HOME/Trash, owner only) when it is missing: Qt
+// creates only its last level and otherwise gives up.
+void ensureHomeTrash()
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty())
+        return;
+    const QString trash = dataHome + QStringLiteral("/Trash");
+    if (QFileInfo::exists(trash) || !QDir().mkpath(trash))
+        return;
+    QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool copyFileOnce(const QString& from, const QString& to)
 {
     const Resolved source = resolve(from);
     if (!source.exists || source.isRoot())
         return false;
     const WriteTarget t = writeTarget(to);
-    if (!t.ok)
+    if (!t.ok) {
+        // The target's folder is missing or is no folder.
+        struct stat ds;
+        errno = !t.dir.isEmpty() && stat(sys(t.dir), &ds) == 0 && !S_ISDIR(ds.st_mode) ? ENOTDIR : ENOENT;
         return false;
+    }
     const int in = ::open(source.host.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
@@ -1010,6 +1039,58 @@ bool copyFile(const QString& from, const QString& to)
     }
     ::close(in);
     return ok;
+}
+
+}  // namespace
+
+bool copyFile(const QString& from, const QString& to)
+{
+    errno = 0;
+    const bool ok = copyFileOnce(from, to);
+    if (!ok)
+        rememberError(errno);
+    return ok;
+}
+
+QString lastErrorText()
+{
+    return t_lastError;
+}
+
+std::optional<QString> moveToTrash(const QString& path)
+{
+    const Resolved r = resolve(path);
+    if (!r.exists || r.isRoot() || r.trailingSeparator) {
+        rememberError(ENOENT);
+        return std::nullopt;
+    }
+    ensureHomeTrash();
+    const QString original = fromHost(r.host);
+    QFile file(original);
+    const bool ok = file.moveToTrash();
+    // The cached listings of the folder left and the Trash folder entered are read again.
+    const auto forget = [](const QByteArray& dir) { noteChange(dir, false, QByteArray(), QByteArray()); };
+    forget(r.parent);
+    if (!ok) {
+        t_lastError = file.errorString();
+        return std::nullopt;
+    }
+    if (!QFileInfo(file.fileName()).isAbsolute()) {
+        // Without a usable trash folder Qt puts the file into "files" under the current folder:
+        // it goes back where it was, and the Trash counts as refusing it.
+        const QDir here = QDir::current();
+        const QString landed = here.absoluteFilePath(file.fileName());
+        ::rename(toHost(landed).constData(), r.host.constData());
+        QFile::remove(here.absoluteFilePath(QStringLiteral("info/") + QFileInfo(landed).fileName() +
+                                            QStringLiteral(".trashinfo")));
+        here.rmdir(QStringLiteral("files"));
+        here.rmdir(QStringLiteral("info"));
+        forget(r.parent);
+        t_lastError = QStringLiteral("no usable trash folder");
+        return std::nullopt;
+    }
+    forget(toHost(QFileInfo(file.fileName()).path()));
+    return windowsPath(file.fileName());
 }
 
 bool renameFile(const QString& from, const QString& to)

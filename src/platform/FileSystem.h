@@ -48,10 +48,11 @@ enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Rem
 // sorted by name so results are repeatable.
 QList<FindEntry> findFiles(const QString& pattern);
 
-// The single entry for a path without wildcards, or nothing when it does not exist.
+// The single entry a path names, or nothing when it does not exist. "*" and "?" are taken as
+// characters of the name, never as wildcards.
 std::optional<FindEntry> findEntry(const QString& path);
 
-// Whether `path` (without wildcards) names an existing file that is not a folder. A file of a
+// Whether `path` names an existing file that is not a folder ("*" and "?" as in findEntry). A file of a
 // folder whose listing is remembered is answered from that listing once the folder's
 // modification time shows it current, without a look at the file itself.
 bool fileExists(const QString& path);
@@ -93,6 +94,12 @@ int removeAtomicWriteTemps(const QString& folder);
 // CopyFile keeps the time and attributes); atomic like writeFile. Fails onto itself or onto a
 // read-only target.
 bool copyFile(const QString& from, const QString& to);
+// The system's description of why the last copyFile or moveToTrash of this thread failed.
+QString lastErrorText();
+// Moves a file to the desktop Trash (the freedesktop.org trash of the user, or the trash folder
+// of the file's own volume), where it can be restored from. The Windows path of the file in the
+// Trash, or nothing when the Trash could not take it (see lastErrorText).
+std::optional<QString> moveToTrash(const QString& path);
 // Renames or moves; fails when the target exists in any letter case, except that the same
 // file may change the case of its name. A file moves to another host file system by copy and
 // delete.

@@ -18,12 +18,7 @@ bool FileExists(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    if (!hasWildcards(path))
-        return platform::fileExists(path);
-    for (const auto& e : platform::findFiles(path))
-        if (!e.isFolder())
-            return true;
-    return false;
+    return platform::fileExists(path);
 }
 
 bool FolderExists(const QString& path)
@@ -44,27 +39,31 @@ bool FolderExists(const QString& path)
     return false;
 }
 
+namespace {
+// Deletes one file; a failure clears its attributes and tries once more.
+void removeOne(const QString& path)
+{
+    if (!platform::deleteFile(path)) {
+        platform::clearAttributes(path);
+        platform::deleteFile(path);
+    }
+}
+}  // namespace
+
 void RemoveFile(const QString& path)
 {
-    if (!FileExists(path))
-        return;
     // Font files are never in use by this program: there is no font resource to remove
     // on this desktop, so only the file goes.
-    QStringList targets;
-    if (hasWildcards(path)) {
-        const QString folder = ParentFolder(path);
-        for (const auto& e : platform::findFiles(path))
-            if (!e.isFolder())
-                targets << JoinPath(folder, e.name);
-    } else {
-        targets << path;
-    }
-    for (const QString& target : targets) {
-        if (!platform::deleteFile(target)) {
-            platform::clearAttributes(target);
-            platform::deleteFile(target);
-        }
-    }
+    if (FileExists(path))
+        removeOne(path);
+}
+
+void RemoveMatchingFiles(const QString& pattern)
+{
+    const QString folder = ParentFolder(pattern);
+    for (const auto& e : platform::findFiles(pattern))
+        if (!e.isFolder())
+            removeOne(JoinPath(folder, e.name));
 }
 
 QString ProgramFolder()

@@ -54,12 +54,18 @@ QString iniValue(const QString& host, const QString& key)
 class ListFormTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_home;
+
 private slots:
     void initTestCase()
     {
         platform::setMessageBoxTestMode(true);
         qputenv("WINDIR", "C:\\WINDOWS");
         qputenv("QUILB_SHELL_LOG", QFile::encodeName(QDir::tempPath() + "/quilb-test-shell.log"));
+        // Deletes without a backup folder go to the Trash: the test's own, never the user's.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path() + "/.local/share"));
     }
 
     void menuBarHoldsEveryCaption()
@@ -424,6 +430,7 @@ private slots:
         platform::setNextAnswers({platform::Answer::Yes});
         form.action("MENUDHTM")->trigger();  // delete the HTML file only
         QCOMPARE(g.RowCount, rows - 1);
+        QVERIFY(QFile::exists(m_home.path() + "/.local/share/Trash/files/" + file)); // no backup folder set
         qputenv("QUILB_SHELL_LOG", QFile::encodeName(QDir::tempPath() + "/quilb-test-shell.log"));
         QVERIFY(form.queryUnload());
     }

@@ -183,6 +183,34 @@ TEST_F(PageDisplayTest, SeveralPagesOfOneLevelGoIntoAnEscapedListPage) {
     EXPECT_TRUE(exists(inView(QStringLiteral("Lumtab02.HTM"))));
 }
 
+// A read-only view folder cannot take the list page: it is written into the temporary folder,
+// linking the pages by their full paths, and that page is the one opened.
+TEST_F(PageDisplayTest, ListPageOfAReadOnlyViewFolderGoesIntoTheTemporaryFolder) {
+    addRow(QStringLiteral("First"), QStringLiteral("host/a.htm"), QStringLiteral("a.htm"), 2);
+    addRow(QStringLiteral("Second"), QStringLiteral("host/b.htm"), QStringLiteral("b.htm"), 2);
+    writeFile("view/a.htm", "<p>a</p>");
+    writeFile("view/b.htm", "<p>b</p>");
+    select({0, 1});
+    const QString viewHost = m_dir.path() + QStringLiteral("/view");
+    QFile::setPermissions(viewHost, QFile::ReadOwner | QFile::ExeOwner);
+    platform::clearPathCache();
+
+    display().display(g);
+
+    QFile::setPermissions(viewHost, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString listPage = inTemp(QStringLiteral("Lumtab01.HTM"));
+    EXPECT_EQ(shellLog(), QStringList{listPage});
+    EXPECT_EQ(display().state().lastListPage, listPage);
+    EXPECT_FALSE(exists(inView(QStringLiteral("Lumtab01.HTM"))));
+    const QByteArray page = read(listPage);
+    for (const char* name : {"a.htm", "b.htm"}) {
+        const QByteArray href =
+            "HREF=\"" + QUrl::fromLocalFile(viewHost + u'/' + QString::fromLatin1(name)).toEncoded() + '"';
+        EXPECT_TRUE(page.contains(href)) << page.constData();
+    }
+    EXPECT_EQ(read(inTemp(QStringLiteral("HTMICO.GIF"))), QByteArray("GIF89a-icon"));
+}
+
 TEST_F(PageDisplayTest, MixedLevelsOpenTheFirstPageOfTheLowestLevel) {
     addRow(QStringLiteral("Deep"), QStringLiteral("host/a/b/c.htm"), QStringLiteral("c.htm"), 3);
     addRow(QStringLiteral("Upper"), QStringLiteral("host/a/b.htm"), QStringLiteral("b.htm"), 2);

@@ -32,6 +32,9 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 using namespace grid;
@@ -85,6 +88,7 @@ class ImageConsoleTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QTemporaryDir m_home;
     settings::SettingsStore m_store;
     catalogue::FolderState m_folders;
     catalogue::Catalogue m_catalogue;
@@ -142,6 +146,10 @@ private slots:
     void initTestCase() {
         platform::setMessageBoxTestMode(true);
         qputenv("QUILB_SHELL_LOG", QByteArray());
+        // Deletes without a backup folder go to the Trash: the test's own, never the user's.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/.local/share")));
     }
 
     void init() {
@@ -528,13 +536,67 @@ private slots:
 
     void deleteKeepsTheImageWhenItsBackupFails() {
         m_folders.backupFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/backup"));
-        QDir(m_dir->path() + QStringLiteral("/backup")).mkpath(QStringLiteral("b.gif")); // a folder in the way
+        // A file where the backup copy needs its subfolder makes the copy fail.
+        QDir(m_dir->path()).mkpath(QStringLiteral("view/sub"));
+        QFile image(m_dir->path() + QStringLiteral("/view/sub/c.gif"));
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.close();
+        QFile blocker(m_dir->path() + QStringLiteral("/backup/sub"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        platform::clearPathCache();
         m_store.writeNumber(keys::QueryDelete, 0);
         listRow(0);
-        m_image->deleteImage(view(QStringLiteral("b.gif")));
-        QCOMPARE(platform::shownMessages().size(), 1);
-        QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/view/b.gif")));
+        m_image->deleteImage(view(QStringLiteral("sub\\c.gif")));
+        const QStringList shown = platform::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first().contains(QString::fromLocal8Bit(strerror(ENOTDIR))));
+        QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/view/sub/c.gif")));
         QCOMPARE(m_scan.imageList.size(), 2);
+    }
+
+    void deleteWithoutBackupFolderMovesTheImageToTheTrash() {
+        listRow(0);
+        const QString a = view(QStringLiteral("a.gif"));
+        platform::setNextAnswers({platform::Answer::Yes});
+        m_image->deleteImage(a);
+        QCOMPARE(platform::shownMessages(),
+                 QStringList{QStringLiteral("画像ファイル『") + a + QStringLiteral("』 を削除していいですか？") +
+                             QStringLiteral("\n\n※ バックアップ用フォルダーが設定されていないので、削除するファイル"
+                                            "は「ごみ箱」に移します。")});
+        QVERIFY(!QFile::exists(m_dir->path() + QStringLiteral("/view/a.gif")));
+        QVERIFY(QFile::exists(m_home.path() + QStringLiteral("/.local/share/Trash/files/a.gif")));
+        QCOMPARE(m_scan.imageList.paths(), QStringList{QStringLiteral("\\b.gif")});
+    }
+
+    // Three different images of one name deleted one after the other leave three backups, each
+    // under the image's own subfolder or numbered beside the one already there.
+    void deletedImagesOfOneNameKeepTheirOwnBackups() {
+        m_folders.backupFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/backup"));
+        m_store.writeNumber(keys::QueryDelete, 0);
+        const QList<QPair<QString, QByteArray>> images{{QStringLiteral("cache1/banner.png"), "one"},
+                                                       {QStringLiteral("cache2/banner.png"), "two"},
+                                                       {QStringLiteral("cache1/banner.png"), "three"}};
+        for (const auto& [relative, bytes] : images) {
+            QDir(m_dir->path()).mkpath(QStringLiteral("view/") + relative.section(u'/', 0, 0));
+            QFile f(m_dir->path() + QStringLiteral("/view/") + relative);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            platform::clearPathCache();
+            m_image->deleteImage(view(QString(relative).replace(u'/', u'\\')));
+            QVERIFY(!f.exists());
+        }
+        const QString backup = m_dir->path() + QStringLiteral("/backup/");
+        const QList<QPair<QString, QByteArray>> kept{{QStringLiteral("cache1/banner.png"), "one"},
+                                                     {QStringLiteral("cache2/banner.png"), "two"},
+                                                     {QStringLiteral("cache1/banner～01.png"), "three"}};
+        for (const auto& [relative, bytes] : kept) {
+            QFile f(backup + relative);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(relative));
+            QCOMPARE(f.readAll(), bytes);
+        }
+        QVERIFY(platform::shownMessages().isEmpty());
     }
 
     void copyToTheDestination() {

@@ -415,6 +415,29 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.path() + QStringLiteral("/history/Old Title (2).URL")));
     }
 
+    // A title read from a page may hold separators; the shortcut that its name would reach lies
+    // outside the history folder or in a folder below it, and stays where it is.
+    void titleWithSeparatorsMovesNoShortcut_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shortcut"); // host path below the temporary folder
+        QTest::newRow("backslash") << QStringLiteral("sub\\p") << QStringLiteral("history/sub/p.URL");
+        QTest::newRow("slash") << QStringLiteral("sub/p") << QStringLiteral("history/sub/p.URL");
+        QTest::newRow("parent") << QStringLiteral("..\\outside") << QStringLiteral("outside.URL");
+    }
+    void titleWithSeparatorsMovesNoShortcut() {
+        QFETCH(QString, title);
+        QFETCH(QString, shortcut);
+        build({{title, QStringLiteral("host/p.htm"), QStringLiteral("p.htm")}});
+        writeHost(m_dir.path() + u'/' + shortcut, "[InternetShortcut]\r\nURL=http://host/p.htm\r\n");
+        platform::clearPathCache();
+        cursor(0, 0);
+        run(QStringLiteral("MENUREN"), {QStringLiteral("New")});
+        QCOMPARE(listRow(0).value(0), QStringLiteral("New"));
+        QVERIFY(QFile::exists(m_dir.path() + u'/' + shortcut));
+        QVERIFY(!QFile::exists(m_dir.path() + QStringLiteral("/history/New.URL")));
+        QFile::remove(m_dir.path() + u'/' + shortcut);
+    }
+
     void titleRoundTripThroughThePage_data() {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("element");

@@ -9,6 +9,9 @@
 
 #include <QPair>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace pageops;
 using namespace pageops::test;
 
@@ -61,6 +64,7 @@ public:
         rows = kept;
     }
     void goRowRefresh(int row) override { cursor = row; }
+    bool isLocalCopy(const QString& relative) const override { return localCopies.contains(relative); }
     void showFolderSummary() override { lines.append(QStringLiteral("summary")); }
 
     QList<ListRow> rows;
@@ -74,6 +78,7 @@ public:
     QStringList warnings;
     QList<bool> yesNo;
     QList<bool> okCancel;
+    QStringList localCopies;
     int beeps = 0;
 };
 
@@ -89,7 +94,7 @@ protected:
     }
     // A row of the list and the catalogue; a file name with bytes makes its page in the view folder.
     void addRow(const QString& title, const QString& address, const QString& file, const QByteArray& bytes = {},
-                QChar state = sep::StatePage) {
+                QChar state = sep::StatePage, const QString& subfolder = QString()) {
         const int row = int(deleterUi.rows.size());
         deleterUi.rows.append({title, address, file});
         catalogue::Catalogue& c = texts.catalogue;
@@ -103,9 +108,9 @@ protected:
             return;
         }
         c.fileSerials.append(row);
-        scan.scanList.append(u'\\' + file, row);
+        scan.scanList.append(subfolder.isEmpty() ? u'\\' + file : subfolder + u'\\' + file, row);
         if (!bytes.isEmpty())
-            writeFile(QStringLiteral("view/") + file, bytes);
+            writeFile(QStringLiteral("view/") + (subfolder.isEmpty() ? file : subfolder + u'/' + file), bytes);
     }
     PageDeleter& deleter() {
         build();
@@ -319,26 +324,216 @@ TEST_F(PageDeleterTest, EraseFromListDeletesNoFileAndLeavesADelTitle) {
     EXPECT_EQ(texts.catalogue.rowCells(0).value(2), QStringLiteral("c.htm"));
 }
 
-TEST_F(PageDeleterTest, FailingBackupCopyEndsTheDeleteWithNoRowRemoved) {
+TEST_F(PageDeleterTest, FailingBackupEndsTheDeleteAndErasesOnlyRowsWhoseFilesWent) {
     addImage(QStringLiteral("one.gif"));
     addRow(QStringLiteral("one"), QStringLiteral("a.jp/one.htm"), QStringLiteral("one.htm"), "<img src=one.gif>");
-    addRow(QStringLiteral("two"), QStringLiteral("a.jp/two.htm"), QStringLiteral("two.htm"), "<p>two</p>");
-    // A folder where the backup copy of two.htm would go makes that copy fail.
-    QDir(m_dir.path()).mkpath(QStringLiteral("backup/two.htm"));
+    addRow(QStringLiteral("two"), QStringLiteral("a.jp/two.htm"), QStringLiteral("two.htm"), "<p>two</p>",
+           sep::StatePage, QStringLiteral("cache2"));
+    addRow(QStringLiteral("three"), QStringLiteral("a.jp/three.htm"), QStringLiteral("three.htm"), "<p>three</p>");
+    // A file where the backup folder needs the subfolder cache2 makes the copy of two.htm fail.
+    writeFile(QStringLiteral("backup/cache2"), "in the way");
+    deleterUi.selected = {0, 1, 2};
+
+    deleter().DeletePages(true, true);
+
+    ASSERT_EQ(deleterUi.messages.size(), 1);
+    const QString& message = deleterUi.messages[0];
+    EXPECT_TRUE(message.contains(inView(QStringLiteral("cache2\\two.htm")))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(strerror(ENOTDIR)))) << qPrintable(message);
+    EXPECT_FALSE(exists(inView(QStringLiteral("one.htm"))));
+    EXPECT_FALSE(exists(inView(QStringLiteral("one.gif"))));
+    EXPECT_EQ(readBack(backup(QStringLiteral("one.htm"))), QByteArray("<img src=one.gif>"));
+    EXPECT_TRUE(exists(inView(QStringLiteral("cache2\\two.htm"))));
+    EXPECT_TRUE(exists(inView(QStringLiteral("three.htm")))); // after the failure: untouched
+    // The row of the deleted page leaves the list and the catalogue; the others stay.
+    EXPECT_EQ(listedFiles(), QStringList({QStringLiteral("two.htm"), QStringLiteral("three.htm")}));
+    EXPECT_EQ(texts.catalogue.rowCount(), 2);
+    EXPECT_EQ(texts.catalogue.rowCells(0).value(2), QStringLiteral("two.htm"));
+    EXPECT_EQ(texts.scan.scanList.at(0).path, QStringLiteral("ﾞone.htﾞ"));
+    EXPECT_EQ(texts.scan.scanList.at(1).path, QStringLiteral("cache2\\two.htm"));
+    EXPECT_TRUE(texts.scan.imageList.isEmpty());
+}
+
+TEST_F(PageDeleterTest, FailingImageBackupKeepsTheImageButErasesTheRowOfTheDeletedPage) {
+    addImage(QStringLiteral("cache3/logo.gif"));
+    addRow(QStringLiteral("one"), QStringLiteral("a.jp/one.htm"), QStringLiteral("one.htm"),
+           "<img src=cache3/logo.gif>");
+    writeFile(QStringLiteral("backup/cache3"), "in the way");
+    deleterUi.selected = {0};
+
+    deleter().DeletePages(true, true);
+
+    ASSERT_EQ(deleterUi.messages.size(), 1);
+    EXPECT_FALSE(exists(inView(QStringLiteral("one.htm"))));
+    EXPECT_TRUE(exists(inView(QStringLiteral("cache3\\logo.gif"))));
+    EXPECT_EQ(texts.scan.imageList.size(), 1);
+    EXPECT_TRUE(deleterUi.rows.isEmpty());
+}
+
+// A name on disk that holds "*" or "?" is deleted and backed up as exactly that file.
+TEST_F(PageDeleterTest, NamesWithWildcardCharactersDeleteOnlyThemselves) {
+    const QList<QPair<QString, QString>> cases{{QStringLiteral("a*.htm"), QStringLiteral("ab.htm")},
+                                               {QStringLiteral("a?.htm"), QStringLiteral("ac.htm")}};
+    for (const auto& [named, neighbour] : cases) {
+        deleterUi.rows.clear();
+        texts.catalogue = {};
+        texts.catalogue.rowText = QString(sep::NUL);
+        scan.scanList = {};
+        m_deleter.reset();
+        m_scanner.reset();
+        addRow(QStringLiteral("star"), QString(), named, "<p>named</p>");
+        addRow(QStringLiteral("plain"), QString(), neighbour, "<p>neighbour</p>");
+        deleterUi.selected = {0};
+
+        deleter().DeletePages(true, true);
+
+        EXPECT_FALSE(exists(inView(named))) << qPrintable(named);
+        EXPECT_EQ(readBack(inView(neighbour)), QByteArray("<p>neighbour</p>"));
+        EXPECT_EQ(readBack(backup(named)), QByteArray("<p>named</p>"));
+        EXPECT_FALSE(exists(backup(neighbour)));
+        EXPECT_EQ(listedFiles(), QStringList{neighbour});
+    }
+}
+
+TEST_F(PageDeleterTest, PagesOfOneNameKeepTheirOwnBackups) {
+    addRow(QStringLiteral("d1"), QStringLiteral("a.jp/1/diary.htm"), QStringLiteral("diary.htm"), "<p>one</p>",
+           sep::StatePage, QStringLiteral("cache1"));
+    addRow(QStringLiteral("d4"), QStringLiteral("a.jp/4/diary.htm"), QStringLiteral("diary.htm"), "<p>four</p>",
+           sep::StatePage, QStringLiteral("cache4"));
+    addRow(QStringLiteral("top"), QStringLiteral("a.jp/diary.htm"), QStringLiteral("diary.htm"), "<p>top</p>");
+    addRow(QStringLiteral("same"), QStringLiteral("a.jp/same.htm"), QStringLiteral("same.htm"), "<p>same</p>");
+    // Backups of earlier deletes: a different diary.htm stays, an identical same.htm is the copy.
+    writeFile(QStringLiteral("backup/diary.htm"), "<p>earlier</p>");
+    writeFile(QStringLiteral("backup/same.htm"), "<p>same</p>");
+    deleterUi.selected = {0, 1, 2, 3};
+
+    deleter().DeletePages(true, true);
+
+    EXPECT_TRUE(deleterUi.messages.isEmpty());
+    EXPECT_TRUE(deleterUi.rows.isEmpty());
+    const QList<QPair<QString, QByteArray>> backups{{QStringLiteral("cache1\\diary.htm"), "<p>one</p>"},
+                                                    {QStringLiteral("cache4\\diary.htm"), "<p>four</p>"},
+                                                    {QStringLiteral("diary.htm"), "<p>earlier</p>"},
+                                                    {QStringLiteral("diary～01.htm"), "<p>top</p>"},
+                                                    {QStringLiteral("same.htm"), "<p>same</p>"}};
+    for (const auto& [name, bytes] : backups)
+        EXPECT_EQ(readBack(backup(name)), bytes) << qPrintable(name);
+    EXPECT_FALSE(exists(backup(QStringLiteral("same～01.htm"))));
+}
+
+// Only a local copy the display recorded goes without a backup.
+TEST_F(PageDeleterTest, OnlyRecordedLocalCopiesSkipTheBackup) {
+    addRow(QStringLiteral("mine"), QStringLiteral("a.jp/local_notes.htm"), QStringLiteral("local_notes.htm"),
+           "<p>notes</p>");
+    addRow(QStringLiteral("copy"), QStringLiteral("a.jp/page.htm"), QStringLiteral("Local_page.htm"), "<p>copy</p>");
+    deleterUi.localCopies = {QStringLiteral("Local_page.htm")};
+    deleterUi.selected = {0, 1};
+
+    deleter().DeletePages(true, true);
+
+    EXPECT_FALSE(exists(inView(QStringLiteral("local_notes.htm"))));
+    EXPECT_FALSE(exists(inView(QStringLiteral("Local_page.htm"))));
+    EXPECT_EQ(readBack(backup(QStringLiteral("local_notes.htm"))), QByteArray("<p>notes</p>"));
+    EXPECT_FALSE(exists(backup(QStringLiteral("Local_page.htm"))));
+    EXPECT_TRUE(deleterUi.rows.isEmpty());
+}
+
+TEST_F(PageDeleterTest, ReadOnlyViewFolderDeletesNothingAndSaysSo) {
+    addImage(QStringLiteral("pic.gif"));
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"), "<img src=pic.gif>");
+    addRow(QStringLiteral("q"), QStringLiteral("a.jp/q.htm"), QStringLiteral("q.htm"), "<p>q</p>");
+    const QString viewHost = m_dir.path() + QStringLiteral("/view");
+    QFile::setPermissions(viewHost, QFile::ReadOwner | QFile::ExeOwner);
     platform::clearPathCache();
     deleterUi.selected = {0, 1};
 
     deleter().DeletePages(true, true);
 
+    QFile::setPermissions(viewHost, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_EQ(deleterUi.messages.size(), 1);
-    EXPECT_TRUE(deleterUi.messages[0].contains(QStringLiteral("two.htm")));
-    EXPECT_FALSE(exists(inView(QStringLiteral("one.htm")))); // deleted before the failure
-    EXPECT_FALSE(exists(inView(QStringLiteral("one.gif"))));
-    EXPECT_TRUE(exists(inView(QStringLiteral("two.htm"))));
-    EXPECT_EQ(deleterUi.rows.size(), 2);
-    EXPECT_EQ(texts.catalogue.rowCount(), 2);
-    EXPECT_FALSE(texts.catalogue.changed);
-    EXPECT_FALSE(deleterUi.lines.contains(QString(60, u'-')));
+    EXPECT_EQ(deleterUi.messages[0], QStringLiteral("選択されたファイルは、一つも削除できませんでした。\n『 ") +
+                                         inView(QStringLiteral("p.htm")) + QStringLiteral(" 』\nフォルダー「") +
+                                         folders.viewFolder + QStringLiteral("」は読み取り専用です。"));
+    for (const QString& name : {QStringLiteral("p.htm"), QStringLiteral("q.htm"), QStringLiteral("pic.gif")}) {
+        EXPECT_TRUE(exists(inView(name))) << qPrintable(name);
+        EXPECT_FALSE(exists(backup(name))) << qPrintable(name);
+    }
+    EXPECT_EQ(listedFiles(), QStringList({QStringLiteral("p.htm"), QStringLiteral("q.htm")}));
+    EXPECT_EQ(texts.scan.imageList.size(), 1);
+    EXPECT_GE(deleterUi.beeps, 2);
+}
+
+// Without a backup folder, pages and images go to the desktop Trash of the user.
+class PageDeleterTrashTest : public PageDeleterTest {
+protected:
+    void SetUp() override {
+        PageDeleterTest::SetUp();
+        m_home = m_dir.path() + QStringLiteral("/home");
+        QDir().mkpath(m_home);
+        m_oldHome = qgetenv("HOME");
+        m_oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", m_home.toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (m_home + QStringLiteral("/.local/share")).toLocal8Bit());
+        folders.backupFolder.clear();
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : {std::pair{"HOME", m_oldHome}, std::pair{"XDG_DATA_HOME", m_oldData}}) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    QString trashed(const QString& name) const { return m_home + QStringLiteral("/.local/share/Trash/files/") + name; }
+
+    QString m_home;
+    QByteArray m_oldHome;
+    QByteArray m_oldData;
+};
+
+TEST_F(PageDeleterTrashTest, PagesAndImagesGoToTheTrashAndTheQuestionSaysSo) {
+    addImage(QStringLiteral("cache1/pic.gif"), "GIF89a-pic");
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"), "<img src=cache1/pic.gif>");
+    deleterUi.selected = {0};
+    deleter().setQueryDelete(true);
+
+    deleter().DeletePages(true, true);
+
+    ASSERT_EQ(deleterUi.questions.size(), 1);
+    EXPECT_EQ(
+        deleterUi.questions[0].first,
+        QStringLiteral("選択されたホームページと、そこで表示される画像ファイルを削除していいですか？\n\n"
+                       "※ バックアップ用フォルダーが設定されていないので、削除するファイルは「ごみ箱」に移します。"));
+    EXPECT_FALSE(exists(inView(QStringLiteral("p.htm"))));
+    EXPECT_FALSE(exists(inView(QStringLiteral("cache1\\pic.gif"))));
+    QFile page(trashed(QStringLiteral("p.htm")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), QByteArray("<img src=cache1/pic.gif>"));
+    EXPECT_TRUE(QFile::exists(trashed(QStringLiteral("pic.gif"))));
+    EXPECT_TRUE(QFile::exists(m_home + QStringLiteral("/.local/share/Trash/info/p.htm.trashinfo")));
+    EXPECT_TRUE(deleterUi.rows.isEmpty());
+    EXPECT_TRUE(texts.scan.imageList.isEmpty());
+}
+
+TEST_F(PageDeleterTrashTest, AFileTheTrashRefusesIsDeletedForGoodOnlyWhenTheUserSaysSo) {
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"), "<p>p</p>");
+    addRow(QStringLiteral("q"), QStringLiteral("a.jp/q.htm"), QStringLiteral("q.htm"), "<p>q</p>");
+    // A file where the Trash folder must be: the Trash can take nothing.
+    writeFile(QStringLiteral("home/.local/share/Trash"), "not a folder");
+    deleterUi.selected = {0, 1};
+    deleterUi.yesNo = {false, true};
+
+    deleter().DeletePages(true, true);
+
+    ASSERT_EQ(deleterUi.questions.size(), 2);
+    EXPECT_TRUE(deleterUi.questions[0].first.startsWith(QStringLiteral("『 ") + inView(QStringLiteral("p.htm")) +
+                                                        QStringLiteral(" 』 は「ごみ箱」に移せませんでした。")));
+    EXPECT_TRUE(
+        deleterUi.questions[0].first.endsWith(QStringLiteral("元に戻せなくなりますが、完全に削除していいですか？")));
+    EXPECT_TRUE(deleterUi.questions[0].second); // No is the default
+    EXPECT_TRUE(exists(inView(QStringLiteral("p.htm"))));
+    EXPECT_FALSE(exists(inView(QStringLiteral("q.htm"))));
+    EXPECT_EQ(listedFiles(), QStringList{QStringLiteral("p.htm")});
 }
 
 TEST(PageDeleterNames, ImageListNamesAndNumberedVersions) {
@@ -392,19 +587,27 @@ TEST(DeleteConnectorRows, ErasedRowsLeaveTheRowStoreWithTheirArrays) {
 
 namespace {
 
-// A title is part of the shortcut's name; one holding a pattern character must not match others.
-TEST_F(PageDeleterTest, TitleWithPatternCharactersDeletesNoOtherShortcut) {
+// A title is part of the shortcut's name; one holding a pattern character or a separator must
+// not match or reach other files.
+TEST_F(PageDeleterTest, TitleWithPatternOrPathCharactersDeletesNoOtherShortcut) {
     addRow(QStringLiteral("*"), QStringLiteral("x.jp/"), QString());
     addRow(QStringLiteral("?"), QStringLiteral("*"), QString());
+    // Separators would reach a shortcut below the history folder or beside it.
+    addRow(QStringLiteral("sub\\p"), QStringLiteral("y.jp/"), QString());
+    addRow(QStringLiteral("../q"), QStringLiteral("z.jp/"), QString());
     writeFile(QStringLiteral("hist/a.URL"), "[InternetShortcut]");
     writeFile(QStringLiteral("hist/b (x.jp).URL"), "[InternetShortcut]");
-    deleterUi.selected = {0, 1};
+    writeFile(QStringLiteral("hist/sub/p.URL"), "[InternetShortcut]");
+    writeFile(QStringLiteral("q.URL"), "[InternetShortcut]");
+    deleterUi.selected = {0, 1, 2, 3};
 
     deleter().DeletePages(true, true);
 
     EXPECT_TRUE(deleterUi.rows.isEmpty());
     EXPECT_TRUE(exists(hist(QStringLiteral("a.URL"))));
     EXPECT_TRUE(exists(hist(QStringLiteral("b (x.jp).URL"))));
+    EXPECT_TRUE(exists(hist(QStringLiteral("sub\\p.URL"))));
+    EXPECT_TRUE(QFile::exists(m_dir.path() + QStringLiteral("/q.URL")));
 }
 
 } // namespace
@@ -478,8 +681,8 @@ TEST_F(PageDeleterTest, APageOfTheIe5CacheGoesWithTheImageItsIndexNames) {
 
     EXPECT_FALSE(exists(inView(page)));
     EXPECT_FALSE(exists(inView(QStringLiteral("Content.IE5\\8XK2JQ1A\\logo[1].gif"))));
-    EXPECT_EQ(readBack(backup(QStringLiteral("index[1].htm"))), QByteArray("<img src=\"logo.gif\">"));
-    // The image keeps its two subfolder levels in the backup folder, made as needed.
+    // The page and its image keep their two subfolder levels in the backup folder, made as needed.
+    EXPECT_EQ(readBack(backup(page)), QByteArray("<img src=\"logo.gif\">"));
     EXPECT_EQ(readBack(backup(QStringLiteral("Content.IE5\\8XK2JQ1A\\logo[1].gif"))), QByteArray("GIF89a-logo"));
     EXPECT_TRUE(deleterUi.messages.isEmpty()) << deleterUi.messages.join(u'\n').toStdString();
     EXPECT_TRUE(deleterUi.rows.isEmpty());

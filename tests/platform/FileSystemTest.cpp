@@ -459,6 +459,41 @@ TEST_F(FileSystemTest, RenameAndDeleteFollowWindowsRules)
 
 }  // namespace
 
+// The Trash of a test home on the same file system takes files and says where each went; a
+// second file of the same name does not replace the first one there.
+TEST_F(FileSystemTest, MoveToTrashReportsWhereTheFileWent)
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    QDir().mkpath(m_c + QStringLiteral("/home"));
+    qputenv("HOME", (m_c + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (m_c + QStringLiteral("/home/.local/share")).toLocal8Bit());
+
+    put(QStringLiteral("view/a*.htm"), "first");
+    put(QStringLiteral("view/ab.htm"), "neighbour");
+    const auto first = moveToTrash(QStringLiteral("C:\\view\\a*.htm"));
+    put(QStringLiteral("view/a*.htm"), "second");
+    const auto second = moveToTrash(QStringLiteral("C:\\view\\A*.htm"));
+    const auto missing = moveToTrash(QStringLiteral("C:\\view\\none.htm"));
+
+    qputenv("HOME", oldHome);
+    if (oldData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(*first, QStringLiteral("C:\\home\\.local\\share\\Trash\\files\\a*.htm"));
+    EXPECT_TRUE(second->startsWith(QStringLiteral("C:\\home\\.local\\share\\Trash\\files\\")));
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(readFile(*first), QByteArray("first"));
+    EXPECT_EQ(readFile(*second), QByteArray("second"));
+    EXPECT_EQ(hostNames(QStringLiteral("view")), QStringList{QStringLiteral("ab.htm")});
+    EXPECT_FALSE(missing.has_value());
+    EXPECT_FALSE(lastErrorText().isEmpty());
+}
+
 TEST_F(FileSystemTest, OnlyTheTemporaryFilesOfAtomicWritesAreRemovedAsLeftovers)
 {
     const std::pair<const char*, bool> names[] = {

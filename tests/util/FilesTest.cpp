@@ -30,9 +30,8 @@ protected:
 TEST_F(FilesTest, FileAndFolderTests)
 {
     EXPECT_TRUE(FileExists("D:\\page.htm"));
-    EXPECT_TRUE(FileExists("D:\\*.htm"));
+    EXPECT_FALSE(FileExists("D:\\*.htm"));      // a name, never a pattern
     EXPECT_FALSE(FileExists("D:\\folder.x"));  // a folder is not a file
-    EXPECT_FALSE(FileExists("D:\\*.x"));       // pattern matching only folders
     EXPECT_FALSE(FileExists(""));
     EXPECT_TRUE(FolderExists("D:\\folder.X"));
     EXPECT_TRUE(FolderExists("D:\\fold*"));
@@ -56,4 +55,31 @@ TEST_F(FilesTest, RemoveFileClearsReadOnlyAndRetries)
     platform::clearPathCache();
     EXPECT_FALSE(QFile::exists(m_dir.path() + "/d/Page.HTM"));
     RemoveFile("D:\\missing.htm");  // nothing to do, no failure
+}
+
+// Names holding "*" or "?" are legal here: each stands for itself alone.
+TEST_F(FilesTest, NamesWithWildcardCharactersAreExact)
+{
+    const QString d = m_dir.path() + "/d/";
+    for (const char* name : {"a*.htm", "ab.htm", "a?.htm", "ac.htm"}) {
+        QFile f(d + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    platform::clearPathCache();
+    EXPECT_TRUE(FileExists("D:\\A*.htm"));
+    EXPECT_FALSE(FileExists("D:\\a*b.htm"));
+    RemoveFile("D:\\a*.htm");
+    RemoveFile("D:\\a?.htm");
+    RemoveFile("D:\\*.*");  // no file of that name: nothing goes
+    EXPECT_FALSE(QFile::exists(d + "a*.htm"));
+    EXPECT_FALSE(QFile::exists(d + "a?.htm"));
+    EXPECT_TRUE(QFile::exists(d + "ab.htm"));
+    EXPECT_TRUE(QFile::exists(d + "ac.htm"));
+    EXPECT_TRUE(QFile::exists(d + "Page.HTM"));
+
+    RemoveMatchingFiles("D:\\a*.htm");
+    EXPECT_FALSE(QFile::exists(d + "ab.htm"));
+    EXPECT_FALSE(QFile::exists(d + "ac.htm"));
+    EXPECT_TRUE(QFile::exists(d + "Page.HTM"));
+    EXPECT_TRUE(QDir(d + "Folder.x").exists());
 }

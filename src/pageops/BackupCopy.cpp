@@ -1,0 +1,74 @@
+#include "pageops/BackupCopy.h"
+
+#include "pageops/FileTests.h"
+#include "platform/FileSystem.h"
+#include "util/Paths.h"
+
+#include <QStringList>
+
+namespace pageops {
+
+namespace {
+
+// The relative path as the backup folder takes it: no leading separator, and only the file name
+// when the path would leave the folder.
+QString insideBackup(const QString& relative) {
+    QString path = relative;
+    while (path.startsWith(u'\\'))
+        path.remove(0, 1);
+    const QStringList parts = path.split(u'\\');
+    if (path.contains(u':') || parts.contains(QStringLiteral("..")) || parts.contains(QString()))
+        return util::FileNameOf(path);
+    return path;
+}
+
+// Makes every missing folder between `root` and the folder of `target`.
+void makeFolders(const QString& root, const QString& relativeFolder) {
+    QString folder = root;
+    for (const QString& part : relativeFolder.split(u'\\', Qt::SkipEmptyParts)) {
+        folder = util::JoinPath(folder, part);
+        if (!platform::findEntry(folder))
+            platform::createFolder(folder);
+    }
+}
+
+} // namespace
+
+BackupResult backupFile(const QString& source, const QString& backupFolder, const QString& relative) {
+    const QString inside = insideBackup(relative);
+    const qsizetype slash = inside.lastIndexOf(u'\\');
+    if (slash > 0)
+        makeFolders(backupFolder, inside.left(slash));
+    const QString plain = util::JoinPath(backupFolder, inside);
+    QString target = plain;
+    // Past 99 the numbers take more digits rather than replacing the copy numbered 99.
+    for (int n = 1; n < 100000; ++n) {
+        const auto existing = platform::findEntry(target);
+        if (!existing)
+            break;
+        if (!existing->isFolder() && filesIdentical(source, target))
+            return {true, target, {}};
+        target = numberedName(plain, QStringLiteral("～"), n);
+    }
+    if (platform::copyFile(source, target))
+        return {true, target, {}};
+    return {false, target, platform::lastErrorText()};
+}
+
+QString backupFailedText(const QString& source, const BackupResult& failed) {
+    return QStringLiteral("バックアップ用のコピーができませんでした（フォルダーや空き容量を確認して下さい）。\n「") +
+           source + QStringLiteral("」\n→「") + failed.target + QStringLiteral("」\n") + failed.error +
+           QStringLiteral("\n削除を中止しました。");
+}
+
+QString trashNote() {
+    return QStringLiteral(
+        "\n\n※ バックアップ用フォルダーが設定されていないので、削除するファイルは「ごみ箱」に移します。");
+}
+
+QString trashRefusedQuestion(const QString& path, const QString& error) {
+    return QStringLiteral("『 ") + path + QStringLiteral(" 』 は「ごみ箱」に移せませんでした。\n（") + error +
+           QStringLiteral("）\n\n元に戻せなくなりますが、完全に削除していいですか？");
+}
+
+} // namespace pageops
