@@ -152,7 +152,13 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     resize(kDesignWidth / m_core.state.twipsPerPixelX, kDesignHeight / m_core.state.twipsPerPixelY);
 }
 
-ListForm::~ListForm() = default;
+ListForm::~ListForm()
+{
+    // The child widgets outlive the controllers below them in this object: a focus change while
+    // they are torn down must not reach a controller that is already gone.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void ListForm::createControls()
 {

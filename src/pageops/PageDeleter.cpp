@@ -374,6 +374,9 @@ void PageDeleter::EraseFromList() {
 }
 
 void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) {
+    // Every erased row with a file asks whether that file still exists: answered from the
+    // folders' listings, each folder checked once, instead of one file-system call per row.
+    const platform::BulkLookup lookup;
     m_ui.clearSelection();
     int remembered = m_ui.cursorRow();
     const int listRows = std::min(m_ui.rowCount(), int(eraseMarks.size()));

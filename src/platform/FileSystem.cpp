@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/DriveMap.h"
+#include "platform/FolderNames.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
@@ -98,6 +99,7 @@ ParsedPath parse(const QString& windowsPath)
     p.letter = windowsPath[0].toUpper();
     const QStringView rest = QStringView(windowsPath).mid(2);
     p.trailingSeparator = !rest.isEmpty() && (rest.back() == u'\\' || rest.back() == u'/');
+    p.components.reserve(16);  // one allocation for the paths the program uses
     qsizetype start = 0;
     for (qsizetype i = 0; i <= rest.size(); ++i) {
         if (i < rest.size() && rest[i] != u'\\' && rest[i] != u'/')
@@ -124,8 +126,9 @@ ParsedPath parse(const QString& windowsPath)
 // through this file are applied to the entry in memory, see noteChange).
 struct Listing {
     struct timespec mtime {};
-    QHash<QString, QByteArray> byFolded;
-    QSet<QString> ambiguous;  // folded names with more than one spelling on disk
+    // Names not known to be regular files (folders, links, names of unknown type, names added
+    // by a change) are marked so: an existence test asks the file system about them.
+    FolderNames names;
 };
 
 constexpr qsizetype kMaxCachedNames = 2'000'000;
@@ -155,11 +158,11 @@ struct PathCache {
     {
         changed();
         remove(dir);
-        if (names + listing.byFolded.size() > kMaxCachedNames) {
+        if (names + listing.names.size() > kMaxCachedNames) {
             dirs.clear();
             names = 0;
         }
-        names += listing.byFolded.size();
+        names += listing.names.size();
         dirs.insert(dir, std::move(listing));
     }
     void remove(const QByteArray& dir)
@@ -167,7 +170,7 @@ struct PathCache {
         changed();
         auto it = dirs.find(dir);
         if (it != dirs.end()) {
-            names -= it->byFolded.size();
+            names -= it->names.size();
             dirs.erase(it);
         }
     }
@@ -177,7 +180,7 @@ struct PathCache {
         const QByteArray prefix = dir + '/';
         for (auto it = dirs.begin(); it != dirs.end();) {
             if (it.key() == dir || it.key().startsWith(prefix)) {
-                names -= it->byFolded.size();
+                names -= it->names.size();
                 it = dirs.erase(it);
             } else {
                 ++it;
@@ -200,7 +203,7 @@ PathCache& cache()
 struct ReaderCopy {
     quint64 epoch = 0;
     QHash<QString, QByteArray> folders;
-    QHash<QByteArray, QHash<QString, QByteArray>> names;
+    QHash<QByteArray, Listing> names;
     void clear()
     {
         folders.clear();
@@ -234,20 +237,6 @@ inline bool sameTime(const struct timespec& a, const struct timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Adds one name to a listing; of several spellings of one folded name the smallest wins, so
-// the choice does not depend on the order readdir returns.
-void addName(Listing& listing, const QString& folded, const QByteArray& bytes)
-{
-    auto it = listing.byFolded.find(folded);
-    if (it == listing.byFolded.end()) {
-        listing.byFolded.insert(folded, bytes);
-    } else {
-        listing.ambiguous.insert(folded);
-        if (bytes < *it)
-            *it = bytes;
-    }
-}
-
 bool loadListing(const QByteArray& dir, Listing* listing)
 {
     DIR* d = opendir(sys(dir));
@@ -256,15 +245,17 @@ bool loadListing(const QByteArray& dir, Listing* listing)
     struct stat st;
     if (fstat(dirfd(d), &st) == 0)
         listing->mtime = st.st_mtim;
+    std::vector<FolderNames::Name> names;
     while (const dirent* e = readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
-        const QByteArray bytes(n);
-        const QString name = fromHost(bytes);
-        addName(*listing, name.toCaseFolded(), bytes);
+        QByteArray bytes(n);
+        QString folded = fromHost(bytes).toCaseFolded();
+        names.push_back({std::move(folded), std::move(bytes), e->d_type == DT_REG});
     }
     closedir(d);
+    listing->names = FolderNames::fromNames(std::move(names));
     return true;
 }
 
@@ -280,16 +271,16 @@ QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByte
     const QString folded = name.toString().toCaseFolded();
     auto it = c.dirs.find(dir);
     if (it != c.dirs.end()) {
-        auto hit = it->byFolded.constFind(folded);
-        if (hit != it->byFolded.cend()) {
-            if (*hit == nameBytes)
+        const qsizetype hit = it->names.find(folded);
+        if (hit >= 0) {
+            if (it->names.storedAt(hit) == QByteArrayView(nameBytes))
                 return nameBytes;
             struct stat st;
-            if (it->ambiguous.contains(folded) && stat(sys(dir + '/' + nameBytes), &st) == 0)
+            if (it->names.ambiguousAt(hit) && stat(sys(dir + '/' + nameBytes), &st) == 0)
                 return nameBytes;  // several spellings on disk: the exact one wins
             struct stat ds;
             if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
-                return *hit;
+                return it->names.storedAt(hit).toByteArray();
         } else {
             // The listing is current when the folder's time has not moved: the name is not there.
             struct stat ds;
@@ -305,8 +296,9 @@ QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByte
     Listing listing;
     if (!loadListing(dir, &listing))
         return QByteArray();
-    QByteArray stored = listing.byFolded.value(folded);
-    if (!stored.isNull() && stored != nameBytes && listing.ambiguous.contains(folded)) {
+    const qsizetype hit = listing.names.find(folded);
+    QByteArray stored = hit >= 0 ? listing.names.storedAt(hit).toByteArray() : QByteArray();
+    if (!stored.isNull() && stored != nameBytes && listing.names.ambiguousAt(hit)) {
         struct stat st;
         if (stat(sys(dir + '/' + nameBytes), &st) == 0)
             stored = nameBytes;
@@ -324,6 +316,9 @@ struct Resolved {
     QByteArray name;         // the last component: stored spelling when found, else as given
     QString givenName;       // the last component as the caller spelled it
     bool trailingSeparator = false;
+    // Found in a remembered listing of the folder taken at `listingTime`, as a regular file.
+    bool plainFileListed = false;
+    struct timespec listingTime {};
     bool isRoot() const { return ok && name.isNull(); }
 };
 
@@ -351,7 +346,12 @@ bool walkComponents(const ParsedPath& p, qsizetype count, QByteArray& dir)
 // generation (a changed map resolves anew) and the folder's components as the caller spelled them.
 QString folderKey(const ParsedPath& p, qsizetype count)
 {
-    QString key = p.letter;
+    QString key;
+    qsizetype length = 16;
+    for (qsizetype i = 0; i < count; ++i)
+        length += p.components[i].size() + 1;
+    key.reserve(length);
+    key += p.letter;
     key += QString::number(driveMapGeneration());
     key += QChar(0);
     for (qsizetype i = 0; i < count; ++i) {
@@ -394,7 +394,7 @@ Resolved resolve(const ParsedPath& p)
             }
             if (auto it = c.folders.constFind(key); it != c.folders.cend()) {
                 if (auto d = c.dirs.constFind(*it); d != c.dirs.cend()) {
-                    mine.names.insert(*it, d->byFolded);
+                    mine.names.insert(*it, *d);
                     f = mine.folders.insert(key, *it);
                 }
             }
@@ -402,8 +402,11 @@ Resolved resolve(const ParsedPath& p)
         if (f != mine.folders.cend()) {
             const auto n = mine.names.constFind(*f);
             if (n != mine.names.cend()) {
-                const auto hit = n->constFind(part.toString().toCaseFolded());
-                if (hit != n->cend() && *hit == given) {
+                const QString folded = part.toString().toCaseFolded();
+                const qsizetype hit = n->names.find(folded);
+                if (hit >= 0 && n->names.storedAt(hit) == QByteArrayView(given)) {
+                    r.plainFileListed = n->names.plainFileAt(hit);
+                    r.listingTime = n->mtime;
                     r.ok = true;
                     r.parent = *f;
                     r.parentExists = true;
@@ -497,27 +500,59 @@ void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added,
     c.changed();
     if (!removed.isNull()) {
         const QString folded = fromHost(removed).toCaseFolded();
-        if (it->ambiguous.contains(folded)) {
+        const qsizetype hit = it->names.find(folded);
+        if (hit >= 0 && it->names.ambiguousAt(hit)) {
             c.remove(dir);
             return;
         }
-        auto hit = it->byFolded.find(folded);
-        if (hit != it->byFolded.end() && *hit == removed) {
-            it->byFolded.erase(hit);
+        if (hit >= 0 && it->names.storedAt(hit) == QByteArrayView(removed)) {
+            it->names.erase(hit);
             --c.names;
         }
     }
     if (!added.isNull()) {
         const QString folded = fromHost(added).toCaseFolded();
-        auto hit = it->byFolded.constFind(folded);
-        if (hit == it->byFolded.cend()) {
-            it->byFolded.insert(folded, added);
-            ++c.names;
-        } else if (*hit != added) {
-            addName(*it, folded, added);
-        }
+        const qsizetype before = it->names.size();
+        it->names.insert(folded, added, false);
+        c.names += it->names.size() - before;
     }
     it->mtime = ds.st_mtim;
+}
+
+// The folders whose listings a BulkLookup on this thread has found current, valid while no
+// change is made through this file (the cache's epoch stays).
+struct TrustedListings {
+    int scopes = 0;
+    quint64 epoch = 0;
+    QSet<QByteArray> folders;
+};
+
+TrustedListings& trustedListings()
+{
+    thread_local TrustedListings t;
+    return t;
+}
+
+// Whether the listing of `dir` taken at `listingTime` still describes the folder: its
+// modification time has not moved. Inside a BulkLookup a folder is asked once.
+bool listingStillCurrent(const QByteArray& dir, const struct timespec& listingTime)
+{
+    TrustedListings& trusted = trustedListings();
+    const quint64 epoch = cache().epoch.load(std::memory_order_acquire);
+    if (trusted.scopes > 0) {
+        if (trusted.epoch != epoch) {
+            trusted.folders.clear();
+            trusted.epoch = epoch;
+        }
+        if (trusted.folders.contains(dir))
+            return true;
+    }
+    struct stat ds;
+    if (stat(sys(dir), &ds) != 0 || !sameTime(ds.st_mtim, listingTime))
+        return false;
+    if (trusted.scopes > 0)
+        trusted.folders.insert(dir);
+    return true;
 }
 
 QByteArray lastComponent(const QByteArray& hostPath) { return hostPath.mid(hostPath.lastIndexOf('/') + 1); }
@@ -810,6 +845,7 @@ QList<FindEntry> findFiles(const QString& pattern)
     const bool all = tokens == QStringView(everything + 2, 1) || tokens == QStringView(everything, 3);
     std::vector<char> scratch;
     std::vector<std::pair<QString, FindEntry>> found;
+    std::vector<FolderNames::Name> names;
     while (const dirent* e = readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
@@ -817,7 +853,7 @@ QList<FindEntry> findFiles(const QString& pattern)
         const QByteArray bytes(n);
         const QString name = fromHost(bytes);
         QString folded = name.toCaseFolded();
-        addName(listing, folded, bytes);
+        names.push_back({folded, bytes, e->d_type == DT_REG});
         if (!all && !matches(tokens, folded, scratch))
             continue;
         struct stat st;
@@ -832,6 +868,7 @@ QList<FindEntry> findFiles(const QString& pattern)
         found.emplace_back(std::move(folded), std::move(entry));
     }
     closedir(d);
+    listing.names = FolderNames::fromNames(std::move(names));
     {
         ChangeLock lock(cache());
         cache().store(folder.host, std::move(listing));
@@ -855,6 +892,26 @@ std::optional<FindEntry> findEntry(const QString& path)
     if (stat(r.host.constData(), &st) != 0)
         return std::nullopt;
     return entryOf(fromHost(r.name), st);
+}
+
+bool fileExists(const QString& path)
+{
+    const Resolved r = resolve(path);
+    if (!r.ok || !r.exists || r.isRoot() || r.trailingSeparator)
+        return false;
+    if (r.plainFileListed && listingStillCurrent(r.parent, r.listingTime))
+        return true;
+    struct stat st;
+    return stat(r.host.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+BulkLookup::BulkLookup() { ++trustedListings().scopes; }
+
+BulkLookup::~BulkLookup()
+{
+    TrustedListings& trusted = trustedListings();
+    if (--trusted.scopes == 0)
+        trusted.folders.clear();
 }
 
 DriveType driveType(const QString& rootPath)

@@ -52,6 +52,23 @@ QList<FindEntry> findFiles(const QString& pattern);
 // characters of the name, never as wildcards.
 std::optional<FindEntry> findEntry(const QString& path);
 
+// Whether `path` names an existing file that is not a folder ("*" and "?" as in findEntry). A file of a
+// folder whose listing is remembered is answered from that listing once the folder's
+// modification time shows it current, without a look at the file itself.
+bool fileExists(const QString& path);
+
+// While one is alive on a thread, fileExists() on that thread asks each folder for its
+// modification time once and then trusts its remembered listing, so that testing thousands of
+// names in a few folders costs no system call per name. Meant for one operation that tests
+// many names at once; any change made through these functions ends the trust.
+class BulkLookup {
+public:
+    BulkLookup();
+    ~BulkLookup();
+    BulkLookup(const BulkLookup&) = delete;
+    BulkLookup& operator=(const BulkLookup&) = delete;
+};
+
 DriveType driveType(const QString& rootPath);           // "C:\" or "C:"
 std::optional<quint64> freeSpace(const QString& path);  // bytes free on the path's drive
 

@@ -18,8 +18,7 @@ bool FileExists(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const auto entry = platform::findEntry(path);
-    return entry && !entry->isFolder();
+    return platform::fileExists(path);
 }
 
 bool FolderExists(const QString& path)

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 #include <fcntl.h>
@@ -160,6 +161,46 @@ TEST_F(FileSystemTest, CachedListingsFollowChanges)
     EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\A.htm")), QByteArray("upper"));
     EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\a.htm")), QByteArray("lower"));
     EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\a.HTM")), QByteArray("upper"));
+}
+
+TEST_F(FileSystemTest, FileExistsAnswersFilesOnlyAndFollowsChanges)
+{
+    put(QStringLiteral("Cache1/page.htm"));
+    put(QStringLiteral("Cache1/Gone.htm"));
+    put(QStringLiteral("Cache1/Sub/inner.htm"));
+    ASSERT_EQ(::symlink("Sub", QFile::encodeName(m_c + QStringLiteral("/Cache1/folderlink")).constData()), 0);
+    ASSERT_EQ(::symlink("page.htm", QFile::encodeName(m_c + QStringLiteral("/Cache1/filelink")).constData()), 0);
+    ASSERT_EQ(findFiles(QStringLiteral("C:\\cache1\\*.*")).size(), 5);  // the folder's listing is remembered
+    ASSERT_EQ(::unlink(QFile::encodeName(m_c + QStringLiteral("/Cache1/Gone.htm")).constData()), 0);
+    ASSERT_TRUE(writeFile(QStringLiteral("C:\\cache1\\written.htm"), "w"));
+    ASSERT_TRUE(createFolder(QStringLiteral("C:\\cache1\\made")));
+    const struct {
+        const char* path;
+        bool exists;
+    } cases[] = {
+        {"C:\\Cache1\\page.htm", true},     {"C:\\CACHE1\\PAGE.HTM", true},
+        {"C:\\Cache1\\Sub", false},         {"C:\\Cache1\\Sub\\inner.htm", true},
+        {"C:\\Cache1\\folderlink", false},  {"C:\\Cache1\\filelink", true},
+        {"C:\\Cache1\\missing.htm", false}, {"C:\\Cache1\\Gone.htm", false},
+        {"C:\\Cache1\\written.htm", true},  {"C:\\Cache1\\made", false},
+        {"C:\\Cache1\\page.htm\\", false},  {"C:\\Cache1\\*.htm", false},
+        {"Q:\\Cache1\\page.htm", false},
+    };
+    for (const bool bulk : {false, true}) {
+        std::optional<BulkLookup> scope;
+        if (bulk)
+            scope.emplace();
+        for (const auto& c : cases) {
+            // Twice: the second answer may come from the remembered listing alone.
+            EXPECT_EQ(fileExists(QString::fromUtf8(c.path)), c.exists) << c.path << (bulk ? " in bulk" : "");
+            EXPECT_EQ(fileExists(QString::fromUtf8(c.path)), c.exists) << c.path << (bulk ? " in bulk" : "");
+        }
+    }
+    // Inside a bulk look-up a change made through the layer is seen at once.
+    const BulkLookup scope;
+    EXPECT_TRUE(fileExists(QStringLiteral("C:\\Cache1\\page.htm")));
+    ASSERT_TRUE(deleteFile(QStringLiteral("C:\\Cache1\\page.htm")));
+    EXPECT_FALSE(fileExists(QStringLiteral("C:\\Cache1\\page.htm")));
 }
 
 TEST_F(FileSystemTest, ChangesThroughTheLayerKeepListingsAndFoldersCurrent)
