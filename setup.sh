@@ -21,6 +21,8 @@ PACKAGES=(
     libqt6svg6
     libmsiecf-dev
     libbfio-dev
+    desktop-file-utils
+    appstream
 )
 BUILD=build
 JOBS=$(nproc 2>/dev/null || echo 2)
