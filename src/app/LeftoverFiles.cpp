@@ -16,13 +16,8 @@ int removeLeftoverFiles(const QString& programFolder, const QString& tempFolder,
         if (folder.isEmpty() || seen.contains(folder.toLower()))
             continue;
         seen.insert(folder.toLower());
-        removed += platform::removeAtomicWriteTemps(folder);
         // Writes also go one level down: cache subfolders, image subfolders of a backup.
-        const QString prefix = folder.endsWith(u'\\') ? folder : folder + u'\\';
-        for (const platform::FindEntry& e : platform::findFiles(prefix + QStringLiteral("*.*"))) {
-            if (e.isFolder() && !e.name.startsWith(u'.'))
-                removed += platform::removeAtomicWriteTemps(prefix + e.name);
-        }
+        removed += platform::removeAtomicWriteTemps(folder, 1);
     }
     return removed;
 }

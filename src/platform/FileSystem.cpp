@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -805,14 +806,45 @@ bool isAtomicWriteTemp(const QString& name)
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
-int removeAtomicWriteTemps(const QString& folder)
+int removeAtomicWriteTemps(const QString& folder, int levels)
 {
+    const Resolved r = resolve(folder);
+    if (!r.ok || !r.exists)
+        return 0;
+    // One read of the folder finds both the temporary files and the subfolders; the type readdir
+    // gives spares a stat of every other name in folders that hold thousands of files.
+    QStringList temps;
+    QStringList subfolders;
+    if (DIR* d = opendir(sys(r.host))) {
+        while (const dirent* e = readdir(d)) {
+            const char* n = e->d_name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+                continue;
+            const QString name = fromHost(QByteArray(n));
+            bool isFolder = e->d_type == DT_DIR;
+            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                struct stat st;
+                if (fstatat(dirfd(d), n, &st, 0) != 0)
+                    continue;  // a dangling link or a name removed meanwhile
+                isFolder = S_ISDIR(st.st_mode);
+            }
+            if (isFolder) {
+                if (levels > 0 && n[0] != '.')
+                    subfolders.append(name);
+            } else if (isAtomicWriteTemp(name)) {
+                temps.append(name);
+            }
+        }
+        closedir(d);
+    }
     int removed = 0;
     const QString prefix = folder.endsWith(u'\\') ? folder : folder + u'\\';
-    for (const FindEntry& e : findFiles(prefix + QStringLiteral(".~quilb-*.tmp"))) {
-        if (!e.isFolder() && isAtomicWriteTemp(e.name) && deleteFile(prefix + e.name))
+    for (const QString& name : std::as_const(temps)) {
+        if (deleteFile(prefix + name))
             ++removed;
     }
+    for (const QString& name : std::as_const(subfolders))
+        removed += removeAtomicWriteTemps(prefix + name, levels - 1);
     return removed;
 }
 

@@ -87,8 +87,9 @@ qint64 fileLength(const QString& path);  // -1 when missing
 // between creating and renaming it.
 bool isAtomicWriteTemp(const QString& name);
 // Deletes the temporary files of writeFile and copyFile that a crash left in `folder` (a
-// Windows path); nothing else is touched. Returns how many were deleted.
-int removeAtomicWriteTemps(const QString& folder);
+// Windows path) and, `levels` deep, in its subfolders whose names do not begin with "."; nothing
+// else is touched. Returns how many were deleted.
+int removeAtomicWriteTemps(const QString& folder, int levels = 0);
 
 // Copies replacing the target, keeping the source's modification time and permission bits (as
 // CopyFile keeps the time and attributes); atomic like writeFile. Fails onto itself or onto a
