@@ -2,6 +2,7 @@
 
 // Files that tests lay out under a temporary directory on the host.
 
+#include "platform/DriveMap.h"
 #include "platform/FileSystem.h"
 
 #include <QByteArray>
@@ -22,6 +23,13 @@ inline QString writeHostFile(const QString& root, const QString& relative, const
     f.close();
     platform::clearPathCache();
     return platform::windowsPath(host);
+}
+
+// Maps D: to root, as the program's host folder, with an empty program folder D:\prog.
+inline void mapProgramDrive(const QString& root) {
+    platform::resetDriveMap(root);
+    platform::mapDrive(u'D', root);
+    QDir(root).mkpath(QStringLiteral("prog"));
 }
 
 } // namespace testfiles
