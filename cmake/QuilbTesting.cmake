@@ -27,6 +27,7 @@ function(_quilb_test_common name)
         QUILB_TEST_DATA="${QUILB_TEST_DATA}"
         QUILB_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         QUILB_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 

@@ -1,5 +1,7 @@
 #include "app/WindowPlace.h"
 
+#include "dialogs/TextFit.h"
+
 #include <algorithm>
 
 namespace app {
@@ -37,10 +39,7 @@ QPoint placeOnScreen(const QRect& frame, const QList<QRect>& screens)
         if (shown.width() >= std::min(kReachable, frame.width()) && shown.height() >= std::min(kReachable, frame.height()))
             return frame.topLeft();
     }
-    const QRect& first = screens.first();
-    const int x = std::clamp(frame.x(), first.x(), std::max(first.x(), first.x() + first.width() - frame.width()));
-    const int y = std::clamp(frame.y(), first.y(), std::max(first.y(), first.y() + first.height() - frame.height()));
-    return QPoint(x, y);
+    return dialogs::keepOnScreen(frame, screens.first());
 }
 
 } // namespace app

@@ -1,3 +1,4 @@
+#include "HostFiles.h"
 #include "catalogue/Catalogue.h"
 #include "console/ImageConsole.h"
 #include "catalogue/FolderState.h"
@@ -106,14 +107,7 @@ class ImageConsoleTest : public QObject {
     std::unique_ptr<console::ImageConsole> m_image;
 
     QString writeFile(const QString& relative, const QByteArray& bytes) {
-        const QString host = m_dir->path() + u'/' + relative;
-        QDir().mkpath(QFileInfo(host).path());
-        QFile f(host);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        f.close();
-        platform::clearPathCache();
-        return platform::windowsPath(host);
+        return testfiles::writeHostFile(m_dir->path(), relative, bytes);
     }
     QString view(const QString& name) const { return m_folders.viewFolder + u'\\' + name; }
 

@@ -1,4 +1,5 @@
 #include "panel/SaveForm.h"
+#include "HostFiles.h"
 #include "dialogs/InputDialog.h"
 #include "dialogs/InputForm.h"
 #include "platform/Desktop.h"
@@ -70,9 +71,7 @@ private slots:
 
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
-        platform::resetDriveMap(m_dir->path());
-        platform::mapDrive(u'D', m_dir->path());
-        QDir(m_dir->path()).mkpath(QStringLiteral("prog"));
+        testfiles::mapProgramDrive(m_dir->path());
         m_store = std::make_unique<settings::SettingsStore>(QStringLiteral("D:\\prog\\Quilb.INI"));
         m_list = makeFolders(3);
         m_saves.clear();

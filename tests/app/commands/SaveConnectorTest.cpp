@@ -1,3 +1,4 @@
+#include "HostFiles.h"
 #include "app/commands/SaveConnector.h"
 #include "app/MenuBar.h"
 #include "app/WindowContext.h"
@@ -41,14 +42,7 @@ private:
     QTemporaryDir m_dir;
 
     QString write(const QString& relative, const QByteArray& bytes) {
-        const QString host = m_dir.path() + u'/' + relative;
-        QDir().mkpath(QFileInfo(host).path());
-        QFile f(host);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        f.close();
-        platform::clearPathCache();
-        return platform::windowsPath(host);
+        return testfiles::writeHostFile(m_dir.path(), relative, bytes);
     }
     static QStringList consoleLines(grid::GridView& console) {
         QStringList out;

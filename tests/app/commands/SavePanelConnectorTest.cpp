@@ -1,3 +1,4 @@
+#include "HostFiles.h"
 #include "app/WindowContext.h"
 #include "app/commands/SaveConnector.h"
 #include "app/commands/SavePanelConnector.h"
@@ -64,9 +65,7 @@ private slots:
 
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
-        platform::resetDriveMap(m_dir->path());
-        platform::mapDrive(u'D', m_dir->path());
-        QDir(m_dir->path()).mkpath(QStringLiteral("prog"));
+        testfiles::mapProgramDrive(m_dir->path());
         util::setProgramFolder(QStringLiteral("D:\\prog"));
         app::ProgramState start;
         start.programFolder = QStringLiteral("D:\\prog");
