@@ -42,15 +42,19 @@ BackupResult backupFile(const QString& source, const QString& backupFolder, cons
     const QString plain = util::JoinPath(backupFolder, inside);
     QString target = plain;
     // Past 99 the numbers take more digits rather than replacing the copy numbered 99.
-    for (int n = 1; n < 100000; ++n) {
+    // A backup copy is the only one left of a file deleted before: none is written over.
+    bool free = false;
+    for (int n = 1; n <= 100000; ++n) {
         const auto existing = platform::findEntry(target);
-        if (!existing)
+        if (!existing) {
+            free = true;
             break;
+        }
         if (!existing->isFolder() && filesIdentical(source, target))
             return {true, target, {}};
         target = numberedName(plain, QStringLiteral("～"), n);
     }
-    if (platform::copyFile(source, target))
+    if (free && platform::copyFile(source, target))
         return {true, target, {}};
     return {false, target, platform::lastErrorText()};
 }

@@ -296,10 +296,15 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
 QString PageSaver::temporaryPageFor(const QString& target) const {
     // "TEMP.HTM" beside the target, unless a file of that name is there already (a page of the
     // user's, or the target itself in another letter case): then the first free numbered name,
-    // so the temporary copy never replaces a file.
+    // so the temporary copy never replaces a file. Nor is it the name of another page of the
+    // batch: the note of temporary copies outlives a save that dies, and the next start deletes
+    // what it names.
     const QString folder = util::ParentFolder(target);
+    const QSet<QString>& batchPages = m_scanner.lists().batchPages;
     QString temp = util::JoinPath(folder, TempPageName);
-    for (int n = 1; fileExists(temp) || temp.compare(target, Qt::CaseInsensitive) == 0; ++n)
+    for (int n = 1; fileExists(temp) || temp.compare(target, Qt::CaseInsensitive) == 0 ||
+                    batchPages.contains(util::FileNameOf(temp).toLower());
+         ++n)
         temp = util::JoinPath(folder, numberedName(TempPageName, QStringLiteral("_"), n));
     return temp;
 }

@@ -742,16 +742,15 @@ int ReferenceScanner::rewriteStylesheet(const QString& tagText, const QList<int>
     const QString name = safeFileName(util::FileNameOf(source));
     QString taken = name;
     bool identical = false;
-    for (int n = 0; n <= LastNumber; ++n) {
+    bool free = false;
+    for (int n = 0; n <= LastNumber && !free && !identical; ++n) {
         taken = n == 0 ? name : numberedName(name, clashSign(), n);
         const QString path = util::JoinPath(destinationFolder, taken);
-        if (!fileExists(path))
-            break;
-        if (platform::readFile(path).value_or(QByteArray()) == out) {
-            identical = true;
-            break;
-        }
+        free = !fileExists(path);
+        identical = !free && platform::readFile(path).value_or(QByteArray()) == out;
     }
+    if (!free && !identical)
+        return tagEnd; // every name is another file's: none is written over
     if (identical) {
         report(StylesheetPrefix + sheet.resolvedFile + QStringLiteral("（保存先に同一内容あり）"), 1);
     } else {

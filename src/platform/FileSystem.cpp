@@ -1112,7 +1112,11 @@ std::optional<QString> moveToTrash(const QString& path)
         // it goes back where it was, and the Trash counts as refusing it.
         const QDir here = QDir::current();
         const QString landed = here.absoluteFilePath(file.fileName());
-        ::rename(toHost(landed).constData(), r.host.constData());
+        if (::rename(toHost(landed).constData(), r.host.constData()) != 0) {
+            // It cannot go back: it stays where Qt put it, with the note of where it came from.
+            forget(toHost(QFileInfo(landed).path()));
+            return windowsPath(landed);
+        }
         QFile::remove(here.absoluteFilePath(QStringLiteral("info/") + QFileInfo(landed).fileName() +
                                             QStringLiteral(".trashinfo")));
         here.rmdir(QStringLiteral("files"));
