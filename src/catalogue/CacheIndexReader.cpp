@@ -52,17 +52,18 @@ QList<QString> indexFileNames(const QString& folder) {
 
 } // namespace
 
-void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list) {
+QList<CacheIndexEntry> cacheIndexEntries(const QByteArray& bytes, const QString& subfolderName) {
+    QList<CacheIndexEntry> entries;
     const char* data = bytes.constData();
     qsizetype from = 0;
     while (true) {
         const qsizetype http = bytes.indexOf(HttpPrefix, from);
         if (http < 0)
-            return;
+            return entries;
         const qsizetype address = http + HttpLength;
         const qsizetype addressEnd = bytes.indexOf('\0', address);
         if (addressEnd < 0)
-            return;
+            return entries;
         from = addressEnd + 1;
         const qsizetype nameEnd = bytes.indexOf('\0', addressEnd + 1);
         if (nameEnd < 0)
@@ -75,20 +76,28 @@ void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, 
         // A cache file name is a plain name inside its subfolder.
         if (!isReachableName(name))
             continue;
-        list.append(fieldText(data + address, addressEnd - address).toLower(),
-                    util::JoinPath(subfolderName, name).toLower());
+        entries.append({fieldText(data + address, addressEnd - address).toLower(),
+                        util::JoinPath(subfolderName, name).toLower()});
     }
+}
+
+void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list) {
+    for (const CacheIndexEntry& e : cacheIndexEntries(bytes, subfolderName))
+        list.append(e.address, e.path);
 }
 
 CacheIndexFiles readCacheIndexFiles(const QString& subfolder) {
     CacheIndexFiles read;
     read.subfolder = subfolder;
+    const QString subfolderName = util::FileNameOf(subfolder);
     for (const QString& name : indexFileNames(subfolder)) {
         CacheIndexFiles::File file;
         file.path = util::JoinPath(subfolder, name);
         file.length = platform::fileLength(file.path);
-        if (file.length <= MaxIndexFileBytes)
-            file.bytes = platform::readFile(file.path);
+        if (file.length <= MaxIndexFileBytes) {
+            if (const std::optional<QByteArray> bytes = platform::readFile(file.path))
+                file.entries = cacheIndexEntries(*bytes, subfolderName);
+        }
         read.files.append(std::move(file));
     }
     return read;
@@ -97,18 +106,18 @@ CacheIndexFiles readCacheIndexFiles(const QString& subfolder) {
 void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
                          CatalogueUi& ui) {
     list.setBuilt(true);
-    const QString subfolderName = util::FileNameOf(read.subfolder);
     for (const CacheIndexFiles::File& file : read.files) {
         if (file.length > MaxIndexFileBytes) {
             ReportFatal(ui, QStringLiteral("ReadActualList"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
             continue;
         }
-        if (!file.bytes) {
+        if (!file.entries) {
             const int error = file.length < 0 ? ErrorFileNotFound : ErrorDeviceIO;
             ReportFatal(ui, QStringLiteral("ReadActualList"), error, errorDescription(error));
             continue;
         }
-        scanCacheIndexBytes(*file.bytes, subfolderName, list);
+        for (const CacheIndexEntry& e : *file.entries)
+            list.append(e.address, e.path);
     }
     settings.writeText(settings::keys::LastAppend, QString());
 }

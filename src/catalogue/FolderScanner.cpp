@@ -12,7 +12,7 @@
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
 #include "util/ImageTypes.h"
-#include "util/Parallel.h"
+#include "util/ReadAheadQueue.h"
 #include "util/Paths.h"
 
 #include <algorithm>
@@ -24,8 +24,10 @@ namespace catalogue {
 namespace {
 
 constexpr quint32 ScanningBackground = 0xC0FFFF;
-// Cache folders are listed on at most this many threads.
+// Cache folders are listed on at most this many threads, at most this many folders ahead of
+// the walk.
 constexpr int MaxListers = 4;
+constexpr qsizetype ListedAhead = 8;
 
 enum class FileKind { Page, Image, Other };
 
@@ -205,16 +207,22 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<plat
         m_folders.cacheView = std::any_of(folders.cbegin(), folders.cend(), isCacheName) ||
                               std::any_of(folders.cbegin(), folders.cend(), isIe5Cache);
     if (m_folders.cacheView) {
-        // The "cache*" folders and their index files are read a few folders at a time together,
-        // which overlaps the many small reads; every folder is then walked in its order.
+        // The "cache*" folders are listed and their index files read on a few threads, a few
+        // folders ahead of the walk, which takes them in order: the many small reads overlap
+        // each other and the walk of the folders before them.
         QStringList caches;
         for (const QString& name : folders) {
             if (!isIe5Cache(name) && isCacheName(name))
                 caches.append(util::JoinPath(path, name));
         }
-        std::vector<QList<platform::FindEntry>> listed;
-        std::vector<CacheIndexFiles> indexes;
-        qsizetype batchFirst = 0;
+        struct Listed {
+            QList<platform::FindEntry> entries;
+            CacheIndexFiles indexes;
+        };
+        util::ReadAheadQueue<Listed> listed(caches.size(), MaxListers, ListedAhead, [&caches](qsizetype i) {
+            const QString& cache = caches.at(i);
+            return Listed{platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*"))), readCacheIndexFiles(cache)};
+        });
         qsizetype next = 0; // the next of `caches` to walk
         for (const QString& name : folders) {
             const QString sub = util::JoinPath(path, name);
@@ -224,20 +232,9 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<plat
             }
             if (!isCacheName(name) || next >= caches.size())
                 continue;
-            if (next == batchFirst + qsizetype(listed.size())) {
-                batchFirst = next;
-                const qsizetype count = std::min<qsizetype>(MaxListers, caches.size() - next);
-                listed.assign(size_t(count), {});
-                indexes.assign(size_t(count), {});
-                util::runInParallel(count, MaxListers, [&](qsizetype i) {
-                    const QString& cache = caches.at(batchFirst + i);
-                    listed[size_t(i)] = platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*")));
-                    indexes[size_t(i)] = readCacheIndexFiles(cache);
-                });
-            }
-            walkEntries(sub, depth + 1, listed[size_t(next - batchFirst)]);
-            takeCacheIndexFiles(indexes[size_t(next - batchFirst)], scan.cacheIndex, m_settings, m_ui);
-            ++next;
+            const Listed folder = listed.take(next++);
+            walkEntries(sub, depth + 1, folder.entries);
+            takeCacheIndexFiles(folder.indexes, scan.cacheIndex, m_settings, m_ui);
         }
         return;
     }
