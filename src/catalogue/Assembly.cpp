@@ -146,9 +146,13 @@ void Assembly::historyPass() {
     const ScanList& scan = m_texts.scan.scanList;
     m_ui.appendStatusLine(urls.isEmpty() ? QStringLiteral("URL キャッシュ作成中")
                                          : QStringLiteral("追加されたURLを検索中"));
+    // The scan list's names are indexed on another thread while the history index is read;
+    // the pass waits for the index before its first tie changes the scan list.
+    matcher().prepareNames();
     QList<HistoryRecord> records;
     for (const QString& file : historyIndexFiles(m_folders.historyFolder))
         records += HistoryRecords(file);
+    matcher().names();
     ProgressSteps progress(m_ui, records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         progress.at(i);
