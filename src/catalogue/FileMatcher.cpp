@@ -100,10 +100,18 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
     group.titles.reserve(occurrences.size());
     for (int i = 0; i < occurrences.size(); ++i) {
         const QString& path = m_scan.at(occurrences.at(i)).path;
+        // TitleOf with the cache looked up once: a cached title as it stands, else the file's;
+        // a deleted-file mark is left to TitleOf, which changes the cache for it.
         const std::optional<QString> cached = m_titles.cachedTitle(path);
-        if (cached && cached->startsWith(sep::DEL))
+        QString fileTitle;
+        if (!cached) {
+            fileTitle = ReadTitle(m_folders, m_titles, path);
+        } else if (cached->startsWith(sep::DEL)) {
             stable = false;
-        const QString fileTitle = TitleOf(m_folders, m_titles, path);
+            fileTitle = TitleOf(m_folders, m_titles, path);
+        } else {
+            fileTitle = *cached;
+        }
         group.byTitle[fileTitle].append(i);
         group.titles.append(fileTitle);
     }
