@@ -444,18 +444,21 @@ TEST(SortedList, ALongListSortsAsOneSequentialSortWithTiesInInsertionOrder) {
                                QStringLiteral("www.b.com/"), QStringLiteral("WWW.B.COM/")};
     SortedList sorted;
     std::vector<SortedList::Entry> expected;
-    for (int i = 0; i < 20000; ++i) {
-        const QString key = stems.at(i % stems.size()) + QString::number(i % 997);
-        sorted.add(key, i);
-        expected.push_back({key, i});
-    }
-    std::stable_sort(expected.begin(), expected.end(), [](const SortedList::Entry& a, const SortedList::Entry& b) {
-        return util::compareListBox(a.key, b.key) < 0;
-    });
-    const QList<SortedList::Entry>& got = sorted.sorted();
-    ASSERT_EQ(got.size(), qsizetype(expected.size()));
-    for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(got.at(qsizetype(i)).key, expected[i].key) << "at " << i;
-        ASSERT_EQ(got.at(qsizetype(i)).serial, expected[i].serial) << "at " << i;
+    // Sorted once, then sorted again after more entries were added to the sorted ones.
+    for (const int count : {20000, 40000}) {
+        for (int i = int(expected.size()); i < count; ++i) {
+            const QString key = stems.at(i % stems.size()) + QString::number(i % 997);
+            sorted.add(key, i);
+            expected.push_back({key, i});
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const SortedList::Entry& a, const SortedList::Entry& b) {
+            return util::compareListBox(a.key, b.key) < 0;
+        });
+        const QList<SortedList::Entry>& got = sorted.sorted();
+        ASSERT_EQ(got.size(), qsizetype(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(got.at(qsizetype(i)).key, expected[i].key) << "at " << i << " of " << count;
+            ASSERT_EQ(got.at(qsizetype(i)).serial, expected[i].serial) << "at " << i << " of " << count;
+        }
     }
 }
