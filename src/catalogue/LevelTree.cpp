@@ -82,7 +82,7 @@ int LevelTree::firstRow(const QHash<QStringView, int>& index, QStringView key) c
     return it == index.cend() ? -1 : m_position[*it];
 }
 
-void LevelTree::indexRow(int id, int index, bool inserted) {
+void LevelTree::indexRow(int id, int index, bool inserted, qsizetype known) {
     const QString& address = m_rows[index].address;
     auto enter = [&](QHash<QStringView, int>& hash, QStringView key) {
         auto it = hash.find(key);
@@ -91,19 +91,38 @@ void LevelTree::indexRow(int id, int index, bool inserted) {
         else if (inserted && m_position[*it] > index)
             *it = id;
     };
-    enter(m_firstUnder, QStringView(address));
-    for (qsizetype j = address.indexOf(u'/'); j >= 0; j = address.indexOf(u'/', j + 1))
-        enter(m_firstUnder, QStringView(address).left(j));
+    // Keys that lie within the first `known` characters were entered for an earlier row (-1:
+    // none is known to be).
+    if (!(known == address.size() && known == m_lastAppended.size()))
+        enter(m_firstUnder, QStringView(address));
+    for (qsizetype j = address.indexOf(u'/'); j >= 0; j = address.indexOf(u'/', j + 1)) {
+        if (j >= known)
+            enter(m_firstUnder, QStringView(address).left(j));
+    }
     for (qsizetype j = address.indexOf(QLatin1String(".htm")); j >= 0;
-         j = address.indexOf(QLatin1String(".htm"), j + 1))
-        enter(m_firstHtm, QStringView(address).left(j));
+         j = address.indexOf(QLatin1String(".htm"), j + 1)) {
+        if (j + 4 > known)
+            enter(m_firstHtm, QStringView(address).left(j));
+    }
 }
 
 void LevelTree::appendRow(Row row) {
     row.id = int(m_position.size());
     m_position.push_back(int(m_rows.size()));
     m_rows.push_back(std::move(row));
-    indexRow(m_rows.back().id, int(m_rows.size()) - 1, false);
+    // Rows come in address order, so most keys of a row were entered for the row appended
+    // before it: every key that ends within their common beginning.
+    const QString& address = m_rows.back().address;
+    qsizetype common = -1;
+    if (m_haveAppended) {
+        const qsizetype limit = std::min(address.size(), m_lastAppended.size());
+        common = 0;
+        while (common < limit && address[common] == m_lastAppended[common])
+            ++common;
+    }
+    indexRow(m_rows.back().id, int(m_rows.size()) - 1, false, common);
+    m_lastAppended = address;
+    m_haveAppended = true;
 }
 
 QString LevelTree::groupTitle(const QString& prefix) const {
@@ -138,7 +157,7 @@ bool LevelTree::InsertGroupRow(int row, const QString& prefix) {
             m_rows[i].level += 1;
             m_position[m_rows[i].id] = i;
         }
-        indexRow(m_rows[row].id, row, true);
+        indexRow(m_rows[row].id, row, true, -1);
     } catch (const std::bad_alloc&) {
         ReportFatal(m_ui, QStringLiteral("InsertAddr"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
         return false;
@@ -230,6 +249,8 @@ void LevelTree::BuildRows() {
     m_rows.clear();
     m_rows.reserve(m_sorted.size() + 64);
     m_position.clear();
+    m_lastAppended.clear();
+    m_haveAppended = false;
 
     const ScanList& scan = m_texts.scan.scanList;
     const UrlList& urls = m_texts.urlList;

@@ -57,7 +57,9 @@ private:
         int id = 0;
     };
     void appendRow(Row row);
-    void indexRow(int id, int index, bool inserted);
+    // Enters the row's address keys; `known`: the length of its beginning whose keys are
+    // entered already (-1 for none).
+    void indexRow(int id, int index, bool inserted, qsizetype known);
     int firstRow(const QHash<QStringView, int>& index, QStringView key) const;
     int commonPrefixLevel(const QString& address, const QString& previous, const QString& directory, int level);
     QString groupTitle(const QString& prefix) const;
@@ -76,6 +78,8 @@ private:
     // First row (by id) whose address starts with the key + ".htm".
     QHash<QStringView, int> m_firstHtm;
     bool m_earlyShown = false;
+    QString m_lastAppended; // the address of the row appended last
+    bool m_haveAppended = false;
 };
 
 } // namespace catalogue
