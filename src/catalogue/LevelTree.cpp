@@ -14,6 +14,7 @@
 #include "catalogue/TitleReader.h"
 #include "settings/SettingsStore.h"
 #include "util/Addresses.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <QHash>
@@ -27,6 +28,8 @@ using namespace sep;
 namespace {
 
 constexpr quint32 White = 0xFFFFFF;
+// The files of the rows are looked up on at most this many threads.
+constexpr int RowPreparers = 4;
 
 // The address's shape: the host part (up to and including its first "/", the whole address
 // without "/"), the slash count (the first "/" and every further one searched from two
@@ -242,6 +245,52 @@ void LevelTree::showEarlyRowsOnce() {
     m_ui.showEarlyRows(catalogueOfRows());
 }
 
+std::vector<LevelTree::FileOfRow> LevelTree::filesOfRows(const QList<SortedList::Entry>& entries) const {
+    // Step 1 of every row and its title as far as they depend on its file alone. They only look
+    // up the scan list and the URL list by serial and record number, which nothing changes
+    // meanwhile, so the entries are shared out over a few threads: those lookups wait on memory
+    // far more than they compute.
+    const ScanList& scan = m_texts.scan.scanList;
+    const UrlList& urls = m_texts.urlList;
+    const QList<quint64>& dates = m_texts.scan.fileDates;
+    const qint32 fileCount = m_folders.nextSerial;
+    std::vector<FileOfRow> files(size_t(entries.size()));
+    constexpr qsizetype Block = 4096;
+    util::runInParallel((entries.size() + Block - 1) / Block, RowPreparers, [&](qsizetype block) {
+        const qsizetype end = std::min(entries.size(), (block + 1) * Block);
+        for (qsizetype n = block * Block; n < end; ++n) {
+            const qint32 serial = entries.at(n).serial;
+            FileOfRow& file = files[size_t(n)];
+            file.scanIndex = serial < fileCount ? scan.indexOfSerial(serial) : -1;
+            if (file.scanIndex < 0)
+                continue;
+            const QString relative = scan.relativePathOfSerial(serial);
+            const qint32 number = scan.at(file.scanIndex).urlNumber;
+            if (number != 0) {
+                const int record = urls.indexOfNumber(number);
+                if (record >= 0) {
+                    if (urls.at(record).origin == u'2') {
+                        file.skip = true;
+                        continue;
+                    }
+                    file.title = trimBlanks(urls.at(record).title);
+                }
+            }
+            if (file.title.isEmpty()) {
+                const QString& address = entries.at(n).key;
+                file.title = address.mid(address.lastIndexOf(u'/') + 1);
+                // An address ending in "/" has no last segment: the file's name stands in, as it
+                // does for a page without an address, so no row with a file shows no title.
+                if (file.title.isEmpty())
+                    file.title = util::BaseNameOf(relative);
+            }
+            file.name = util::FileNameOf(relative);
+            file.date = serial < dates.size() ? dates.at(serial) : 0;
+        }
+    });
+    return files;
+}
+
 void LevelTree::BuildRows() {
     m_ui.appendStatusLine(QStringLiteral("リスト作成中"));
     m_firstUnder.clear();
@@ -252,11 +301,10 @@ void LevelTree::BuildRows() {
     m_lastAppended.clear();
     m_haveAppended = false;
 
-    const ScanList& scan = m_texts.scan.scanList;
     const UrlList& urls = m_texts.urlList;
-    const qint32 fileCount = m_folders.nextSerial;
     const QList<SortedList::Entry>& entries = m_sorted.sorted();
     ProgressSteps progress(m_ui, entries.size());
+    std::vector<FileOfRow> files = filesOfRows(entries);
 
     bool havePrevious = false;
     QString previous;
@@ -280,24 +328,15 @@ void LevelTree::BuildRows() {
         const qint32 serial = entries.at(n).serial;
 
         // 1. File and title.
-        int scanIndex = serial < fileCount ? scan.indexOfSerial(serial) : -1;
-        QString title;
-        QString relative;
-        if (scanIndex >= 0) {
-            relative = scan.relativePathOfSerial(serial);
-            const qint32 number = scan.at(scanIndex).urlNumber;
-            if (number != 0) {
-                const int record = urls.indexOfNumber(number);
-                if (record >= 0) {
-                    if (urls.at(record).origin == u'2')
-                        continue;
-                    title = urls.at(record).title;
-                }
-            }
-        } else {
+        FileOfRow& file = files[size_t(n)];
+        if (file.skip)
+            continue;
+        const bool hasFile = file.scanIndex >= 0;
+        QString title = std::move(file.title);
+        if (!hasFile) {
             const int record = urls.indexOfAddress(address);
             if (record >= 0)
-                title = urls.at(record).title;
+                title = trimBlanks(urls.at(record).title);
         }
 
         // 2. Level.
@@ -329,31 +368,22 @@ void LevelTree::BuildRows() {
         previous = address;
         previousShape = shape;
 
-        // 3. Title.
-        title = trimBlanks(title);
-        if (title.isEmpty()) {
-            if (scanIndex >= 0) {
-                title = address.mid(address.lastIndexOf(u'/') + 1);
-                // An address ending in "/" has no last segment: the file's name stands in, as it
-                // does for a page without an address, so no row with a file shows no title.
-                if (title.isEmpty())
-                    title = util::BaseNameOf(relative);
-            } else {
-                const qsizetype slash = util::HostSlashOf(address);
-                title = slash < 0 ? address : address.left(slash + 1);
-            }
+        // 3. Title (of a row with a file: made with its file above).
+        if (!hasFile && title.isEmpty()) {
+            const qsizetype slash = util::HostSlashOf(address);
+            title = slash < 0 ? address : address.left(slash + 1);
         }
 
         // 4. The row.
         Row row;
-        row.title = title;
+        row.title = std::move(title);
         row.address = address;
         row.level = level;
         row.serial = serial;
-        if (scanIndex >= 0) {
-            row.file = util::FileNameOf(relative);
+        if (hasFile) {
+            row.file = std::move(file.name);
             row.state = StatePage;
-            row.date = serial < m_texts.scan.fileDates.size() ? m_texts.scan.fileDates.at(serial) : 0;
+            row.date = file.date;
         } else {
             row.state = tailHasHtm(address) ? StateNoFile : StateGroup;
         }

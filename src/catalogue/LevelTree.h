@@ -12,6 +12,8 @@
 // row holding it, kept up to date when group rows are inserted. A group row insertion shifts
 // only the rows after it, which are the rows built since the first row under that prefix.
 
+#include "catalogue/SortedList.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -25,7 +27,6 @@ struct FolderState;
 struct RefreshState;
 class AssemblyUi;
 class Catalogue;
-class SortedList;
 
 class LevelTree {
 public:
@@ -56,6 +57,15 @@ private:
         quint64 date = 0;
         int id = 0;
     };
+    // What a sorted address's row takes from its file.
+    struct FileOfRow {
+        int scanIndex = -1; // -1: no file
+        bool skip = false;  // its URL record has origin "2": no row
+        QString title;      // trimmed, and made from the address or the file when empty
+        QString name;       // the file name
+        quint64 date = 0;
+    };
+    std::vector<FileOfRow> filesOfRows(const QList<SortedList::Entry>& entries) const;
     void appendRow(Row row);
     // Enters the row's address keys; `known`: the length of its beginning whose keys are
     // entered already (-1 for none).
