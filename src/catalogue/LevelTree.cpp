@@ -255,6 +255,12 @@ std::vector<LevelTree::FileOfRow> LevelTree::filesOfRows(const QList<SortedList:
     const QList<quint64>& dates = m_texts.scan.fileDates;
     const qint32 fileCount = m_folders.nextSerial;
     std::vector<FileOfRow> files(size_t(entries.size()));
+    // A list may build an index on its first lookup of a kind: one lookup of each kind here
+    // first, so that the threads only read.
+    if (!entries.isEmpty()) {
+        (void)scan.indexOfSerial(entries.first().serial);
+        (void)urls.indexOfNumber(0);
+    }
     constexpr qsizetype Block = 4096;
     util::runInParallel((entries.size() + Block - 1) / Block, RowPreparers, [&](qsizetype block) {
         const qsizetype end = std::min(entries.size(), (block + 1) * Block);
