@@ -28,8 +28,8 @@ using namespace sep;
 namespace {
 
 constexpr quint32 White = 0xFFFFFF;
-// The files of the rows are looked up on at most this many threads.
-constexpr int RowPreparers = 4;
+// The rows' files are looked up, and their text is put together, on at most this many threads.
+constexpr int RowThreads = 4;
 
 // The address's shape: the host part (up to and including its first "/", the whole address
 // without "/"), the slash count (the first "/" and every further one searched from two
@@ -209,19 +209,34 @@ Catalogue LevelTree::catalogueOfRows() const {
     Catalogue c;
     const int rows = int(m_rows.size());
     const int capacity = rowCapacity(rows);
-    qsizetype length = 1;
-    for (const Row& r : m_rows)
-        length += r.title.size() + r.address.size() + r.file.size() + 3;
-    c.rowText.reserve(length);
-    for (const Row& r : m_rows) {
-        c.rowText += C8;
-        c.rowText += r.title;
-        c.rowText += C2;
-        c.rowText += r.address;
-        c.rowText += C2;
-        c.rowText += r.file;
+    // C8 title C2 address C2 file per row, then NUL: each row's place is known beforehand, so
+    // blocks of rows are copied in on a few threads (the text of 200,000 rows is tens of MB).
+    std::vector<qsizetype> start(size_t(rows) + 1, 0);
+    for (int i = 0; i < rows; ++i) {
+        const Row& r = m_rows[size_t(i)];
+        start[size_t(i) + 1] = start[size_t(i)] + r.title.size() + r.address.size() + r.file.size() + 3;
     }
-    c.rowText += NUL;
+    c.rowText = QString(start.back() + 1, Qt::Uninitialized);
+    QChar* text = c.rowText.data();
+    constexpr int Block = 8192;
+    util::runInParallel((rows + Block - 1) / Block, RowThreads, [&](qsizetype block) {
+        const int end = int(std::min<qsizetype>(rows, (block + 1) * Block));
+        for (int i = int(block * Block); i < end; ++i) {
+            const Row& r = m_rows[size_t(i)];
+            QChar* out = text + start[size_t(i)];
+            const auto put = [&out](const QString& piece) {
+                std::copy(piece.cbegin(), piece.cend(), out);
+                out += piece.size();
+            };
+            *out++ = C8;
+            put(r.title);
+            *out++ = C2;
+            put(r.address);
+            *out++ = C2;
+            put(r.file);
+        }
+    });
+    text[start.back()] = NUL;
     c.levels = QString(capacity, NUL);
     c.states = QString(capacity, NUL);
     c.fileDates = QList<quint64>(capacity, 0);
@@ -262,7 +277,7 @@ std::vector<LevelTree::FileOfRow> LevelTree::filesOfRows(const QList<SortedList:
         (void)urls.indexOfNumber(0);
     }
     constexpr qsizetype Block = 4096;
-    util::runInParallel((entries.size() + Block - 1) / Block, RowPreparers, [&](qsizetype block) {
+    util::runInParallel((entries.size() + Block - 1) / Block, RowThreads, [&](qsizetype block) {
         const qsizetype end = std::min(entries.size(), (block + 1) * Block);
         for (qsizetype n = block * Block; n < end; ++n) {
             const qint32 serial = entries.at(n).serial;
