@@ -115,14 +115,28 @@ bool Assembly::AssembleCatalogue() {
         placeSavedPages();
     m_ui.appendStatusLine(QStringLiteral("URL ソート中"));
     selectAddresses();
+    dropMatcherMeanwhile();
 
     LevelTree tree(m_folders, m_texts, m_ui, m_state, m_sorted);
     tree.BuildRows();
     tree.AppendOtherPages();
     tree.FinishAssembly();
     m_shortcuts.clear();
-    m_matcher.reset();
     return true;
+}
+
+void Assembly::dropMatcherMeanwhile() {
+    // The rows are built from the sorted addresses alone. Letting the matcher's name index and
+    // title groups go (hundreds of thousands of small blocks at 200,000 pages) takes a while:
+    // it is done on another thread while the rows are built.
+    if (!m_matcher)
+        return;
+    try {
+        m_dropping = std::async(std::launch::async, [matcher = std::move(m_matcher)]() mutable { matcher.reset(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the matcher went with the task that could not start.
+    }
+    m_matcher.reset();
 }
 
 void Assembly::readUncachedTitlesAhead() {
