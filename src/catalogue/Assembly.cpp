@@ -145,10 +145,13 @@ void Assembly::readUncachedTitlesAhead() {
     // and with the phases. The titles still enter the cache when the phases ask for them.
     const ScanList& scan = m_texts.scan.scanList;
     QStringList paths;
+    paths.reserve(scan.size());
+    // An empty cache (the first assembly of a folder) holds none of them.
+    const bool cacheEmpty = m_texts.titleCache.isEmpty();
     for (int i = 0; i < scan.size(); ++i) {
         const QString& stored = scan.at(i).path;
         QString path = stored.startsWith(u'\\') ? stored.mid(1) : stored;
-        if (!m_texts.titleCache.contains(path))
+        if (cacheEmpty || !m_texts.titleCache.contains(path))
             paths.append(std::move(path));
     }
     if (!paths.isEmpty())
