@@ -319,6 +319,10 @@ void LevelTree::BuildRows() {
     m_rows.clear();
     m_rows.reserve(m_sorted.size() + 64);
     m_position.clear();
+    // Nearly every row brings keys of its own to both indexes (its address, its name before
+    // ".htm"): room for them from the start spares growing the tables step by step.
+    m_firstUnder.reserve(m_sorted.size() + m_sorted.size() / 4);
+    m_firstHtm.reserve(m_sorted.size());
     m_lastAppended.clear();
     m_haveAppended = false;
 
