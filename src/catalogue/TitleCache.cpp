@@ -45,8 +45,8 @@ void TitleCache::remove(const QString& path) {
     }
 }
 
-std::optional<QString> TitleCache::takeReadAhead(const QString& path) {
-    return m_readAhead ? m_readAhead->take(path) : std::nullopt;
+std::optional<QString> TitleCache::takeReadAhead(const QString& path, int scanRecord) {
+    return m_readAhead ? m_readAhead->take(path, scanRecord) : std::nullopt;
 }
 
 void TitleCache::clear() {

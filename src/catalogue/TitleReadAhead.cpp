@@ -7,14 +7,24 @@
 namespace catalogue {
 
 TitleReadAhead::TitleReadAhead(const FolderState& folders, QStringList relativePaths, int threads)
+    : TitleReadAhead(folders, std::move(relativePaths), {}, threads) {}
+
+TitleReadAhead::TitleReadAhead(const FolderState& folders, QStringList relativePaths, std::vector<int> scanRecords,
+                               int threads)
     : m_folders(folders), m_paths(std::move(relativePaths)), m_entries(new Entry[size_t(m_paths.size())]) {
-    // The threads need only the paths: they start before the index that take() uses is made.
+    // The threads need only the paths: they start before the numbers that take() uses are set.
     const int count = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, threads));
     for (int t = 0; t < count && t < m_paths.size(); ++t)
         m_threads.emplace_back([this] { work(); });
-    m_indexOfPath.reserve(m_paths.size());
-    for (qsizetype i = 0; i < m_paths.size(); ++i)
-        m_indexOfPath.insert(m_paths.at(i), i);
+    const qsizetype listed = std::min<qsizetype>(m_paths.size(), qsizetype(scanRecords.size()));
+    int last = -1;
+    for (qsizetype i = 0; i < listed; ++i)
+        last = std::max(last, scanRecords[size_t(i)]);
+    m_entryOfRecord.assign(size_t(last + 1), -1);
+    for (qsizetype i = 0; i < listed; ++i) {
+        if (scanRecords[size_t(i)] >= 0)
+            m_entryOfRecord[size_t(scanRecords[size_t(i)])] = i;
+    }
 }
 
 TitleReadAhead::~TitleReadAhead() {
@@ -35,14 +45,30 @@ void TitleReadAhead::work() {
     }
 }
 
-std::optional<QString> TitleReadAhead::take(const QString& relativePath) {
-    const auto it = m_indexOfPath.constFind(relativePath.startsWith(u'\\') ? relativePath.mid(1) : relativePath);
-    if (it == m_indexOfPath.cend())
+qsizetype TitleReadAhead::entryOf(QStringView relativePath, int scanRecord) {
+    if (scanRecord >= 0 && size_t(scanRecord) < m_entryOfRecord.size()) {
+        const qsizetype entry = m_entryOfRecord[size_t(scanRecord)];
+        if (entry >= 0 && m_paths.at(entry) == relativePath)
+            return entry;
+    }
+    if (m_indexOfPath.isEmpty() && !m_paths.isEmpty()) {
+        m_indexOfPath.reserve(m_paths.size());
+        for (qsizetype i = 0; i < m_paths.size(); ++i)
+            m_indexOfPath.insert(m_paths.at(i), i);
+    }
+    const auto it = m_indexOfPath.constFind(relativePath.toString());
+    return it == m_indexOfPath.cend() ? -1 : *it;
+}
+
+std::optional<QString> TitleReadAhead::take(const QString& relativePath, int scanRecord) {
+    const qsizetype entry =
+        entryOf(relativePath.startsWith(u'\\') ? QStringView(relativePath).mid(1) : QStringView(relativePath), scanRecord);
+    if (entry < 0)
         return std::nullopt;
-    Entry& e = m_entries[size_t(*it)];
+    Entry& e = m_entries[size_t(entry)];
     int state = Waiting;
     if (e.state.compare_exchange_strong(state, Taken))
-        return titleOfFile(m_folders, m_paths.at(*it));
+        return titleOfFile(m_folders, m_paths.at(entry));
     while (state == Reading) {
         std::this_thread::yield();
         state = e.state.load(std::memory_order_acquire);
