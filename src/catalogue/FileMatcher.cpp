@@ -90,6 +90,15 @@ QString FileMatcher::cleanTitle(const QString& title, const QString& base, const
     return t;
 }
 
+const QList<int>& FileMatcher::Group::ordinalsOf(const QString& title) const {
+    static const QList<int> none;
+    static const QList<int> first{0};
+    if (titles.size() == 1)
+        return titles.front() == title ? first : none;
+    const auto it = byTitle.constFind(title);
+    return it == byTitle.cend() ? none : *it;
+}
+
 const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scratch) {
     const auto known = m_groups.constFind(base);
     if (known != m_groups.cend())
@@ -97,6 +106,7 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
     Group group;
     bool stable = true;
     const QList<int>& occurrences = names().occurrencesOfBase(base);
+    group.occurrences = &occurrences;
     group.titles.reserve(occurrences.size());
     for (int i = 0; i < occurrences.size(); ++i) {
         const int record = occurrences.at(i);
@@ -113,7 +123,8 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
         } else {
             fileTitle = *cached;
         }
-        group.byTitle[fileTitle].append(i);
+        if (occurrences.size() > 1)
+            group.byTitle[fileTitle].append(i);
         group.titles.append(fileTitle);
     }
     if (!stable) {
@@ -137,13 +148,11 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
     const Group& group = groupOf(base, scratch);
     if (group.titles.isEmpty())
         return result;
-    const QList<int>& occurrences = names().occurrencesOfBase(base);
+    const QList<int>& occurrences = *group.occurrences;
 
     // Occurrences match while their title equals the cleaned title; from the first one that
     // does not, the title with "-" for ":" is compared instead (for that occurrence too).
-    static const QList<int> none;
-    const auto plainIt = group.byTitle.constFind(cleaned);
-    const QList<int>& plain = plainIt == group.byTitle.cend() ? none : *plainIt;
+    const QList<int>& plain = group.ordinalsOf(cleaned);
     if (dashed == cleaned) {
         // Without a ":" both comparisons use the same text.
         if (plain.isEmpty())
@@ -156,8 +165,7 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
     int leading = 0; // occurrences before the first title that differs from the cleaned title
     while (leading < plain.size() && plain.at(leading) == leading)
         ++leading;
-    const auto dashedIt = group.byTitle.constFind(dashed);
-    const QList<int>& later = dashedIt == group.byTitle.cend() ? none : *dashedIt;
+    const QList<int>& later = group.ordinalsOf(dashed);
     const auto from = std::lower_bound(later.cbegin(), later.cend(), leading);
     const int laterCount = int(later.cend() - from);
     result.count = leading + laterCount;

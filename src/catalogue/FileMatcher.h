@@ -56,8 +56,12 @@ public:
 
 private:
     struct Group {
-        QList<QString> titles;              // file title per occurrence, in text order
-        QHash<QString, QList<int>> byTitle; // occurrence ordinals per title, ascending
+        const QList<int>* occurrences = nullptr; // the base's scan records, from the name index
+        QList<QString> titles;                   // file title per occurrence, in text order
+        // Occurrence ordinals per title, ascending; left empty for a single occurrence, whose
+        // title is compared directly (most bases name one file).
+        QHash<QString, QList<int>> byTitle;
+        const QList<int>& ordinalsOf(const QString& title) const;
     };
     const Group& groupOf(const QString& base, Group& scratch);
 
