@@ -1,6 +1,5 @@
 #include "catalogue/CacheIndexList.h"
 
-#include "catalogue/FirstIndex.h"
 #include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
 
@@ -8,24 +7,33 @@ namespace catalogue {
 
 using namespace sep;
 
-void CacheIndexList::append(const QString& address, const QString& path) {
-    insertFirst(m_byAddress, address, size());
-    m_records.append(CacheIndexRecord{address, path});
+void CacheIndexList::append(QStringView address, QStringView path) {
+    const int index = size();
+    m_addresses.append(address);
+    m_paths.append(path);
+    m_byAddress.insertFirst(
+        PackedTexts::hashOf(address), index, [&](int i) { return m_addresses.equals(i, address); },
+        [this](int i) { return m_addresses.hashOf(i); });
     m_built = true;
 }
 
 void CacheIndexList::clear() {
-    m_records.clear();
+    m_addresses.clear();
+    m_paths.clear();
     m_byAddress.clear();
     m_built = false;
+}
+
+int CacheIndexList::indexOfAddress(QStringView address) const {
+    return m_byAddress.find(PackedTexts::hashOf(address), [&](int i) { return m_addresses.equals(i, address); });
 }
 
 qsizetype CacheIndexList::textLength() const {
     if (!m_built)
         return 0;
     qsizetype length = 1;
-    for (const CacheIndexRecord& r : m_records)
-        length += r.address.size() + r.path.size() + 2;
+    for (int i = 0; i < size(); ++i)
+        length += m_addresses.length(i) + m_paths.length(i) + 2;
     return length;
 }
 
@@ -34,11 +42,11 @@ QString CacheIndexList::text() const {
     if (!m_built)
         return out;
     out.reserve(textLength());
-    for (const CacheIndexRecord& r : m_records) {
+    for (int i = 0; i < size(); ++i) {
         out += CR;
-        out += r.address;
+        m_addresses.appendTo(out, i);
         out += C2;
-        out += r.path;
+        m_paths.appendTo(out, i);
     }
     out += CR;
     return out;
@@ -52,6 +60,11 @@ std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text) {
         return std::nullopt;
     list.m_built = true;
     const QStringView all(text);
+    const int records = int(std::min<qsizetype>(all.count(CR) - 1, INT_MAX));
+    // About two thirds of a record's characters are its address.
+    list.m_addresses.reserve(records, all.size() * 2 / 3);
+    list.m_paths.reserve(records, all.size() / 3);
+    list.m_byAddress.reserve(records, [&](int i) { return list.m_addresses.hashOf(i); });
     qsizetype start = 1;
     while (start < all.size()) {
         const qsizetype end = all.indexOf(CR, start);
@@ -62,7 +75,7 @@ std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text) {
         const QStringView path = record.mid(c2 + 1);
         if (!path.isEmpty() && (path.startsWith(u'\\') || !isSafeRelativePath(path)))
             return std::nullopt;
-        list.append(record.left(c2).toString(), path.toString());
+        list.append(record.left(c2), path);
         start = end + 1;
     }
     return list;

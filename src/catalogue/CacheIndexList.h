@@ -5,10 +5,13 @@
 // lower case. The lone CR (an empty list that was built) means no index was found: the folder
 // is then not a browser cache. A list never built stores as the empty text.
 //
-// A hash index gives the first record of an address (the search CR + address + C2) in O(1).
+// The addresses and the paths are each packed into one buffer; an index of record numbers
+// gives the first record of an address (the search CR + address + C2) in O(1).
 
-#include <QHash>
-#include <QList>
+#include "catalogue/PackedTexts.h"
+#include "catalogue/RecordIndex.h"
+#include "catalogue/RecordRange.h"
+
 #include <QString>
 
 #include <optional>
@@ -22,18 +25,22 @@ struct CacheIndexRecord {
 
 class CacheIndexList {
 public:
-    int size() const { return int(m_records.size()); }
-    bool isEmpty() const { return m_records.isEmpty(); }
-    const CacheIndexRecord& at(int index) const { return m_records.at(index); }
-    const QList<CacheIndexRecord>& records() const { return m_records; }
+    int size() const { return m_addresses.size(); }
+    bool isEmpty() const { return m_addresses.isEmpty(); }
+    // A copy of a record; the fields one by one cost less where only one is needed.
+    CacheIndexRecord at(int index) const { return CacheIndexRecord{addressAt(index), pathAt(index)}; }
+    QString addressAt(int index) const { return m_addresses.at(index); }
+    QString pathAt(int index) const { return m_paths.at(index); }
+    RecordRange<CacheIndexList> records() const { return RecordRange<CacheIndexList>(*this); }
 
     // A built list (even without records) stores as at least the lone CR.
     bool isBuilt() const { return m_built; }
     void setBuilt(bool built) { m_built = built; }
 
-    void append(const QString& address, const QString& path);
+    void append(QStringView address, QStringView path);
     void clear(); // back to "never built"
-    int indexOfAddress(const QString& address) const { return m_byAddress.value(address, -1); }
+    // The first record with exactly this address, or -1.
+    int indexOfAddress(QStringView address) const;
 
     // The length of the stored text, without building it.
     qsizetype textLength() const;
@@ -41,8 +48,9 @@ public:
     static std::optional<CacheIndexList> fromText(const QString& text);
 
 private:
-    QList<CacheIndexRecord> m_records;
-    QHash<QString, int> m_byAddress;
+    PackedTexts m_addresses;
+    PackedTexts m_paths;
+    RecordIndex m_byAddress;
     bool m_built = false;
 };
 

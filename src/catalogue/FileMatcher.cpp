@@ -83,7 +83,7 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
     const QList<int>& occurrences = names().occurrencesOfBase(base);
     group.titles.reserve(occurrences.size());
     for (int i = 0; i < occurrences.size(); ++i) {
-        const QString& path = m_scan.at(occurrences.at(i)).path;
+        const QString path = m_scan.pathAt(occurrences.at(i));
         const std::optional<QString> cached = m_titles.cachedTitle(path);
         if (cached && cached->startsWith(sep::DEL))
             stable = false;

@@ -254,7 +254,7 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<plat
 bool FolderScanner::dropTiesWithoutRecord(ScanList& scan, const UrlList& urls) {
     bool dropped = false;
     for (int i = 0; i < scan.size(); ++i) {
-        if (scan.at(i).urlNumber != 0 && urls.indexOfNumber(scan.at(i).urlNumber) < 0) {
+        if (scan.urlNumberAt(i) != 0 && urls.indexOfNumber(scan.urlNumberAt(i)) < 0) {
             scan.setUrlNumber(i, 0);
             dropped = true;
         }

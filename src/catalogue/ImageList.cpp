@@ -1,6 +1,5 @@
 #include "catalogue/ImageList.h"
 
-#include "catalogue/FirstIndex.h"
 #include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
 
@@ -8,9 +7,30 @@ namespace catalogue {
 
 using namespace sep;
 
-void ImageList::append(const QString& path) {
-    insertFirst(m_index, path, size());
+QStringList ImageList::paths() const {
+    QStringList out;
+    out.reserve(size());
+    for (int i = 0; i < size(); ++i)
+        out.append(m_paths.at(i));
+    return out;
+}
+
+void ImageList::append(QStringView path) {
+    const int index = size();
     m_paths.append(path);
+    m_index.insertFirst(
+        PackedTexts::hashOf(path), index, [&](int i) { return m_paths.equals(i, path); },
+        [this](int i) { return m_paths.hashOf(i); });
+}
+
+void ImageList::removeAll(QStringView path) {
+    if (indexOf(path) < 0)
+        return;
+    ImageList kept;
+    for (int i = 0; i < size(); ++i)
+        if (!m_paths.equals(i, path))
+            kept.append(m_paths.at(i));
+    *this = std::move(kept);
 }
 
 void ImageList::clear() {
@@ -18,15 +38,23 @@ void ImageList::clear() {
     m_index.clear();
 }
 
-QString ImageList::text() const {
+int ImageList::indexOf(QStringView path) const {
+    return m_index.find(PackedTexts::hashOf(path), [&](int i) { return m_paths.equals(i, path); });
+}
+
+qsizetype ImageList::textLength() const {
     qsizetype length = 1;
-    for (const QString& p : m_paths)
-        length += p.size() + 1;
+    for (int i = 0; i < size(); ++i)
+        length += m_paths.length(i) + 1;
+    return length;
+}
+
+QString ImageList::text() const {
     QString out;
-    out.reserve(length);
+    out.reserve(textLength());
     out += C2;
-    for (const QString& p : m_paths) {
-        out += p;
+    for (int i = 0; i < size(); ++i) {
+        m_paths.appendTo(out, i);
         out += C2;
     }
     return out;
@@ -39,12 +67,15 @@ std::optional<ImageList> ImageList::fromText(const QString& text) {
     if (text.front() != C2 || text.back() != C2)
         return std::nullopt;
     const QStringView all(text);
+    const int records = int(std::min<qsizetype>(all.count(C2) - 1, INT_MAX));
+    list.m_paths.reserve(records, all.size() - records - 1);
+    list.m_index.reserve(records, [&](int i) { return list.m_paths.hashOf(i); });
     qsizetype start = 1;
     while (start < all.size()) {
         const qsizetype end = all.indexOf(C2, start);
         if (!isSafeRelativePath(all.mid(start, end - start)))
             return std::nullopt;
-        list.append(all.mid(start, end - start).toString());
+        list.append(all.mid(start, end - start));
         start = end + 1;
     }
     return list;

@@ -264,7 +264,7 @@ void LevelTree::BuildRows() {
         QString relative;
         if (scanIndex >= 0) {
             relative = scan.relativePathOfSerial(serial);
-            const qint32 number = scan.at(scanIndex).urlNumber;
+            const qint32 number = scan.urlNumberAt(scanIndex);
             if (number != 0) {
                 const int record = urls.indexOfNumber(number);
                 if (record >= 0) {
