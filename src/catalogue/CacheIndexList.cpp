@@ -52,7 +52,7 @@ QString CacheIndexList::text() const {
     return out;
 }
 
-std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text) {
+std::optional<CacheIndexList> CacheIndexList::fromText(QStringView text) {
     CacheIndexList list;
     if (text.isEmpty())
         return list;

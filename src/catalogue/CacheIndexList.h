@@ -45,7 +45,7 @@ public:
     // The length of the stored text, without building it.
     qsizetype textLength() const;
     QString text() const;
-    static std::optional<CacheIndexList> fromText(const QString& text);
+    static std::optional<CacheIndexList> fromText(QStringView text);
 
 private:
     PackedTexts m_addresses;

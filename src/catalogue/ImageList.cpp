@@ -60,7 +60,7 @@ QString ImageList::text() const {
     return out;
 }
 
-std::optional<ImageList> ImageList::fromText(const QString& text) {
+std::optional<ImageList> ImageList::fromText(QStringView text) {
     ImageList list;
     if (text.isEmpty())
         return list;

@@ -31,7 +31,7 @@ public:
 
     qsizetype textLength() const;
     QString text() const; // an empty list gives a lone C2
-    static std::optional<ImageList> fromText(const QString& text);
+    static std::optional<ImageList> fromText(QStringView text);
 
 private:
     PackedTexts m_paths;

@@ -118,7 +118,7 @@ QString ScanList::text() const {
     return out;
 }
 
-std::optional<ScanList> ScanList::fromText(const QString& text) {
+std::optional<ScanList> ScanList::fromText(QStringView text) {
     ScanList list;
     if (text.isEmpty())
         return list;

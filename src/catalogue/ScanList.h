@@ -69,7 +69,7 @@ public:
     // The stored text; an empty list gives a lone C2.
     QString text() const;
     // Parses a stored text; nothing when it does not have the stored shape.
-    static std::optional<ScanList> fromText(const QString& text);
+    static std::optional<ScanList> fromText(QStringView text);
 
 private:
     std::size_t pathHash(int index) const { return m_paths.caseBlindHashOf(index); }
