@@ -8,24 +8,28 @@ namespace catalogue {
 using namespace sep;
 
 void CacheIndexList::append(QStringView address, QStringView path) {
-    const int index = size();
-    m_addresses.append(address);
-    m_paths.append(path);
-    m_byAddress.insertFirst(
-        PackedTexts::hashOf(address), index, [&](int i) { return m_addresses.equals(i, address); },
-        [this](int i) { return m_addresses.hashOf(i); });
+    const quint32 index = quint32(size());
+    m_addressOffsets.push_back(m_texts.add(address));
+    m_pathOffsets.push_back(m_texts.add(path));
+    // The index keeps the first record of each address, as a search of the text finds it.
+    const std::size_t key = PackedTexts::hashOf(address);
+    if (m_byAddress.find(key, [&](quint32 i) { return addressEquals(i, address); }) < 0)
+        m_byAddress.insert(key, index, [this](quint32 i) { return addressHash(i); });
     m_built = true;
 }
 
 void CacheIndexList::clear() {
-    m_addresses.clear();
-    m_paths.clear();
+    m_texts.clear();
+    std::vector<quint32>().swap(m_addressOffsets);
+    std::vector<quint32>().swap(m_pathOffsets);
     m_byAddress.clear();
     m_built = false;
 }
 
 int CacheIndexList::indexOfAddress(QStringView address) const {
-    return m_byAddress.find(PackedTexts::hashOf(address), [&](int i) { return m_addresses.equals(i, address); });
+    const qsizetype slot =
+        m_byAddress.find(PackedTexts::hashOf(address), [&](quint32 i) { return addressEquals(i, address); });
+    return slot < 0 ? -1 : int(m_byAddress.at(slot));
 }
 
 qsizetype CacheIndexList::textLength() const {
@@ -33,7 +37,7 @@ qsizetype CacheIndexList::textLength() const {
         return 0;
     qsizetype length = 1;
     for (int i = 0; i < size(); ++i)
-        length += m_addresses.length(i) + m_paths.length(i) + 2;
+        length += m_texts.length(m_addressOffsets[size_t(i)]) + m_texts.length(m_pathOffsets[size_t(i)]) + 2;
     return length;
 }
 
@@ -44,9 +48,9 @@ QString CacheIndexList::text() const {
     out.reserve(textLength());
     for (int i = 0; i < size(); ++i) {
         out += CR;
-        m_addresses.appendTo(out, i);
+        m_texts.appendTo(m_addressOffsets[size_t(i)], out);
         out += C2;
-        m_paths.appendTo(out, i);
+        m_texts.appendTo(m_pathOffsets[size_t(i)], out);
     }
     out += CR;
     return out;
@@ -61,10 +65,9 @@ std::optional<CacheIndexList> CacheIndexList::fromText(QStringView text) {
     list.m_built = true;
     const QStringView all(text);
     const int records = int(std::min<qsizetype>(all.count(CR) - 1, INT_MAX));
-    // About two thirds of a record's characters are its address.
-    list.m_addresses.reserve(records, all.size() * 2 / 3);
-    list.m_paths.reserve(records, all.size() / 3);
-    list.m_byAddress.reserve(records, [&](int i) { return list.m_addresses.hashOf(i); });
+    list.m_addressOffsets.reserve(size_t(records));
+    list.m_pathOffsets.reserve(size_t(records));
+    list.m_byAddress.reserve(records, [&](quint32 i) { return list.addressHash(i); });
     qsizetype start = 1;
     while (start < all.size()) {
         const qsizetype end = all.indexOf(CR, start);

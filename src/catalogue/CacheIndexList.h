@@ -5,7 +5,7 @@
 // lower case. The lone CR (an empty list that was built) means no index was found: the folder
 // is then not a browser cache. A list never built stores as the empty text.
 //
-// The addresses and the paths are each packed into one buffer; an index of record numbers
+// The addresses and the paths are packed into one store; an index of record numbers
 // gives the first record of an address (the search CR + address + C2) in O(1).
 
 #include "catalogue/PackedTexts.h"
@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace catalogue {
 
@@ -25,12 +26,12 @@ struct CacheIndexRecord {
 
 class CacheIndexList {
 public:
-    int size() const { return m_addresses.size(); }
-    bool isEmpty() const { return m_addresses.isEmpty(); }
+    int size() const { return int(m_addressOffsets.size()); }
+    bool isEmpty() const { return m_addressOffsets.empty(); }
     // A copy of a record; the fields one by one cost less where only one is needed.
     CacheIndexRecord at(int index) const { return CacheIndexRecord{addressAt(index), pathAt(index)}; }
-    QString addressAt(int index) const { return m_addresses.at(index); }
-    QString pathAt(int index) const { return m_paths.at(index); }
+    QString addressAt(int index) const { return m_texts.text(m_addressOffsets[size_t(index)]); }
+    QString pathAt(int index) const { return m_texts.text(m_pathOffsets[size_t(index)]); }
     RecordRange<CacheIndexList> records() const { return RecordRange<CacheIndexList>(*this); }
 
     // A built list (even without records) stores as at least the lone CR.
@@ -48,8 +49,14 @@ public:
     static std::optional<CacheIndexList> fromText(QStringView text);
 
 private:
-    PackedTexts m_addresses;
-    PackedTexts m_paths;
+    std::size_t addressHash(quint32 index) const { return m_texts.hash(m_addressOffsets[index]); }
+    bool addressEquals(quint32 index, QStringView address) const {
+        return m_texts.equals(m_addressOffsets[index], address);
+    }
+
+    PackedTexts m_texts; // the addresses and the paths
+    std::vector<quint32> m_addressOffsets;
+    std::vector<quint32> m_pathOffsets;
     RecordIndex m_byAddress;
     bool m_built = false;
 };

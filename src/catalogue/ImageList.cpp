@@ -11,16 +11,17 @@ QStringList ImageList::paths() const {
     QStringList out;
     out.reserve(size());
     for (int i = 0; i < size(); ++i)
-        out.append(m_paths.at(i));
+        out.append(at(i));
     return out;
 }
 
 void ImageList::append(QStringView path) {
-    const int index = size();
-    m_paths.append(path);
-    m_index.insertFirst(
-        PackedTexts::hashOf(path), index, [&](int i) { return m_paths.equals(i, path); },
-        [this](int i) { return m_paths.hashOf(i); });
+    const quint32 index = quint32(size());
+    m_offsets.push_back(m_paths.add(path));
+    // The index keeps the first record of each path, as a search of the text finds it.
+    const std::size_t key = PackedTexts::hashOf(path);
+    if (m_index.find(key, [&](quint32 i) { return equals(i, path); }) < 0)
+        m_index.insert(key, index, [this](quint32 i) { return hashOf(i); });
 }
 
 void ImageList::removeAll(QStringView path) {
@@ -28,24 +29,26 @@ void ImageList::removeAll(QStringView path) {
         return;
     ImageList kept;
     for (int i = 0; i < size(); ++i)
-        if (!m_paths.equals(i, path))
-            kept.append(m_paths.at(i));
+        if (!equals(quint32(i), path))
+            kept.append(at(i));
     *this = std::move(kept);
 }
 
 void ImageList::clear() {
     m_paths.clear();
+    std::vector<quint32>().swap(m_offsets);
     m_index.clear();
 }
 
 int ImageList::indexOf(QStringView path) const {
-    return m_index.find(PackedTexts::hashOf(path), [&](int i) { return m_paths.equals(i, path); });
+    const qsizetype slot = m_index.find(PackedTexts::hashOf(path), [&](quint32 i) { return equals(i, path); });
+    return slot < 0 ? -1 : int(m_index.at(slot));
 }
 
 qsizetype ImageList::textLength() const {
     qsizetype length = 1;
     for (int i = 0; i < size(); ++i)
-        length += m_paths.length(i) + 1;
+        length += m_paths.length(m_offsets[size_t(i)]) + 1;
     return length;
 }
 
@@ -54,7 +57,7 @@ QString ImageList::text() const {
     out.reserve(textLength());
     out += C2;
     for (int i = 0; i < size(); ++i) {
-        m_paths.appendTo(out, i);
+        m_paths.appendTo(m_offsets[size_t(i)], out);
         out += C2;
     }
     return out;
@@ -68,8 +71,8 @@ std::optional<ImageList> ImageList::fromText(QStringView text) {
         return std::nullopt;
     const QStringView all(text);
     const int records = int(std::min<qsizetype>(all.count(C2) - 1, INT_MAX));
-    list.m_paths.reserve(records, all.size() - records - 1);
-    list.m_index.reserve(records, [&](int i) { return list.m_paths.hashOf(i); });
+    list.m_offsets.reserve(size_t(records));
+    list.m_index.reserve(records, [&](quint32 i) { return list.hashOf(i); });
     qsizetype start = 1;
     while (start < all.size()) {
         const qsizetype end = all.indexOf(C2, start);

@@ -10,14 +10,15 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace catalogue {
 
 class ImageList {
 public:
-    int size() const { return m_paths.size(); }
-    bool isEmpty() const { return m_paths.isEmpty(); }
-    QString at(int index) const { return m_paths.at(index); }
+    int size() const { return int(m_offsets.size()); }
+    bool isEmpty() const { return m_offsets.empty(); }
+    QString at(int index) const { return m_paths.text(m_offsets[size_t(index)]); }
     // All paths at once (a copy of the whole list: loops over a large list use `at`).
     QStringList paths() const;
 
@@ -34,7 +35,11 @@ public:
     static std::optional<ImageList> fromText(QStringView text);
 
 private:
+    std::size_t hashOf(quint32 index) const { return m_paths.hash(m_offsets[index]); }
+    bool equals(quint32 index, QStringView path) const { return m_paths.equals(m_offsets[index], path); }
+
     PackedTexts m_paths;
+    std::vector<quint32> m_offsets; // of each record's path in m_paths
     RecordIndex m_index;
 };
 

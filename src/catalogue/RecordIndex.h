@@ -1,13 +1,14 @@
 #pragma once
 
-// An index of the records of a list by some key of theirs (a path, a serial, a number). It is
-// an open-addressing hash table with linear probing that holds record numbers only: the list
-// tells the hash of a record and whether a record has the key looked for, so the keys are not
-// copied. A slot costs 4 bytes and the table is kept between 3/8 and 3/4 full.
+// An open-addressing hash table of record numbers, for the indexes that find a record by a text
+// the record itself holds. It keeps no keys: a probe asks its owner whether the record in a slot
+// has the key looked for, and growing or erasing asks for the hash of a stored record. So an
+// index costs about 6 bytes per record (4-byte slots, at most 70% full) instead of a key copy
+// and a hash node per record.
 //
-// Used in two ways: as a first-match index, where a key is inserted only while no record has
-// it (`insertFirst`), so `find` gives the first record in list order; and as a multi-index,
-// where every record is inserted and `lowest` gives the first of those with the key.
+// Linear probing; a slot's home is the hash scaled to the table size, so any size will do and
+// the table grows by half when full. Erasing shifts the rest of the run back, leaving no
+// tombstones.
 
 #include <QtGlobal>
 
@@ -16,122 +17,89 @@
 
 namespace catalogue {
 
-// The hash of a number key (a serial, a record number): a 64-bit finaliser, so that
-// consecutive numbers spread over the table.
-inline std::size_t numberHash(qint64 number) {
-    std::size_t hash = std::size_t(number);
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdull;
-    hash ^= hash >> 33;
-    hash *= 0xc4ceb9fe1a85ec53ull;
-    return hash ^ (hash >> 33);
-}
-
 class RecordIndex {
 public:
-    int size() const { return m_count; }
+    static constexpr quint32 None = 0xFFFFFFFFu;
+
+    qsizetype size() const { return m_size; }
     void clear() {
-        std::vector<quint32>().swap(m_slots);
-        m_count = 0;
+        m_slots = {};
+        m_size = 0;
     }
 
-    // Room for this many records without growing; `hashOf(record)` gives the hash of a record
-    // already held.
-    template <typename HashOf> void reserve(int records, HashOf&& hashOf) {
-        std::size_t capacity = 16;
-        while (capacity * 3 < std::size_t(records) * 4)
-            capacity *= 2;
-        if (capacity > m_slots.size())
-            rehash(capacity, hashOf);
-    }
-
-    // The record found first among those that have the key (`matches(record)`), or -1.
-    template <typename Matches> int find(std::size_t hash, Matches&& matches) const {
+    // The slot of the first record in the probe run of this hash for which matches (record) is
+    // true, or -1.
+    template <typename Matches> qsizetype find(std::size_t hash, Matches&& matches) const {
         if (m_slots.empty())
             return -1;
-        for (std::size_t i = home(hash);; i = next(i)) {
-            const quint32 slot = m_slots[i];
-            if (slot == 0)
+        for (qsizetype s = home(hash);; s = next(s)) {
+            const quint32 record = m_slots[size_t(s)];
+            if (record == None)
                 return -1;
-            if (matches(int(slot - 1)))
-                return int(slot - 1);
+            if (matches(record))
+                return s;
         }
     }
+    quint32 at(qsizetype slot) const { return m_slots[size_t(slot)]; }
+    void replace(qsizetype slot, quint32 record) { m_slots[size_t(slot)] = record; }
 
-    // The lowest record number among those that have the key, or -1.
-    template <typename Matches> int lowest(std::size_t hash, Matches&& matches) const {
-        int best = -1;
-        if (m_slots.empty())
-            return best;
-        for (std::size_t i = home(hash); m_slots[i] != 0; i = next(i)) {
-            const int record = int(m_slots[i] - 1);
-            if ((best < 0 || record < best) && matches(record))
-                best = record;
-        }
-        return best;
-    }
-
-    template <typename HashOf> void insert(std::size_t hash, int record, HashOf&& hashOf) {
-        if ((std::size_t(m_count) + 1) * 4 > m_slots.size() * 3)
-            rehash(m_slots.empty() ? 16 : m_slots.size() * 2, hashOf);
+    // Adds a record whose key the table does not hold yet. hashOf (record) gives the hash of a
+    // stored record when the table grows.
+    template <typename HashOf> void insert(std::size_t hash, quint32 record, HashOf&& hashOf) {
+        if ((m_size + 1) * 10 > qsizetype(m_slots.size()) * 7)
+            grow(qMax<qsizetype>(16, (m_size + 1) * 3 / 2 * 10 / 7), hashOf);
         place(hash, record);
-        ++m_count;
+        ++m_size;
     }
 
-    // Inserts the record unless a record with its key is held already.
-    template <typename Matches, typename HashOf>
-    void insertFirst(std::size_t hash, int record, Matches&& matches, HashOf&& hashOf) {
-        if (find(hash, matches) < 0)
-            insert(hash, record, hashOf);
+    // Removes the record in a slot found by find().
+    template <typename HashOf> void erase(qsizetype slot, HashOf&& hashOf) {
+        qsizetype hole = slot;
+        for (qsizetype s = next(slot);; s = next(s)) {
+            const quint32 record = m_slots[size_t(s)];
+            if (record == None)
+                break;
+            // A record stays where it is when its home lies cyclically after the hole and no
+            // later than its slot; otherwise it moves into the hole.
+            const qsizetype h = home(hashOf(record));
+            const bool stays = hole <= s ? (hole < h && h <= s) : (hole < h || h <= s);
+            if (stays)
+                continue;
+            m_slots[size_t(hole)] = record;
+            hole = s;
+        }
+        m_slots[size_t(hole)] = None;
+        --m_size;
     }
 
-    // Removes a record inserted with this hash; the others stay reachable (backward shift).
-    template <typename HashOf> void erase(std::size_t hash, int record, HashOf&& hashOf) {
-        if (m_slots.empty())
-            return;
-        std::size_t hole = home(hash);
-        while (m_slots[hole] != quint32(record) + 1) {
-            if (m_slots[hole] == 0)
-                return;
-            hole = next(hole);
-        }
-        for (std::size_t i = next(hole); m_slots[i] != 0; i = next(i)) {
-            // A record may move into the hole when the hole lies between its home slot and
-            // where it sits now (cyclically).
-            const std::size_t want = home(hashOf(int(m_slots[i] - 1)));
-            const bool between = hole <= i ? (want <= hole || want > i) : (want <= hole && want > i);
-            if (between) {
-                m_slots[hole] = m_slots[i];
-                hole = i;
-            }
-        }
-        m_slots[hole] = 0;
-        --m_count;
+    // Makes room for this many records without growing again.
+    template <typename HashOf> void reserve(qsizetype records, HashOf&& hashOf) {
+        const qsizetype wanted = records * 10 / 7 + 1;
+        if (wanted > qsizetype(m_slots.size()))
+            grow(wanted, hashOf);
     }
 
 private:
-    std::size_t home(std::size_t hash) const { return hash & (m_slots.size() - 1); }
-    std::size_t next(std::size_t i) const { return (i + 1) & (m_slots.size() - 1); }
-
-    void place(std::size_t hash, int record) {
-        std::size_t i = home(hash);
-        while (m_slots[i] != 0)
-            i = next(i);
-        m_slots[i] = quint32(record) + 1;
+    qsizetype home(std::size_t hash) const {
+        return qsizetype((quint64(quint32(quint64(hash) >> 32)) * quint64(m_slots.size())) >> 32);
     }
-
-    // Rebuilds the table with this many slots (a power of two). Neither kind of use depends on
-    // where a record sits within its cluster.
-    template <typename HashOf> void rehash(std::size_t capacity, HashOf&& hashOf) {
-        std::vector<quint32> old(capacity, 0);
+    qsizetype next(qsizetype s) const { return s + 1 == qsizetype(m_slots.size()) ? 0 : s + 1; }
+    void place(std::size_t hash, quint32 record) {
+        qsizetype s = home(hash);
+        while (m_slots[size_t(s)] != None)
+            s = next(s);
+        m_slots[size_t(s)] = record;
+    }
+    template <typename HashOf> void grow(qsizetype count, HashOf&& hashOf) {
+        std::vector<quint32> old(size_t(count), None);
         old.swap(m_slots);
-        for (quint32 slot : old)
-            if (slot != 0)
-                place(hashOf(int(slot - 1)), int(slot - 1));
+        for (quint32 record : old)
+            if (record != None)
+                place(hashOf(record), record);
     }
 
-    std::vector<quint32> m_slots; // record number + 1; 0 is an empty slot
-    int m_count = 0;
+    std::vector<quint32> m_slots;
+    qsizetype m_size = 0;
 };
 
 } // namespace catalogue

@@ -10,39 +10,56 @@ namespace catalogue {
 
 using namespace sep;
 
-std::size_t ScanList::serialHash(int index) const {
-    return numberHash(serialAt(index));
+namespace {
+
+// The hash of a number key (a serial, a record number): a 64-bit finaliser, so that
+// consecutive numbers spread over the whole table.
+std::size_t numberHash(qint64 number) {
+    quint64 hash = quint64(number);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    return std::size_t(hash ^ (hash >> 33));
 }
-std::size_t ScanList::urlNumberHash(int index) const {
-    return numberHash(urlNumberAt(index));
+
+} // namespace
+
+std::size_t ScanList::serialHash(quint32 index) const {
+    return numberHash(m_serials[index]);
+}
+std::size_t ScanList::urlNumberHash(quint32 index) const {
+    return numberHash(m_urlNumbers[index]);
 }
 
 void ScanList::reserve(int records) {
-    // Paths of a cache run to about 24 characters ("cache12\" and a file name).
-    m_paths.reserve(records, qsizetype(records) * 24);
+    m_pathOffsets.reserve(size_t(records));
     m_serials.reserve(size_t(records));
     m_urlNumbers.reserve(size_t(records));
-    m_byPath.reserve(records, [this](int i) { return pathHash(i); });
-    m_bySerial.reserve(records, [this](int i) { return serialHash(i); });
+    m_byPath.reserve(records, [this](quint32 i) { return pathHash(i); });
+    m_bySerial.reserve(records, [this](quint32 i) { return serialHash(i); });
 }
 
 void ScanList::append(QStringView path, qint32 serial, qint32 urlNumber) {
-    const int index = size();
-    m_paths.append(path);
+    const quint32 index = quint32(size());
+    m_pathOffsets.push_back(m_paths.add(path));
     m_serials.push_back(serial);
     m_urlNumbers.push_back(urlNumber);
-    m_byPath.insertFirst(
-        pathHash(index), index, [&](int i) { return m_paths.equalsCaseBlind(i, path); },
-        [this](int i) { return pathHash(i); });
-    m_bySerial.insertFirst(
-        numberHash(serial), index, [&](int i) { return serialAt(i) == serial; },
-        [this](int i) { return serialHash(i); });
+    // The path and serial indexes keep the first record of each key, as a search of the text
+    // finds it.
+    const std::size_t pathKey = PackedTexts::hashOfCaseBlind(path);
+    if (m_byPath.find(pathKey, [&](quint32 i) { return pathEquals(i, path); }) < 0)
+        m_byPath.insert(pathKey, index, [this](quint32 i) { return pathHash(i); });
+    const std::size_t serialKey = numberHash(serial);
+    if (m_bySerial.find(serialKey, [&](quint32 i) { return m_serials[i] == serial; }) < 0)
+        m_bySerial.insert(serialKey, index, [this](quint32 i) { return serialHash(i); });
     if (urlNumber != 0)
-        m_byUrlNumber.insert(numberHash(urlNumber), index, [this](int i) { return urlNumberHash(i); });
+        m_byUrlNumber.insert(numberHash(urlNumber), index, [this](quint32 i) { return urlNumberHash(i); });
 }
 
 void ScanList::clear() {
     m_paths.clear();
+    std::vector<quint32>().swap(m_pathOffsets);
     std::vector<qint32>().swap(m_serials);
     std::vector<qint32>().swap(m_urlNumbers);
     m_byPath.clear();
@@ -51,17 +68,28 @@ void ScanList::clear() {
 }
 
 int ScanList::indexOfPath(QStringView path) const {
-    return m_byPath.find(PackedTexts::caseBlindHashOf(path), [&](int i) { return m_paths.equalsCaseBlind(i, path); });
+    const qsizetype slot =
+        m_byPath.find(PackedTexts::hashOfCaseBlind(path), [&](quint32 i) { return pathEquals(i, path); });
+    return slot < 0 ? -1 : int(m_byPath.at(slot));
 }
 
 int ScanList::indexOfSerial(qint32 serial) const {
-    return m_bySerial.find(numberHash(serial), [&](int i) { return serialAt(i) == serial; });
+    const qsizetype slot = m_bySerial.find(numberHash(serial), [&](quint32 i) { return m_serials[i] == serial; });
+    return slot < 0 ? -1 : int(m_bySerial.at(slot));
 }
 
 int ScanList::indexOfUrlNumber(qint32 number) const {
     if (number == 0)
         return -1;
-    return m_byUrlNumber.lowest(numberHash(number), [&](int i) { return urlNumberAt(i) == number; });
+    // Several records may be tied to one number: every one of them is in the index, and the
+    // first in list order is the lowest.
+    int first = -1;
+    m_byUrlNumber.find(numberHash(number), [&](quint32 i) {
+        if (m_urlNumbers[i] == number && (first < 0 || int(i) < first))
+            first = int(i);
+        return false;
+    });
+    return first;
 }
 
 void ScanList::setUrlNumber(int index, qint32 number) {
@@ -69,11 +97,14 @@ void ScanList::setUrlNumber(int index, qint32 number) {
     if (stored == number)
         return;
     // The index is keyed by the stored number: take the record out before the number changes.
-    if (stored != 0)
-        m_byUrlNumber.erase(numberHash(stored), index, [this](int i) { return urlNumberHash(i); });
+    if (stored != 0) {
+        const qsizetype slot = m_byUrlNumber.find(numberHash(stored), [&](quint32 i) { return int(i) == index; });
+        if (slot >= 0)
+            m_byUrlNumber.erase(slot, [this](quint32 i) { return urlNumberHash(i); });
+    }
     stored = number;
     if (number != 0)
-        m_byUrlNumber.insert(numberHash(number), index, [this](int i) { return urlNumberHash(i); });
+        m_byUrlNumber.insert(numberHash(number), quint32(index), [this](quint32 i) { return urlNumberHash(i); });
 }
 
 QString ScanList::relativePathOfSerial(qint32 serial) const {
@@ -99,7 +130,7 @@ qsizetype fieldsLength(qint32 serial, qint32 number) {
 qsizetype ScanList::textLength() const {
     qsizetype length = 1;
     for (int i = 0; i < size(); ++i)
-        length += m_paths.length(i) + fieldsLength(serialAt(i), urlNumberAt(i));
+        length += m_paths.length(m_pathOffsets[size_t(i)]) + fieldsLength(serialAt(i), urlNumberAt(i));
     return length;
 }
 
@@ -108,7 +139,7 @@ QString ScanList::text() const {
     out.reserve(textLength());
     out += C2;
     for (int i = 0; i < size(); ++i) {
-        m_paths.appendTo(out, i);
+        m_paths.appendTo(m_pathOffsets[size_t(i)], out);
         out += C8;
         out += serialField(serialAt(i));
         out += C12;

@@ -34,11 +34,11 @@ struct ScanRecord {
 
 class ScanList {
 public:
-    int size() const { return m_paths.size(); }
-    bool isEmpty() const { return m_paths.isEmpty(); }
+    int size() const { return int(m_pathOffsets.size()); }
+    bool isEmpty() const { return m_pathOffsets.empty(); }
     // A copy of a record; the fields one by one cost less where only one is needed.
     ScanRecord at(int index) const { return ScanRecord{pathAt(index), serialAt(index), urlNumberAt(index)}; }
-    QString pathAt(int index) const { return m_paths.at(index); }
+    QString pathAt(int index) const { return m_paths.text(m_pathOffsets[size_t(index)]); }
     qint32 serialAt(int index) const { return m_serials[size_t(index)]; }
     qint32 urlNumberAt(int index) const { return m_urlNumbers[size_t(index)]; }
     RecordRange<ScanList> records() const { return RecordRange<ScanList>(*this); }
@@ -72,11 +72,15 @@ public:
     static std::optional<ScanList> fromText(QStringView text);
 
 private:
-    std::size_t pathHash(int index) const { return m_paths.caseBlindHashOf(index); }
-    std::size_t serialHash(int index) const;
-    std::size_t urlNumberHash(int index) const;
+    std::size_t pathHash(quint32 index) const { return m_paths.hashCaseBlind(m_pathOffsets[index]); }
+    std::size_t serialHash(quint32 index) const;
+    std::size_t urlNumberHash(quint32 index) const;
+    bool pathEquals(quint32 index, QStringView path) const {
+        return m_paths.equalsCaseBlind(m_pathOffsets[index], path);
+    }
 
     PackedTexts m_paths;
+    std::vector<quint32> m_pathOffsets; // of each record's path in m_paths
     std::vector<qint32> m_serials;
     std::vector<qint32> m_urlNumbers;
     RecordIndex m_byPath;      // first record of each path, case-blind
