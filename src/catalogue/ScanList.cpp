@@ -81,15 +81,10 @@ int ScanList::indexOfSerial(qint32 serial) const {
 int ScanList::indexOfUrlNumber(qint32 number) const {
     if (number == 0)
         return -1;
-    // Several records may be tied to one number: every one of them is in the index, and the
-    // first in list order is the lowest.
-    int first = -1;
-    m_byUrlNumber.find(numberHash(number), [&](quint32 i) {
-        if (m_urlNumbers[i] == number && (first < 0 || int(i) < first))
-            first = int(i);
-        return false;
-    });
-    return first;
+    // Several records may be tied to one number: every one of them is in the index.
+    const quint32 first =
+        m_byUrlNumber.lowest(numberHash(number), [&](quint32 i) { return m_urlNumbers[i] == number; });
+    return first == RecordIndex::None ? -1 : int(first);
 }
 
 void ScanList::setUrlNumber(int index, qint32 number) {
