@@ -43,17 +43,24 @@ qsizetype CacheIndexList::textLength() const {
 
 QString CacheIndexList::text() const {
     QString out;
-    if (!m_built)
-        return out;
     out.reserve(textLength());
-    for (int i = 0; i < size(); ++i) {
-        out += CR;
-        m_texts.appendTo(m_addressOffsets[size_t(i)], out);
-        out += C2;
-        m_texts.appendTo(m_pathOffsets[size_t(i)], out);
-    }
-    out += CR;
+    writeText([&out](QStringView piece) { out += piece; });
     return out;
+}
+
+void CacheIndexList::writeText(const TextPieces& write) const {
+    if (!m_built)
+        return;
+    QString record; // reused: a record costs no allocation of its own
+    for (int i = 0; i < size(); ++i) {
+        record.clear();
+        record += CR;
+        m_texts.appendTo(m_addressOffsets[size_t(i)], record);
+        record += C2;
+        m_texts.appendTo(m_pathOffsets[size_t(i)], record);
+        write(record);
+    }
+    write(QStringView(&CR, 1));
 }
 
 std::optional<CacheIndexList> CacheIndexList::fromText(QStringView text) {

@@ -11,6 +11,7 @@
 #include "catalogue/PackedTexts.h"
 #include "catalogue/RecordIndex.h"
 #include "catalogue/RecordRange.h"
+#include "catalogue/TextPieces.h"
 
 #include <QString>
 
@@ -46,6 +47,8 @@ public:
     // The length of the stored text, without building it.
     qsizetype textLength() const;
     QString text() const;
+    // The stored text in pieces (one per record), as text() joins them.
+    void writeText(const TextPieces& write) const;
     static std::optional<CacheIndexList> fromText(QStringView text);
 
 private:

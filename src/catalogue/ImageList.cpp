@@ -55,12 +55,19 @@ qsizetype ImageList::textLength() const {
 QString ImageList::text() const {
     QString out;
     out.reserve(textLength());
-    out += C2;
-    for (int i = 0; i < size(); ++i) {
-        m_paths.appendTo(m_offsets[size_t(i)], out);
-        out += C2;
-    }
+    writeText([&out](QStringView piece) { out += piece; });
     return out;
+}
+
+void ImageList::writeText(const TextPieces& write) const {
+    write(QStringView(&C2, 1));
+    QString record; // reused: a record costs no allocation of its own
+    for (int i = 0; i < size(); ++i) {
+        record.clear();
+        m_paths.appendTo(m_offsets[size_t(i)], record);
+        record += C2;
+        write(record);
+    }
 }
 
 std::optional<ImageList> ImageList::fromText(QStringView text) {

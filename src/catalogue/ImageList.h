@@ -6,6 +6,7 @@
 
 #include "catalogue/PackedTexts.h"
 #include "catalogue/RecordIndex.h"
+#include "catalogue/TextPieces.h"
 
 #include <QStringList>
 
@@ -32,6 +33,8 @@ public:
 
     qsizetype textLength() const;
     QString text() const; // an empty list gives a lone C2
+    // The stored text in pieces (one per record), as text() joins them.
+    void writeText(const TextPieces& write) const;
     static std::optional<ImageList> fromText(QStringView text);
 
 private:

@@ -132,16 +132,23 @@ qsizetype ScanList::textLength() const {
 QString ScanList::text() const {
     QString out;
     out.reserve(textLength());
-    out += C2;
-    for (int i = 0; i < size(); ++i) {
-        m_paths.appendTo(m_pathOffsets[size_t(i)], out);
-        out += C8;
-        out += serialField(serialAt(i));
-        out += C12;
-        out += recordNumberField(urlNumberAt(i));
-        out += C2;
-    }
+    writeText([&out](QStringView piece) { out += piece; });
     return out;
+}
+
+void ScanList::writeText(const TextPieces& write) const {
+    write(QStringView(&C2, 1));
+    QString record; // reused: a record costs no allocation of its own
+    for (int i = 0; i < size(); ++i) {
+        record.clear();
+        m_paths.appendTo(m_pathOffsets[size_t(i)], record);
+        record += C8;
+        record += serialField(serialAt(i));
+        record += C12;
+        record += recordNumberField(urlNumberAt(i));
+        record += C2;
+        write(record);
+    }
 }
 
 std::optional<ScanList> ScanList::fromText(QStringView text) {

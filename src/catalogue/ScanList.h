@@ -18,6 +18,7 @@
 #include "catalogue/PackedTexts.h"
 #include "catalogue/RecordIndex.h"
 #include "catalogue/RecordRange.h"
+#include "catalogue/TextPieces.h"
 
 #include <QString>
 
@@ -69,6 +70,8 @@ public:
     // The stored text; an empty list gives a lone C2.
     QString text() const;
     // Parses a stored text; nothing when it does not have the stored shape.
+    // The stored text in pieces (one per record), as text() joins them.
+    void writeText(const TextPieces& write) const;
     static std::optional<ScanList> fromText(QStringView text);
 
 private:
