@@ -297,12 +297,13 @@ void FolderScanner::walkIe5Cache(const QString& content) {
 
 void FolderScanner::carryOverUrlNumbers(const ScanList& old) {
     ScanList& scan = m_texts.scan.scanList;
-    for (const ScanRecord& r : old.records()) {
-        if (r.urlNumber == 0)
+    for (int i = 0; i < old.size(); ++i) {
+        const qint32 number = old.urlNumberAt(i);
+        if (number == 0)
             continue;
-        const int index = scan.indexOfPath(r.path);
+        const int index = scan.indexOfPath(old.pathAt(i));
         if (index >= 0)
-            scan.setUrlNumber(index, r.urlNumber);
+            scan.setUrlNumber(index, number);
     }
 }
 
