@@ -353,9 +353,9 @@ void LevelTree::AppendOtherPages() {
     ProgressSteps progress(m_ui, scan.size());
     for (int i = 0; i < scan.size(); ++i) {
         progress.at(i);
-        const ScanRecord& r = scan.at(i);
-        if (r.urlNumber != 0)
+        if (scan.urlNumberAt(i) != 0)
             continue;
+        const ScanRecord r = scan.at(i);
         const QString path = r.path.startsWith(u'\\') ? r.path.mid(1) : r.path;
         const std::optional<QString> cached = titles.cachedTitle(path);
         if (cached && *cached == QString(DEL))
