@@ -106,8 +106,10 @@ QString ScanList::relativePathOfSerial(qint32 serial) const {
     const int index = indexOfSerial(serial);
     if (index < 0)
         return QString();
-    const QString path = pathAt(index);
-    return path.startsWith(u'\\') ? path.mid(1) : path;
+    QString path = pathAt(index);
+    if (path.startsWith(u'\\'))
+        path.remove(0, 1); // in place: the copy is not shared
+    return path;
 }
 
 namespace {
