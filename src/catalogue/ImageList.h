@@ -1,7 +1,7 @@
 #pragma once
 
 // The image list of a view folder: C2 { relative-path C2 } for the files with the extensions
-// JPG, JPEG, GIF and XBM, in scan order. The paths are packed into one buffer; an index of
+// JPG, JPEG, GIF and XBM, in scan order. The paths are packed into one store; an index of
 // record numbers answers "is this path listed" (the search for C2 + path + C2) in O(1).
 
 #include "catalogue/PackedTexts.h"

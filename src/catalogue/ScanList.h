@@ -9,7 +9,7 @@
 // name for a file of a cache subfolder. A URL record number of 0 ("0000") means the file is
 // tied to no address.
 //
-// Records are held field by field (the paths packed into one buffer, the numbers in arrays)
+// Records are held field by field (the paths in packed texts, the numbers in arrays)
 // with indexes of record numbers beside them, so the lookups repeated per record (the relative
 // path of a serial, C2 + path + C8, the file tied to a record number) cost O(1) and return the
 // first record in list order, as a search of the text would. A record costs its path's
