@@ -11,6 +11,7 @@ void CacheIndexList::append(QStringView address, QStringView path) {
     const quint32 index = quint32(size());
     m_addressOffsets.push_back(m_texts.add(address));
     m_pathOffsets.push_back(m_texts.add(path));
+    m_recordsLength += address.size() + path.size() + 2;
     // The index keeps the first record of each address, as a search of the text finds it.
     const std::size_t key = PackedTexts::hashOf(address);
     if (m_byAddress.find(key, [&](quint32 i) { return addressEquals(i, address); }) < 0)
@@ -22,6 +23,7 @@ void CacheIndexList::clear() {
     m_texts.clear();
     std::vector<quint32>().swap(m_addressOffsets);
     std::vector<quint32>().swap(m_pathOffsets);
+    m_recordsLength = 0;
     m_byAddress.clear();
     m_built = false;
 }
@@ -30,15 +32,6 @@ int CacheIndexList::indexOfAddress(QStringView address) const {
     const qsizetype slot =
         m_byAddress.find(PackedTexts::hashOf(address), [&](quint32 i) { return addressEquals(i, address); });
     return slot < 0 ? -1 : int(m_byAddress.at(slot));
-}
-
-qsizetype CacheIndexList::textLength() const {
-    if (!m_built)
-        return 0;
-    qsizetype length = 1;
-    for (int i = 0; i < size(); ++i)
-        length += m_texts.length(m_addressOffsets[size_t(i)]) + m_texts.length(m_pathOffsets[size_t(i)]) + 2;
-    return length;
 }
 
 QString CacheIndexList::text() const {

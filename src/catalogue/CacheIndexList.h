@@ -44,8 +44,8 @@ public:
     // The first record with exactly this address, or -1.
     int indexOfAddress(QStringView address) const;
 
-    // The length of the stored text, without building it.
-    qsizetype textLength() const;
+    // The length of the stored text, without building it (O(1)).
+    qsizetype textLength() const { return m_built ? m_recordsLength + 1 : 0; }
     QString text() const;
     // The stored text in pieces (one per record), as text() joins them.
     void writeText(const TextPieces& write) const;
@@ -62,6 +62,7 @@ private:
     std::vector<quint32> m_pathOffsets;
     RecordIndex m_byAddress;
     bool m_built = false;
+    qsizetype m_recordsLength = 0; // the stored text's length without its closing CR
 };
 
 } // namespace catalogue

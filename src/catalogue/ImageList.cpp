@@ -18,6 +18,7 @@ QStringList ImageList::paths() const {
 void ImageList::append(QStringView path) {
     const quint32 index = quint32(size());
     m_offsets.push_back(m_paths.add(path));
+    m_textLength += path.size() + 1;
     // The index keeps the first record of each path, as a search of the text finds it.
     const std::size_t key = PackedTexts::hashOf(path);
     if (m_index.find(key, [&](quint32 i) { return equals(i, path); }) < 0)
@@ -37,19 +38,13 @@ void ImageList::removeAll(QStringView path) {
 void ImageList::clear() {
     m_paths.clear();
     std::vector<quint32>().swap(m_offsets);
+    m_textLength = 1;
     m_index.clear();
 }
 
 int ImageList::indexOf(QStringView path) const {
     const qsizetype slot = m_index.find(PackedTexts::hashOf(path), [&](quint32 i) { return equals(i, path); });
     return slot < 0 ? -1 : int(m_index.at(slot));
-}
-
-qsizetype ImageList::textLength() const {
-    qsizetype length = 1;
-    for (int i = 0; i < size(); ++i)
-        length += m_paths.length(m_offsets[size_t(i)]) + 1;
-    return length;
 }
 
 QString ImageList::text() const {

@@ -31,7 +31,8 @@ public:
     // The first record with exactly this path, or -1.
     int indexOf(QStringView path) const;
 
-    qsizetype textLength() const;
+    // The length of the stored text, without building it (O(1)).
+    qsizetype textLength() const { return m_textLength; }
     QString text() const; // an empty list gives a lone C2
     // The stored text in pieces (one per record), as text() joins them.
     void writeText(const TextPieces& write) const;
@@ -44,6 +45,7 @@ private:
     PackedTexts m_paths;
     std::vector<quint32> m_offsets; // of each record's path in m_paths
     RecordIndex m_index;
+    qsizetype m_textLength = 1; // an empty list stores as a lone C2
 };
 
 } // namespace catalogue

@@ -23,6 +23,14 @@ std::size_t numberHash(qint64 number) {
     return std::size_t(hash ^ (hash >> 33));
 }
 
+// The characters a record holds besides its path: C8, the serial field, C12, the record number
+// field and the closing C2.
+qsizetype fieldsLength(qint32 serial, qint32 number) {
+    const qsizetype serialLength = serial >= 0 && serial <= 99999 ? 5 : serialField(serial).size();
+    const qsizetype numberLength = number >= 0 && number <= 0xFFFF ? 4 : recordNumberField(number).size();
+    return serialLength + numberLength + 3;
+}
+
 } // namespace
 
 std::size_t ScanList::serialHash(quint32 index) const {
@@ -45,6 +53,7 @@ void ScanList::append(QStringView path, qint32 serial, qint32 urlNumber) {
     m_pathOffsets.push_back(m_paths.add(path));
     m_serials.push_back(serial);
     m_urlNumbers.push_back(urlNumber);
+    m_textLength += path.size() + fieldsLength(serial, urlNumber);
     // The path and serial indexes keep the first record of each key, as a search of the text
     // finds it.
     const std::size_t pathKey = PackedTexts::hashOfCaseBlind(path);
@@ -65,6 +74,7 @@ void ScanList::clear() {
     m_byPath.clear();
     m_bySerial.clear();
     m_byUrlNumber.clear();
+    m_textLength = 1;
 }
 
 int ScanList::indexOfPath(QStringView path) const {
@@ -97,6 +107,8 @@ void ScanList::setUrlNumber(int index, qint32 number) {
         if (slot >= 0)
             m_byUrlNumber.erase(slot, [this](quint32 i) { return urlNumberHash(i); });
     }
+    const qint32 serial = m_serials[size_t(index)];
+    m_textLength += fieldsLength(serial, number) - fieldsLength(serial, stored);
     stored = number;
     if (number != 0)
         m_byUrlNumber.insert(numberHash(number), quint32(index), [this](quint32 i) { return urlNumberHash(i); });
@@ -110,25 +122,6 @@ QString ScanList::relativePathOfSerial(qint32 serial) const {
     if (path.startsWith(u'\\'))
         path.remove(0, 1); // in place: the copy is not shared
     return path;
-}
-
-namespace {
-
-// The characters a record holds besides its path: C8, the serial field, C12, the record number
-// field and the closing C2.
-qsizetype fieldsLength(qint32 serial, qint32 number) {
-    const qsizetype serialLength = serial >= 0 && serial <= 99999 ? 5 : serialField(serial).size();
-    const qsizetype numberLength = number >= 0 && number <= 0xFFFF ? 4 : recordNumberField(number).size();
-    return serialLength + numberLength + 3;
-}
-
-} // namespace
-
-qsizetype ScanList::textLength() const {
-    qsizetype length = 1;
-    for (int i = 0; i < size(); ++i)
-        length += m_paths.length(m_pathOffsets[size_t(i)]) + fieldsLength(serialAt(i), urlNumberAt(i));
-    return length;
 }
 
 QString ScanList::text() const {

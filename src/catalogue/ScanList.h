@@ -65,8 +65,8 @@ public:
     // The serial in the last record, or -1 for an empty list.
     qint32 lastSerial() const { return m_serials.empty() ? -1 : m_serials.back(); }
 
-    // The length of the stored text, without building it.
-    qsizetype textLength() const;
+    // The length of the stored text, without building it (kept as records change: O(1)).
+    qsizetype textLength() const { return m_textLength; }
     // The stored text; an empty list gives a lone C2.
     QString text() const;
     // Parses a stored text; nothing when it does not have the stored shape.
@@ -86,9 +86,10 @@ private:
     std::vector<quint32> m_pathOffsets; // of each record's path in m_paths
     std::vector<qint32> m_serials;
     std::vector<qint32> m_urlNumbers;
-    RecordIndex m_byPath;      // first record of each path, case-blind
-    RecordIndex m_bySerial;    // first record of each serial
-    RecordIndex m_byUrlNumber; // every record tied to a number
+    RecordIndex m_byPath;       // first record of each path, case-blind
+    RecordIndex m_bySerial;     // first record of each serial
+    RecordIndex m_byUrlNumber;  // every record tied to a number
+    qsizetype m_textLength = 1; // an empty list stores as a lone C2
 };
 
 } // namespace catalogue

@@ -137,6 +137,12 @@ TEST(PackedScanList, StoredTextReadsBackUnchanged) {
     }
     EXPECT_EQ(back->relativePathOfSerial(18), QStringLiteral("top.htm"));
     EXPECT_EQ(back->urlNumberAt(back->indexOfSerial(123456)), 0x12345);
+    // The length kept beside the records follows a tie that changes a field's width.
+    ScanList tied = *back;
+    tied.setUrlNumber(0, 0x10000);
+    EXPECT_EQ(tied.textLength(), tied.text().size());
+    tied.setUrlNumber(back->size() - 1, 7);
+    EXPECT_EQ(tied.textLength(), tied.text().size());
     EXPECT_EQ(back->indexOfPath(QStringLiteral("CACHE3\\KELVIN.HTM")), 5);
 }
 
@@ -177,6 +183,10 @@ TEST(PackedCacheIndexList, AddressLookupIsExactAndFindsTheFirstRecord) {
     // An address with a byte that did not decode (held as U+DC80 + byte).
     const QString undecoded = QStringLiteral("www.a.jp/") + QChar(0xDC81) + QStringLiteral(".htm");
     CacheIndexList list;
+    EXPECT_EQ(list.textLength(), 0) << "a list never built stores as the empty text";
+    list.setBuilt(true);
+    EXPECT_EQ(list.text(), QStringLiteral("\r"));
+    EXPECT_EQ(list.textLength(), 1);
     list.append(QStringLiteral("www.a.jp/x.htm"), QStringLiteral("cache1\\x.htm"));
     list.append(QStringLiteral("www.a.jp/日本.htm"), QStringLiteral("cache1\\日本.htm"));
     list.append(QStringLiteral("www.a.jp/x.htm"), QStringLiteral("cache2\\x(2).htm"));
