@@ -110,7 +110,7 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
     group.titles.reserve(occurrences.size());
     for (int i = 0; i < occurrences.size(); ++i) {
         const int record = occurrences.at(i);
-        const QString& path = m_scan.at(record).path;
+        const QString path = m_scan.pathAt(record);
         // TitleOf with the cache looked up once: a cached title as it stands, else the file's;
         // a deleted-file mark is left to TitleOf, which changes the cache for it.
         const std::optional<QString> cached = m_titles.cachedTitle(path);
