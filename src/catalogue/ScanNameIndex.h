@@ -10,7 +10,8 @@
 //  - "\" + segment + ".htm": the first occurrence, with the rest of that file name from ".htm"
 //    up to the end of its path.
 //
-// Built once from a scan list; the paths must not change while it is used (ties may).
+// Built once from a scan list, the two indexes on two threads; the paths must not change while
+// it is used (ties may).
 
 #include <QHash>
 #include <QList>
@@ -38,6 +39,9 @@ public:
     std::optional<HtmlFile> htmlFileOf(const QString& segment) const;
 
 private:
+    void indexBases(const ScanList& scan);
+    void indexHtmlFiles(const ScanList& scan);
+
     QHash<QString, QList<int>> m_byBase;
     QHash<QString, HtmlFile> m_htmlFiles;
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue/FolderState.h"
 #include "catalogue/ScanList.h"
+#include "catalogue/ScanNameIndex.h"
 #include "catalogue/TitleCache.h"
 
 #include <gtest/gtest.h>
@@ -64,5 +65,33 @@ TEST(FileMatcher, MatchesByNameAndTitleAlikeForOneFileAndMany) {
             EXPECT_EQ(m.count, c.count) << c.address << " " << c.title << " round " << round;
             EXPECT_EQ(m.fileTitle, QString::fromUtf8(c.fileTitle)) << c.address << " " << c.title;
         }
+    }
+}
+
+TEST(ScanNameIndex, FindsBasesAndHtmlNamesWhateverTheirCase) {
+    ScanList scan;
+    const char* paths[] = {"cache1\\Page.HTM", "cache2\\page(1).htm", "cache1\\page.html", "cache3\\a.b.htm",
+                           "cache4\\other.gif"};
+    for (const char* p : paths)
+        scan.append(QString::fromUtf8(p), 0);
+    const ScanNameIndex index(scan);
+
+    const std::pair<const char*, QList<int>> bases[] = {
+        {"page", {0, 1, 2}}, {"PAGE", {0, 1, 2}}, {"a", {3}}, {"a.b", {3}}, {"other", {4}}, {"pag", {}}, {"", {}},
+    };
+    for (const auto& [base, records] : bases)
+        EXPECT_EQ(index.occurrencesOfBase(QString::fromUtf8(base)), records) << base;
+
+    struct Html {
+        const char* segment;
+        int record;
+        const char* rest;
+    };
+    const Html htmls[] = {{"page", 0, ".htm"}, {"Page(1)", 1, ".htm"}, {"a.b", 3, ".htm"}, {"other", -1, ""},
+                          {"a", -1, ""}};
+    for (const Html& h : htmls) {
+        const std::optional<ScanNameIndex::HtmlFile> file = index.htmlFileOf(QString::fromUtf8(h.segment));
+        EXPECT_EQ(file ? file->record : -1, h.record) << h.segment;
+        EXPECT_EQ(file ? file->rest : QString(), QString::fromUtf8(h.rest)) << h.segment;
     }
 }
