@@ -477,6 +477,11 @@ void ListForm::processEvents()
     platform::processPendingEvents();
 }
 
+void ListForm::letEventsRun(const std::function<void()>& beforeUserInput)
+{
+    platform::processPendingEvents(beforeUserInput);
+}
+
 void ListForm::viewFolderChange(const QString& folder)
 {
     m_refresh->viewFolderChange(folder);

@@ -152,6 +152,7 @@ private:
     void setBusyPointer(bool busy) override;
     void setWindowEnabled(bool enabled) override;
     void processEvents() override;
+    void letEventsRun(const std::function<void()>& beforeUserInput) override;
 
     // catalogue::AssemblyUi
     void progressFrame() override;

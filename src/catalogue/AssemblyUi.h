@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <climits>
+#include <functional>
 
 namespace catalogue {
 
@@ -65,6 +66,14 @@ public:
     // The titles and addresses of these catalogue rows changed (the file names stay): update
     // cells 0 and 1 of the display rows that show them.
     virtual void catalogueRowsChanged(const QList<int>& rows) {}
+
+    // Lets pending window messages run like processEvents, calling `beforeUserInput` first
+    // whenever they hold user input (keys, mouse buttons, a close), so work that a long flow
+    // keeps back for one batch is in place before a command sees the catalogue.
+    virtual void letEventsRun(const std::function<void()>& beforeUserInput) {
+        beforeUserInput();
+        processEvents();
+    }
 
     // The focus on the page grid.
     virtual void focusPageGrid() {}

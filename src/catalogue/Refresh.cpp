@@ -9,11 +9,16 @@
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
 #include "catalogue/Separators.h"
+#include "catalogue/TitleReadAhead.h"
 #include "catalogue/TitleReader.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "util/Paths.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
 
 namespace catalogue {
 
@@ -31,14 +36,35 @@ QString trimBlanks(QStringView text) {
     return text.mid(start, end - start).toString();
 }
 
-// Catalogue rows by file serial.
-QHash<qint32, QList<int>> rowsBySerial(const Catalogue& catalogue) {
-    QHash<qint32, QList<int>> rows;
-    const int count = catalogue.rowCount();
-    for (int r = 0; r < count && r < catalogue.fileSerials.size(); ++r)
-        rows[catalogue.fileSerials.at(r)].append(r);
-    return rows;
+// A scan list path without the leading "\" of a file directly in the view folder: the form
+// the title cache keys its records by.
+QString relativePath(const QString& stored) {
+    return stored.startsWith(u'\\') ? stored.mid(1) : stored;
 }
+
+// The catalogue rows of each file serial: (serial, row) pairs in order, found by a binary
+// search. Costs 8 bytes a row and one sort.
+class RowsBySerial {
+public:
+    explicit RowsBySerial(const Catalogue& catalogue) {
+        const int count = std::min<int>(catalogue.rowCount(), int(catalogue.fileSerials.size()));
+        m_pairs.reserve(size_t(count));
+        for (int r = 0; r < count; ++r)
+            m_pairs.emplace_back(catalogue.fileSerials.at(r), r);
+        std::sort(m_pairs.begin(), m_pairs.end());
+    }
+    std::span<const std::pair<qint32, int>> rowsOf(qint32 serial) const {
+        const auto [first, last] = std::equal_range(m_pairs.begin(), m_pairs.end(), serial, BySerial{});
+        return {first, last};
+    }
+
+private:
+    struct BySerial {
+        bool operator()(const std::pair<qint32, int>& p, qint32 s) const { return p.first < s; }
+        bool operator()(qint32 s, const std::pair<qint32, int>& p) const { return s < p.first; }
+    };
+    std::vector<std::pair<qint32, int>> m_pairs;
+};
 
 } // namespace
 
@@ -116,19 +142,28 @@ void Refresh::requestDailySearchStop() {
 }
 
 void Refresh::yieldToEvents() {
-    // Writing the pending row changes costs a pass over the row text, so the gap between two
-    // yields is kept at least five times that cost: the passes stay a fifth of the work
-    // however large the catalogue is.
-    const qint64 gap = std::max<qint64>(m_state.yieldIntervalMs, 5 * m_lastFlushMs);
-    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < gap)
+    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < m_state.yieldIntervalMs)
         return;
-    // Whatever runs meanwhile sees the catalogue with every change made so far.
+    // The rows the daily search changed go into the row text and the window in one batch at its
+    // end. Before that they go in whenever the user is about to start a command (which then sees
+    // every change made so far), and every RowFlushIntervalMs so a long search shows its
+    // progress; a pass over the row text costs its size, so the passes stay a fifth of the work
+    // however large the catalogue is.
+    const qint64 gap = std::max<qint64>(RowFlushIntervalMs, 5 * m_lastFlushMs);
+    if (!m_pendingRows.isEmpty() && m_sinceFlush.isValid() && m_sinceFlush.elapsed() >= gap)
+        timedFlush();
+    m_ui.letEventsRun([this] { timedFlush(); });
+    m_sinceYield.start();
+}
+
+void Refresh::timedFlush() {
+    if (m_pendingRows.isEmpty())
+        return;
     QElapsedTimer flush;
     flush.start();
     flushRowChanges();
     m_lastFlushMs = flush.elapsed();
-    m_ui.processEvents();
-    m_sinceYield.start();
+    m_sinceFlush.start();
 }
 
 void Refresh::flushRowChanges() {
@@ -383,24 +418,86 @@ void Refresh::RefreshCommand() {
     m_ui.setRefreshMenusEnabled(true);
 }
 
+std::optional<std::vector<Refresh::NewAddress>> Refresh::recordsWithNewAddress() {
+    const CacheIndexList& index = m_texts.scan.cacheIndex;
+    const ScanList& scan = m_texts.scan.scanList;
+    // Only a file without an address can be given one: those few files by their path in lower
+    // case, so that most records are turned away by a lookup in a small table.
+    QHash<QString, int> untied;
+    for (int i = 0; i < scan.size(); ++i) {
+        if (scan.at(i).urlNumber == 0)
+            untied.insert(scan.at(i).path.toLower(), i);
+    }
+    std::vector<NewAddress> found;
+    std::vector<bool> taken(size_t(scan.size()), false);
+    for (int i = 0; i < index.size(); ++i) {
+        if (m_state.dailySearchStopRequest)
+            return std::nullopt;
+        const CacheIndexRecord& record = index.at(i);
+        if (untied.contains(record.path.toLower()) && !record.address.contains(u'?') &&
+            m_texts.urlList.indexOfAddress(record.address) < 0) {
+            // The file of the record is the first of the scan list with its path.
+            const int file = scan.indexOfPath(record.path);
+            if (file >= 0 && scan.at(file).urlNumber == 0) {
+                found.push_back({i, file});
+                // A file named by several records is read once: the first record ties it.
+                if (!taken[size_t(file)]) {
+                    taken[size_t(file)] = true;
+                    found.back().firstOfFile = true;
+                }
+            }
+        }
+        yieldToEvents();
+    }
+    return found;
+}
+
 void Refresh::DailySearch() {
     m_state.dailySearchRunning = true;
     m_state.dailySearchStopRequest = false;
+    m_sinceFlush.start();
     bool catalogueChanged = false;
     bool urlsChanged = false;
-    int generation = m_state.catalogueGeneration;
-    QHash<qint32, QList<int>> serialRows = rowsBySerial(m_texts.catalogue);
 
-    for (int i = 0; i < m_texts.scan.cacheIndex.size(); ++i) {
+    // The search reads the title of nearly every file it looks at: the records that may give a
+    // file its address are found first, without reading anything, and their files' titles are
+    // read ahead on a few threads in the order the search takes them.
+    const std::optional<std::vector<NewAddress>> records = recordsWithNewAddress();
+    if (!records) {
+        flushRowChanges();
+        return;
+    }
+    {
+        QStringList paths;
+        for (const NewAddress& r : *records) {
+            if (!r.firstOfFile)
+                continue;
+            paths.append(relativePath(m_texts.scan.scanList.at(r.file).path));
+        }
+        if (!paths.isEmpty())
+            m_texts.titleCache.setReadAhead(
+                std::make_shared<TitleReadAhead>(m_folders, std::move(paths), TitleReadThreads));
+    }
+    struct ReadAheadScope {
+        TitleCache& titles;
+        ~ReadAheadScope() { titles.clearReadAhead(); }
+    } readAhead{m_texts.titleCache};
+
+    int generation = m_state.catalogueGeneration;
+    RowsBySerial serialRows(m_texts.catalogue);
+    for (const NewAddress& candidate : *records) {
         if (m_state.dailySearchStopRequest) {
             flushRowChanges();
             return;
         }
         if (m_state.catalogueGeneration != generation) {
             generation = m_state.catalogueGeneration;
-            serialRows = rowsBySerial(m_texts.catalogue);
+            serialRows = RowsBySerial(m_texts.catalogue);
         }
-        const CacheIndexRecord record = m_texts.scan.cacheIndex.at(i);
+        // Window messages ran since the first pass: what the record asks is checked again.
+        if (candidate.record >= m_texts.scan.cacheIndex.size())
+            continue;
+        const CacheIndexRecord record = m_texts.scan.cacheIndex.at(candidate.record);
         UrlList& urls = m_texts.urlList;
         if (!record.address.contains(u'?') && urls.indexOfAddress(record.address) < 0) {
             // The file of the index entry, by its whole relative path.
@@ -421,10 +518,8 @@ void Refresh::DailySearch() {
                     scan.setUrlNumber(file, urls.at(added).number);
                     m_texts.scan.changed = true;
                     urlsChanged = true;
-                    const auto rows = serialRows.constFind(scan.at(file).serial);
-                    if (rows != serialRows.cend()) {
-                        for (int r : *rows)
-                            m_pendingRows.insert(r, {title, address});
+                    for (const auto& [serial, row] : serialRows.rowsOf(scan.at(file).serial)) {
+                        m_pendingRows.insert(row, {title, address});
                         catalogueChanged = true;
                     }
                 }
