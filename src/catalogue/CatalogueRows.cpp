@@ -7,34 +7,31 @@ namespace catalogue {
 
 using namespace sep;
 
+RowCells cellsOfRow(QStringView row) {
+    RowCells cells;
+    const qsizetype a = row.indexOf(C2);
+    if (a < 0) {
+        cells.title = row;
+        return cells;
+    }
+    cells.hasCellSeparator = true;
+    cells.title = row.left(a);
+    const qsizetype b = row.indexOf(C2, a + 1);
+    if (b < 0) {
+        cells.address = row.mid(a + 1);
+    } else {
+        cells.address = row.mid(a + 1, b - a - 1);
+        cells.file = row.mid(b + 1);
+    }
+    return cells;
+}
+
 QList<RowCells> splitRows(const QString& rowText) {
     QList<RowCells> rows;
-    qsizetype end = rowText.indexOf(NUL);
-    if (end < 0)
-        end = rowText.size();
-    const QStringView text = QStringView(rowText).left(end);
-    qsizetype start = text.indexOf(C8);
-    while (start >= 0) {
-        qsizetype next = text.indexOf(C8, start + 1);
-        const QStringView row = text.mid(start + 1, (next < 0 ? text.size() : next) - start - 1);
-        RowCells cells;
-        const qsizetype a = row.indexOf(C2);
-        if (a < 0) {
-            cells.title = row;
-        } else {
-            cells.hasCellSeparator = true;
-            cells.title = row.left(a);
-            const qsizetype b = row.indexOf(C2, a + 1);
-            if (b < 0) {
-                cells.address = row.mid(a + 1);
-            } else {
-                cells.address = row.mid(a + 1, b - a - 1);
-                cells.file = row.mid(b + 1);
-            }
-        }
+    forEachRow(rowText, [&](const RowCells& cells) {
         rows.append(cells);
-        start = next;
-    }
+        return true;
+    });
     return rows;
 }
 

@@ -42,6 +42,44 @@ QString relativePath(const QString& stored) {
     return stored.startsWith(u'\\') ? stored.mid(1) : stored;
 }
 
+// Whether the title cache holds each file of the scan list, by scan index, and the scan index
+// of each serial in a table (the serials of a walk are dense). Found in one pass in the order
+// of the scan list; the scan list's own index answers once the list changed size.
+class ScanKnown {
+public:
+    ScanKnown(const ScanList& scan, const TitleCache& titles) : m_held(size_t(scan.size()), false) {
+        const int count = scan.size();
+        qint32 top = -1;
+        for (int i = 0; i < count; ++i)
+            top = std::max(top, scan.at(i).serial);
+        if (top >= 0 && top < 4 * qint64(count) + 1024) {
+            m_indexOfSerial.assign(size_t(top) + 1, -1);
+            for (int i = 0; i < count; ++i) {
+                const qint32 serial = scan.at(i).serial;
+                if (serial >= 0 && m_indexOfSerial[size_t(serial)] < 0)
+                    m_indexOfSerial[size_t(serial)] = i; // the first record of a serial counts
+            }
+        }
+        for (int i = 0; i < count; ++i)
+            m_held[size_t(i)] = titles.contains(relativePath(scan.at(i).path));
+    }
+    // The scan index of the file with this serial, or -1.
+    int indexOfSerial(const ScanList& scan, qint32 serial) const {
+        if (size_t(scan.size()) != m_held.size() || m_indexOfSerial.empty())
+            return scan.indexOfSerial(serial);
+        return serial >= 0 && size_t(serial) < m_indexOfSerial.size() ? m_indexOfSerial[size_t(serial)] : -1;
+    }
+    bool holds(int file) const { return size_t(file) < m_held.size() && m_held[size_t(file)]; }
+    void setHeld(int file) {
+        if (size_t(file) < m_held.size())
+            m_held[size_t(file)] = true;
+    }
+
+private:
+    std::vector<int> m_indexOfSerial; // -1: no file
+    std::vector<bool> m_held;
+};
+
 // The catalogue rows of each file serial: (serial, row) pairs in order, found by a binary
 // search. Costs 8 bytes a row and one sort.
 class RowsBySerial {
@@ -355,28 +393,34 @@ void Refresh::BuildTitleCache() {
     m_busy.busy = true;
     bool failed = false;
     try {
-        // The rows' files and titles, taken before any window message can change the catalogue.
-        QList<std::pair<qint32, QString>> rows;
-        {
-            const QList<RowCells> cells = splitRows(m_texts.catalogue.rowText);
-            const int count = std::min<int>(int(cells.size()), int(m_texts.catalogue.fileSerials.size()));
-            rows.reserve(count);
-            for (int r = 0; r < count; ++r) {
-                if (cells.at(r).hasCellSeparator)
-                    rows.append({m_texts.catalogue.fileSerials.at(r), trimBlanks(cells.at(r).title)});
-            }
-        }
-        const int generation = m_state.catalogueGeneration;
+        // The catalogue as it stands now, shared: window messages that change the catalogue
+        // meanwhile leave this copy as it is.
+        const QString rowText = m_texts.catalogue.rowText;
+        const QList<qint32> serials = m_texts.catalogue.fileSerials;
+        const ScanList& scan = m_texts.scan.scanList;
         TitleCache& titles = m_texts.titleCache;
-        for (const auto& [serial, title] : rows) {
-            const QString path = m_texts.scan.scanList.relativePathOfSerial(serial);
+        // Whether the title cache holds each file: one lookup per file in the order of the scan
+        // list, where rows name their files in an order of their own (and some files twice).
+        ScanKnown known(scan, titles);
+        const int generation = m_state.catalogueGeneration;
+        int row = 0;
+        forEachRow(rowText, [&](const RowCells& cells) {
+            const int r = row++;
+            if (!cells.hasCellSeparator || r >= serials.size())
+                return true;
+            const int file = known.indexOfSerial(scan, serials.at(r));
+            if (file < 0 || known.holds(file))
+                return true;
+            const QString path = relativePath(scan.at(file).path);
+            known.setHeld(file);
+            // Window messages may have given the file its record meanwhile.
             if (path.isEmpty() || titles.contains(path))
-                continue;
-            titles.append(path, title);
+                return true;
+            titles.append(path, trimBlanks(cells.title));
             yieldToEvents();
-            if (m_state.catalogueGeneration != generation)
-                break; // another catalogue took this one's place meanwhile
-        }
+            // Another catalogue took this one's place meanwhile.
+            return m_state.catalogueGeneration == generation;
+        });
         const QString titleFolder =
             m_state.titleCacheFolder.isEmpty() ? m_folders.viewFolder : m_state.titleCacheFolder;
         failed = !saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);

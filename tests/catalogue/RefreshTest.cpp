@@ -303,6 +303,35 @@ TEST(Refresh, ACloseDuringTheTitleCacheBuildIsDeferred) {
     EXPECT_TRUE(f.prog.hostFileExists(QStringLiteral("prog/URLLIST.DAT")));
 }
 
+TEST(Refresh, TheTitleCacheBuildEntersEachFileOnceInRowOrder) {
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    // c's row title has blanks around it; a second row of a.htm comes last; the cache knows b
+    // under its name in capitals.
+    Catalogue& c = f.texts.catalogue;
+    const int a = f.rowOf(QStringLiteral("host/a.htm"));
+    ASSERT_GE(a, 0);
+    c.rowText.replace(QString(sep::C8) + u'C' + sep::C2, QString(sep::C8) + QStringLiteral("  C  ") + sep::C2);
+    c.rowText.insert(c.rowText.indexOf(sep::NUL),
+                     sep::C8 + QStringLiteral("A twice") + sep::C2 + QStringLiteral("host/a2.htm") + sep::C2 +
+                         QStringLiteral("a.htm"));
+    const int last = c.rowCount() - 1;
+    if (c.fileSerials.size() <= last)
+        c.fileSerials.resize(last + 1);
+    c.fileSerials[last] = c.fileSerials.at(a);
+    f.texts.titleCache.clear();
+    f.texts.titleCache.append(QStringLiteral("CACHE1\\B.HTM"), QStringLiteral("Old B"));
+
+    f.refresh->BuildTitleCache();
+    const QList<std::pair<QString, QString>> expected = {
+        {QStringLiteral("CACHE1\\B.HTM"), QStringLiteral("Old B")},
+        {QStringLiteral("cache1\\a.htm"), QStringLiteral("A")},
+        {QStringLiteral("cache1\\c.htm"), QStringLiteral("C")},
+        {QStringLiteral("cache1\\new.htm"), QStringLiteral("New page")}};
+    EXPECT_EQ(f.texts.titleCache.records(), expected);
+}
+
 TEST(Refresh, OnlyANewBackupFolderRebuildsNothing) {
     Flows f;
     f.smallCache();
