@@ -579,26 +579,34 @@ void ListForm::setRowMark(int row, QChar state)
 void ListForm::catalogueRowsChanged(const QList<int>& rows)
 {
     grid::GridRec& g = GRIDDISP->rec();
-    const QList<qint32>& order = m_core.texts.catalogue.order;
-    const QList<catalogue::RowCells> cells = catalogue::splitRows(m_core.texts.catalogue.rowText);
-    std::vector<int> displayRowOf(cells.size(), -1);
+    const catalogue::Catalogue& c = m_core.texts.catalogue;
+    const QList<qint32>& order = c.order;
+    const int catalogueRows = c.rowCount();
+    std::vector<int> displayRowOf(size_t(std::max(catalogueRows, 0)), -1);
     for (int r = 0; r < g.RowCount; ++r) {
         const int row = r < order.size() ? order[r] : r;
-        if (row >= 0 && row < int(displayRowOf.size()))
-            displayRowOf[row] = r;
+        if (row >= 0 && row < catalogueRows)
+            displayRowOf[size_t(row)] = r;
     }
+    QList<int> wanted = rows;
+    std::sort(wanted.begin(), wanted.end());
     // One batch: the row store moves its text and shifts its index once for all the rows.
     std::vector<grid::CellChange> changes;
     changes.reserve(size_t(rows.size()) * 2);
-    for (int row : rows) {
-        if (row < 0 || row >= int(displayRowOf.size()) || displayRowOf[row] < 0)
-            continue;
-        const catalogue::RowCells& cell = cells.at(row);
-        if (!cell.hasCellSeparator)
-            continue;
-        changes.push_back({0, displayRowOf[row], cell.title.toString()});
-        changes.push_back({1, displayRowOf[row], cell.address.toString()});
-    }
+    auto next = wanted.cbegin();
+    int row = 0;
+    catalogue::forEachRow(c.rowText, [&](const catalogue::RowCells& cell) {
+        while (next != wanted.cend() && *next < row)
+            ++next;
+        if (next == wanted.cend())
+            return false;
+        if (*next == row && displayRowOf[size_t(row)] >= 0 && cell.hasCellSeparator) {
+            changes.push_back({0, displayRowOf[size_t(row)], cell.title.toString()});
+            changes.push_back({1, displayRowOf[size_t(row)], cell.address.toString()});
+        }
+        ++row;
+        return true;
+    });
     grid::GridSetCells(g, &GRIDDISP->surface(), changes);
     GRIDDISP->refresh();
 }
