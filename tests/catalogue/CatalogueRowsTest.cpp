@@ -41,7 +41,8 @@ TEST(CatalogueRows, ReplacingTitlesAndAddressesKeepsEveryOtherRow) {
         {"#group#b|x.com/b|b.htm~", {{0, {"G", "x.com"}}}, "#G|x.com|#b|x.com/b|b.htm~"},
         // An empty row, text before the first row and after the NUL.
         {"lost#a|x|a.htm##b|y|b.htm~old", {{2, {"B", "z"}}}, "#a|x|a.htm##B|z|b.htm~"},
-        {"#a|x|a.htm~", {{5, {"none", "none"}}}, "#a|x|a.htm~"},
+        {"#a|x|a.htm#b|y|b.htm~", {{-1, {"none", "none"}}, {1, {"B", "z"}}, {5, {"none", "none"}}},
+         "#a|x|a.htm#B|z|b.htm~"},
     };
     for (const auto& c : cases) {
         Catalogue catalogue;
