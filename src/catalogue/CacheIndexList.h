@@ -25,6 +25,9 @@ public:
     int size() const { return int(m_records.size()); }
     bool isEmpty() const { return m_records.isEmpty(); }
     const CacheIndexRecord& at(int index) const { return m_records.at(index); }
+    // One field of a record, for passes over every record that need only that field.
+    const QString& addressAt(int index) const { return m_records.at(index).address; }
+    const QString& pathAt(int index) const { return m_records.at(index).path; }
     const QList<CacheIndexRecord>& records() const { return m_records; }
 
     // A built list (even without records) stores as at least the lone CR.

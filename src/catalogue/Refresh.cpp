@@ -51,17 +51,17 @@ public:
         const int count = scan.size();
         qint32 top = -1;
         for (int i = 0; i < count; ++i)
-            top = std::max(top, scan.at(i).serial);
+            top = std::max(top, scan.serialAt(i));
         if (top >= 0 && top < 4 * qint64(count) + 1024) {
             m_indexOfSerial.assign(size_t(top) + 1, -1);
             for (int i = 0; i < count; ++i) {
-                const qint32 serial = scan.at(i).serial;
+                const qint32 serial = scan.serialAt(i);
                 if (serial >= 0 && m_indexOfSerial[size_t(serial)] < 0)
                     m_indexOfSerial[size_t(serial)] = i; // the first record of a serial counts
             }
         }
         for (int i = 0; i < count; ++i)
-            m_held[size_t(i)] = titles.contains(relativePath(scan.at(i).path));
+            m_held[size_t(i)] = titles.contains(relativePath(scan.pathAt(i)));
     }
     // The scan index of the file with this serial, or -1.
     int indexOfSerial(const ScanList& scan, qint32 serial) const {
@@ -411,7 +411,7 @@ void Refresh::BuildTitleCache() {
             const int file = known.indexOfSerial(scan, serials.at(r));
             if (file < 0 || known.holds(file))
                 return true;
-            const QString path = relativePath(scan.at(file).path);
+            const QString path = relativePath(scan.pathAt(file));
             known.setHeld(file);
             // Window messages may have given the file its record meanwhile.
             if (path.isEmpty() || titles.contains(path))
@@ -469,20 +469,23 @@ std::optional<std::vector<Refresh::NewAddress>> Refresh::recordsWithNewAddress()
     // case, so that most records are turned away by a lookup in a small table.
     QHash<QString, int> untied;
     for (int i = 0; i < scan.size(); ++i) {
-        if (scan.at(i).urlNumber == 0)
-            untied.insert(scan.at(i).path.toLower(), i);
+        if (scan.urlNumberAt(i) == 0)
+            untied.insert(scan.pathAt(i).toLower(), i);
     }
     std::vector<NewAddress> found;
     std::vector<bool> taken(size_t(scan.size()), false);
     for (int i = 0; i < index.size(); ++i) {
+        yieldToEvents();
         if (m_state.dailySearchStopRequest)
             return std::nullopt;
-        const CacheIndexRecord& record = index.at(i);
-        if (untied.contains(record.path.toLower()) && !record.address.contains(u'?') &&
-            m_texts.urlList.indexOfAddress(record.address) < 0) {
+        const QString& path = index.pathAt(i);
+        if (!untied.contains(path.toLower()))
+            continue;
+        const QString& address = index.addressAt(i);
+        if (!address.contains(u'?') && m_texts.urlList.indexOfAddress(address) < 0) {
             // The file of the record is the first of the scan list with its path.
-            const int file = scan.indexOfPath(record.path);
-            if (file >= 0 && scan.at(file).urlNumber == 0) {
+            const int file = scan.indexOfPath(path);
+            if (file >= 0 && scan.urlNumberAt(file) == 0) {
                 found.push_back({i, file});
                 // A file named by several records is read once: the first record ties it.
                 if (!taken[size_t(file)]) {
@@ -491,7 +494,6 @@ std::optional<std::vector<Refresh::NewAddress>> Refresh::recordsWithNewAddress()
                 }
             }
         }
-        yieldToEvents();
     }
     return found;
 }
@@ -516,7 +518,7 @@ void Refresh::DailySearch() {
         for (const NewAddress& r : *records) {
             if (!r.firstOfFile)
                 continue;
-            paths.append(relativePath(m_texts.scan.scanList.at(r.file).path));
+            paths.append(relativePath(m_texts.scan.scanList.pathAt(r.file)));
         }
         if (!paths.isEmpty())
             m_texts.titleCache.setReadAhead(

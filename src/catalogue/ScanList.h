@@ -33,6 +33,10 @@ public:
     int size() const { return int(m_records.size()); }
     bool isEmpty() const { return m_records.isEmpty(); }
     const ScanRecord& at(int index) const { return m_records.at(index); }
+    // One field of a record, for passes over every record that need only that field.
+    const QString& pathAt(int index) const { return m_records.at(index).path; }
+    qint32 serialAt(int index) const { return m_records.at(index).serial; }
+    qint32 urlNumberAt(int index) const { return m_records.at(index).urlNumber; }
     const QList<ScanRecord>& records() const { return m_records; }
 
     void reserve(int records) { m_records.reserve(records); }
