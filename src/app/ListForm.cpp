@@ -576,37 +576,26 @@ void ListForm::setRowMark(int row, QChar state)
     grid::GridDrawRow(g, GRIDDISP->surface(), found);
 }
 
-void ListForm::catalogueRowsChanged(const QList<int>& rows)
+void ListForm::catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows)
 {
     grid::GridRec& g = GRIDDISP->rec();
-    const catalogue::Catalogue& c = m_core.texts.catalogue;
-    const QList<qint32>& order = c.order;
-    const int catalogueRows = c.rowCount();
-    std::vector<int> displayRowOf(size_t(std::max(catalogueRows, 0)), -1);
+    const QList<qint32>& order = m_core.texts.catalogue.order;
+    std::vector<int> displayRowOf(size_t(std::max<qsizetype>(order.size(), g.RowCount)), -1);
     for (int r = 0; r < g.RowCount; ++r) {
         const int row = r < order.size() ? order[r] : r;
-        if (row >= 0 && row < catalogueRows)
+        if (row >= 0 && row < int(displayRowOf.size()))
             displayRowOf[size_t(row)] = r;
     }
-    QList<int> wanted = rows;
-    std::sort(wanted.begin(), wanted.end());
     // One batch: the row store moves its text and shifts its index once for all the rows.
     std::vector<grid::CellChange> changes;
     changes.reserve(size_t(rows.size()) * 2);
-    auto next = wanted.cbegin();
-    int row = 0;
-    catalogue::forEachRow(c.rowText, [&](const catalogue::RowCells& cell) {
-        while (next != wanted.cend() && *next < row)
-            ++next;
-        if (next == wanted.cend())
-            return false;
-        if (*next == row && displayRowOf[size_t(row)] >= 0 && cell.hasCellSeparator) {
-            changes.push_back({0, displayRowOf[size_t(row)], cell.title.toString()});
-            changes.push_back({1, displayRowOf[size_t(row)], cell.address.toString()});
-        }
-        ++row;
-        return true;
-    });
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const int row = it.key();
+        if (row < 0 || row >= int(displayRowOf.size()) || displayRowOf[size_t(row)] < 0)
+            continue;
+        changes.push_back({0, displayRowOf[size_t(row)], it->first});
+        changes.push_back({1, displayRowOf[size_t(row)], it->second});
+    }
     grid::GridSetCells(g, &GRIDDISP->surface(), changes);
     GRIDDISP->refresh();
 }

@@ -8,6 +8,7 @@
 
 #include "catalogue/CatalogueUi.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -63,9 +64,9 @@ public:
     // Catalogue row `row` got the state character `state`: set it in the grid's Marks at the
     // display row that shows it and redraw that row.
     virtual void setRowMark(int row, QChar state) {}
-    // The titles and addresses of these catalogue rows changed (the file names stay): update
-    // cells 0 and 1 of the display rows that show them.
-    virtual void catalogueRowsChanged(const QList<int>& rows) {}
+    // These catalogue rows got these titles and addresses (the file names stay), already in the
+    // row text: update cells 0 and 1 of the display rows that show them.
+    virtual void catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows) {}
 
     // Lets pending window messages run like processEvents, calling `beforeUserInput` first
     // whenever they hold user input (keys, mouse buttons, a close), so work that a long flow

@@ -209,9 +209,7 @@ void Refresh::flushRowChanges() {
         return;
     replaceTitlesAndAddresses(m_texts.catalogue, m_pendingRows);
     m_texts.catalogue.changed = true;
-    QList<int> rows = m_pendingRows.keys();
-    std::sort(rows.begin(), rows.end());
-    m_pendingRows.clear();
+    const QHash<int, std::pair<QString, QString>> rows = std::exchange(m_pendingRows, {});
     m_ui.catalogueRowsChanged(rows);
 }
 

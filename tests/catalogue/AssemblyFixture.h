@@ -17,6 +17,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -54,9 +55,11 @@ public:
     void showLoadedCatalogue(const Catalogue&) override { ++loadedShown; }
     void showAssembledCatalogue(const Catalogue&) override { ++assembledShown; }
     void setRowMark(int row, QChar state) override { marks.append({row, state}); }
-    void catalogueRowsChanged(const QList<int>& rows) override {
-        changedRows += rows;
-        changedBatches.append(rows);
+    void catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows) override {
+        QList<int> batch = rows.keys();
+        std::sort(batch.begin(), batch.end());
+        changedRows += batch;
+        changedBatches.append(batch);
     }
     void deferredCloseDue() override { ++deferredCloses; }
 
