@@ -16,8 +16,11 @@
 #include "settings/SettingsStore.h"
 #include "util/Paths.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace catalogue {
@@ -79,6 +82,40 @@ private:
     std::vector<int> m_indexOfSerial; // -1: no file
     std::vector<bool> m_held;
 };
+
+// The cache index records whose path is that of a scan list file without an address, in index
+// order. Only such a file can be given an address: a lookup in a table of their paths turns
+// most records away. The records are looked at on a few threads, each reading its share of
+// the cache index and the table, and nothing else.
+std::vector<int> recordsOfUntiedFiles(const CacheIndexList& index, const ScanList& scan) {
+    QSet<QString> untiedPaths;
+    for (int i = 0; i < scan.size(); ++i) {
+        if (scan.urlNumberAt(i) == 0)
+            untiedPaths.insert(scan.pathAt(i).toLower());
+    }
+    const QSet<QString>& untied = untiedPaths;
+    const int count = index.size();
+    const int parts = std::clamp(int(std::thread::hardware_concurrency()), 1, TitleReadThreads);
+    const int share = (count + parts - 1) / parts;
+    std::vector<std::vector<int>> found(static_cast<size_t>(parts));
+    const auto look = [&](int part) {
+        const int end = std::min(count, (part + 1) * share);
+        for (int i = part * share; i < end; ++i) {
+            if (untied.contains(index.pathAt(i).toLower()))
+                found[size_t(part)].push_back(i);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int part = 1; part < parts; ++part)
+        threads.emplace_back(look, part);
+    look(0);
+    for (std::thread& t : threads)
+        t.join();
+    std::vector<int> records;
+    for (const std::vector<int>& part : found)
+        records.insert(records.end(), part.begin(), part.end());
+    return records;
+}
 
 // The catalogue rows of each file serial: (serial, row) pairs in order, found by a binary
 // search. Costs 8 bytes a row and one sort.
@@ -463,26 +500,16 @@ void Refresh::RefreshCommand() {
 std::optional<std::vector<Refresh::NewAddress>> Refresh::recordsWithNewAddress() {
     const CacheIndexList& index = m_texts.scan.cacheIndex;
     const ScanList& scan = m_texts.scan.scanList;
-    // Only a file without an address can be given one: those few files by their path in lower
-    // case, so that most records are turned away by a lookup in a small table.
-    QHash<QString, int> untied;
-    for (int i = 0; i < scan.size(); ++i) {
-        if (scan.urlNumberAt(i) == 0)
-            untied.insert(scan.pathAt(i).toLower(), i);
-    }
     std::vector<NewAddress> found;
     std::vector<bool> taken(size_t(scan.size()), false);
-    for (int i = 0; i < index.size(); ++i) {
+    for (int i : recordsOfUntiedFiles(index, scan)) {
         yieldToEvents();
         if (m_state.dailySearchStopRequest)
             return std::nullopt;
-        const QString& path = index.pathAt(i);
-        if (!untied.contains(path.toLower()))
-            continue;
         const QString& address = index.addressAt(i);
         if (!address.contains(u'?') && m_texts.urlList.indexOfAddress(address) < 0) {
             // The file of the record is the first of the scan list with its path.
-            const int file = scan.indexOfPath(path);
+            const int file = scan.indexOfPath(index.pathAt(i));
             if (file >= 0 && scan.urlNumberAt(file) == 0) {
                 found.push_back({i, file});
                 // A file named by several records is read once: the first record ties it.
