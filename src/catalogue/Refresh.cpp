@@ -14,13 +14,13 @@
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace catalogue {
@@ -85,8 +85,8 @@ private:
 
 // The cache index records whose path is that of a scan list file without an address, in index
 // order. Only such a file can be given an address: a lookup in a table of their paths turns
-// most records away. The records are looked at on a few threads, each reading its share of
-// the cache index and the table, and nothing else.
+// most records away. The lookups run on a few threads, each reading its share of the cache
+// index and the table, and nothing else.
 std::vector<int> recordsOfUntiedFiles(const CacheIndexList& index, const ScanList& scan) {
     QSet<QString> untiedPaths;
     for (int i = 0; i < scan.size(); ++i) {
@@ -95,22 +95,16 @@ std::vector<int> recordsOfUntiedFiles(const CacheIndexList& index, const ScanLis
     }
     const QSet<QString>& untied = untiedPaths;
     const int count = index.size();
-    const int parts = std::clamp(int(std::thread::hardware_concurrency()), 1, TitleReadThreads);
+    const int parts = std::clamp(count / 4096, 1, TitleReadThreads);
     const int share = (count + parts - 1) / parts;
     std::vector<std::vector<int>> found(static_cast<size_t>(parts));
-    const auto look = [&](int part) {
-        const int end = std::min(count, (part + 1) * share);
-        for (int i = part * share; i < end; ++i) {
+    util::runInParallel(parts, parts, [&](qsizetype part) {
+        const int end = std::min(count, int(part + 1) * share);
+        for (int i = int(part) * share; i < end; ++i) {
             if (untied.contains(index.pathAt(i).toLower()))
                 found[size_t(part)].push_back(i);
         }
-    };
-    std::vector<std::thread> threads;
-    for (int part = 1; part < parts; ++part)
-        threads.emplace_back(look, part);
-    look(0);
-    for (std::thread& t : threads)
-        t.join();
+    });
     std::vector<int> records;
     for (const std::vector<int>& part : found)
         records.insert(records.end(), part.begin(), part.end());
