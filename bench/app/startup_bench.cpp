@@ -145,6 +145,7 @@ int runOnce(const QString& cacheHost, bool breakdown) {
     if (breakdown) {
         printBreakdown(form);
         std::fflush(stdout);
+        home.remove();
         std::_Exit(0);
     }
 
@@ -163,8 +164,10 @@ int runOnce(const QString& cacheHost, bool breakdown) {
     f["erased"] = before - g.RowCount;
     for (const auto& [name, value] : f)
         std::printf("FIGURE %s %.6f\n", qPrintable(name), value);
-    // Nothing of this run is kept: the window ends without writing its lists.
+    // Nothing of this run is kept: the window ends without writing its lists, and the program
+    // folder goes (the exit runs no destructors).
     std::fflush(stdout);
+    home.remove();
     std::_Exit(0);
 }
 
