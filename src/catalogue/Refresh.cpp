@@ -568,8 +568,8 @@ void Refresh::DailySearch() {
             // The file of the index entry, by its whole relative path.
             ScanList& scan = m_texts.scan.scanList;
             const int file = scan.indexOfPath(record.path);
-            if (file >= 0 && scan.at(file).urlNumber == 0) {
-                const QString path = scan.at(file).path; // as stored on disk
+            if (file >= 0 && scan.urlNumberAt(file) == 0) {
+                const QString path = scan.pathAt(file); // as stored on disk
                 const QString title = ReadTitle(m_folders, m_texts.titleCache, path);
                 if (!title.isEmpty()) {
                     QString address = record.address;
@@ -583,7 +583,7 @@ void Refresh::DailySearch() {
                     scan.setUrlNumber(file, urls.at(added).number);
                     m_texts.scan.changed = true;
                     urlsChanged = true;
-                    for (const auto& [serial, row] : serialRows.rowsOf(scan.at(file).serial)) {
+                    for (const auto& [serial, row] : serialRows.rowsOf(scan.serialAt(file))) {
                         m_pendingRows.insert(row, {title, address});
                         catalogueChanged = true;
                     }
