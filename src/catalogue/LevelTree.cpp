@@ -112,8 +112,8 @@ QString LevelTree::groupTitle(const QString& prefix) const {
     qsizetype cut = prefix.size();
     while (cut > 0) {
         const int record = urls.indexOfAddress(prefix.left(cut));
-        if (record >= 0 && !urls.at(record).title.isEmpty())
-            return urls.at(record).title;
+        if (record >= 0 && urls.hasTitle(record))
+            return urls.title(record);
         cut = prefix.lastIndexOf(u'/', cut - 1);
     }
     return prefix;
@@ -268,15 +268,15 @@ void LevelTree::BuildRows() {
             if (number != 0) {
                 const int record = urls.indexOfNumber(number);
                 if (record >= 0) {
-                    if (urls.at(record).origin == u'2')
+                    if (urls.origin(record) == u'2')
                         continue;
-                    title = urls.at(record).title;
+                    title = urls.title(record);
                 }
             }
         } else {
             const int record = urls.indexOfAddress(address);
             if (record >= 0)
-                title = urls.at(record).title;
+                title = urls.title(record);
         }
 
         // 2. Level.

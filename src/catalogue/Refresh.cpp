@@ -418,7 +418,7 @@ void Refresh::DailySearch() {
                             address = extended;
                     }
                     const int added = urls.append(title, address, u'1');
-                    scan.setUrlNumber(file, urls.at(added).number);
+                    scan.setUrlNumber(file, urls.number(added));
                     m_texts.scan.changed = true;
                     urlsChanged = true;
                     const auto rows = serialRows.constFind(scan.at(file).serial);
