@@ -15,7 +15,8 @@ void SortedList::add(const QString& key, qint32 serial) {
 }
 
 void SortedList::clear() {
-    m_entries.clear();
+    // Gives the memory back too: the list is emptied after each use and kept for the next.
+    m_entries = {};
     m_sorted = true;
 }
 
