@@ -39,12 +39,29 @@ const std::array<char16_t, 256>& lowerLatin1() {
     return table;
 }
 
-// A hash over UTF-16 code units, fed one unit at a time.
+// A hash over UTF-16 code units, fed one unit at a time and mixed four units at a time, so a
+// text stored one byte per character hashes like the same text in UTF-16.
 struct UnitHash {
     quint64 h = 0xcbf29ce484222325ull;
-    void add(char16_t unit) { h = (h ^ unit) * 0x100000001b3ull; }
-    std::size_t result() const {
-        quint64 x = h;
+    quint64 word = 0;
+    int filled = 0;
+    quint64 units = 0;
+    void add(char16_t unit) {
+        word |= quint64(unit) << (16 * filled);
+        if (++filled == 4)
+            mix();
+    }
+    void mix() {
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+        units += quint64(filled);
+        word = 0;
+        filled = 0;
+    }
+    std::size_t result() {
+        if (filled)
+            mix();
+        quint64 x = h ^ units;
         x ^= x >> 33;
         x *= 0xff51afd7ed558ccdull;
         x ^= x >> 33;
