@@ -13,6 +13,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -98,13 +99,19 @@ private:
         tagAt(s) = tag(hash);
     }
     template <typename HashOf> void grow(qsizetype count, HashOf&& hashOf) {
-        std::vector<Group> old(size_t((count + GroupSize - 1) / GroupSize));
-        old.swap(m_groups);
-        m_capacity = qsizetype(m_groups.size()) * GroupSize;
-        for (const Group& g : old)
+        // The records are hashed again in their own order, so that their texts are read one
+        // after another rather than all over the memory.
+        std::vector<quint32> records;
+        records.reserve(size_t(m_size));
+        for (const Group& g : m_groups)
             for (quint32 record : g.records)
                 if (record != None)
-                    place(hashOf(record), record);
+                    records.push_back(record);
+        std::sort(records.begin(), records.end());
+        m_groups.assign(size_t((count + GroupSize - 1) / GroupSize), Group{});
+        m_capacity = qsizetype(m_groups.size()) * GroupSize;
+        for (quint32 record : records)
+            place(hashOf(record), record);
     }
 
     // Slots in groups of eight, their tags first, so that a probe reads one place.
