@@ -84,8 +84,8 @@ void printBreakdown(app::ListForm& form) {
     // The texts are made once here, and gone before anything is measured.
     const qint64 urlChars = t.urlList.text().size();
     const qint64 titleChars = t.titleCache.text().size();
-    const qint64 scanChars = t.scan.scanList.text().size();
-    const qint64 imageChars = t.scan.imageList.text().size();
+    const qint64 scanChars = t.scan.scanList.textLength();
+    const qint64 imageChars = t.scan.imageList.textLength();
     const qsizetype rowsEnd = t.catalogue.rowText.indexOf(QChar(0));
     const qint64 catalogueChars =
         (rowsEnd < 0 ? t.catalogue.rowText.size() : rowsEnd) + t.catalogue.levels.size() + t.catalogue.states.size();

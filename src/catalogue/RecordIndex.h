@@ -44,6 +44,20 @@ public:
                 return s;
         }
     }
+    // The lowest record in the probe run of this hash for which matches (record) is true, or
+    // None: where several records share a key, the first of them in list order.
+    template <typename Matches> quint32 lowest(std::size_t hash, Matches&& matches) const {
+        quint32 best = None;
+        if (m_capacity == 0)
+            return best;
+        const quint8 t = tag(hash);
+        for (qsizetype s = home(hash); recordAt(s) != None; s = next(s)) {
+            const quint32 record = recordAt(s);
+            if (record < best && tagAt(s) == t && matches(record))
+                best = record;
+        }
+        return best;
+    }
     quint32 at(qsizetype slot) const { return recordAt(slot); }
     // Puts another record with the same key in a slot.
     void replace(qsizetype slot, quint32 record) { recordAt(slot) = record; }
