@@ -4,6 +4,7 @@
 #include "catalogue/ScanList.h"
 
 #include <future>
+#include <vector>
 #include <system_error>
 
 namespace catalogue {
@@ -24,23 +25,37 @@ QString lowerPathAt(const ScanList& scan, int record) {
 } // namespace
 
 ScanNameIndex::ScanNameIndex(const ScanList& scan) {
-    // The two indexes are independent: the HTML names are indexed on another thread while the
-    // bases are, so the index is ready in about half the time.
+    // The HTML names and each shard of the bases are independent: they are indexed on threads
+    // of their own, each going through every path in record order, so every list of a base
+    // keeps the order of a search of the text however the work is split.
     std::future<void> html;
+    std::vector<std::future<void>> shards; // shard i + 1 on shards[i]
+    shards.reserve(BaseShards - 1);
     try {
         html = std::async(std::launch::async, [this, &scan] { indexHtmlFiles(scan); });
+        for (int shard = 1; shard < BaseShards; ++shard)
+            shards.push_back(std::async(std::launch::async, [this, &scan, shard] { indexBases(scan, shard); }));
     } catch (const std::system_error&) {
-        // No thread to be had: both are indexed here.
+        // No thread to be had: what did not start is indexed here.
     }
-    indexBases(scan);
+    indexBases(scan, 0);
+    for (int shard = 1 + int(shards.size()); shard < BaseShards; ++shard)
+        indexBases(scan, shard);
+    if (!html.valid())
+        indexHtmlFiles(scan);
+    for (std::future<void>& shard : shards)
+        shard.get();
     if (html.valid())
         html.get();
-    else
-        indexHtmlFiles(scan);
 }
 
-void ScanNameIndex::indexBases(const ScanList& scan) {
-    m_byBase.reserve(scan.size());
+int ScanNameIndex::shardOf(QStringView base) {
+    return int(qHash(base, 0) % BaseShards);
+}
+
+void ScanNameIndex::indexBases(const ScanList& scan, int shard) {
+    QHash<QString, QList<int>>& byBase = m_byBase[size_t(shard)];
+    byBase.reserve(scan.size() / BaseShards + 1);
     for (int r = 0; r < scan.size(); ++r) {
         const QString path = lowerPathAt(scan, r);
         // In the Content.IE5 cache a name the cache numbered ("index[1].htm") counts too.
@@ -52,10 +67,8 @@ void ScanNameIndex::indexBases(const ScanList& scan) {
                 const bool counts = c == u'.' || c == u'(' || c == u'～' ||
                                     (c == u' ' && j + 1 < rest.size() && rest[j + 1] == u'(') ||
                                     (c == u'[' && numberedByCache);
-                if (counts) {
-                    QList<int>& list = m_byBase[rest.left(j).toString()];
-                    list.append(r);
-                }
+                if (counts && shardOf(rest.left(j)) == shard)
+                    byBase[rest.left(j).toString()].append(r);
             }
         }
     }
@@ -78,8 +91,10 @@ void ScanNameIndex::indexHtmlFiles(const ScanList& scan) {
 }
 
 const QList<int>& ScanNameIndex::occurrencesOfBase(const QString& base) const {
-    const auto it = m_byBase.constFind(base.toLower());
-    return it == m_byBase.cend() ? NoOccurrences : *it;
+    const QString key = base.toLower();
+    const QHash<QString, QList<int>>& byBase = m_byBase[size_t(shardOf(key))];
+    const auto it = byBase.constFind(key);
+    return it == byBase.cend() ? NoOccurrences : *it;
 }
 
 std::optional<ScanNameIndex::HtmlFile> ScanNameIndex::htmlFileOf(const QString& segment) const {
