@@ -115,13 +115,18 @@ bool Assembly::AssembleCatalogue() {
         placeSavedPages();
     m_ui.appendStatusLine(QStringLiteral("URL ソート中"));
     selectAddresses();
+    // The rows are built from the sorted addresses alone: the file matcher's name groups (tens
+    // of megabytes at 200,000 pages) go before the rows and the catalogue are made.
+    m_shortcuts.clear();
+    m_matcher.reset();
 
     LevelTree tree(m_folders, m_texts, m_ui, m_state, m_sorted);
     tree.BuildRows();
     tree.AppendOtherPages();
+    // Every phase that takes titles has run: the titles not taken and the pool's index of
+    // paths go before the catalogue is shown and written.
+    m_texts.titleCache.clearReadAhead();
     tree.FinishAssembly();
-    m_shortcuts.clear();
-    m_matcher.reset();
     return true;
 }
 

@@ -385,10 +385,12 @@ void LevelTree::FinishAssembly() {
     Catalogue& catalogue = m_texts.catalogue;
     catalogue = catalogueOfRows();
     ++m_state.catalogueGeneration;
-    m_firstUnder.clear();
-    m_firstHtm.clear();
-    m_rows.clear();
-    m_position.clear();
+    // The rows live on in the catalogue alone; their room goes before the list files are
+    // written.
+    m_firstUnder = {};
+    m_firstHtm = {};
+    m_rows = {};
+    m_position = {};
 
     m_ui.progressErase();
     m_ui.setBusyPointer(false);

@@ -15,7 +15,7 @@ void SortedList::add(const QString& key, qint32 serial) {
 }
 
 void SortedList::clear() {
-    m_entries.clear();
+    m_entries = {}; // its room too: the list serves one assembly at a time
     m_sorted = true;
 }
 
