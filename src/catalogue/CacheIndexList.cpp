@@ -34,14 +34,21 @@ QString CacheIndexList::text() const {
     if (!m_built)
         return out;
     out.reserve(textLength());
-    for (const CacheIndexRecord& r : m_records) {
-        out += CR;
-        out += r.address;
-        out += C2;
-        out += r.path;
-    }
-    out += CR;
+    writeText([&out](QStringView piece) { out += piece; });
     return out;
+}
+
+void CacheIndexList::writeText(const TextPieces& write) const {
+    if (!m_built)
+        return;
+    const QStringView cr(&CR, 1), c2(&C2, 1);
+    for (const CacheIndexRecord& r : m_records) {
+        write(cr);
+        write(r.address);
+        write(c2);
+        write(r.path);
+    }
+    write(cr);
 }
 
 std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text) {

@@ -7,6 +7,8 @@
 //
 // A hash index gives the first record of an address (the search CR + address + C2) in O(1).
 
+#include "catalogue/TextPieces.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -38,6 +40,8 @@ public:
     // The length of the stored text, without building it.
     qsizetype textLength() const;
     QString text() const;
+    // The stored text in pieces, as text() joins them.
+    void writeText(const TextPieces& write) const;
     static std::optional<CacheIndexList> fromText(const QString& text);
 
 private:

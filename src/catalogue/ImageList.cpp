@@ -24,12 +24,17 @@ QString ImageList::text() const {
         length += p.size() + 1;
     QString out;
     out.reserve(length);
-    out += C2;
-    for (const QString& p : m_paths) {
-        out += p;
-        out += C2;
-    }
+    writeText([&out](QStringView piece) { out += piece; });
     return out;
+}
+
+void ImageList::writeText(const TextPieces& write) const {
+    const QStringView separator(&C2, 1);
+    write(separator);
+    for (const QString& p : m_paths) {
+        write(p);
+        write(separator);
+    }
 }
 
 std::optional<ImageList> ImageList::fromText(const QString& text) {

@@ -4,6 +4,8 @@
 // JPG, JPEG, GIF and XBM, in scan order. A hash index answers "is this path listed" (the
 // search for C2 + path + C2) in O(1).
 
+#include "catalogue/TextPieces.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -23,6 +25,8 @@ public:
     int indexOf(const QString& path) const { return m_index.value(path, -1); }
 
     QString text() const; // an empty list gives a lone C2
+    // The stored text in pieces, as text() joins them.
+    void writeText(const TextPieces& write) const;
     static std::optional<ImageList> fromText(const QString& text);
 
 private:

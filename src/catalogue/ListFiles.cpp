@@ -85,12 +85,12 @@ std::optional<QString> readOwnText(const QString& path) {
 }
 
 // A list file as the program writes it: a header that gives the lengths of the texts after it,
-// the texts, and a fixed trailer. Each text is made only when its turn comes and dropped once it
-// is written, so a file is written with at most one of its texts in memory beside the lists.
+// the texts, and a fixed trailer. Each text is handed over in pieces straight from the lists'
+// records when its turn comes, so a file is written without its texts built in memory.
 struct ListFileLayout {
     // The header for the given lengths of the texts (its width may depend on them).
     std::function<QString(const QList<qsizetype>& lengths)> header;
-    QList<std::function<QString()>> texts;
+    QList<std::function<void(const TextPieces&)>> texts;
     // Lengths known before the texts are made (0 where not known); they choose the width of the
     // header written first.
     QList<qsizetype> knownLengths;
@@ -101,9 +101,11 @@ struct ListFileLayout {
 QString joinedText(const ListFileLayout& layout) {
     QList<QString> texts;
     QList<qsizetype> lengths;
-    for (const auto& make : layout.texts) {
-        texts.append(make());
-        lengths.append(texts.back().size());
+    for (const auto& write : layout.texts) {
+        QString text;
+        write([&text](QStringView piece) { text += piece; });
+        lengths.append(text.size());
+        texts.append(std::move(text));
     }
     QString out = layout.header(lengths);
     qsizetype total = out.size() + layout.trailer.size();
@@ -132,7 +134,7 @@ bool writeListFile(const QString& path, const ListFileLayout& layout) {
             platform::OwnFileTextWriter writer(out);
             for (qsizetype i = 0; i < layout.texts.size(); ++i) {
                 const qint64 before = writer.units();
-                writer.write(layout.texts.at(i)());
+                layout.texts.at(i)([&writer](QStringView piece) { writer.write(piece); });
                 lengths[i] = qsizetype(writer.units() - before);
             }
             writer.write(layout.trailer);
@@ -223,7 +225,8 @@ ListFileLayout urlListFileLayout(const QString& stamp, const QString& historyFol
         }
         return out;
     };
-    layout.texts = {[historyFolder] { return historyFolder; }, [&list] { return list.text(); }};
+    layout.texts = {[historyFolder](const TextPieces& write) { write(historyFolder); },
+                    [&list](const TextPieces& write) { list.writeText(write); }};
     layout.knownLengths = {historyFolder.size(), 0};
     return layout;
 }
@@ -364,8 +367,9 @@ ListFileLayout folderScanFileLayout(const QString& stamp, const ScanData& scan) 
             out += util::ZeroPadNumber(length, width);
         return out;
     };
-    layout.texts = {[&scan] { return scan.scanList.text(); }, [&scan] { return scan.imageList.text(); },
-                    [&scan] { return scan.cacheIndex.text(); }};
+    layout.texts = {[&scan](const TextPieces& write) { scan.scanList.writeText(write); },
+                    [&scan](const TextPieces& write) { scan.imageList.writeText(write); },
+                    [&scan](const TextPieces& write) { scan.cacheIndex.writeText(write); }};
     layout.trailer = QLatin1String(ScanFormMarker);
     return layout;
 }
@@ -503,8 +507,9 @@ ListFileLayout catalogueListFileLayout(const Catalogue& catalogue, const QString
         out += util::PadRight(check, 12);
         return out;
     };
-    layout.texts = {[&catalogue] { return catalogue.rowText; }, [&catalogue] { return catalogue.levels; },
-                    [&catalogue] { return catalogue.states; }};
+    layout.texts = {[&catalogue](const TextPieces& write) { write(catalogue.rowText); },
+                    [&catalogue](const TextPieces& write) { write(catalogue.levels); },
+                    [&catalogue](const TextPieces& write) { write(catalogue.states); }};
     layout.knownLengths = {catalogue.rowText.size(), catalogue.levels.size(), catalogue.states.size()};
     return layout;
 }
@@ -653,7 +658,7 @@ CatalogueLoad loadCatalogueListFile(const QString& programFolder, const QString&
 bool saveTitleCacheFile(const QString& programFolder, const QString& viewFolder, TitleCache& cache) {
     ListFileLayout layout;
     layout.header = [](const QList<qsizetype>&) { return QString(); };
-    layout.texts = {[&cache] { return cache.text(); }};
+    layout.texts = {[&cache](const TextPieces& write) { cache.writeText(write); }};
     if (!writeListFile(titleCacheFileName(programFolder, viewFolder), layout))
         return false;
     cache.setChanged(false);

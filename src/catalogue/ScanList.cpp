@@ -74,16 +74,17 @@ QString ScanList::text() const {
         length += r.path.size() + 13;
     QString out;
     out.reserve(length + 16);
-    out += C2;
-    for (const ScanRecord& r : m_records) {
-        out += r.path;
-        out += C8;
-        out += serialField(r.serial);
-        out += C12;
-        out += recordNumberField(r.urlNumber);
-        out += C2;
-    }
+    writeText([&out](QStringView piece) { out += piece; });
     return out;
+}
+
+void ScanList::writeText(const TextPieces& write) const {
+    write(QStringView(&C2, 1));
+    for (const ScanRecord& r : m_records) {
+        const QString fields = C8 + serialField(r.serial) + C12 + recordNumberField(r.urlNumber) + C2;
+        write(r.path);
+        write(fields);
+    }
 }
 
 std::optional<ScanList> ScanList::fromText(const QString& text) {

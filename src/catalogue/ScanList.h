@@ -13,6 +13,8 @@
 // (the relative path of a serial, C2 + path + C8, the file tied to a record number) cost O(1)
 // or O(log n) and return the first record in list order, as a search of the text would.
 
+#include "catalogue/TextPieces.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -58,6 +60,8 @@ public:
 
     // The stored text; an empty list gives a lone C2.
     QString text() const;
+    // The stored text in pieces, as text() joins them.
+    void writeText(const TextPieces& write) const;
     // Parses a stored text; nothing when it does not have the stored shape.
     static std::optional<ScanList> fromText(const QString& text);
 

@@ -71,17 +71,22 @@ QString TitleCache::text() const {
         length += r.live ? r.path.size() + r.title.size() + 2 : 0;
     QString out;
     out.reserve(length);
+    writeText([&out](QStringView piece) { out += piece; });
+    return out;
+}
+
+void TitleCache::writeText(const TextPieces& write) const {
+    const QStringView cr(&CR, 1), c2(&C2, 1);
     for (const Record& r : m_records) {
         if (!r.live)
             continue;
-        out += CR;
-        out += r.path;
-        out += C2;
-        out += r.title;
+        write(cr);
+        write(r.path);
+        write(c2);
+        write(r.title);
     }
-    out += CR;
-    out += NUL;
-    return out;
+    const QChar end[] = {CR, NUL};
+    write(QStringView(end, 2));
 }
 
 std::optional<TitleCache> TitleCache::fromText(const QString& stored) {

@@ -9,6 +9,8 @@
 // Records are held in a list with a hash index from path to its first live record, so a
 // lookup costs O(1) and finds the record a search for CR + path + C2 would find.
 
+#include "catalogue/TextPieces.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -41,6 +43,8 @@ public:
     QList<std::pair<QString, QString>> records() const;
 
     QString text() const;
+    // The stored text in pieces, as text() joins them.
+    void writeText(const TextPieces& write) const;
     // Reads a stored text (through its first NUL), converting the old form that separated path
     // and title by a Tab. Nothing when it does not begin with CR.
     static std::optional<TitleCache> fromText(const QString& text);

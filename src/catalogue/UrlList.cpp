@@ -106,20 +106,22 @@ QString UrlList::text() const {
         length += r.title.size() + r.address.size() + 10;
     QString out;
     out.reserve(length + 16);
-    for (const UrlRecord& r : m_records) {
-        out += CR;
-        out += r.title;
-        out += C2;
-        out += r.address;
-        out += C8;
-        out += recordNumberField(r.number);
-        out += r.firstMark;
-        out += r.secondMark;
-        out += r.origin;
-    }
-    out += CR;
-    out += NUL;
+    writeText([&out](QStringView piece) { out += piece; });
     return out;
+}
+
+void UrlList::writeText(const TextPieces& write) const {
+    const QStringView cr(&CR, 1), c2(&C2, 1);
+    for (const UrlRecord& r : m_records) {
+        const QString fields = C8 + recordNumberField(r.number) + r.firstMark + r.secondMark + r.origin;
+        write(cr);
+        write(r.title);
+        write(c2);
+        write(r.address);
+        write(fields);
+    }
+    const QChar end[] = {CR, NUL};
+    write(QStringView(end, 2));
 }
 
 std::optional<UrlList> UrlList::fromText(const QString& text) {

@@ -11,6 +11,8 @@
 // C2, a record number) cost O(1) and give the first record in list order, as a search of the
 // text would.
 
+#include "catalogue/TextPieces.h"
+
 #include <QChar>
 #include <QHash>
 #include <QList>
@@ -58,6 +60,8 @@ public:
 
     // The stored text: every record, then CR NUL.
     QString text() const;
+    // The stored text in pieces, as text() joins them.
+    void writeText(const TextPieces& write) const;
     // Parses a stored text (through its first NUL; a text without NUL is taken whole). Nothing
     // when a record does not have the stored shape.
     static std::optional<UrlList> fromText(const QString& text);
