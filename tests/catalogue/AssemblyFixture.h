@@ -44,7 +44,11 @@ public:
         if (onEvents)
             onEvents();
     }
-    void setFolderControlsEnabled(bool enabled) override { folderControlsEnabled = enabled; }
+    void setFolderControlsEnabled(bool enabled) override {
+        folderControlsEnabled = enabled;
+        if (onFolderControls)
+            onFolderControls(enabled);
+    }
     void showLoadedCatalogue(const Catalogue&) override { ++loadedShown; }
     void showAssembledCatalogue(const Catalogue&) override { ++assembledShown; }
     void setRowMark(int row, QChar state) override { marks.append({row, state}); }
@@ -57,6 +61,7 @@ public:
     QList<std::pair<int, QChar>> marks;
     QList<int> changedRows;
     std::function<void()> onEvents;
+    std::function<void(bool enabled)> onFolderControls; // the title cache build begins and ends with these
 };
 
 struct CacheFixture {
