@@ -532,7 +532,9 @@ QString decodeOwnFile(const QByteArray& bytes)
 
 QByteArray encodeOwnFile(const QString& text) { return encodeUtf8(text, false); }
 
-OwnFileTextWriter::OwnFileTextWriter(FileOutput& out) : m_out(out), m_buffer(BufferSize, Qt::Uninitialized) {}
+OwnFileTextWriter::OwnFileTextWriter(FileOutput& out) : m_out(out), m_buffer(new uchar[BufferSize]) {}
+
+OwnFileTextWriter::~OwnFileTextWriter() = default;
 
 void OwnFileTextWriter::write(QStringView text)
 {
@@ -547,7 +549,7 @@ void OwnFileTextWriter::write(QStringView text)
         const bool joined = isLowSurrogate(s[0]);
         m_pendingHigh = 0;
         room(4);
-        m_used += encodeUtf8Units(pair, joined ? 2 : 1, reinterpret_cast<uchar*>(m_buffer.data()) + m_used, false);
+        m_used += encodeUtf8Units(pair, joined ? 2 : 1, m_buffer.get() + m_used, false);
         if (joined) {
             ++s;
             --n;
@@ -563,7 +565,16 @@ void OwnFileTextWriter::write(QStringView text)
         // A slice never ends between the two halves of a pair.
         if (take < n && isHighSurrogate(s[take - 1]))
             --take;
-        m_used += encodeUtf8Units(s, take, reinterpret_cast<uchar*>(m_buffer.data()) + m_used, false);
+        // Most of a list is ASCII (paths, addresses, separators): copied without the encoder.
+        uchar* d = m_buffer.get() + m_used;
+        qsizetype i = 0;
+        while (i < take && s[i] < 0x80) {
+            d[i] = uchar(s[i]);
+            ++i;
+        }
+        m_used += i;
+        if (i < take)
+            m_used += encodeUtf8Units(s + i, take - i, d + i, false);
         s += take;
         n -= take;
     }
@@ -575,7 +586,7 @@ bool OwnFileTextWriter::finish()
         const char16_t lone = m_pendingHigh;
         m_pendingHigh = 0;
         room(3);
-        m_used += encodeUtf8Units(&lone, 1, reinterpret_cast<uchar*>(m_buffer.data()) + m_used, false);
+        m_used += encodeUtf8Units(&lone, 1, m_buffer.get() + m_used, false);
     }
     drain();
     return m_ok;
@@ -590,7 +601,7 @@ void OwnFileTextWriter::room(qsizetype bytes)
 void OwnFileTextWriter::drain()
 {
     if (m_used > 0)
-        m_ok = m_out.append(m_buffer.constData(), m_used) && m_ok;
+        m_ok = m_out.append(reinterpret_cast<const char*>(m_buffer.get()), m_used) && m_ok;
     m_used = 0;
 }
 

@@ -27,6 +27,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+
 namespace platform {
 
 enum class Encoding { Utf8, Windows31J, EucJp, Iso2022Jp, Utf16LE, Utf16BE, Latin1 };
@@ -79,6 +81,7 @@ QByteArray encodeOwnFile(const QString& text);
 class OwnFileTextWriter {
 public:
     explicit OwnFileTextWriter(FileOutput& out);
+    ~OwnFileTextWriter();
     OwnFileTextWriter(const OwnFileTextWriter&) = delete;
     OwnFileTextWriter& operator=(const OwnFileTextWriter&) = delete;
 
@@ -94,7 +97,7 @@ private:
     void drain();
 
     FileOutput& m_out;
-    QByteArray m_buffer;
+    std::unique_ptr<uchar[]> m_buffer;
     qsizetype m_used = 0;
     qint64 m_units = 0;
     char16_t m_pendingHigh = 0;
