@@ -12,6 +12,7 @@
 #include "catalogue/Separators.h"
 #include "catalogue/SortedList.h"
 #include "catalogue/TitleReader.h"
+#include "platform/Memory.h"
 #include "settings/SettingsStore.h"
 #include "util/Addresses.h"
 #include "util/Paths.h"
@@ -391,6 +392,9 @@ void LevelTree::FinishAssembly() {
     m_firstHtm = {};
     m_rows = {};
     m_position = {};
+    // Everything the assembly built on the way is gone now; its room goes back to the system
+    // before the catalogue is shown and written, which need room of their own.
+    platform::returnFreeMemory();
 
     m_ui.progressErase();
     m_ui.setBusyPointer(false);
