@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
+#include "catalogue/ListFileWriter.h"
 #include "catalogue/OldFormRepair.h"
 #include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
@@ -82,72 +83,6 @@ std::optional<QString> readOwnText(const QString& path) {
     if (!bytes)
         return std::nullopt;
     return platform::decodeOwnFile(*bytes);
-}
-
-// A list file as the program writes it: a header that gives the lengths of the texts after it,
-// the texts, and a fixed trailer. Each text is handed over in pieces straight from the lists'
-// records when its turn comes, so a file is written without its texts built in memory.
-struct ListFileLayout {
-    // The header for the given lengths of the texts (its width may depend on them).
-    std::function<QString(const QList<qsizetype>& lengths)> header;
-    QList<std::function<void(const TextPieces&)>> texts;
-    // Lengths known before the texts are made (0 where not known); they choose the width of the
-    // header written first.
-    QList<qsizetype> knownLengths;
-    QString trailer;
-};
-
-// The whole file text of a layout.
-QString joinedText(const ListFileLayout& layout) {
-    QList<QString> texts;
-    QList<qsizetype> lengths;
-    for (const auto& write : layout.texts) {
-        QString text;
-        write([&text](QStringView piece) { text += piece; });
-        lengths.append(text.size());
-        texts.append(std::move(text));
-    }
-    QString out = layout.header(lengths);
-    qsizetype total = out.size() + layout.trailer.size();
-    for (const QString& t : texts)
-        total += t.size();
-    out.reserve(total);
-    for (const QString& t : texts)
-        out += t;
-    out += layout.trailer;
-    return out;
-}
-
-// Writes a layout's file atomically, its texts encoded straight into the file. The header's
-// numbers are known only once the texts are written: the header for the known lengths holds
-// their place and is written over at the end. When the real lengths need a header of another
-// width (a text that outgrew its digits), the file is written once more with that header first.
-bool writeListFile(const QString& path, const ListFileLayout& layout) {
-    QList<qsizetype> lengths = layout.knownLengths;
-    lengths.resize(layout.texts.size());
-    for (int pass = 0; pass < 2; ++pass) {
-        const QByteArray placeholder = platform::encodeOwnFile(layout.header(lengths));
-        bool headerFits = true;
-        const bool written = platform::writeFileStreamed(path, [&](platform::FileOutput& out) {
-            if (!out.append(placeholder.constData(), placeholder.size()))
-                return false;
-            platform::OwnFileTextWriter writer(out);
-            for (qsizetype i = 0; i < layout.texts.size(); ++i) {
-                const qint64 before = writer.units();
-                layout.texts.at(i)([&writer](QStringView piece) { writer.write(piece); });
-                lengths[i] = qsizetype(writer.units() - before);
-            }
-            writer.write(layout.trailer);
-            if (!writer.finish())
-                return false;
-            const QByteArray header = platform::encodeOwnFile(layout.header(lengths));
-            headerFits = header.size() == placeholder.size();
-            return headerFits && out.overwrite(0, header.constData(), header.size());
-        });
-        if (written || headerFits)
-            return written;
-    }
-    return false;
 }
 
 void putInt16(QByteArray& out, qint16 v) {
