@@ -10,6 +10,8 @@
 //
 //   startup_bench [--pages N] [--dir D] [--runs R]
 //   startup_bench --child D/N --breakdown    (one first start, then what each structure holds)
+//   startup_bench --child D/N --keep         (one first start; its program folder, with the
+//                                             list files it wrote, is kept and named)
 //
 // Each run is a child process of its own with a fresh program folder (its settings map C: to
 // the cache D/N/drive_c, generated on the first run and kept), so every run is a first start
@@ -100,8 +102,11 @@ void printBreakdown(app::ListForm& form) {
     std::printf("  %-40s %8.1f MB\n", "  of it: the process's own pages", bench::memoryMb("RssAnon"));
 }
 
-int runOnce(const QString& cacheHost, bool breakdown) {
+int runOnce(const QString& cacheHost, bool breakdown, bool keep) {
     QTemporaryDir home;
+    home.setAutoRemove(!keep);
+    if (keep)
+        std::fprintf(stderr, "program folder: %s\n", qPrintable(home.path()));
     {
         QFile ini(home.path() + QStringLiteral("/Quilb.INI"));
         if (!ini.open(QIODevice::WriteOnly))
@@ -157,6 +162,8 @@ int runOnce(const QString& cacheHost, bool breakdown) {
     if (breakdown) {
         printBreakdown(form);
         std::fflush(stdout);
+        if (!keep)
+            home.remove();
         std::_Exit(0);
     }
 
@@ -175,8 +182,11 @@ int runOnce(const QString& cacheHost, bool breakdown) {
     f["erased"] = before - g.RowCount;
     for (const auto& [name, value] : f)
         std::printf("FIGURE %s %.6f\n", qPrintable(name), value);
-    // Nothing of this run is kept: the window ends without writing its lists.
+    // Nothing of this run is kept: the window ends without writing its lists, and the program
+    // folder goes unless asked for (the exit runs no destructors).
     std::fflush(stdout);
+    if (!keep)
+        home.remove();
     std::_Exit(0);
 }
 
@@ -188,7 +198,7 @@ int main(int argc, char** argv) {
     const QStringList args = application.arguments();
     if (args.contains(QStringLiteral("--child")))
         return runOnce(bench::textOption(args, QStringLiteral("--child"), QString()),
-                       args.contains(QStringLiteral("--breakdown")));
+                       args.contains(QStringLiteral("--breakdown")), args.contains(QStringLiteral("--keep")));
 
     const int pages = bench::intOption(args, QStringLiteral("--pages"), 200000);
     const QString dir = bench::textOption(args, QStringLiteral("--dir"), QStringLiteral("/tmp/quilb-bench"));

@@ -21,10 +21,6 @@ namespace catalogue {
 
 namespace {
 
-// Titles are read ahead on at most this many threads: enough to keep a disk busy, few enough
-// for a machine that does other work meanwhile.
-constexpr int TitleReaders = 4;
-
 bool isHtmlExtension(const QString& ext) {
     return ext == QLatin1String("HTM") || ext == QLatin1String("HTML") || ext == QLatin1String("SHTML");
 }
@@ -164,7 +160,7 @@ void Assembly::readUncachedTitlesAhead() {
             paths.append(std::move(path));
     }
     if (!paths.isEmpty())
-        m_texts.titleCache.setReadAhead(std::make_shared<TitleReadAhead>(m_folders, std::move(paths), TitleReaders));
+        m_texts.titleCache.setReadAhead(std::make_shared<TitleReadAhead>(m_folders, std::move(paths), TitleReadThreads));
 }
 
 void Assembly::historyPass() {
