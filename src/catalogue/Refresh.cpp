@@ -583,7 +583,7 @@ void Refresh::DailySearch() {
                             address = extended;
                     }
                     const int added = urls.append(title, address, u'1');
-                    scan.setUrlNumber(file, urls.at(added).number);
+                    scan.setUrlNumber(file, urls.number(added));
                     m_texts.scan.changed = true;
                     urlsChanged = true;
                     for (const auto& [serial, row] : serialRows.rowsOf(scan.serialAt(file))) {
