@@ -373,6 +373,91 @@ void PageDeleter::EraseFromList() {
     m_ui.setBusyPointer(false);
 }
 
+// One row taken out of the list, with what the erase needs of it before anything changes.
+struct PageDeleter::ErasedRow {
+    int row = 0;
+    int entry = -1;         // its catalogue row
+    bool hasFile = false;   // the row names a file (column 2)
+    QString relative;       // that file relative to the view folder
+    signed char there = -1; // whether that file exists: 1 or 0, -1 not asked
+};
+
+std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& eraseMarks, int listRows) const {
+    std::vector<ErasedRow> rows;
+    for (int row = listRows - 1; row >= 0; --row) {
+        if (eraseMarks.at(row) != Erase)
+            continue;
+        ErasedRow r;
+        r.row = row;
+        r.entry = m_ui.catalogueRowOf(row);
+        r.hasFile = !m_ui.cell(2, row).isEmpty();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+void PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const {
+    // Taken in the order of the files' serials, the order of the folder walk, so that the scan
+    // list records and the folder listings are visited in sequence rather than at random.
+    const QList<qint32>& serials = m_texts.catalogue.fileSerials;
+    std::vector<std::pair<qint32, qint32>> byFile; // (serial, index in rows)
+    byFile.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ErasedRow& r = rows[i];
+        if (r.hasFile)
+            byFile.emplace_back(r.entry >= 0 && r.entry < serials.size() ? serials.at(r.entry) : -1, qint32(i));
+    }
+    std::sort(byFile.begin(), byFile.end());
+    // The files of one folder are asked about together: one look at the folder, then each name
+    // in its listing. Rows in serial order come folder by folder, so the folder of the previous
+    // row is tried first.
+    struct Folder {
+        QString relative; // the folder relative to the view folder, empty for the view folder
+        QList<QString> names;
+        std::vector<qint32> rows;
+    };
+    std::vector<Folder> folders;
+    QHash<QString, size_t> folderIndex;
+    size_t current = 0;
+    const catalogue::ScanList& scanList = m_texts.scan.scanList;
+    for (const auto& [serial, i] : byFile) {
+        ErasedRow& r = rows[size_t(i)];
+        // As relativePathOfRow: the scan list's path, else the file name the row shows.
+        if (r.entry >= 0 && r.entry < serials.size())
+            r.relative = scanList.relativePathOfSerial(serial);
+        if (r.relative.isEmpty())
+            r.relative = m_ui.cell(2, r.row);
+        if (!askExistence)
+            continue;
+        if (r.relative.contains(u':')) { // JoinPath takes such a name as a whole path
+            r.there = util::FileExists(util::JoinPath(m_folders.viewFolder, r.relative)) ? 1 : 0;
+            continue;
+        }
+        const qsizetype slash = r.relative.lastIndexOf(u'\\');
+        const QStringView key = slash < 0 ? QStringView() : QStringView(r.relative).left(slash);
+        if (folders.empty() || key != folders[current].relative) {
+            const QString relative = key.toString();
+            const auto known = folderIndex.constFind(relative);
+            if (known == folderIndex.cend()) {
+                current = folders.size();
+                folderIndex.insert(relative, current);
+                folders.push_back({relative, {}, {}});
+            } else {
+                current = *known;
+            }
+        }
+        folders[current].names.append(r.relative.mid(slash + 1));
+        folders[current].rows.push_back(i);
+    }
+    for (const Folder& f : folders) {
+        const QString folder =
+            f.relative.isEmpty() ? m_folders.viewFolder : util::JoinPath(m_folders.viewFolder, f.relative);
+        const std::vector<bool> there = platform::filesExistIn(folder, f.names);
+        for (size_t k = 0; k < there.size(); ++k)
+            rows[size_t(f.rows[k])].there = there[k] ? 1 : 0;
+    }
+}
+
 void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) {
     // Every erased row with a file asks whether that file still exists: answered from the
     // folders' listings, each folder checked once, instead of one file-system call per row.
@@ -388,43 +473,49 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
     std::vector<bool> removedEntries(size_t(std::max(catalogueRows, 0)), false);
     QSet<int> removedUrls;
     QHash<int, QString> scanPaths; // scan record -> its path naming no file
-    int erasedRows = 0;
 
-    const auto retitleOrRemove = [&](const QString& key, const QString& relative) {
-        if (util::FileExists(util::JoinPath(m_folders.viewFolder, relative)))
-            titles.setTitle(key, QString(sep::DEL));
+    // The rows are read first and their files looked up in one pass. Without a delete no file
+    // changes during the erase, so whether each file exists can be asked up front; a delete
+    // removes history shortcuts as it goes and asks row by row.
+    const bool deleting = m_scanner.modes().deleteListing;
+    std::vector<ErasedRow> erased = erasedRowsOf(eraseMarks, listRows);
+    findRowFiles(erased, !deleting);
+
+    // One text shared by every record whose title becomes DEL.
+    const QString del(sep::DEL);
+    const auto retitleOrRemove = [&](const QString& key, const QString& relative, signed char there) {
+        if (there < 0)
+            there = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
+        if (there)
+            titles.setTitle(key, del);
         else
             titles.remove(key);
         titles.setChanged(true);
     };
 
-    for (int row = listRows - 1; row >= 0; --row) {
-        if (eraseMarks.at(row) != Erase)
-            continue;
-        ++erasedRows;
-        remembered = row;
-        QString title = m_ui.cell(0, row);
+    for (const ErasedRow& r : erased) {
+        remembered = r.row;
+        QString title = m_ui.cell(0, r.row);
         qsizetype blanks = 0;
         while (blanks < title.size() && (title.at(blanks) == u' ' || title.at(blanks) == QChar(0x3000)))
             ++blanks;
-        title = title.mid(blanks);
-        const QString address = m_ui.cell(1, row);
-        const QString fileName = m_ui.cell(2, row);
-        const int entry = m_ui.catalogueRowOf(row);
-        const QString relative = relativePathOfRow(entry, fileName);
+        if (blanks > 0)
+            title = title.mid(blanks);
+        const QString address = m_ui.cell(1, r.row);
+        const int entry = r.entry;
 
         // Title cache: the key is stored with or without the leading "\" of a top-level file.
-        if (!relative.isEmpty()) {
-            if (titles.contains(relative))
-                retitleOrRemove(relative, relative);
-            else if (titles.contains(u'\\' + relative))
-                retitleOrRemove(u'\\' + relative, relative);
+        if (!r.relative.isEmpty()) {
+            if (titles.contains(r.relative))
+                retitleOrRemove(r.relative, r.relative, r.there);
+            else if (titles.contains(u'\\' + r.relative))
+                retitleOrRemove(u'\\' + r.relative, r.relative, r.there);
         } else if (!m_folders.ie3Installed && !title.isEmpty()) {
             // A row without a file takes the first record of its title. O(records) per such row.
             for (const auto& record : titles.records()) {
                 if (record.second == title) {
                     const QString path = record.first.startsWith(u'\\') ? record.first.mid(1) : record.first;
-                    retitleOrRemove(record.first, path);
+                    retitleOrRemove(record.first, path, -1);
                     break;
                 }
             }
@@ -445,16 +536,16 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
             }
             if (record >= 0) {
                 if (urls.at(record).firstMark == u'1')
-                    urls.setTitle(record, QString(sep::DEL));
+                    urls.setTitle(record, del);
                 else
                     removedUrls.insert(record);
                 urls.setChanged(true);
             }
         }
-        if (m_scanner.modes().deleteListing)
+        if (deleting)
             deleteHistoryShortcut(title, address);
 
-        if (removeFromScanList && !fileName.isEmpty() && entry >= 0 && entry < catalogue.fileSerials.size()) {
+        if (removeFromScanList && r.hasFile && entry >= 0 && entry < catalogue.fileSerials.size()) {
             const int index = scanList.indexOfSerial(catalogue.fileSerials.at(entry));
             if (index >= 0) {
                 const QString path = scanPaths.value(index, scanList.at(index).path);
@@ -490,7 +581,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
     // The catalogue: rows, per-row strings and arrays lose the removed entries (their lengths,
     // the row capacity, stay), and the order array loses the erased list rows and counts the
     // remaining entries down past the removed ones. O(rows).
-    if (erasedRows > 0) {
+    if (!erased.empty()) {
         const QList<qsizetype> starts = catalogue.rowStarts();
         const qsizetype end = catalogue.rowText.indexOf(sep::NUL);
         QString text;

@@ -25,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace catalogue {
 struct CatalogueTexts;
 struct FolderState;
@@ -59,6 +61,12 @@ public:
     static QString unnumberedPath(const QString& path);
 
 private:
+    struct ErasedRow;
+    // The rows marked "1", from the last to the first, as the erase walks them.
+    std::vector<ErasedRow> erasedRowsOf(const QString& eraseMarks, int listRows) const;
+    // Finds each row's file relative to the view folder and, with `askExistence`, whether it
+    // still exists.
+    void findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const;
     QString relativePathOfRow(int catalogueRow, const QString& fileName) const;
     // How a deleted file is kept: a copy in the backup folder, the file itself in the Trash, or
     // not at all (the display's own local copies).

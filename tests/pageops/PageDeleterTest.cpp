@@ -688,7 +688,6 @@ TEST_F(PageDeleterTest, APageOfTheIe5CacheGoesWithTheImageItsIndexNames) {
     EXPECT_TRUE(deleterUi.rows.isEmpty());
 }
 
-
 namespace {
 
 // Erasing a part of the list: the rows left, the catalogue and every text it touches. The list
