@@ -413,7 +413,7 @@ void PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) 
     // row is tried first.
     struct Folder {
         QString relative; // the folder relative to the view folder, empty for the view folder
-        QList<QString> names;
+        QList<QStringView> names; // into the rows' relative paths
         std::vector<qint32> rows;
     };
     std::vector<Folder> folders;
@@ -446,7 +446,7 @@ void PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) 
                 current = *known;
             }
         }
-        folders[current].names.append(r.relative.mid(slash + 1));
+        folders[current].names.append(QStringView(r.relative).mid(slash + 1));
         folders[current].rows.push_back(i);
     }
     for (const Folder& f : folders) {

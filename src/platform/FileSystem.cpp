@@ -937,7 +937,7 @@ bool fileExists(const QString& path)
     return stat(r.host.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::vector<bool> filesExistIn(const QString& folder, const QList<QString>& names)
+std::vector<bool> filesExistIn(const QString& folder, const QList<QStringView>& names)
 {
     std::vector<bool> there(size_t(names.size()), false);
     const Resolved dir = resolve(folder);
@@ -958,17 +958,18 @@ std::vector<bool> filesExistIn(const QString& folder, const QList<QString>& name
     // a name it lacks is not; every other name is asked as fileExists asks it.
     const QString prefix = folder.endsWith(u'\\') ? folder : folder + u'\\';
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString& name = names.at(i);
+        const QStringView name = names.at(i);
         if (listed && !name.isEmpty() && !name.contains(u'\\') && !name.contains(u'/')) {
-            const qsizetype hit = listing.names.find(name.toCaseFolded());
+            const QString text = name.toString();
+            const qsizetype hit = listing.names.find(text.toCaseFolded());
             if (hit < 0)
                 continue;
-            if (listing.names.plainFileAt(hit) && listing.names.storedAt(hit) == QByteArrayView(toHost(name))) {
+            if (listing.names.plainFileAt(hit) && listing.names.storedAt(hit) == QByteArrayView(toHost(text))) {
                 there[size_t(i)] = true;
                 continue;
             }
         }
-        there[size_t(i)] = fileExists(prefix + name);
+        there[size_t(i)] = fileExists(prefix + name.toString());
     }
     return there;
 }

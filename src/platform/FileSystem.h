@@ -63,7 +63,7 @@ bool fileExists(const QString& path);
 // thousands of files of one folder then costs one look at the folder, not one path walk per
 // name. Names the listing cannot answer alone (another spelling of the case, not a regular
 // file, a folder not listed yet) are asked one by one.
-std::vector<bool> filesExistIn(const QString& folder, const QList<QString>& names);
+std::vector<bool> filesExistIn(const QString& folder, const QList<QStringView>& names);
 
 // While one is alive on a thread, fileExists() on that thread asks each folder for its
 // modification time once and then trusts its remembered listing, so that testing thousands of

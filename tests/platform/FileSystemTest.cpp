@@ -215,13 +215,14 @@ TEST_F(FileSystemTest, FilesExistInAnswersAsFileExistsDoesForEachName)
     ASSERT_EQ(findFiles(QStringLiteral("C:\\cache1\\*.*")).size(), 6); // the folder's listing is remembered
     ASSERT_EQ(::unlink(QFile::encodeName(m_c + QStringLiteral("/Cache1/Gone.htm")).constData()), 0);
     ASSERT_TRUE(writeFile(QStringLiteral("C:\\cache1\\written.htm"), "w"));
-    const QList<QString> names{
+    const QStringList texts{
         QStringLiteral("page.htm"),  QStringLiteral("PAGE.HTM"), QStringLiteral("a.htm"),
         QStringLiteral("A.HTM"),     QStringLiteral("Sub"),      QStringLiteral("filelink"),
         QStringLiteral("Gone.htm"),  QStringLiteral("written.htm"), QStringLiteral("missing.htm"),
         QStringLiteral("Sub\\inner.htm"), QStringLiteral("*.htm"), QStringLiteral("only.htm"),
         QString(),
     };
+    const QList<QStringView> names(texts.cbegin(), texts.cend());
     const struct {
         const char* folder;
         std::vector<bool> there; // for each of the names above
@@ -242,12 +243,12 @@ TEST_F(FileSystemTest, FilesExistInAnswersAsFileExistsDoesForEachName)
             EXPECT_EQ(filesExistIn(folder, names), c.there) << c.folder << (bulk ? " in bulk" : "");
             const QString prefix = folder.endsWith(u'\\') ? folder : folder + u'\\';
             for (qsizetype i = 0; i < names.size(); ++i)
-                EXPECT_EQ(fileExists(prefix + names[i]), c.there[size_t(i)]) << c.folder << " " << qPrintable(names[i]);
+                EXPECT_EQ(fileExists(prefix + texts[i]), c.there[size_t(i)]) << c.folder << " " << qPrintable(texts[i]);
         }
     }
     // A change made outside the layer after the listing was taken is seen.
     put(QStringLiteral("Cache1/late.htm"));
-    EXPECT_EQ(filesExistIn(QStringLiteral("C:\\Cache1"), {QStringLiteral("late.htm")}), std::vector<bool>{true});
+    EXPECT_EQ(filesExistIn(QStringLiteral("C:\\Cache1"), {u"late.htm"}), std::vector<bool>{true});
 }
 
 TEST_F(FileSystemTest, ChangesThroughTheLayerKeepListingsAndFoldersCurrent)
