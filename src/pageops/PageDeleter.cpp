@@ -29,6 +29,8 @@ inline constexpr QChar LockMark = QChar(17);
 inline constexpr QChar Erase = u'1';
 inline constexpr QChar Keep = u' ';
 const QString VoicedMark = QStringLiteral("ﾞ");
+// One text shared by every record whose title becomes DEL.
+const QString DelTitle = QString(sep::DEL);
 
 // Removes every element whose index is marked, keeping the size with `fill` at the end.
 template <typename List, typename Value> void removeMarked(List& list, const std::vector<bool>& removed, Value fill) {
@@ -378,6 +380,7 @@ struct PageDeleter::ErasedRow {
     int row = 0;
     int entry = -1;         // its catalogue row
     bool hasFile = false;   // the row names a file (column 2)
+    bool titled = false;    // a row without a file that shows a title
     QString relative;       // that file relative to the view folder
     signed char there = -1; // whether that file exists: 1 or 0, -1 not asked
 };
@@ -391,12 +394,17 @@ std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& era
         r.row = row;
         r.entry = m_ui.catalogueRowOf(row);
         r.hasFile = !m_ui.cell(2, row).isEmpty();
+        if (!r.hasFile) {
+            const QString title = m_ui.cell(0, row);
+            r.titled =
+                std::any_of(title.cbegin(), title.cend(), [](QChar c) { return c != u' ' && c != QChar(0x3000); });
+        }
         rows.push_back(std::move(r));
     }
     return rows;
 }
 
-void PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const {
+std::vector<qint32> PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const {
     // Taken in the order of the files' serials, the order of the folder walk, so that the scan
     // list records and the folder listings are visited in sequence rather than at random.
     const QList<qint32>& serials = m_texts.catalogue.fileSerials;
@@ -456,6 +464,42 @@ void PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) 
         for (size_t k = 0; k < there.size(); ++k)
             rows[size_t(f.rows[k])].there = there[k] ? 1 : 0;
     }
+    std::vector<qint32> inFileOrder;
+    inFileOrder.reserve(byFile.size());
+    for (const auto& [serial, i] : byFile)
+        inFileOrder.push_back(i);
+    return inFileOrder;
+}
+
+void PageDeleter::eraseTitleOfFile(const QString& relative, signed char there) {
+    // The key is stored with or without the leading "\" of a top-level file.
+    catalogue::TitleCache& titles = m_texts.titleCache;
+    if (titles.contains(relative))
+        retitleOrRemove(relative, relative, there);
+    else if (titles.contains(u'\\' + relative))
+        retitleOrRemove(u'\\' + relative, relative, there);
+}
+
+void PageDeleter::eraseTitleByName(const QString& title) {
+    // The first record of the title. O(records).
+    for (const auto& record : m_texts.titleCache.records()) {
+        if (record.second == title) {
+            const QString path = record.first.startsWith(u'\\') ? record.first.mid(1) : record.first;
+            retitleOrRemove(record.first, path, -1);
+            return;
+        }
+    }
+}
+
+void PageDeleter::retitleOrRemove(const QString& key, const QString& relative, signed char there) {
+    catalogue::TitleCache& titles = m_texts.titleCache;
+    if (there < 0)
+        there = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
+    if (there)
+        titles.setTitle(key, DelTitle);
+    else
+        titles.remove(key);
+    titles.setChanged(true);
 }
 
 void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) {
@@ -466,7 +510,6 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
     int remembered = m_ui.cursorRow();
     const int listRows = std::min(m_ui.rowCount(), int(eraseMarks.size()));
     catalogue::Catalogue& catalogue = m_texts.catalogue;
-    catalogue::TitleCache& titles = m_texts.titleCache;
     catalogue::UrlList& urls = m_texts.urlList;
     catalogue::ScanList& scanList = m_texts.scan.scanList;
     const int catalogueRows = catalogue.rowCount();
@@ -479,19 +522,23 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
     // removes history shortcuts as it goes and asks row by row.
     const bool deleting = m_scanner.modes().deleteListing;
     std::vector<ErasedRow> erased = erasedRowsOf(eraseMarks, listRows);
-    findRowFiles(erased, !deleting);
+    const std::vector<qint32> inFileOrder = findRowFiles(erased, !deleting);
 
-    // One text shared by every record whose title becomes DEL.
-    const QString del(sep::DEL);
-    const auto retitleOrRemove = [&](const QString& key, const QString& relative, signed char there) {
-        if (there < 0)
-            there = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
-        if (there)
-            titles.setTitle(key, del);
-        else
-            titles.remove(key);
-        titles.setChanged(true);
-    };
+    // Title cache. A row with a file changes only the records of its own path, so such rows may
+    // change it in any order, and in the order of their files they visit it in sequence rather
+    // than at random. A row without a file takes the first record of its title, which depends on
+    // what the rows before it changed, and a delete removes files as it goes: then every row
+    // keeps the walk's order.
+    const bool titlesInFileOrder =
+        !deleting && (m_folders.ie3Installed ||
+                      std::none_of(erased.cbegin(), erased.cend(), [](const ErasedRow& r) { return r.titled; }));
+    if (titlesInFileOrder) {
+        for (const qint32 i : inFileOrder) {
+            ErasedRow& r = erased[size_t(i)];
+            eraseTitleOfFile(r.relative, r.there);
+            r.relative = QString(); // freed while still at hand
+        }
+    }
 
     for (const ErasedRow& r : erased) {
         remembered = r.row;
@@ -504,21 +551,11 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
         const QString address = m_ui.cell(1, r.row);
         const int entry = r.entry;
 
-        // Title cache: the key is stored with or without the leading "\" of a top-level file.
-        if (!r.relative.isEmpty()) {
-            if (titles.contains(r.relative))
-                retitleOrRemove(r.relative, r.relative, r.there);
-            else if (titles.contains(u'\\' + r.relative))
-                retitleOrRemove(u'\\' + r.relative, r.relative, r.there);
-        } else if (!m_folders.ie3Installed && !title.isEmpty()) {
-            // A row without a file takes the first record of its title. O(records) per such row.
-            for (const auto& record : titles.records()) {
-                if (record.second == title) {
-                    const QString path = record.first.startsWith(u'\\') ? record.first.mid(1) : record.first;
-                    retitleOrRemove(record.first, path, -1);
-                    break;
-                }
-            }
+        if (!titlesInFileOrder) {
+            if (!r.relative.isEmpty())
+                eraseTitleOfFile(r.relative, r.there);
+            else if (!m_folders.ie3Installed && !title.isEmpty())
+                eraseTitleByName(title);
         }
 
         // URL list: removals are collected and the list rebuilt once; a second row with the same
@@ -536,7 +573,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
             }
             if (record >= 0) {
                 if (urls.at(record).firstMark == u'1')
-                    urls.setTitle(record, del);
+                    urls.setTitle(record, DelTitle);
                 else
                     removedUrls.insert(record);
                 urls.setChanged(true);

@@ -65,8 +65,14 @@ private:
     // The rows marked "1", from the last to the first, as the erase walks them.
     std::vector<ErasedRow> erasedRowsOf(const QString& eraseMarks, int listRows) const;
     // Finds each row's file relative to the view folder and, with `askExistence`, whether it
-    // still exists.
-    void findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const;
+    // still exists. Returns the rows with a file in the order of their files' serials.
+    std::vector<qint32> findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const;
+    // The title cache steps of an erased row: the record of its file gets the title DEL (the
+    // file is still there; `there` -1 asks) or goes; a row without a file does the same to the
+    // first record of its title.
+    void eraseTitleOfFile(const QString& relative, signed char there);
+    void eraseTitleByName(const QString& title);
+    void retitleOrRemove(const QString& key, const QString& relative, signed char there);
     QString relativePathOfRow(int catalogueRow, const QString& fileName) const;
     // How a deleted file is kept: a copy in the backup folder, the file itself in the Trash, or
     // not at all (the display's own local copies).
