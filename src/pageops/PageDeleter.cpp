@@ -378,11 +378,17 @@ void PageDeleter::EraseFromList() {
 // One row taken out of the list, with what the erase needs of it before anything changes.
 struct PageDeleter::ErasedRow {
     int row = 0;
-    int entry = -1;         // its catalogue row
-    bool hasFile = false;   // the row names a file (column 2)
-    bool titled = false;    // a row without a file that shows a title
-    QString relative;       // that file relative to the view folder
-    signed char there = -1; // whether that file exists: 1 or 0, -1 not asked
+    int entry = -1;       // its catalogue row
+    bool hasFile = false; // the row names a file (column 2)
+    bool titled = false;  // a row without a file that shows a title
+    qint32 file = -1;     // its place in the RowFiles of the erase
+};
+
+// The files of the erased rows, in the order of their serials.
+struct PageDeleter::RowFiles {
+    std::vector<qint32> rows;       // the erased row of each file (its index among them)
+    QList<QString> relative;        // the file relative to the view folder
+    std::vector<signed char> there; // whether it exists: 1 or 0, -1 not asked
 };
 
 std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& eraseMarks, int listRows) const {
@@ -399,76 +405,90 @@ std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& era
             r.titled =
                 std::any_of(title.cbegin(), title.cend(), [](QChar c) { return c != u' ' && c != QChar(0x3000); });
         }
-        rows.push_back(std::move(r));
+        rows.push_back(r);
     }
     return rows;
 }
 
-std::vector<qint32> PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const {
+PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const {
     // Taken in the order of the files' serials, the order of the folder walk, so that the scan
-    // list records and the folder listings are visited in sequence rather than at random.
+    // list records and the folder listings are visited in sequence rather than at random; what
+    // each step needs of a row travels with it, so the rows themselves are not visited again.
     const QList<qint32>& serials = m_texts.catalogue.fileSerials;
-    std::vector<std::pair<qint32, qint32>> byFile; // (serial, index in rows)
-    byFile.reserve(rows.size());
+    struct Key {
+        qint32 serial;
+        qint32 index; // among the erased rows
+        qint32 row;
+        bool known; // the catalogue has the row's entry
+        bool operator<(const Key& o) const { return serial != o.serial ? serial < o.serial : index < o.index; }
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const ErasedRow& r = rows[i];
-        if (r.hasFile)
-            byFile.emplace_back(r.entry >= 0 && r.entry < serials.size() ? serials.at(r.entry) : -1, qint32(i));
+        if (!r.hasFile)
+            continue;
+        const bool known = r.entry >= 0 && r.entry < serials.size();
+        keys.push_back({known ? serials.at(r.entry) : -1, qint32(i), r.row, known});
     }
-    std::sort(byFile.begin(), byFile.end());
+    std::sort(keys.begin(), keys.end());
+
+    RowFiles files;
+    files.rows.reserve(keys.size());
+    files.relative.reserve(qsizetype(keys.size()));
+    files.there.assign(keys.size(), -1);
     // The files of one folder are asked about together: one look at the folder, then each name
-    // in its listing. Rows in serial order come folder by folder, so the folder of the previous
-    // row is tried first.
+    // in its listing. Files in serial order come folder by folder, so the folder of the previous
+    // file is tried first.
     struct Folder {
-        QString relative; // the folder relative to the view folder, empty for the view folder
-        QList<QStringView> names; // into the rows' relative paths
-        std::vector<qint32> rows;
+        QString relative;         // the folder relative to the view folder, empty for the view folder
+        QList<QStringView> names; // into the files' relative paths
+        std::vector<qint32> files;
     };
     std::vector<Folder> folders;
     QHash<QString, size_t> folderIndex;
     size_t current = 0;
     const catalogue::ScanList& scanList = m_texts.scan.scanList;
-    for (const auto& [serial, i] : byFile) {
-        ErasedRow& r = rows[size_t(i)];
+    for (const Key& key : keys) {
+        const qint32 at = qint32(files.rows.size());
+        files.rows.push_back(key.index);
+        rows[size_t(key.index)].file = at;
         // As relativePathOfRow: the scan list's path, else the file name the row shows.
-        if (r.entry >= 0 && r.entry < serials.size())
-            r.relative = scanList.relativePathOfSerial(serial);
-        if (r.relative.isEmpty())
-            r.relative = m_ui.cell(2, r.row);
+        QString relative = key.known ? scanList.relativePathOfSerial(key.serial) : QString();
+        if (relative.isEmpty())
+            relative = m_ui.cell(2, key.row);
+        files.relative.append(relative);
         if (!askExistence)
             continue;
-        if (r.relative.contains(u':')) { // JoinPath takes such a name as a whole path
-            r.there = util::FileExists(util::JoinPath(m_folders.viewFolder, r.relative)) ? 1 : 0;
+        if (relative.contains(u':')) { // JoinPath takes such a name as a whole path
+            files.there[size_t(at)] = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
             continue;
         }
-        const qsizetype slash = r.relative.lastIndexOf(u'\\');
-        const QStringView key = slash < 0 ? QStringView() : QStringView(r.relative).left(slash);
-        if (folders.empty() || key != folders[current].relative) {
-            const QString relative = key.toString();
-            const auto known = folderIndex.constFind(relative);
+        const qsizetype slash = relative.lastIndexOf(u'\\');
+        const QStringView folder = slash < 0 ? QStringView() : QStringView(relative).left(slash);
+        if (folders.empty() || folder != folders[current].relative) {
+            const QString name = folder.toString();
+            const auto known = folderIndex.constFind(name);
             if (known == folderIndex.cend()) {
                 current = folders.size();
-                folderIndex.insert(relative, current);
-                folders.push_back({relative, {}, {}});
+                folderIndex.insert(name, current);
+                folders.push_back({name, {}, {}});
             } else {
                 current = *known;
             }
         }
-        folders[current].names.append(QStringView(r.relative).mid(slash + 1));
-        folders[current].rows.push_back(i);
+        // The view shares the characters of the path kept in files.relative.
+        folders[current].names.append(QStringView(files.relative.last()).mid(slash + 1));
+        folders[current].files.push_back(at);
     }
     for (const Folder& f : folders) {
         const QString folder =
             f.relative.isEmpty() ? m_folders.viewFolder : util::JoinPath(m_folders.viewFolder, f.relative);
         const std::vector<bool> there = platform::filesExistIn(folder, f.names);
         for (size_t k = 0; k < there.size(); ++k)
-            rows[size_t(f.rows[k])].there = there[k] ? 1 : 0;
+            files.there[size_t(f.files[k])] = there[k] ? 1 : 0;
     }
-    std::vector<qint32> inFileOrder;
-    inFileOrder.reserve(byFile.size());
-    for (const auto& [serial, i] : byFile)
-        inFileOrder.push_back(i);
-    return inFileOrder;
+    return files;
 }
 
 void PageDeleter::eraseTitleOfFile(const QString& relative, signed char there) {
@@ -522,7 +542,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
     // removes history shortcuts as it goes and asks row by row.
     const bool deleting = m_scanner.modes().deleteListing;
     std::vector<ErasedRow> erased = erasedRowsOf(eraseMarks, listRows);
-    const std::vector<qint32> inFileOrder = findRowFiles(erased, !deleting);
+    RowFiles files = findRowFiles(erased, !deleting);
 
     // Title cache. A row with a file changes only the records of its own path, so such rows may
     // change it in any order, and in the order of their files they visit it in sequence rather
@@ -533,10 +553,9 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
         !deleting && (m_folders.ie3Installed ||
                       std::none_of(erased.cbegin(), erased.cend(), [](const ErasedRow& r) { return r.titled; }));
     if (titlesInFileOrder) {
-        for (const qint32 i : inFileOrder) {
-            ErasedRow& r = erased[size_t(i)];
-            eraseTitleOfFile(r.relative, r.there);
-            r.relative = QString(); // freed while still at hand
+        for (qsizetype k = 0; k < files.relative.size(); ++k) {
+            eraseTitleOfFile(files.relative.at(k), files.there[size_t(k)]);
+            files.relative[k] = QString(); // freed while still at hand
         }
     }
 
@@ -552,8 +571,8 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
         const int entry = r.entry;
 
         if (!titlesInFileOrder) {
-            if (!r.relative.isEmpty())
-                eraseTitleOfFile(r.relative, r.there);
+            if (r.file >= 0)
+                eraseTitleOfFile(files.relative.at(r.file), files.there[size_t(r.file)]);
             else if (!m_folders.ie3Installed && !title.isEmpty())
                 eraseTitleByName(title);
         }

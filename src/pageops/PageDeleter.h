@@ -62,11 +62,12 @@ public:
 
 private:
     struct ErasedRow;
+    struct RowFiles;
     // The rows marked "1", from the last to the first, as the erase walks them.
     std::vector<ErasedRow> erasedRowsOf(const QString& eraseMarks, int listRows) const;
-    // Finds each row's file relative to the view folder and, with `askExistence`, whether it
-    // still exists. Returns the rows with a file in the order of their files' serials.
-    std::vector<qint32> findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const;
+    // Finds the file of each row that has one, relative to the view folder, and with
+    // `askExistence` whether it still exists; links each row to its file.
+    RowFiles findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const;
     // The title cache steps of an erased row: the record of its file gets the title DEL (the
     // file is still there; `there` -1 asks) or goes; a row without a file does the same to the
     // first record of its title.
