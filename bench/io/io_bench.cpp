@@ -15,7 +15,7 @@
 //  - the text search of 20,000 selected pages (every page of that cache), next to
 //    `rg -F -i -l` on the same pages (the peer is left out when rg is not installed).
 //
-//   io_bench [--pages N ...] [--dir D] [--runs R] [--cold] [--only cold|save|search]
+//   io_bench [--pages N ...] [--dir D] [--runs R] [--cold] [--only cold|save|search] [--scratch S]
 //
 // Caches are generated under D/N once and kept (D defaults to /work/wt/benchdata when it
 // holds a cache of that size, else /work/wt/benchdata-io). The page cache is warm unless
@@ -70,8 +70,10 @@ namespace {
 
 bool g_cold = false;
 // Everything the benchmark writes (program folder, save destinations) lies on drive D:, a
-// folder of its own, so a cache shared with other benchmarks is only read.
-const QString g_scratch = QStringLiteral("/work/wt/benchdata-io/scratch");
+// folder of its own, so a cache shared with other benchmarks is only read. --scratch names
+// another one, so that two runs at the same time do not empty each other's program folder;
+// the list files of the last cold build stay in its "prog" folder.
+QString g_scratch = QStringLiteral("/work/wt/benchdata-io/scratch");
 
 void dropPageCache() {
     if (!g_cold)
@@ -454,6 +456,8 @@ int main(int argc, char** argv) {
             sizes.append(args.at(++i).toInt());
         else if (args.at(i) == QLatin1String("--only") && i + 1 < args.size())
             only = args.at(++i);
+        else if (args.at(i) == QLatin1String("--scratch") && i + 1 < args.size())
+            g_scratch = args.at(++i);
     }
     if (sizes.isEmpty())
         sizes = {20000, 200000};

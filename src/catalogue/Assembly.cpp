@@ -115,14 +115,28 @@ bool Assembly::AssembleCatalogue() {
         placeSavedPages();
     m_ui.appendStatusLine(QStringLiteral("URL ソート中"));
     selectAddresses();
+    dropMatcherMeanwhile();
 
     LevelTree tree(m_folders, m_texts, m_ui, m_state, m_sorted);
     tree.BuildRows();
     tree.AppendOtherPages();
     tree.FinishAssembly();
     m_shortcuts.clear();
-    m_matcher.reset();
     return true;
+}
+
+void Assembly::dropMatcherMeanwhile() {
+    // The rows are built from the sorted addresses alone. Letting the matcher's name index and
+    // title groups go (hundreds of thousands of small blocks at 200,000 pages) takes a while:
+    // it is done on another thread while the rows are built.
+    if (!m_matcher)
+        return;
+    try {
+        m_dropping = std::async(std::launch::async, [matcher = std::move(m_matcher)]() mutable { matcher.reset(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the matcher went with the task that could not start.
+    }
+    m_matcher.reset();
 }
 
 void Assembly::readUncachedTitlesAhead() {
@@ -131,10 +145,13 @@ void Assembly::readUncachedTitlesAhead() {
     // and with the phases. The titles still enter the cache when the phases ask for them.
     const ScanList& scan = m_texts.scan.scanList;
     QStringList paths;
+    paths.reserve(scan.size());
+    // An empty cache (the first assembly of a folder) holds none of them.
+    const bool cacheEmpty = m_texts.titleCache.isEmpty();
     for (int i = 0; i < scan.size(); ++i) {
         const QString& stored = scan.at(i).path;
         QString path = stored.startsWith(u'\\') ? stored.mid(1) : stored;
-        if (!m_texts.titleCache.contains(path))
+        if (cacheEmpty || !m_texts.titleCache.contains(path))
             paths.append(std::move(path));
     }
     if (!paths.isEmpty())
@@ -146,9 +163,13 @@ void Assembly::historyPass() {
     const ScanList& scan = m_texts.scan.scanList;
     m_ui.appendStatusLine(urls.isEmpty() ? QStringLiteral("URL キャッシュ作成中")
                                          : QStringLiteral("追加されたURLを検索中"));
+    // The scan list's names are indexed on another thread while the history index is read;
+    // the pass waits for the index before its first tie changes the scan list.
+    matcher().prepareNames();
     QList<HistoryRecord> records;
     for (const QString& file : historyIndexFiles(m_folders.historyFolder))
         records += HistoryRecords(file);
+    matcher().names();
     ProgressSteps progress(m_ui, records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         progress.at(i);

@@ -23,6 +23,7 @@
 
 #include <QStringList>
 
+#include <future>
 #include <memory>
 
 namespace settings {
@@ -65,6 +66,7 @@ private:
     int fileOfRecord(int record, const QString& address);
     void placeShortcuts();
     void readUncachedTitlesAhead();
+    void dropMatcherMeanwhile();
     FileMatcher& matcher();
 
     FolderState& m_folders;
@@ -76,6 +78,7 @@ private:
     QStringList m_shortcuts;
     qint32 m_nextVirtual = 0;
     std::unique_ptr<FileMatcher> m_matcher;
+    std::future<void> m_dropping; // the last matcher being let go on another thread
 };
 
 // Loads the title cache of the view folder, first writing the one in memory to its own

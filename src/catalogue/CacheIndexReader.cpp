@@ -10,9 +10,13 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "util/DateStamp.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace catalogue {
 
@@ -20,6 +24,8 @@ namespace {
 
 constexpr char HttpPrefix[] = "http://";
 constexpr qsizetype HttpLength = 7;
+// The records of a history index file are made on at most this many threads.
+constexpr int HistoryRecordMakers = 4;
 
 // One field of an index file as text: plain ASCII directly, anything else decoded by the
 // foreign-file rule and made displayable.
@@ -52,17 +58,18 @@ QList<QString> indexFileNames(const QString& folder) {
 
 } // namespace
 
-void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list) {
+QList<CacheIndexEntry> cacheIndexEntries(const QByteArray& bytes, const QString& subfolderName) {
+    QList<CacheIndexEntry> entries;
     const char* data = bytes.constData();
     qsizetype from = 0;
     while (true) {
         const qsizetype http = bytes.indexOf(HttpPrefix, from);
         if (http < 0)
-            return;
+            return entries;
         const qsizetype address = http + HttpLength;
         const qsizetype addressEnd = bytes.indexOf('\0', address);
         if (addressEnd < 0)
-            return;
+            return entries;
         from = addressEnd + 1;
         const qsizetype nameEnd = bytes.indexOf('\0', addressEnd + 1);
         if (nameEnd < 0)
@@ -75,20 +82,28 @@ void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, 
         // A cache file name is a plain name inside its subfolder.
         if (!isReachableName(name))
             continue;
-        list.append(fieldText(data + address, addressEnd - address).toLower(),
-                    util::JoinPath(subfolderName, name).toLower());
+        entries.append({fieldText(data + address, addressEnd - address).toLower(),
+                        util::JoinPath(subfolderName, name).toLower()});
     }
+}
+
+void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list) {
+    for (const CacheIndexEntry& e : cacheIndexEntries(bytes, subfolderName))
+        list.append(e.address, e.path);
 }
 
 CacheIndexFiles readCacheIndexFiles(const QString& subfolder) {
     CacheIndexFiles read;
     read.subfolder = subfolder;
+    const QString subfolderName = util::FileNameOf(subfolder);
     for (const QString& name : indexFileNames(subfolder)) {
         CacheIndexFiles::File file;
         file.path = util::JoinPath(subfolder, name);
         file.length = platform::fileLength(file.path);
-        if (file.length <= MaxIndexFileBytes)
-            file.bytes = platform::readFile(file.path);
+        if (file.length <= MaxIndexFileBytes) {
+            if (const std::optional<QByteArray> bytes = platform::readFile(file.path))
+                file.entries = cacheIndexEntries(*bytes, subfolderName);
+        }
         read.files.append(std::move(file));
     }
     return read;
@@ -97,18 +112,18 @@ CacheIndexFiles readCacheIndexFiles(const QString& subfolder) {
 void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
                          CatalogueUi& ui) {
     list.setBuilt(true);
-    const QString subfolderName = util::FileNameOf(read.subfolder);
     for (const CacheIndexFiles::File& file : read.files) {
         if (file.length > MaxIndexFileBytes) {
             ReportFatal(ui, QStringLiteral("ReadActualList"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
             continue;
         }
-        if (!file.bytes) {
+        if (!file.entries) {
             const int error = file.length < 0 ? ErrorFileNotFound : ErrorDeviceIO;
             ReportFatal(ui, QStringLiteral("ReadActualList"), error, errorDescription(error));
             continue;
         }
-        scanCacheIndexBytes(*file.bytes, subfolderName, list);
+        for (const CacheIndexEntry& e : *file.entries)
+            list.append(e.address, e.path);
     }
     settings.writeText(settings::keys::LastAppend, QString());
 }
@@ -162,48 +177,79 @@ bool passesHtmlFilter(const QString& address) {
     return !last.contains(u'.') || last.contains(QStringLiteral("htm"));
 }
 
-QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256) {
-    QList<HistoryRecord> records;
+namespace {
+
+// The history record of an address found at [address, nul), or nothing when it is skipped.
+std::optional<HistoryRecord> historyRecordAt(const QByteArray& bytes, qsizetype address, qsizetype nul, bool from256) {
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
+    if (hasControlBytes(data + address, nul - address))
+        return std::nullopt;
+    HistoryRecord r;
+    r.address = fieldText(data + address, nul - address);
+    if (!passesHtmlFilter(r.address))
+        return std::nullopt;
+    // The title starts N bytes after the count byte and ends at the first NUL from one byte
+    // further on (or at the end of the file).
+    if (nul + 1 < size) {
+        const qsizetype n = uchar(data[nul + 1]);
+        const qsizetype start = nul + 1 + n;
+        if (start < size) {
+            qsizetype end = bytes.indexOf('\0', std::min(start + 1, size));
+            if (end < 0)
+                end = size;
+            qsizetype cut = bytes.indexOf('\0', start);
+            if (cut < 0 || cut > end)
+                cut = end;
+            QString title = fieldText(data + start, cut - start);
+            for (QChar& c : title) {
+                if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                    c = u' ';
+            }
+            r.title = title;
+        }
+    }
+    r.from256 = from256;
+    return r;
+}
+
+} // namespace
+
+QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256) {
+    // Where the addresses are is found in one pass (each search starts after the last address),
+    // which is quick; making the records from them, the decoding, is shared out over a few
+    // threads in blocks and collected in file order.
+    std::vector<std::pair<qsizetype, qsizetype>> found; // address, its NUL
     qsizetype from = 0;
     while (true) {
         const qsizetype http = bytes.indexOf(HttpPrefix, from);
         if (http < 0)
             break;
         const qsizetype address = http + HttpLength;
-        const qsizetype nul = bytes.indexOf('\0', address); // 0-based position of p
+        const qsizetype nul = bytes.indexOf('\0', address);
         if (nul < 0)
             break;
         from = nul + 1;
-        if (hasControlBytes(data + address, nul - address))
-            continue;
-        HistoryRecord r;
-        r.address = fieldText(data + address, nul - address);
-        if (!passesHtmlFilter(r.address))
-            continue;
-        // The title starts N bytes after the count byte and ends at the first NUL from one byte
-        // further on (or at the end of the file).
-        if (nul + 1 < size) {
-            const qsizetype n = uchar(data[nul + 1]);
-            const qsizetype start = nul + 1 + n;
-            if (start < size) {
-                qsizetype end = bytes.indexOf('\0', std::min(start + 1, size));
-                if (end < 0)
-                    end = size;
-                qsizetype cut = bytes.indexOf('\0', start);
-                if (cut < 0 || cut > end)
-                    cut = end;
-                QString title = fieldText(data + start, cut - start);
-                for (QChar& c : title) {
-                    if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-                        c = u' ';
-                }
-                r.title = title;
-            }
+        found.emplace_back(address, nul);
+    }
+    constexpr qsizetype Block = 8192;
+    const qsizetype blocks = (qsizetype(found.size()) + Block - 1) / Block;
+    std::vector<QList<HistoryRecord>> made(static_cast<size_t>(blocks));
+    util::runInParallel(blocks, HistoryRecordMakers, [&](qsizetype block) {
+        const size_t end = std::min(found.size(), size_t((block + 1) * Block));
+        for (size_t i = size_t(block * Block); i < end; ++i) {
+            if (std::optional<HistoryRecord> r = historyRecordAt(bytes, found[i].first, found[i].second, from256))
+                made[size_t(block)].append(std::move(*r));
         }
-        r.from256 = from256;
-        records.append(r);
+    });
+    QList<HistoryRecord> records;
+    qsizetype count = 0;
+    for (const QList<HistoryRecord>& part : made)
+        count += part.size();
+    records.reserve(count);
+    for (QList<HistoryRecord>& part : made) {
+        for (HistoryRecord& r : part)
+            records.append(std::move(r));
     }
     return records;
 }

@@ -47,25 +47,35 @@ inline constexpr qint64 MaxIndexFileBytes = 256 * 1024 * 1024;
 void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
                     CatalogueUi& ui);
 
+// One record of a cache index file: the address and the cache file's relative path, both
+// lower-cased, as the cache index list stores them.
+struct CacheIndexEntry {
+    QString address;
+    QString path;
+};
+
 // The index files of a cache folder as read from disk, before their records are taken.
 struct CacheIndexFiles {
     struct File {
         QString path;
-        qint64 length = -1;              // -1 when the file could not be measured
-        std::optional<QByteArray> bytes; // nothing when too large or unreadable
+        qint64 length = -1; // -1 when the file could not be measured
+        // The file's records in file order; nothing when it was too large or unreadable.
+        std::optional<QList<CacheIndexEntry>> entries;
     };
     QString subfolder;
     QList<File> files;
 };
-// The reading half of ReadCacheIndex: lists and reads the index files of `subfolder` and
-// touches nothing else, so folders can be read on other threads while their records are
-// taken in order.
+// The reading half of ReadCacheIndex: lists and reads the index files of `subfolder` and finds
+// their records, touching nothing else, so folders can be read on other threads while their
+// records are taken in order.
 CacheIndexFiles readCacheIndexFiles(const QString& subfolder);
 // The other half: appends the records of the files read, reports those that could not be read
 // and writes the empty `LastAppend`, as ReadCacheIndex does.
 void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
                          CatalogueUi& ui);
 // The records one cache index file's bytes give, for the subfolder named `subfolderName`.
+QList<CacheIndexEntry> cacheIndexEntries(const QByteArray& bytes, const QString& subfolderName);
+// The same records appended to `list`.
 void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, CacheIndexList& list);
 
 // A setting to write once the lists it describes are on disk: key and value.

@@ -39,9 +39,25 @@ QString rightTrimmed(const QString& text) {
 FileMatcher::FileMatcher(const FolderState& folders, const ScanList& scan, TitleCache& titles)
     : m_folders(folders), m_scan(scan), m_titles(titles) {}
 
-FileMatcher::~FileMatcher() = default;
+FileMatcher::~FileMatcher() {
+    // A name index still being built reads the scan list: it is waited for.
+    if (m_pendingNames.valid())
+        m_pendingNames.wait();
+}
+
+void FileMatcher::prepareNames() {
+    if (m_names || m_pendingNames.valid())
+        return;
+    try {
+        m_pendingNames = std::async(std::launch::async, [&scan = m_scan] { return std::make_unique<ScanNameIndex>(scan); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the index is built when first asked for.
+    }
+}
 
 const ScanNameIndex& FileMatcher::names() {
+    if (!m_names && m_pendingNames.valid())
+        m_names = m_pendingNames.get();
     if (!m_names)
         m_names = std::make_unique<ScanNameIndex>(m_scan);
     return *m_names;
@@ -84,10 +100,18 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
     group.titles.reserve(occurrences.size());
     for (int i = 0; i < occurrences.size(); ++i) {
         const QString& path = m_scan.at(occurrences.at(i)).path;
+        // TitleOf with the cache looked up once: a cached title as it stands, else the file's;
+        // a deleted-file mark is left to TitleOf, which changes the cache for it.
         const std::optional<QString> cached = m_titles.cachedTitle(path);
-        if (cached && cached->startsWith(sep::DEL))
+        QString fileTitle;
+        if (!cached) {
+            fileTitle = ReadTitle(m_folders, m_titles, path);
+        } else if (cached->startsWith(sep::DEL)) {
             stable = false;
-        const QString fileTitle = TitleOf(m_folders, m_titles, path);
+            fileTitle = TitleOf(m_folders, m_titles, path);
+        } else {
+            fileTitle = *cached;
+        }
         group.byTitle[fileTitle].append(i);
         group.titles.append(fileTitle);
     }

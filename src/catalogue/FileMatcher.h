@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 
+#include <future>
 #include <memory>
 
 namespace catalogue {
@@ -47,6 +48,10 @@ public:
     static QString baseOfAddress(const QString& address);
     static QString cleanTitle(const QString& title, const QString& base, const QString& host);
 
+    // Starts building the name index on another thread, so that it is ready by the first
+    // search. The scan list must not change until names() has returned once.
+    void prepareNames();
+    // The name index of the scan list, built when first asked for (or waited for).
     const ScanNameIndex& names();
 
 private:
@@ -60,6 +65,7 @@ private:
     const ScanList& m_scan;
     TitleCache& m_titles;
     std::unique_ptr<ScanNameIndex> m_names;
+    std::future<std::unique_ptr<ScanNameIndex>> m_pendingNames;
     QHash<QString, Group> m_groups;
 };
 

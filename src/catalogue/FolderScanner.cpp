@@ -12,7 +12,7 @@
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
 #include "util/ImageTypes.h"
-#include "util/Parallel.h"
+#include "util/ReadAheadQueue.h"
 #include "util/Paths.h"
 
 #include <algorithm>
@@ -24,8 +24,10 @@ namespace catalogue {
 namespace {
 
 constexpr quint32 ScanningBackground = 0xC0FFFF;
-// Cache folders are listed on at most this many threads.
+// Cache folders are listed on at most this many threads, at most this many folders ahead of
+// the walk.
 constexpr int MaxListers = 4;
+constexpr qsizetype ListedAhead = 8;
 
 enum class FileKind { Page, Image, Other };
 
@@ -146,31 +148,30 @@ bool FolderScanner::scanViewFolder() {
 }
 
 void FolderScanner::walkFolder(const QString& path, int depth) {
-    walkEntries(path, depth, platform::findFiles(util::JoinPath(path, QStringLiteral("*.*"))));
+    walkEntries(path, depth,
+                walkItems(m_folders.viewFolder, path, platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")))));
 }
 
-void FolderScanner::walkEntries(const QString& path, int depth, const QList<platform::FindEntry>& entries) {
-    m_ui.setStatusLine(1, QStringLiteral(" ［") + path + QStringLiteral("］"));
-    const qsizetype base = m_folders.viewFolder.size() + (m_folders.viewFolder.endsWith(u'\\') ? 0 : 1);
-    const QString subfolder = path.size() > m_folders.viewFolder.size() ? path.mid(base) : QString();
-    m_folders.rescanned = true;
-
+QList<FolderScanner::WalkItem> FolderScanner::walkItems(const QString& viewFolder, const QString& path,
+                                                         const QList<platform::FindEntry>& entries) {
+    const qsizetype base = viewFolder.size() + (viewFolder.endsWith(u'\\') ? 0 : 1);
+    const QString subfolder = path.size() > viewFolder.size() ? path.mid(base) : QString();
     static const QString excluded = QStringLiteral("◆今日の訪問予定◆.htm");
-    ScanData& scan = m_texts.scan;
-    QList<QString> folders;
+    QList<WalkItem> items;
+    items.reserve(entries.size());
     for (const platform::FindEntry& e : entries) {
         // A name the Linux disk allows but a Windows path cannot name by itself (it holds "\" or
         // ":", or a control character) would lead every operation to another file: it is left out.
         if (!isReachableName(e.name)) {
             if (e.isFolder() ? !e.name.startsWith(u'.') : kindOf(e.name) != FileKind::Other)
-                scan.leftOut.append(path + u'\\' + e.name);
+                items.append({WalkItem::LeftOut, path + u'\\' + e.name});
             continue;
         }
         if (e.isFolder()) {
             // Hidden folders are skipped, and a link to a folder is never followed: it could
             // lead back up the tree or out of the view folder.
             if (!e.name.startsWith(u'.') && !e.isLink())
-                folders.append(e.name);
+                items.append({WalkItem::Folder, e.name});
             continue;
         }
         if ((quint64(e.size) & 0xFFFFFFFFu) == 0)
@@ -183,13 +184,39 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<plat
             // the scan list compare without regard to case.
             if (e.name.toLower() == excluded)
                 continue;
-            const qint32 serial = m_folders.nextSerial;
-            scan.scanList.append(subfolder + u'\\' + e.name, serial);
-            makeRoom(scan.fileDates, serial);
-            scan.fileDates[serial] = e.writeTime;
-            m_folders.nextSerial = serial + 1;
+            items.append({WalkItem::Page, subfolder + u'\\' + e.name, e.writeTime});
         } else {
-            scan.imageList.append(subfolder + u'\\' + e.name.toLower());
+            items.append({WalkItem::Image, subfolder + u'\\' + e.name.toLower()});
+        }
+    }
+    return items;
+}
+
+void FolderScanner::walkEntries(const QString& path, int depth, const QList<WalkItem>& items) {
+    m_ui.setStatusLine(1, QStringLiteral(" ［") + path + QStringLiteral("］"));
+    m_folders.rescanned = true;
+
+    ScanData& scan = m_texts.scan;
+    QList<QString> folders;
+    for (const WalkItem& item : items) {
+        switch (item.kind) {
+        case WalkItem::LeftOut:
+            scan.leftOut.append(item.text);
+            break;
+        case WalkItem::Folder:
+            folders.append(item.text);
+            break;
+        case WalkItem::Page: {
+            const qint32 serial = m_folders.nextSerial;
+            scan.scanList.append(item.text, serial);
+            makeRoom(scan.fileDates, serial);
+            scan.fileDates[serial] = item.writeTime;
+            m_folders.nextSerial = serial + 1;
+            break;
+        }
+        case WalkItem::Image:
+            scan.imageList.append(item.text);
+            break;
         }
     }
     // A folder is a cache view when "cache*" subfolders stand directly in it, or the
@@ -205,16 +232,24 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<plat
         m_folders.cacheView = std::any_of(folders.cbegin(), folders.cend(), isCacheName) ||
                               std::any_of(folders.cbegin(), folders.cend(), isIe5Cache);
     if (m_folders.cacheView) {
-        // The "cache*" folders and their index files are read a few folders at a time together,
-        // which overlaps the many small reads; every folder is then walked in its order.
+        // The "cache*" folders are listed and their index files read on a few threads, a few
+        // folders ahead of the walk, which takes them in order: the many small reads overlap
+        // each other and the walk of the folders before them.
         QStringList caches;
         for (const QString& name : folders) {
             if (!isIe5Cache(name) && isCacheName(name))
                 caches.append(util::JoinPath(path, name));
         }
-        std::vector<QList<platform::FindEntry>> listed;
-        std::vector<CacheIndexFiles> indexes;
-        qsizetype batchFirst = 0;
+        struct Listed {
+            QList<WalkItem> items;
+            CacheIndexFiles indexes;
+        };
+        const QString viewFolder = m_folders.viewFolder;
+        util::ReadAheadQueue<Listed> listed(caches.size(), MaxListers, ListedAhead, [&caches, &viewFolder](qsizetype i) {
+            const QString& cache = caches.at(i);
+            return Listed{walkItems(viewFolder, cache, platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*")))),
+                          readCacheIndexFiles(cache)};
+        });
         qsizetype next = 0; // the next of `caches` to walk
         for (const QString& name : folders) {
             const QString sub = util::JoinPath(path, name);
@@ -224,20 +259,9 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<plat
             }
             if (!isCacheName(name) || next >= caches.size())
                 continue;
-            if (next == batchFirst + qsizetype(listed.size())) {
-                batchFirst = next;
-                const qsizetype count = std::min<qsizetype>(MaxListers, caches.size() - next);
-                listed.assign(size_t(count), {});
-                indexes.assign(size_t(count), {});
-                util::runInParallel(count, MaxListers, [&](qsizetype i) {
-                    const QString& cache = caches.at(batchFirst + i);
-                    listed[size_t(i)] = platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*")));
-                    indexes[size_t(i)] = readCacheIndexFiles(cache);
-                });
-            }
-            walkEntries(sub, depth + 1, listed[size_t(next - batchFirst)]);
-            takeCacheIndexFiles(indexes[size_t(next - batchFirst)], scan.cacheIndex, m_settings, m_ui);
-            ++next;
+            const Listed folder = listed.take(next++);
+            walkEntries(sub, depth + 1, folder.items);
+            takeCacheIndexFiles(folder.indexes, scan.cacheIndex, m_settings, m_ui);
         }
         return;
     }

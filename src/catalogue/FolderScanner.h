@@ -45,10 +45,21 @@ public:
     static QString missingViewFolderMessage();
 
 private:
+    // What one entry of a listed folder adds to the scan, in listing order.
+    struct WalkItem {
+        enum Kind { Page, Image, Folder, LeftOut } kind;
+        QString text;           // the relative path, the folder name or the full left-out path
+        quint64 writeTime = 0;  // of a page
+    };
+    // The entries of `path` as the walk takes them; touches no state, so other threads can
+    // sort folders ahead of the walk.
+    static QList<WalkItem> walkItems(const QString& viewFolder, const QString& path,
+                                     const QList<platform::FindEntry>& entries);
+
     // Walks `path`, `depth` levels below the view folder (0 for the view folder itself).
     void walkFolder(const QString& path, int depth);
-    // The same with the folder's entries already listed.
-    void walkEntries(const QString& path, int depth, const QList<platform::FindEntry>& entries);
+    // The same with the folder's entries already sorted out.
+    void walkEntries(const QString& path, int depth, const QList<WalkItem>& items);
     // A "Content.IE5" folder: the subfolders its index.dat names are walked and its URL
     // records become the cache index list.
     void walkIe5Cache(const QString& content);

@@ -14,6 +14,7 @@
 #include "catalogue/TitleReader.h"
 #include "settings/SettingsStore.h"
 #include "util/Addresses.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <QHash>
@@ -27,6 +28,8 @@ using namespace sep;
 namespace {
 
 constexpr quint32 White = 0xFFFFFF;
+// The rows' files are looked up, and their text is put together, on at most this many threads.
+constexpr int RowThreads = 4;
 
 // The address's shape: the host part (up to and including its first "/", the whole address
 // without "/"), the slash count (the first "/" and every further one searched from two
@@ -82,7 +85,7 @@ int LevelTree::firstRow(const QHash<QStringView, int>& index, QStringView key) c
     return it == index.cend() ? -1 : m_position[*it];
 }
 
-void LevelTree::indexRow(int id, int index, bool inserted) {
+void LevelTree::indexRow(int id, int index, bool inserted, qsizetype known) {
     const QString& address = m_rows[index].address;
     auto enter = [&](QHash<QStringView, int>& hash, QStringView key) {
         auto it = hash.find(key);
@@ -91,19 +94,38 @@ void LevelTree::indexRow(int id, int index, bool inserted) {
         else if (inserted && m_position[*it] > index)
             *it = id;
     };
-    enter(m_firstUnder, QStringView(address));
-    for (qsizetype j = address.indexOf(u'/'); j >= 0; j = address.indexOf(u'/', j + 1))
-        enter(m_firstUnder, QStringView(address).left(j));
+    // Keys that lie within the first `known` characters were entered for an earlier row (-1:
+    // none is known to be).
+    if (!(known == address.size() && known == m_lastAppended.size()))
+        enter(m_firstUnder, QStringView(address));
+    for (qsizetype j = address.indexOf(u'/'); j >= 0; j = address.indexOf(u'/', j + 1)) {
+        if (j >= known)
+            enter(m_firstUnder, QStringView(address).left(j));
+    }
     for (qsizetype j = address.indexOf(QLatin1String(".htm")); j >= 0;
-         j = address.indexOf(QLatin1String(".htm"), j + 1))
-        enter(m_firstHtm, QStringView(address).left(j));
+         j = address.indexOf(QLatin1String(".htm"), j + 1)) {
+        if (j + 4 > known)
+            enter(m_firstHtm, QStringView(address).left(j));
+    }
 }
 
 void LevelTree::appendRow(Row row) {
     row.id = int(m_position.size());
     m_position.push_back(int(m_rows.size()));
     m_rows.push_back(std::move(row));
-    indexRow(m_rows.back().id, int(m_rows.size()) - 1, false);
+    // Rows come in address order, so most keys of a row were entered for the row appended
+    // before it: every key that ends within their common beginning.
+    const QString& address = m_rows.back().address;
+    qsizetype common = -1;
+    if (m_haveAppended) {
+        const qsizetype limit = std::min(address.size(), m_lastAppended.size());
+        common = 0;
+        while (common < limit && address[common] == m_lastAppended[common])
+            ++common;
+    }
+    indexRow(m_rows.back().id, int(m_rows.size()) - 1, false, common);
+    m_lastAppended = address;
+    m_haveAppended = true;
 }
 
 QString LevelTree::groupTitle(const QString& prefix) const {
@@ -138,7 +160,7 @@ bool LevelTree::InsertGroupRow(int row, const QString& prefix) {
             m_rows[i].level += 1;
             m_position[m_rows[i].id] = i;
         }
-        indexRow(m_rows[row].id, row, true);
+        indexRow(m_rows[row].id, row, true, -1);
     } catch (const std::bad_alloc&) {
         ReportFatal(m_ui, QStringLiteral("InsertAddr"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
         return false;
@@ -187,19 +209,34 @@ Catalogue LevelTree::catalogueOfRows() const {
     Catalogue c;
     const int rows = int(m_rows.size());
     const int capacity = rowCapacity(rows);
-    qsizetype length = 1;
-    for (const Row& r : m_rows)
-        length += r.title.size() + r.address.size() + r.file.size() + 3;
-    c.rowText.reserve(length);
-    for (const Row& r : m_rows) {
-        c.rowText += C8;
-        c.rowText += r.title;
-        c.rowText += C2;
-        c.rowText += r.address;
-        c.rowText += C2;
-        c.rowText += r.file;
+    // C8 title C2 address C2 file per row, then NUL: each row's place is known beforehand, so
+    // blocks of rows are copied in on a few threads (the text of 200,000 rows is tens of MB).
+    std::vector<qsizetype> start(size_t(rows) + 1, 0);
+    for (int i = 0; i < rows; ++i) {
+        const Row& r = m_rows[size_t(i)];
+        start[size_t(i) + 1] = start[size_t(i)] + r.title.size() + r.address.size() + r.file.size() + 3;
     }
-    c.rowText += NUL;
+    c.rowText = QString(start.back() + 1, Qt::Uninitialized);
+    QChar* text = c.rowText.data();
+    constexpr int Block = 8192;
+    util::runInParallel((rows + Block - 1) / Block, RowThreads, [&](qsizetype block) {
+        const int end = int(std::min<qsizetype>(rows, (block + 1) * Block));
+        for (int i = int(block * Block); i < end; ++i) {
+            const Row& r = m_rows[size_t(i)];
+            QChar* out = text + start[size_t(i)];
+            const auto put = [&out](const QString& piece) {
+                std::copy(piece.cbegin(), piece.cend(), out);
+                out += piece.size();
+            };
+            *out++ = C8;
+            put(r.title);
+            *out++ = C2;
+            put(r.address);
+            *out++ = C2;
+            put(r.file);
+        }
+    });
+    text[start.back()] = NUL;
     c.levels = QString(capacity, NUL);
     c.states = QString(capacity, NUL);
     c.fileDates = QList<quint64>(capacity, 0);
@@ -223,6 +260,58 @@ void LevelTree::showEarlyRowsOnce() {
     m_ui.showEarlyRows(catalogueOfRows());
 }
 
+std::vector<LevelTree::FileOfRow> LevelTree::filesOfRows(const QList<SortedList::Entry>& entries) const {
+    // Step 1 of every row and its title as far as they depend on its file alone. They only look
+    // up the scan list and the URL list by serial and record number, which nothing changes
+    // meanwhile, so the entries are shared out over a few threads: those lookups wait on memory
+    // far more than they compute.
+    const ScanList& scan = m_texts.scan.scanList;
+    const UrlList& urls = m_texts.urlList;
+    const QList<quint64>& dates = m_texts.scan.fileDates;
+    const qint32 fileCount = m_folders.nextSerial;
+    std::vector<FileOfRow> files(size_t(entries.size()));
+    // A list may build an index on its first lookup of a kind: one lookup of each kind here
+    // first, so that the threads only read.
+    if (!entries.isEmpty()) {
+        (void)scan.indexOfSerial(entries.first().serial);
+        (void)urls.indexOfNumber(0);
+    }
+    constexpr qsizetype Block = 4096;
+    util::runInParallel((entries.size() + Block - 1) / Block, RowThreads, [&](qsizetype block) {
+        const qsizetype end = std::min(entries.size(), (block + 1) * Block);
+        for (qsizetype n = block * Block; n < end; ++n) {
+            const qint32 serial = entries.at(n).serial;
+            FileOfRow& file = files[size_t(n)];
+            file.scanIndex = serial < fileCount ? scan.indexOfSerial(serial) : -1;
+            if (file.scanIndex < 0)
+                continue;
+            const QString relative = scan.relativePathOfSerial(serial);
+            const qint32 number = scan.at(file.scanIndex).urlNumber;
+            if (number != 0) {
+                const int record = urls.indexOfNumber(number);
+                if (record >= 0) {
+                    if (urls.at(record).origin == u'2') {
+                        file.skip = true;
+                        continue;
+                    }
+                    file.title = trimBlanks(urls.at(record).title);
+                }
+            }
+            if (file.title.isEmpty()) {
+                const QString& address = entries.at(n).key;
+                file.title = address.mid(address.lastIndexOf(u'/') + 1);
+                // An address ending in "/" has no last segment: the file's name stands in, as it
+                // does for a page without an address, so no row with a file shows no title.
+                if (file.title.isEmpty())
+                    file.title = util::BaseNameOf(relative);
+            }
+            file.name = util::FileNameOf(relative);
+            file.date = serial < dates.size() ? dates.at(serial) : 0;
+        }
+    });
+    return files;
+}
+
 void LevelTree::BuildRows() {
     m_ui.appendStatusLine(QStringLiteral("リスト作成中"));
     m_firstUnder.clear();
@@ -230,12 +319,17 @@ void LevelTree::BuildRows() {
     m_rows.clear();
     m_rows.reserve(m_sorted.size() + 64);
     m_position.clear();
+    // Nearly every row brings keys of its own to both indexes (its address, its name before
+    // ".htm"): room for them from the start spares growing the tables step by step.
+    m_firstUnder.reserve(m_sorted.size() + m_sorted.size() / 4);
+    m_firstHtm.reserve(m_sorted.size());
+    m_lastAppended.clear();
+    m_haveAppended = false;
 
-    const ScanList& scan = m_texts.scan.scanList;
     const UrlList& urls = m_texts.urlList;
-    const qint32 fileCount = m_folders.nextSerial;
     const QList<SortedList::Entry>& entries = m_sorted.sorted();
     ProgressSteps progress(m_ui, entries.size());
+    std::vector<FileOfRow> files = filesOfRows(entries);
 
     bool havePrevious = false;
     QString previous;
@@ -259,24 +353,15 @@ void LevelTree::BuildRows() {
         const qint32 serial = entries.at(n).serial;
 
         // 1. File and title.
-        int scanIndex = serial < fileCount ? scan.indexOfSerial(serial) : -1;
-        QString title;
-        QString relative;
-        if (scanIndex >= 0) {
-            relative = scan.relativePathOfSerial(serial);
-            const qint32 number = scan.at(scanIndex).urlNumber;
-            if (number != 0) {
-                const int record = urls.indexOfNumber(number);
-                if (record >= 0) {
-                    if (urls.at(record).origin == u'2')
-                        continue;
-                    title = urls.at(record).title;
-                }
-            }
-        } else {
+        FileOfRow& file = files[size_t(n)];
+        if (file.skip)
+            continue;
+        const bool hasFile = file.scanIndex >= 0;
+        QString title = std::move(file.title);
+        if (!hasFile) {
             const int record = urls.indexOfAddress(address);
             if (record >= 0)
-                title = urls.at(record).title;
+                title = trimBlanks(urls.at(record).title);
         }
 
         // 2. Level.
@@ -308,31 +393,22 @@ void LevelTree::BuildRows() {
         previous = address;
         previousShape = shape;
 
-        // 3. Title.
-        title = trimBlanks(title);
-        if (title.isEmpty()) {
-            if (scanIndex >= 0) {
-                title = address.mid(address.lastIndexOf(u'/') + 1);
-                // An address ending in "/" has no last segment: the file's name stands in, as it
-                // does for a page without an address, so no row with a file shows no title.
-                if (title.isEmpty())
-                    title = util::BaseNameOf(relative);
-            } else {
-                const qsizetype slash = util::HostSlashOf(address);
-                title = slash < 0 ? address : address.left(slash + 1);
-            }
+        // 3. Title (of a row with a file: made with its file above).
+        if (!hasFile && title.isEmpty()) {
+            const qsizetype slash = util::HostSlashOf(address);
+            title = slash < 0 ? address : address.left(slash + 1);
         }
 
         // 4. The row.
         Row row;
-        row.title = title;
+        row.title = std::move(title);
         row.address = address;
         row.level = level;
         row.serial = serial;
-        if (scanIndex >= 0) {
-            row.file = util::FileNameOf(relative);
+        if (hasFile) {
+            row.file = std::move(file.name);
             row.state = StatePage;
-            row.date = serial < m_texts.scan.fileDates.size() ? m_texts.scan.fileDates.at(serial) : 0;
+            row.date = file.date;
         } else {
             row.state = tailHasHtm(address) ? StateNoFile : StateGroup;
         }

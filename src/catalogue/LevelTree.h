@@ -12,6 +12,8 @@
 // row holding it, kept up to date when group rows are inserted. A group row insertion shifts
 // only the rows after it, which are the rows built since the first row under that prefix.
 
+#include "catalogue/SortedList.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -25,7 +27,6 @@ struct FolderState;
 struct RefreshState;
 class AssemblyUi;
 class Catalogue;
-class SortedList;
 
 class LevelTree {
 public:
@@ -56,8 +57,19 @@ private:
         quint64 date = 0;
         int id = 0;
     };
+    // What a sorted address's row takes from its file.
+    struct FileOfRow {
+        int scanIndex = -1; // -1: no file
+        bool skip = false;  // its URL record has origin "2": no row
+        QString title;      // trimmed, and made from the address or the file when empty
+        QString name;       // the file name
+        quint64 date = 0;
+    };
+    std::vector<FileOfRow> filesOfRows(const QList<SortedList::Entry>& entries) const;
     void appendRow(Row row);
-    void indexRow(int id, int index, bool inserted);
+    // Enters the row's address keys; `known`: the length of its beginning whose keys are
+    // entered already (-1 for none).
+    void indexRow(int id, int index, bool inserted, qsizetype known);
     int firstRow(const QHash<QStringView, int>& index, QStringView key) const;
     int commonPrefixLevel(const QString& address, const QString& previous, const QString& directory, int level);
     QString groupTitle(const QString& prefix) const;
@@ -76,6 +88,8 @@ private:
     // First row (by id) whose address starts with the key + ".htm".
     QHash<QStringView, int> m_firstHtm;
     bool m_earlyShown = false;
+    QString m_lastAppended; // the address of the row appended last
+    bool m_haveAppended = false;
 };
 
 } // namespace catalogue

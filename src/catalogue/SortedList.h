@@ -6,10 +6,16 @@
 // their exact text, and identical keys keep the order they were added in; duplicates are kept.
 //
 // Items are collected and sorted once when the sorted order is first asked for: O(n log n)
-// with one collation key per item.
+// with one collation key per item. The keys of the items added so far are made on another
+// thread a block at a time while more are added, so that little of that work is left when
+// the order is asked for.
 
+#include <QCollatorSortKey>
 #include <QList>
 #include <QString>
+
+#include <future>
+#include <vector>
 
 namespace catalogue {
 
@@ -29,8 +35,13 @@ public:
     const QList<Entry>& sorted();
 
 private:
+    // Starts making the keys of the entries from m_keyedUpTo on.
+    void keyAhead();
+
     QList<Entry> m_entries;
     bool m_sorted = true;
+    std::vector<std::future<std::vector<QCollatorSortKey>>> m_keysAhead; // in entry order
+    qsizetype m_keyedUpTo = 0; // entries below this one have their keys on the way
 };
 
 } // namespace catalogue

@@ -8,12 +8,13 @@ namespace catalogue {
 
 TitleReadAhead::TitleReadAhead(const FolderState& folders, QStringList relativePaths, int threads)
     : m_folders(folders), m_paths(std::move(relativePaths)), m_entries(new Entry[size_t(m_paths.size())]) {
-    m_indexOfPath.reserve(m_paths.size());
-    for (qsizetype i = 0; i < m_paths.size(); ++i)
-        m_indexOfPath.insert(m_paths.at(i), i);
+    // The threads need only the paths: they start before the index that take() uses is made.
     const int count = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, threads));
     for (int t = 0; t < count && t < m_paths.size(); ++t)
         m_threads.emplace_back([this] { work(); });
+    m_indexOfPath.reserve(m_paths.size());
+    for (qsizetype i = 0; i < m_paths.size(); ++i)
+        m_indexOfPath.insert(m_paths.at(i), i);
 }
 
 TitleReadAhead::~TitleReadAhead() {

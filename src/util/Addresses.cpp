@@ -2,13 +2,20 @@
 
 namespace util {
 
+namespace {
+// ASCII letters alone: called for every character of a host name, for every row.
+bool isAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+} // namespace
+
 qsizetype SchemeLength(QStringView address) {
-    if (address.isEmpty() || !(address[0].isLetter() && address[0].unicode() < 128))
+    if (address.isEmpty() || !isAsciiLetter(address[0].unicode()))
         return 0;
     qsizetype i = 1;
     while (i < address.size()) {
-        const QChar c = address[i];
-        const bool schemeChar = c.unicode() < 128 && (c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.');
+        const char16_t c = address[i].unicode();
+        const bool schemeChar = isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
         if (!schemeChar)
             break;
         ++i;

@@ -52,6 +52,16 @@ std::vector<QCollatorSortKey> listBoxSortKeys(const std::vector<QString>& texts)
     return out;
 }
 
+std::vector<QCollatorSortKey> listBoxSortKeysHere(const std::vector<QString>& texts)
+{
+    const QCollator collator = newListBoxCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts)
+        keys.push_back(collator.sortKey(text));
+    return keys;
+}
+
 QCollatorSortKey listBoxSortKey(const QString& text)
 {
     return listBoxCollator().sortKey(text);

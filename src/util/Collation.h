@@ -23,5 +23,8 @@ int compareListBoxLoose(const QString& a, const QString& b);
 QCollatorSortKey listBoxSortKey(const QString& text);
 // The sort keys of many texts, in their order, computed by up to four threads at once.
 std::vector<QCollatorSortKey> listBoxSortKeys(const std::vector<QString>& texts);
+// The same keys made on the calling thread alone with a collator of its own, so any thread
+// may call it while others use the collator.
+std::vector<QCollatorSortKey> listBoxSortKeysHere(const std::vector<QString>& texts);
 
 }  // namespace util

@@ -162,6 +162,13 @@ TEST(LevelTree, GroupRowsAndLevels) {
          {"dir.htm|host/dir.htm|dir.htm", "x.htm|host/dir/x.htm|x.htm"},
          "12",
          st({10, 10})},
+        {"a directory after a page whose name begins like it gets its group row",
+         {"host/a-b.htm", "host/a/x.htm", "host/a/y.htm"},
+         QString(),
+         {"host|host|", "a-b.htm|host/a-b.htm|a-b.htm", "host/a|host/a|", "x.htm|host/a/x.htm|x.htm",
+          "y.htm|host/a/y.htm|y.htm"},
+         "12233",
+         st({11, 10, 11, 10, 10})},
         {"a second host starts at level 1 again",
          {"a.jp/x.htm", "a.jp/y.htm", "b.jp/x.htm"},
          QString(),
@@ -444,18 +451,21 @@ TEST(SortedList, ALongListSortsAsOneSequentialSortWithTiesInInsertionOrder) {
                                QStringLiteral("www.b.com/"), QStringLiteral("WWW.B.COM/")};
     SortedList sorted;
     std::vector<SortedList::Entry> expected;
-    for (int i = 0; i < 20000; ++i) {
-        const QString key = stems.at(i % stems.size()) + QString::number(i % 997);
-        sorted.add(key, i);
-        expected.push_back({key, i});
-    }
-    std::stable_sort(expected.begin(), expected.end(), [](const SortedList::Entry& a, const SortedList::Entry& b) {
-        return util::compareListBox(a.key, b.key) < 0;
-    });
-    const QList<SortedList::Entry>& got = sorted.sorted();
-    ASSERT_EQ(got.size(), qsizetype(expected.size()));
-    for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(got.at(qsizetype(i)).key, expected[i].key) << "at " << i;
-        ASSERT_EQ(got.at(qsizetype(i)).serial, expected[i].serial) << "at " << i;
+    // Sorted once, then sorted again after more entries were added to the sorted ones.
+    for (const int count : {20000, 40000}) {
+        for (int i = int(expected.size()); i < count; ++i) {
+            const QString key = stems.at(i % stems.size()) + QString::number(i % 997);
+            sorted.add(key, i);
+            expected.push_back({key, i});
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const SortedList::Entry& a, const SortedList::Entry& b) {
+            return util::compareListBox(a.key, b.key) < 0;
+        });
+        const QList<SortedList::Entry>& got = sorted.sorted();
+        ASSERT_EQ(got.size(), qsizetype(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(got.at(qsizetype(i)).key, expected[i].key) << "at " << i << " of " << count;
+            ASSERT_EQ(got.at(qsizetype(i)).serial, expected[i].serial) << "at " << i << " of " << count;
+        }
     }
 }

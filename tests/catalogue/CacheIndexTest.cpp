@@ -106,6 +106,24 @@ TEST(HistoryIndex, RecordsTakeTheTitleByTheCountByte) {
     EXPECT_EQ(records[4].title, QString()) << "a count past the end of the file gives an empty title";
 }
 
+TEST(HistoryIndex, AHistoryOfManyRecordsKeepsFileOrder) {
+    // Enough records for their making to be shared out in several blocks; every third one is
+    // an image the filter drops.
+    QByteArray bytes;
+    QStringList expected;
+    for (int i = 0; i < 30000; ++i) {
+        const QByteArray address = "www.h" + QByteArray::number(i % 97) + ".jp/p" + QByteArray::number(i) +
+                                   (i % 3 == 2 ? ".gif" : ".htm");
+        bytes += historyRecord(address, 3, "T" + QByteArray::number(i));
+        if (i % 3 != 2)
+            expected.append(QString::fromLatin1(address) + u'|' + u'T' + QString::number(i));
+    }
+    QStringList got;
+    for (const HistoryRecord& r : scanHistoryIndexBytes(bytes, false))
+        got.append(r.address + u'|' + r.title);
+    EXPECT_EQ(got, expected);
+}
+
 TEST(HistoryIndex, FromTheFileNameAndUnreadableFilesGiveNothing) {
     TestProgramFolder prog;
     prog.writeHostFile(QStringLiteral("hist/MM256.DAT"), historyRecord("www.a.jp/a.htm", 1, "A"));

@@ -19,6 +19,9 @@ TEST(Addresses, OnlyHttpIsTakenOffAndPutBack) {
         {"host", "host", "http://host", -1},
         {"host/cgi?u=http://x/", "host/cgi?u=http://x/", "http://host/cgi?u=http://x/", 4},
         {"1a://not-a-scheme/", "1a://not-a-scheme/", "http://1a://not-a-scheme/", 3},
+        {"svn+ssh://h.example/x", "svn+ssh://h.example/x", "svn+ssh://h.example/x", 19},
+        {u"ｈttp://h/"_qs, u"ｈttp://h/"_qs, u"http://ｈttp://h/"_qs, 5},
+        {u"é2://h/"_qs, u"é2://h/"_qs, u"http://é2://h/"_qs, 3},
     };
     for (const Case& c : cases) {
         const QString stored = util::WithoutHttp(c.address);

@@ -1,0 +1,253 @@
+#include "catalogue/PackedTexts.h"
+
+#include <QChar>
+
+#include <array>
+#include <cstring>
+
+namespace catalogue {
+
+namespace {
+
+// The prefix is (length * 2 + wide) in 7-bit groups, low group first, the high bit of a byte
+// saying that another group follows: one byte for a text of up to 63 characters.
+int prefixSize(quint64 value) {
+    int n = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+bool fitsOneByte(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+// The lower case of every character below U+0100 lies below U+0100 too, and none of them has a
+// lower case of more than one character, so such texts are lowered character by character.
+const std::array<char16_t, 256>& lowerLatin1() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[c] = QChar(char16_t(c)).toLower().unicode();
+        return t;
+    }();
+    return table;
+}
+
+// A hash over UTF-16 code units, fed one unit at a time.
+struct UnitHash {
+    quint64 h = 0xcbf29ce484222325ull;
+    void add(char16_t unit) { h = (h ^ unit) * 0x100000001b3ull; }
+    std::size_t result() const {
+        quint64 x = h;
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        x *= 0xc4ceb9fe1a85ec53ull;
+        x ^= x >> 33;
+        return std::size_t(x);
+    }
+};
+
+// UTF-16 units start on an even address (blocks start on one), a padding byte after the prefix
+// when needed.
+qsizetype storedBytes(qsizetype prefix, qsizetype length, bool wide) {
+    return wide ? prefix + 1 + 2 * length : prefix + length;
+}
+
+template <typename Char> Char* alignedForUnits(Char* p) {
+    return (quintptr(p) & 1) ? p + 1 : p;
+}
+
+char16_t unitAt(const char* chars, qsizetype i) {
+    char16_t u;
+    std::memcpy(&u, chars + 2 * i, sizeof u);
+    return u;
+}
+
+} // namespace
+
+quint32 PackedTexts::add(QStringView text) {
+    if (text.isEmpty())
+        return Empty;
+    const bool wide = !fitsOneByte(text);
+    const quint64 head = quint64(text.size()) * 2 + (wide ? 1 : 0);
+    const qsizetype prefix = prefixSize(head);
+    const qsizetype bytes = storedBytes(prefix, text.size(), wide);
+    quint32 offset = 0;
+    char* p = room(bytes, offset);
+    for (quint64 v = head; v >= 0x80; v >>= 7)
+        *p++ = char(0x80 | (v & 0x7F));
+    *p++ = char(head >> (7 * (prefix - 1)));
+    if (wide) {
+        p = alignedForUnits(p);
+        std::memcpy(p, text.utf16(), size_t(text.size()) * 2);
+    } else {
+        for (QChar c : text)
+            *p++ = char(c.unicode());
+    }
+    m_used += bytes;
+    return offset;
+}
+
+char* PackedTexts::room(qsizetype bytes, quint32& offset) {
+    const qsizetype next = qsizetype(m_blocks.size()) * BlockSize;
+    if (bytes > BlockSize) {
+        // A block of its own; the spanned its offsets run into stay empty.
+        const qsizetype spanned = (bytes + BlockSize - 1) / BlockSize;
+        if (next + spanned * BlockSize > qsizetype(0x80000000))
+            qFatal("PackedTexts: more than 2 GB of texts");
+        m_blocks.append(QByteArray(bytes, Qt::Uninitialized));
+        for (qsizetype i = 1; i < spanned; ++i)
+            m_blocks.append(QByteArray());
+        m_fill = BlockSize;
+        offset = quint32(next);
+        return m_blocks[m_blocks.size() - spanned].data();
+    }
+    if (m_fill + bytes > BlockSize) {
+        if (next + BlockSize > qsizetype(0x80000000))
+            qFatal("PackedTexts: more than 2 GB of texts");
+        m_blocks.append(QByteArray(BlockSize, Qt::Uninitialized));
+        m_fill = 0;
+    }
+    offset = quint32((qsizetype(m_blocks.size()) - 1) * BlockSize + m_fill);
+    char* p = m_blocks.last().data() + m_fill;
+    m_fill += bytes;
+    return p;
+}
+
+void PackedTexts::clear() {
+    m_blocks = {};
+    m_fill = BlockSize;
+    m_used = 0;
+}
+
+PackedTexts::Place PackedTexts::place(quint32 offset) const {
+    Place at;
+    if (offset == Empty)
+        return at;
+    const char* p = m_blocks.at(offset >> BlockBits).constData() + (offset & (BlockSize - 1));
+    quint64 head = 0;
+    for (int shift = 0;; shift += 7) {
+        const uchar b = uchar(*p++);
+        head |= quint64(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            break;
+    }
+    at.length = qsizetype(head >> 1);
+    at.wide = head & 1;
+    at.chars = at.wide ? alignedForUnits(p) : p;
+    return at;
+}
+
+QString PackedTexts::text(quint32 offset) const {
+    const Place at = place(offset);
+    if (at.length == 0)
+        return QString();
+    if (at.wide) {
+        QString out(at.length, Qt::Uninitialized);
+        std::memcpy(out.data(), at.chars, size_t(at.length) * 2);
+        return out;
+    }
+    return QString::fromLatin1(at.chars, at.length);
+}
+
+void PackedTexts::appendTo(quint32 offset, QString& out) const {
+    const Place at = place(offset);
+    if (at.length == 0)
+        return;
+    if (at.wide) {
+        out.append(QStringView(reinterpret_cast<const char16_t*>(at.chars), at.length));
+        return;
+    }
+    out.append(QLatin1StringView(at.chars, at.length));
+}
+
+qsizetype PackedTexts::storedSize(quint32 offset) const {
+    const Place at = place(offset);
+    if (at.length == 0)
+        return 0;
+    return storedBytes(prefixSize(quint64(at.length) * 2 + (at.wide ? 1 : 0)), at.length, at.wide);
+}
+
+qsizetype PackedTexts::length(quint32 offset) const {
+    return place(offset).length;
+}
+
+bool PackedTexts::equals(quint32 offset, QStringView text) const {
+    const Place at = place(offset);
+    if (at.length != text.size())
+        return false;
+    if (at.wide)
+        return std::memcmp(at.chars, text.utf16(), size_t(at.length) * 2) == 0;
+    for (qsizetype i = 0; i < at.length; ++i)
+        if (char16_t(uchar(at.chars[i])) != text[i].unicode())
+            return false;
+    return true;
+}
+
+bool PackedTexts::equals(quint32 offset, quint32 other) const {
+    // Equal texts are stored alike: the form follows from the characters.
+    const Place a = place(offset);
+    const Place b = place(other);
+    return a.length == b.length && a.wide == b.wide &&
+           (a.length == 0 || std::memcmp(a.chars, b.chars, size_t(a.length) * (a.wide ? 2 : 1)) == 0);
+}
+
+std::size_t PackedTexts::hash(quint32 offset) const {
+    const Place at = place(offset);
+    UnitHash h;
+    for (qsizetype i = 0; i < at.length; ++i)
+        h.add(at.wide ? unitAt(at.chars, i) : char16_t(uchar(at.chars[i])));
+    return h.result();
+}
+
+std::size_t PackedTexts::hashOf(QStringView text) {
+    UnitHash h;
+    for (QChar c : text)
+        h.add(c.unicode());
+    return h.result();
+}
+
+bool PackedTexts::equalsCaseBlind(quint32 offset, QStringView text) const {
+    const Place at = place(offset);
+    if (!at.wide && fitsOneByte(text)) {
+        if (at.length != text.size())
+            return false;
+        const auto& lower = lowerLatin1();
+        for (qsizetype i = 0; i < at.length; ++i)
+            if (lower[uchar(at.chars[i])] != lower[text[i].unicode()])
+                return false;
+        return true;
+    }
+    // Lowering may change the length of other texts: compare the lowered texts whole.
+    return this->text(offset).toLower() == text.toString().toLower();
+}
+
+std::size_t PackedTexts::hashCaseBlind(quint32 offset) const {
+    const Place at = place(offset);
+    if (at.wide)
+        return hashOf(text(offset).toLower());
+    const auto& lower = lowerLatin1();
+    UnitHash h;
+    for (qsizetype i = 0; i < at.length; ++i)
+        h.add(lower[uchar(at.chars[i])]);
+    return h.result();
+}
+
+std::size_t PackedTexts::hashOfCaseBlind(QStringView text) {
+    if (!fitsOneByte(text))
+        return hashOf(text.toString().toLower());
+    const auto& lower = lowerLatin1();
+    UnitHash h;
+    for (QChar c : text)
+        h.add(lower[c.unicode()]);
+    return h.result();
+}
+
+} // namespace catalogue

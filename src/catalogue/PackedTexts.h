@@ -1,0 +1,72 @@
+#pragma once
+
+// Many short texts packed one after another in large blocks, each named by a 32-bit offset.
+// A text whose characters all lie below U+0100 (addresses, paths) is kept as one byte per
+// character, any other text as its UTF-16 code units; a short length prefix in front of the
+// characters tells the two apart. So a catalogue of 200,000 records holds its texts in about
+// their UTF-16 size or less, without a string object, a heap block or a key copy per text.
+//
+// Texts are only added; a record that changes a text adds the new one and the old bytes stay
+// until the owner rebuilds its store. Blocks are never moved or grown, so adding costs no
+// copy of what is held and the memory in use never doubles while a list grows.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+
+namespace catalogue {
+
+class PackedTexts {
+public:
+    // The offset of the empty text, which takes no room.
+    static constexpr quint32 Empty = 0xFFFFFFFFu;
+
+    // Adds a text and returns its offset. Offsets stay below 2^31.
+    quint32 add(QStringView text);
+    void clear();
+    // Bytes held by the added texts, their length prefixes included.
+    qsizetype bytesUsed() const { return m_used; }
+
+    QString text(quint32 offset) const;
+    // Appends the text to a string, without a copy of its own.
+    void appendTo(quint32 offset, QString& out) const;
+    qsizetype length(quint32 offset) const;
+    // Bytes the text takes in its block, its length prefix included.
+    qsizetype storedSize(quint32 offset) const;
+    bool isEmpty(quint32 offset) const { return offset == Empty; }
+
+    // Exact comparison with a text, and a hash that equals hashOf (text) for an equal text.
+    bool equals(quint32 offset, QStringView text) const;
+    bool equals(quint32 offset, quint32 other) const;
+    std::size_t hash(quint32 offset) const;
+    static std::size_t hashOf(QStringView text);
+
+    // The same without regard to case, as texts compare after QString::toLower.
+    bool equalsCaseBlind(quint32 offset, QStringView text) const;
+    std::size_t hashCaseBlind(quint32 offset) const;
+    static std::size_t hashOfCaseBlind(QStringView text);
+
+private:
+    struct Place {
+        const char* chars = nullptr; // the characters, after the length prefix
+        qsizetype length = 0;        // in characters
+        bool wide = false;           // UTF-16 code units, else one byte per character
+    };
+    Place place(quint32 offset) const;
+    char* room(qsizetype bytes, quint32& offset);
+
+    static constexpr int BlockBits = 16;
+    static constexpr qsizetype BlockSize = qsizetype(1) << BlockBits;
+
+    // Block i covers the offsets from i * BlockSize; a text never crosses a block's end. A text
+    // longer than a block gets a block of its own, sized to it, whose offsets run on into the
+    // slots after it, which stay empty.
+    QList<QByteArray> m_blocks;
+    qsizetype m_fill = BlockSize; // bytes used in the last block
+    qsizetype m_used = 0;
+};
+
+} // namespace catalogue
