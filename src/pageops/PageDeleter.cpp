@@ -561,12 +561,16 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
 
     for (const ErasedRow& r : erased) {
         remembered = r.row;
-        QString title = m_ui.cell(0, r.row);
-        qsizetype blanks = 0;
-        while (blanks < title.size() && (title.at(blanks) == u' ' || title.at(blanks) == QChar(0x3000)))
-            ++blanks;
-        if (blanks > 0)
-            title = title.mid(blanks);
+        // The title, leading blanks removed, names a title cache record or a history shortcut.
+        QString title;
+        if (!titlesInFileOrder || deleting) {
+            title = m_ui.cell(0, r.row);
+            qsizetype blanks = 0;
+            while (blanks < title.size() && (title.at(blanks) == u' ' || title.at(blanks) == QChar(0x3000)))
+                ++blanks;
+            if (blanks > 0)
+                title = title.mid(blanks);
+        }
         const QString address = m_ui.cell(1, r.row);
         const int entry = r.entry;
 
