@@ -523,8 +523,8 @@ void PageDeleter::retitleOrRemove(const QString& key, const QString& relative, s
 }
 
 void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) {
-    // Every erased row with a file asks whether that file still exists: answered from the
-    // folders' listings, each folder checked once, instead of one file-system call per row.
+    // A file asked about on its own (in a delete) is answered from its folder's remembered
+    // listing, each folder checked once, instead of one file-system call per file.
     const platform::BulkLookup lookup;
     m_ui.clearSelection();
     int remembered = m_ui.cursorRow();
