@@ -76,6 +76,10 @@ void printBreakdown(app::ListForm& form) {
         malloc_trim(0);
         std::printf("  %-40s %8.1f MB\n", name, before - bench::memoryMb("VmRSS"));
     };
+    const auto textMb = [](qsizetype chars) { return double(chars) * 2 / (1024.0 * 1024.0); };
+    std::printf("texts as UTF-16: scan list %.1f MB, image list %.1f MB, cache index list %.1f MB\n",
+                textMb(t.scan.scanList.textLength()), textMb(t.scan.imageList.textLength()),
+                textMb(t.scan.cacheIndex.textLength()));
     std::printf("memory given back when emptied (rows loaded: %.1f MB):\n", bench::memoryMb("VmRSS"));
     release("URL list", [&] { t.urlList = {}; });
     release("title cache", [&] { t.titleCache = {}; });

@@ -85,7 +85,7 @@ void measure(const QString& base, int pages) {
     for (const CacheIndexRecord& r : texts.scan.cacheIndex.records()) {
         const int scan = texts.scan.scanList.indexOfPath(r.path);
         if (scan >= 0)
-            hits += !texts.scan.scanList.relativePathOfSerial(texts.scan.scanList.at(scan).serial).isEmpty();
+            hits += !texts.scan.scanList.relativePathOfSerial(texts.scan.scanList.serialAt(scan)).isEmpty();
     }
     line("index -> scan record -> path of serial", seconds(t), pages);
 
@@ -104,7 +104,7 @@ void measure(const QString& base, int pages) {
     c.fileDates.resize(rows + 1);
     c.fileSerials.resize(rows + 1);
     for (int i = 0; i < rows; ++i)
-        c.fileSerials[i] = texts.scan.scanList.at(i).serial;
+        c.fileSerials[i] = texts.scan.scanList.serialAt(i);
     t.restart();
 
     saveFolderScanFile(folders.programFolder, folders.viewFolder, texts.listStamp, texts.scan);

@@ -63,7 +63,7 @@ MatchResult Assembly::MatchFile(const QString& address, const QString& title) {
 
 void Assembly::tie(int scanIndex, qint32 recordNumber) {
     ScanList& scan = m_texts.scan.scanList;
-    if (scanIndex < 0 || scan.at(scanIndex).urlNumber == recordNumber)
+    if (scanIndex < 0 || scan.urlNumberAt(scanIndex) == recordNumber)
         return;
     scan.setUrlNumber(scanIndex, recordNumber);
     m_texts.scan.changed = true;
@@ -149,7 +149,7 @@ void Assembly::readUncachedTitlesAhead() {
     // An empty cache (the first assembly of a folder) holds none of them.
     const bool cacheEmpty = m_texts.titleCache.isEmpty();
     for (int i = 0; i < scan.size(); ++i) {
-        const QString& stored = scan.at(i).path;
+        const QString stored = scan.pathAt(i);
         QString path = stored.startsWith(u'\\') ? stored.mid(1) : stored;
         if (cacheEmpty || !m_texts.titleCache.contains(path))
             paths.append(std::move(path));
@@ -267,7 +267,7 @@ int Assembly::fileOfRecord(int record, const QString& address) {
         return file;
     const int entry = m_texts.scan.cacheIndex.indexOfAddress(address.toLower());
     if (entry >= 0) {
-        file = scan.indexOfPath(m_texts.scan.cacheIndex.at(entry).path);
+        file = scan.indexOfPath(m_texts.scan.cacheIndex.pathAt(entry));
         if (file >= 0)
             tie(file, number);
     }
@@ -321,7 +321,7 @@ void Assembly::PlaceAddress(const QString& title, const QString& address, int re
             serial = m_nextVirtual++;
             placed = util::StripTrailing(placed, u'/');
         } else {
-            serial = m_texts.scan.scanList.at(file).serial;
+            serial = m_texts.scan.scanList.serialAt(file);
         }
         if (urls.at(record).secondMark == u'2')
             return;
@@ -388,7 +388,7 @@ void Assembly::selectAddresses() {
                 }
             }
             if (file >= 0)
-                serial = m_texts.scan.scanList.at(file).serial;
+                serial = m_texts.scan.scanList.serialAt(file);
             else if (handAdded || m_state.allAddresses)
                 serial = m_nextVirtual++;
             else

@@ -1,6 +1,5 @@
 #include "catalogue/CacheIndexList.h"
 
-#include "catalogue/FirstIndex.h"
 #include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
 
@@ -8,43 +7,56 @@ namespace catalogue {
 
 using namespace sep;
 
-void CacheIndexList::append(const QString& address, const QString& path) {
-    insertFirst(m_byAddress, address, size());
-    m_records.append(CacheIndexRecord{address, path});
+void CacheIndexList::append(QStringView address, QStringView path) {
+    const quint32 index = quint32(size());
+    m_addressOffsets.push_back(m_texts.add(address));
+    m_pathOffsets.push_back(m_texts.add(path));
+    m_recordsLength += address.size() + path.size() + 2;
+    // The index keeps the first record of each address, as a search of the text finds it.
+    const std::size_t key = PackedTexts::hashOf(address);
+    if (m_byAddress.find(key, [&](quint32 i) { return addressEquals(i, address); }) < 0)
+        m_byAddress.insert(key, index, [this](quint32 i) { return addressHash(i); });
     m_built = true;
 }
 
 void CacheIndexList::clear() {
-    m_records.clear();
+    m_texts.clear();
+    std::vector<quint32>().swap(m_addressOffsets);
+    std::vector<quint32>().swap(m_pathOffsets);
+    m_recordsLength = 0;
     m_byAddress.clear();
     m_built = false;
 }
 
-qsizetype CacheIndexList::textLength() const {
-    if (!m_built)
-        return 0;
-    qsizetype length = 1;
-    for (const CacheIndexRecord& r : m_records)
-        length += r.address.size() + r.path.size() + 2;
-    return length;
+int CacheIndexList::indexOfAddress(QStringView address) const {
+    const qsizetype slot =
+        m_byAddress.find(PackedTexts::hashOf(address), [&](quint32 i) { return addressEquals(i, address); });
+    return slot < 0 ? -1 : int(m_byAddress.at(slot));
 }
 
 QString CacheIndexList::text() const {
     QString out;
-    if (!m_built)
-        return out;
     out.reserve(textLength());
-    for (const CacheIndexRecord& r : m_records) {
-        out += CR;
-        out += r.address;
-        out += C2;
-        out += r.path;
-    }
-    out += CR;
+    writeText([&out](QStringView piece) { out += piece; });
     return out;
 }
 
-std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text) {
+void CacheIndexList::writeText(const TextPieces& write) const {
+    if (!m_built)
+        return;
+    QString record; // reused: a record costs no allocation of its own
+    for (int i = 0; i < size(); ++i) {
+        record.clear();
+        record += CR;
+        m_texts.appendTo(m_addressOffsets[size_t(i)], record);
+        record += C2;
+        m_texts.appendTo(m_pathOffsets[size_t(i)], record);
+        write(record);
+    }
+    write(QStringView(&CR, 1));
+}
+
+std::optional<CacheIndexList> CacheIndexList::fromText(QStringView text) {
     CacheIndexList list;
     if (text.isEmpty())
         return list;
@@ -52,6 +64,10 @@ std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text) {
         return std::nullopt;
     list.m_built = true;
     const QStringView all(text);
+    const int records = int(std::min<qsizetype>(all.count(CR) - 1, INT_MAX));
+    list.m_addressOffsets.reserve(size_t(records));
+    list.m_pathOffsets.reserve(size_t(records));
+    list.m_byAddress.reserve(records, [&](quint32 i) { return list.addressHash(i); });
     qsizetype start = 1;
     while (start < all.size()) {
         const qsizetype end = all.indexOf(CR, start);
@@ -62,7 +78,7 @@ std::optional<CacheIndexList> CacheIndexList::fromText(const QString& text) {
         const QStringView path = record.mid(c2 + 1);
         if (!path.isEmpty() && (path.startsWith(u'\\') || !isSafeRelativePath(path)))
             return std::nullopt;
-        list.append(record.left(c2).toString(), path.toString());
+        list.append(record.left(c2), path);
         start = end + 1;
     }
     return list;

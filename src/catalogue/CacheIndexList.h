@@ -5,13 +5,18 @@
 // lower case. The lone CR (an empty list that was built) means no index was found: the folder
 // is then not a browser cache. A list never built stores as the empty text.
 //
-// A hash index gives the first record of an address (the search CR + address + C2) in O(1).
+// The addresses and the paths are packed into one store; an index of record numbers
+// gives the first record of an address (the search CR + address + C2) in O(1).
 
-#include <QHash>
-#include <QList>
+#include "catalogue/PackedTexts.h"
+#include "catalogue/RecordIndex.h"
+#include "catalogue/RecordRange.h"
+#include "catalogue/TextPieces.h"
+
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace catalogue {
 
@@ -22,28 +27,42 @@ struct CacheIndexRecord {
 
 class CacheIndexList {
 public:
-    int size() const { return int(m_records.size()); }
-    bool isEmpty() const { return m_records.isEmpty(); }
-    const CacheIndexRecord& at(int index) const { return m_records.at(index); }
-    const QList<CacheIndexRecord>& records() const { return m_records; }
+    int size() const { return int(m_addressOffsets.size()); }
+    bool isEmpty() const { return m_addressOffsets.empty(); }
+    // A copy of a record; the fields one by one cost less where only one is needed.
+    CacheIndexRecord at(int index) const { return CacheIndexRecord{addressAt(index), pathAt(index)}; }
+    QString addressAt(int index) const { return m_texts.text(m_addressOffsets[size_t(index)]); }
+    QString pathAt(int index) const { return m_texts.text(m_pathOffsets[size_t(index)]); }
+    RecordRange<CacheIndexList> records() const { return RecordRange<CacheIndexList>(*this); }
 
     // A built list (even without records) stores as at least the lone CR.
     bool isBuilt() const { return m_built; }
     void setBuilt(bool built) { m_built = built; }
 
-    void append(const QString& address, const QString& path);
+    void append(QStringView address, QStringView path);
     void clear(); // back to "never built"
-    int indexOfAddress(const QString& address) const { return m_byAddress.value(address, -1); }
+    // The first record with exactly this address, or -1.
+    int indexOfAddress(QStringView address) const;
 
-    // The length of the stored text, without building it.
-    qsizetype textLength() const;
+    // The length of the stored text, without building it (O(1)).
+    qsizetype textLength() const { return m_built ? m_recordsLength + 1 : 0; }
     QString text() const;
-    static std::optional<CacheIndexList> fromText(const QString& text);
+    // The stored text in pieces (one per record), as text() joins them.
+    void writeText(const TextPieces& write) const;
+    static std::optional<CacheIndexList> fromText(QStringView text);
 
 private:
-    QList<CacheIndexRecord> m_records;
-    QHash<QString, int> m_byAddress;
+    std::size_t addressHash(quint32 index) const { return m_texts.hash(m_addressOffsets[index]); }
+    bool addressEquals(quint32 index, QStringView address) const {
+        return m_texts.equals(m_addressOffsets[index], address);
+    }
+
+    PackedTexts m_texts; // the addresses and the paths
+    std::vector<quint32> m_addressOffsets;
+    std::vector<quint32> m_pathOffsets;
+    RecordIndex m_byAddress;
     bool m_built = false;
+    qsizetype m_recordsLength = 0; // the stored text's length without its closing CR
 };
 
 } // namespace catalogue

@@ -99,7 +99,7 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
     const QList<int>& occurrences = names().occurrencesOfBase(base);
     group.titles.reserve(occurrences.size());
     for (int i = 0; i < occurrences.size(); ++i) {
-        const QString& path = m_scan.at(occurrences.at(i)).path;
+        const QString path = m_scan.pathAt(occurrences.at(i));
         // TitleOf with the cache looked up once: a cached title as it stands, else the file's;
         // a deleted-file mark is left to TitleOf, which changes the cache for it.
         const std::optional<QString> cached = m_titles.cachedTitle(path);

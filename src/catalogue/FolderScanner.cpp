@@ -278,7 +278,7 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<Walk
 bool FolderScanner::dropTiesWithoutRecord(ScanList& scan, const UrlList& urls) {
     bool dropped = false;
     for (int i = 0; i < scan.size(); ++i) {
-        if (scan.at(i).urlNumber != 0 && urls.indexOfNumber(scan.at(i).urlNumber) < 0) {
+        if (scan.urlNumberAt(i) != 0 && urls.indexOfNumber(scan.urlNumberAt(i)) < 0) {
             scan.setUrlNumber(i, 0);
             dropped = true;
         }
@@ -321,12 +321,13 @@ void FolderScanner::walkIe5Cache(const QString& content) {
 
 void FolderScanner::carryOverUrlNumbers(const ScanList& old) {
     ScanList& scan = m_texts.scan.scanList;
-    for (const ScanRecord& r : old.records()) {
-        if (r.urlNumber == 0)
+    for (int i = 0; i < old.size(); ++i) {
+        const qint32 number = old.urlNumberAt(i);
+        if (number == 0)
             continue;
-        const int index = scan.indexOfPath(r.path);
+        const int index = scan.indexOfPath(old.pathAt(i));
         if (index >= 0)
-            scan.setUrlNumber(index, r.urlNumber);
+            scan.setUrlNumber(index, number);
     }
 }
 

@@ -286,7 +286,7 @@ std::vector<LevelTree::FileOfRow> LevelTree::filesOfRows(const QList<SortedList:
             if (file.scanIndex < 0)
                 continue;
             const QString relative = scan.relativePathOfSerial(serial);
-            const qint32 number = scan.at(file.scanIndex).urlNumber;
+            const qint32 number = scan.urlNumberAt(file.scanIndex);
             if (number != 0) {
                 const int record = urls.indexOfNumber(number);
                 if (record >= 0) {
@@ -429,9 +429,9 @@ void LevelTree::AppendOtherPages() {
     ProgressSteps progress(m_ui, scan.size());
     for (int i = 0; i < scan.size(); ++i) {
         progress.at(i);
-        const ScanRecord& r = scan.at(i);
-        if (r.urlNumber != 0)
+        if (scan.urlNumberAt(i) != 0)
             continue;
+        const ScanRecord r = scan.at(i);
         const QString path = r.path.startsWith(u'\\') ? r.path.mid(1) : r.path;
         const std::optional<QString> cached = titles.cachedTitle(path);
         if (cached && *cached == QString(DEL))

@@ -313,9 +313,9 @@ std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& 
     const std::optional<QStringView> indexText = r.take(*indexLength);
     if (!scanText || !imageText || !indexText)
         return std::nullopt;
-    std::optional<ScanList> scanList = ScanList::fromText(scanText->toString());
-    std::optional<ImageList> imageList = ImageList::fromText(imageText->toString());
-    std::optional<CacheIndexList> cacheIndex = CacheIndexList::fromText(indexText->toString());
+    std::optional<ScanList> scanList = ScanList::fromText(*scanText);
+    std::optional<ImageList> imageList = ImageList::fromText(*imageText);
+    std::optional<CacheIndexList> cacheIndex = CacheIndexList::fromText(*indexText);
     if (!scanList || !imageList || !cacheIndex)
         return std::nullopt;
     ScanData data;

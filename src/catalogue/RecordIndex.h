@@ -40,6 +40,19 @@ public:
                 return s;
         }
     }
+    // The lowest record in the probe run of this hash for which matches (record) is true, or
+    // None: where several records share a key, the first of them in list order.
+    template <typename Matches> quint32 lowest(std::size_t hash, Matches&& matches) const {
+        quint32 best = None;
+        if (m_slots.empty())
+            return best;
+        for (qsizetype s = home(hash); m_slots[size_t(s)] != None; s = next(s)) {
+            const quint32 record = m_slots[size_t(s)];
+            if (record < best && matches(record))
+                best = record;
+        }
+        return best;
+    }
     quint32 at(qsizetype slot) const { return m_slots[size_t(slot)]; }
     void replace(qsizetype slot, quint32 record) { m_slots[size_t(slot)] = record; }
 

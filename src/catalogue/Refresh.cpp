@@ -406,8 +406,8 @@ void Refresh::DailySearch() {
             // The file of the index entry, by its whole relative path.
             ScanList& scan = m_texts.scan.scanList;
             const int file = scan.indexOfPath(record.path);
-            if (file >= 0 && scan.at(file).urlNumber == 0) {
-                const QString path = scan.at(file).path; // as stored on disk
+            if (file >= 0 && scan.urlNumberAt(file) == 0) {
+                const QString path = scan.pathAt(file); // as stored on disk
                 const QString title = ReadTitle(m_folders, m_texts.titleCache, path);
                 if (!title.isEmpty()) {
                     QString address = record.address;
@@ -421,7 +421,7 @@ void Refresh::DailySearch() {
                     scan.setUrlNumber(file, urls.at(added).number);
                     m_texts.scan.changed = true;
                     urlsChanged = true;
-                    const auto rows = serialRows.constFind(scan.at(file).serial);
+                    const auto rows = serialRows.constFind(scan.serialAt(file));
                     if (rows != serialRows.cend()) {
                         for (int r : *rows)
                             m_pendingRows.insert(r, {title, address});

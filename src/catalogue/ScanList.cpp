@@ -1,6 +1,5 @@
 #include "catalogue/ScanList.h"
 
-#include "catalogue/FirstIndex.h"
 #include "catalogue/RecordFields.h"
 #include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
@@ -11,88 +10,150 @@ namespace catalogue {
 
 using namespace sep;
 
-void ScanList::append(const QString& path, qint32 serial, qint32 urlNumber) {
-    const int index = size();
-    m_records.append(ScanRecord{path, serial, urlNumber});
-    insertFirst(m_byPath, path.toLower(), index);
-    insertFirst(m_bySerial, serial, index);
-    if (urlNumber != 0)
-        tie(urlNumber, index);
+namespace {
+
+// The hash of a number key (a serial, a record number): a 64-bit finaliser, so that
+// consecutive numbers spread over the whole table.
+std::size_t numberHash(qint64 number) {
+    quint64 hash = quint64(number);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    return std::size_t(hash ^ (hash >> 33));
 }
 
-void ScanList::tie(qint32 number, int index) {
-    QVarLengthArray<int, 1>& records = m_byUrlNumber[number];
-    const auto at = std::lower_bound(records.begin(), records.end(), index);
-    if (at == records.end() || *at != index)
-        records.insert(at, index);
+// The characters a record holds besides its path: C8, the serial field, C12, the record number
+// field and the closing C2.
+qsizetype fieldsLength(qint32 serial, qint32 number) {
+    const qsizetype serialLength = serial >= 0 && serial <= 99999 ? 5 : serialField(serial).size();
+    const qsizetype numberLength = number >= 0 && number <= 0xFFFF ? 4 : recordNumberField(number).size();
+    return serialLength + numberLength + 3;
+}
+
+} // namespace
+
+std::size_t ScanList::serialHash(quint32 index) const {
+    return numberHash(m_serials[index]);
+}
+std::size_t ScanList::urlNumberHash(quint32 index) const {
+    return numberHash(m_urlNumbers[index]);
+}
+
+void ScanList::reserve(int records) {
+    m_pathOffsets.reserve(size_t(records));
+    m_serials.reserve(size_t(records));
+    m_urlNumbers.reserve(size_t(records));
+    m_byPath.reserve(records, [this](quint32 i) { return pathHash(i); });
+    m_bySerial.reserve(records, [this](quint32 i) { return serialHash(i); });
+}
+
+void ScanList::append(QStringView path, qint32 serial, qint32 urlNumber) {
+    const quint32 index = quint32(size());
+    m_pathOffsets.push_back(m_paths.add(path));
+    m_serials.push_back(serial);
+    m_urlNumbers.push_back(urlNumber);
+    m_textLength += path.size() + fieldsLength(serial, urlNumber);
+    // The path and serial indexes keep the first record of each key, as a search of the text
+    // finds it.
+    const std::size_t pathKey = PackedTexts::hashOfCaseBlind(path);
+    if (m_byPath.find(pathKey, [&](quint32 i) { return pathEquals(i, path); }) < 0)
+        m_byPath.insert(pathKey, index, [this](quint32 i) { return pathHash(i); });
+    const std::size_t serialKey = numberHash(serial);
+    if (m_bySerial.find(serialKey, [&](quint32 i) { return m_serials[i] == serial; }) < 0)
+        m_bySerial.insert(serialKey, index, [this](quint32 i) { return serialHash(i); });
+    if (urlNumber != 0)
+        m_byUrlNumber.insert(numberHash(urlNumber), index, [this](quint32 i) { return urlNumberHash(i); });
 }
 
 void ScanList::clear() {
-    m_records.clear();
+    m_paths.clear();
+    std::vector<quint32>().swap(m_pathOffsets);
+    std::vector<qint32>().swap(m_serials);
+    std::vector<qint32>().swap(m_urlNumbers);
     m_byPath.clear();
     m_bySerial.clear();
     m_byUrlNumber.clear();
+    m_textLength = 1;
+}
+
+int ScanList::indexOfPath(QStringView path) const {
+    const qsizetype slot =
+        m_byPath.find(PackedTexts::hashOfCaseBlind(path), [&](quint32 i) { return pathEquals(i, path); });
+    return slot < 0 ? -1 : int(m_byPath.at(slot));
+}
+
+int ScanList::indexOfSerial(qint32 serial) const {
+    const qsizetype slot = m_bySerial.find(numberHash(serial), [&](quint32 i) { return m_serials[i] == serial; });
+    return slot < 0 ? -1 : int(m_bySerial.at(slot));
 }
 
 int ScanList::indexOfUrlNumber(qint32 number) const {
     if (number == 0)
         return -1;
-    const auto it = m_byUrlNumber.constFind(number);
-    return it == m_byUrlNumber.cend() || it->isEmpty() ? -1 : it->front();
+    // Several records may be tied to one number: every one of them is in the index.
+    const quint32 first =
+        m_byUrlNumber.lowest(numberHash(number), [&](quint32 i) { return m_urlNumbers[i] == number; });
+    return first == RecordIndex::None ? -1 : int(first);
 }
 
 void ScanList::setUrlNumber(int index, qint32 number) {
-    ScanRecord& r = m_records[index];
-    if (r.urlNumber == number)
+    qint32& stored = m_urlNumbers[size_t(index)];
+    if (stored == number)
         return;
-    if (r.urlNumber != 0) {
-        auto it = m_byUrlNumber.find(r.urlNumber);
-        if (it != m_byUrlNumber.end()) {
-            const auto at = std::lower_bound(it->begin(), it->end(), index);
-            if (at != it->end() && *at == index)
-                it->erase(at);
-            if (it->isEmpty())
-                m_byUrlNumber.erase(it);
-        }
+    // The index is keyed by the stored number: take the record out before the number changes.
+    if (stored != 0) {
+        const qsizetype slot = m_byUrlNumber.find(numberHash(stored), [&](quint32 i) { return int(i) == index; });
+        if (slot >= 0)
+            m_byUrlNumber.erase(slot, [this](quint32 i) { return urlNumberHash(i); });
     }
-    r.urlNumber = number;
+    const qint32 serial = m_serials[size_t(index)];
+    m_textLength += fieldsLength(serial, number) - fieldsLength(serial, stored);
+    stored = number;
     if (number != 0)
-        tie(number, index);
+        m_byUrlNumber.insert(numberHash(number), quint32(index), [this](quint32 i) { return urlNumberHash(i); });
 }
 
 QString ScanList::relativePathOfSerial(qint32 serial) const {
     const int index = indexOfSerial(serial);
     if (index < 0)
         return QString();
-    const QString& path = m_records.at(index).path;
-    return path.startsWith(u'\\') ? path.mid(1) : path;
+    QString path = pathAt(index);
+    if (path.startsWith(u'\\'))
+        path.remove(0, 1); // in place: the copy is not shared
+    return path;
 }
 
 QString ScanList::text() const {
-    qsizetype length = 1;
-    for (const ScanRecord& r : m_records)
-        length += r.path.size() + 13;
     QString out;
-    out.reserve(length + 16);
-    out += C2;
-    for (const ScanRecord& r : m_records) {
-        out += r.path;
-        out += C8;
-        out += serialField(r.serial);
-        out += C12;
-        out += recordNumberField(r.urlNumber);
-        out += C2;
-    }
+    out.reserve(textLength());
+    writeText([&out](QStringView piece) { out += piece; });
     return out;
 }
 
-std::optional<ScanList> ScanList::fromText(const QString& text) {
+void ScanList::writeText(const TextPieces& write) const {
+    write(QStringView(&C2, 1));
+    QString record; // reused: a record costs no allocation of its own
+    for (int i = 0; i < size(); ++i) {
+        record.clear();
+        m_paths.appendTo(m_pathOffsets[size_t(i)], record);
+        record += C8;
+        record += serialField(serialAt(i));
+        record += C12;
+        record += recordNumberField(urlNumberAt(i));
+        record += C2;
+        write(record);
+    }
+}
+
+std::optional<ScanList> ScanList::fromText(QStringView text) {
     ScanList list;
     if (text.isEmpty())
         return list;
     if (text.front() != C2 || text.back() != C2)
         return std::nullopt;
     const QStringView all(text);
+    list.reserve(int(std::min<qsizetype>(all.count(C2) - 1, INT_MAX)));
     qsizetype start = 1;
     while (start < all.size()) {
         const qsizetype end = all.indexOf(C2, start);
@@ -106,7 +167,7 @@ std::optional<ScanList> ScanList::fromText(const QString& text) {
         // A path that could lead outside the view folder makes the whole list unusable.
         if (!serial || !number || !isSafeRelativePath(record.left(c8)))
             return std::nullopt;
-        list.append(record.left(c8).toString(), *serial, *number);
+        list.append(record.left(c8), *serial, *number);
         start = end + 1;
     }
     return list;

@@ -9,16 +9,21 @@
 // name for a file of a cache subfolder. A URL record number of 0 ("0000") means the file is
 // tied to no address.
 //
-// Records are held as a list with hash indexes beside it, so the lookups repeated per record
-// (the relative path of a serial, C2 + path + C8, the file tied to a record number) cost O(1)
-// or O(log n) and return the first record in list order, as a search of the text would.
+// Records are held field by field (the paths in packed texts, the numbers in arrays)
+// with indexes of record numbers beside them, so the lookups repeated per record (the relative
+// path of a serial, C2 + path + C8, the file tied to a record number) cost O(1) and return the
+// first record in list order, as a search of the text would. A record costs its path's
+// characters (one byte each when they all lie below U+0100) and about 30 bytes.
 
-#include <QHash>
-#include <QList>
+#include "catalogue/PackedTexts.h"
+#include "catalogue/RecordIndex.h"
+#include "catalogue/RecordRange.h"
+#include "catalogue/TextPieces.h"
+
 #include <QString>
-#include <QVarLengthArray>
 
 #include <optional>
+#include <vector>
 
 namespace catalogue {
 
@@ -30,20 +35,24 @@ struct ScanRecord {
 
 class ScanList {
 public:
-    int size() const { return int(m_records.size()); }
-    bool isEmpty() const { return m_records.isEmpty(); }
-    const ScanRecord& at(int index) const { return m_records.at(index); }
-    const QList<ScanRecord>& records() const { return m_records; }
+    int size() const { return int(m_pathOffsets.size()); }
+    bool isEmpty() const { return m_pathOffsets.empty(); }
+    // A copy of a record; the fields one by one cost less where only one is needed.
+    ScanRecord at(int index) const { return ScanRecord{pathAt(index), serialAt(index), urlNumberAt(index)}; }
+    QString pathAt(int index) const { return m_paths.text(m_pathOffsets[size_t(index)]); }
+    qint32 serialAt(int index) const { return m_serials[size_t(index)]; }
+    qint32 urlNumberAt(int index) const { return m_urlNumbers[size_t(index)]; }
+    RecordRange<ScanList> records() const { return RecordRange<ScanList>(*this); }
 
-    void reserve(int records) { m_records.reserve(records); }
-    void append(const QString& path, qint32 serial, qint32 urlNumber = 0);
+    void reserve(int records);
+    void append(QStringView path, qint32 serial, qint32 urlNumber = 0);
     void clear();
 
     // First record with this relative path (with its leading "\" when it has one), compared
     // without regard to case: names are stored as found on disk. Or -1.
-    int indexOfPath(const QString& path) const { return m_byPath.value(path.toLower(), -1); }
+    int indexOfPath(QStringView path) const;
     // First record with this serial, or -1.
-    int indexOfSerial(qint32 serial) const { return m_bySerial.value(serial, -1); }
+    int indexOfSerial(qint32 serial) const;
     // First record tied to this URL record number, or -1 (number 0 is not a tie).
     int indexOfUrlNumber(qint32 number) const;
 
@@ -54,22 +63,33 @@ public:
     // yields its bare name); empty when no record has that serial.
     QString relativePathOfSerial(qint32 serial) const;
     // The serial in the last record, or -1 for an empty list.
-    qint32 lastSerial() const { return m_records.isEmpty() ? -1 : m_records.last().serial; }
+    qint32 lastSerial() const { return m_serials.empty() ? -1 : m_serials.back(); }
 
+    // The length of the stored text, without building it (kept as records change: O(1)).
+    qsizetype textLength() const { return m_textLength; }
     // The stored text; an empty list gives a lone C2.
     QString text() const;
     // Parses a stored text; nothing when it does not have the stored shape.
-    static std::optional<ScanList> fromText(const QString& text);
+    // The stored text in pieces (one per record), as text() joins them.
+    void writeText(const TextPieces& write) const;
+    static std::optional<ScanList> fromText(QStringView text);
 
 private:
-    // Adds a record to the records tied to a number, keeping them in ascending order.
-    void tie(qint32 number, int index);
-    QList<ScanRecord> m_records;
-    QHash<QString, int> m_byPath; // lower-cased path
-    QHash<qint32, int> m_bySerial;
-    // The records tied to each URL record number, in ascending order; nearly always one, held
-    // in place, so the index costs no allocation per record.
-    QHash<qint32, QVarLengthArray<int, 1>> m_byUrlNumber;
+    std::size_t pathHash(quint32 index) const { return m_paths.hashCaseBlind(m_pathOffsets[index]); }
+    std::size_t serialHash(quint32 index) const;
+    std::size_t urlNumberHash(quint32 index) const;
+    bool pathEquals(quint32 index, QStringView path) const {
+        return m_paths.equalsCaseBlind(m_pathOffsets[index], path);
+    }
+
+    PackedTexts m_paths;
+    std::vector<quint32> m_pathOffsets; // of each record's path in m_paths
+    std::vector<qint32> m_serials;
+    std::vector<qint32> m_urlNumbers;
+    RecordIndex m_byPath;       // first record of each path, case-blind
+    RecordIndex m_bySerial;     // first record of each serial
+    RecordIndex m_byUrlNumber;  // every record tied to a number
+    qsizetype m_textLength = 1; // an empty list stores as a lone C2
 };
 
 } // namespace catalogue

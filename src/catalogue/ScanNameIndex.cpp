@@ -13,7 +13,7 @@ ScanNameIndex::ScanNameIndex(const ScanList& scan) {
     static const QString htm = QStringLiteral(".htm");
     for (int r = 0; r < scan.size(); ++r) {
         // Keys are lower-cased: the names keep their case as stored, the searches do not.
-        QString path = scan.at(r).path;
+        QString path = scan.pathAt(r);
         for (QChar& c : path)
             c = c.toLower(); // one unit at a time: the positions stay those of the stored path
         // In the Content.IE5 cache a name the cache numbered ("index[1].htm") counts too.

@@ -579,11 +579,7 @@ void ImageConsole::deleteImage(const QString& path) {
         if (images.indexOf(relative) < 0)
             return;
     }
-    catalogue::ImageList kept;
-    for (const QString& entry : images.paths())
-        if (entry != relative)
-            kept.append(entry);
-    images = kept;
+    images.removeAll(relative);
     m_setup.scan->changed = true;
     m_scanner.resolver().invalidate();
 }

@@ -287,7 +287,7 @@ void EditCommands::RenameFile() {
         catalogue::ScanList& scan = m_texts.scan.scanList;
         const int index = scan.indexOfSerial(serials.at(entry));
         if (index >= 0) {
-            const QString& path = scan.at(index).path;
+            const QString path = scan.pathAt(index);
             setScanPath(scan, serials.at(entry), path.left(path.lastIndexOf(u'\\') + 1) + newName);
             m_texts.scan.changed = true;
         }

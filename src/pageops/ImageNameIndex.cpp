@@ -20,7 +20,7 @@ ImageNameIndex::ImageNameIndex(const catalogue::ImageList& images, const catalog
     m_byName.reserve(images.size());
     m_byPath.reserve(images.size());
     for (int i = 0; i < images.size(); ++i) {
-        const QString& path = images.at(i);
+        const QString path = images.at(i);
         const QString name = path.mid(path.lastIndexOf(u'\\') + 1);
         m_byName.append({name, i});
         m_byPath.append({path, i});
@@ -30,7 +30,7 @@ ImageNameIndex::ImageNameIndex(const catalogue::ImageList& images, const catalog
     std::sort(m_byName.begin(), m_byName.end(), less);
     std::sort(m_byPath.begin(), m_byPath.end(), less);
     for (int i = 0; i < cacheIndex.size(); ++i) {
-        const QString& path = cacheIndex.at(i).path;
+        const QString path = cacheIndex.pathAt(i);
         if (!m_cacheByPath.contains(path))
             m_cacheByPath.insert(path, i);
     }

@@ -181,7 +181,7 @@ QString ImageResolver::addressOfFile(const QString& resolvedFile) const {
     if (!hasCacheEntries())
         return QString();
     const int record = index().cacheRecordOfPath(resolvedFile);
-    return record < 0 ? QString() : m_scan.cacheIndex.at(record).address;
+    return record < 0 ? QString() : m_scan.cacheIndex.addressAt(record);
 }
 
 QList<int> ImageResolver::nameMatches(const QString& name) const {
@@ -214,7 +214,7 @@ QList<int> ImageResolver::numberedMatches(const QString& key) const {
     // In the Content.IE5 cache the cache's own numbering, base[1].ext, counts the same way.
     QList<int> out;
     for (int m : index().entriesWithNamePrefix(key)) {
-        const QString& entry = m_scan.imageList.at(m);
+        const QString entry = m_scan.imageList.at(m);
         const QString name = fileNamePart(entry);
         const qsizetype open = key.size() - 1;
         const qsizetype dot = name.indexOf(u'.', open);
@@ -238,7 +238,7 @@ ResolutionResult ImageResolver::resolveImage(QString& imageName, const QString& 
     if (hasCacheEntries() && !full.isEmpty()) {
         const int record = m_scan.cacheIndex.indexOfAddress(full);
         if (record >= 0) {
-            const QString& path = m_scan.cacheIndex.at(record).path;
+            const QString path = m_scan.cacheIndex.pathAt(record);
             if (index().hasFileName(fileNamePart(path)))
                 return {true, path, 1};
         }
@@ -282,7 +282,7 @@ ResolutionResult ImageResolver::resolveImage(QString& imageName, const QString& 
     const QString ext = util::ExtensionOf(imageName);
     for (const QString& key : numberedKeys(baseName)) {
         for (int m : numberedMatches(key)) {
-            const QString& entry = m_scan.imageList.at(m);
+            const QString entry = m_scan.imageList.at(m);
             if (util::ExtensionOf(entry) != ext)
                 continue;
             const QString candidate = withoutLeadingBackslash(entry);

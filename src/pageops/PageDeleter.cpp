@@ -134,12 +134,7 @@ void PageDeleter::removeImageEntry(const QString& entry) {
     catalogue::ImageList& images = m_texts.scan.imageList;
     if (images.indexOf(key) < 0)
         return;
-    catalogue::ImageList kept;
-    for (const QString& path : images.paths()) {
-        if (path != key)
-            kept.append(path);
-    }
-    images = std::move(kept);
+    images.removeAll(key);
     m_texts.scan.changed = true;
 }
 
@@ -608,7 +603,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
         if (removeFromScanList && r.hasFile && entry >= 0 && entry < catalogue.fileSerials.size()) {
             const int index = scanList.indexOfSerial(catalogue.fileSerials.at(entry));
             if (index >= 0) {
-                const QString path = scanPaths.value(index, scanList.at(index).path);
+                const QString path = scanPaths.value(index, scanList.pathAt(index));
                 if (path.size() >= 2) {
                     scanPaths.insert(index, VoicedMark + path.mid(1, path.size() - 2) + VoicedMark);
                     m_texts.scan.changed = true;
