@@ -10,6 +10,8 @@
 //
 //   startup_bench [--pages N] [--dir D] [--runs R]
 //   startup_bench --child D/N --breakdown    (one first start, then what each structure holds)
+//   startup_bench --child D/N --keep         (one first start; its program folder, with the
+//                                             list files it wrote, is kept and named)
 //
 // Each run is a child process of its own with a fresh program folder (its settings map C: to
 // the cache D/N/drive_c, generated on the first run and kept), so every run is a first start
@@ -69,31 +71,42 @@ double timeCommand(app::ListForm& form, const char* name) {
 // What each structure holds: the memory given back when it is emptied, in the order below.
 void printBreakdown(app::ListForm& form) {
     catalogue::CatalogueTexts& t = form.texts();
-    const auto release = [](const char* name, auto&& empty) {
+    // Each line also gives the structure's stored text as UTF-16, the size it is measured against.
+    const auto release = [](const char* name, qint64 textChars, auto&& empty) {
         malloc_trim(0);
         const double before = bench::memoryMb("VmRSS");
         empty();
         malloc_trim(0);
-        std::printf("  %-40s %8.1f MB\n", name, before - bench::memoryMb("VmRSS"));
+        std::printf("  %-40s %8.1f MB", name, before - bench::memoryMb("VmRSS"));
+        if (textChars > 0)
+            std::printf("   (text as UTF-16 %.1f MB)", double(textChars) * 2 / (1024.0 * 1024.0));
+        std::printf("\n");
     };
-    const auto textMb = [](qsizetype chars) { return double(chars) * 2 / (1024.0 * 1024.0); };
-    std::printf("texts as UTF-16: scan list %.1f MB, image list %.1f MB, cache index list %.1f MB\n",
-                textMb(t.scan.scanList.textLength()), textMb(t.scan.imageList.textLength()),
-                textMb(t.scan.cacheIndex.textLength()));
     std::printf("memory given back when emptied (rows loaded: %.1f MB):\n", bench::memoryMb("VmRSS"));
-    release("URL list", [&] { t.urlList = {}; });
-    release("title cache", [&] { t.titleCache = {}; });
-    release("scan list", [&] { t.scan.scanList = {}; });
-    release("image list", [&] { t.scan.imageList = {}; });
-    release("cache index list", [&] { t.scan.cacheIndex = {}; });
-    release("catalogue", [&] { t.catalogue = {}; });
-    release("page list row store", [&] { grid::GridClear(form.GRIDDISP->rec()); });
-    release("platform path cache", [] { platform::clearPathCache(); });
+    // The texts are made once here, and gone before anything is measured.
+    const qint64 urlChars = t.urlList.text().size();
+    const qint64 titleChars = t.titleCache.text().size();
+    const qint64 scanChars = t.scan.scanList.textLength();
+    const qint64 imageChars = t.scan.imageList.textLength();
+    const qsizetype rowsEnd = t.catalogue.rowText.indexOf(QChar(0));
+    const qint64 catalogueChars =
+        (rowsEnd < 0 ? t.catalogue.rowText.size() : rowsEnd) + t.catalogue.levels.size() + t.catalogue.states.size();
+    release("URL list", urlChars, [&] { t.urlList = {}; });
+    release("title cache", titleChars, [&] { t.titleCache = {}; });
+    release("scan list", scanChars, [&] { t.scan.scanList = {}; });
+    release("image list", imageChars, [&] { t.scan.imageList = {}; });
+    release("cache index list", t.scan.cacheIndex.textLength(), [&] { t.scan.cacheIndex = {}; });
+    release("catalogue", catalogueChars, [&] { t.catalogue = {}; });
+    release("page list row store", 0, [&] { grid::GridClear(form.GRIDDISP->rec()); });
+    release("platform path cache", 0, [] { platform::clearPathCache(); });
     std::printf("  %-40s %8.1f MB\n", "left", bench::memoryMb("VmRSS"));
 }
 
-int runOnce(const QString& cacheHost, bool breakdown) {
+int runOnce(const QString& cacheHost, bool breakdown, bool keep) {
     QTemporaryDir home;
+    home.setAutoRemove(!keep);
+    if (keep)
+        std::fprintf(stderr, "program folder: %s\n", qPrintable(home.path()));
     {
         QFile ini(home.path() + QStringLiteral("/Quilb.INI"));
         if (!ini.open(QIODevice::WriteOnly))
@@ -149,6 +162,8 @@ int runOnce(const QString& cacheHost, bool breakdown) {
     if (breakdown) {
         printBreakdown(form);
         std::fflush(stdout);
+        if (!keep)
+            home.remove();
         std::_Exit(0);
     }
 
@@ -167,8 +182,11 @@ int runOnce(const QString& cacheHost, bool breakdown) {
     f["erased"] = before - g.RowCount;
     for (const auto& [name, value] : f)
         std::printf("FIGURE %s %.6f\n", qPrintable(name), value);
-    // Nothing of this run is kept: the window ends without writing its lists.
+    // Nothing of this run is kept: the window ends without writing its lists, and the program
+    // folder goes unless asked for (the exit runs no destructors).
     std::fflush(stdout);
+    if (!keep)
+        home.remove();
     std::_Exit(0);
 }
 
@@ -180,7 +198,7 @@ int main(int argc, char** argv) {
     const QStringList args = application.arguments();
     if (args.contains(QStringLiteral("--child")))
         return runOnce(bench::textOption(args, QStringLiteral("--child"), QString()),
-                       args.contains(QStringLiteral("--breakdown")));
+                       args.contains(QStringLiteral("--breakdown")), args.contains(QStringLiteral("--keep")));
 
     const int pages = bench::intOption(args, QStringLiteral("--pages"), 200000);
     const QString dir = bench::textOption(args, QStringLiteral("--dir"), QStringLiteral("/tmp/quilb-bench"));

@@ -477,6 +477,11 @@ void ListForm::processEvents()
     platform::processPendingEvents();
 }
 
+void ListForm::letEventsRun(const std::function<void()>& beforeUserInput)
+{
+    platform::processPendingEvents(beforeUserInput);
+}
+
 void ListForm::viewFolderChange(const QString& folder)
 {
     m_refresh->viewFolderChange(folder);
@@ -571,28 +576,25 @@ void ListForm::setRowMark(int row, QChar state)
     grid::GridDrawRow(g, GRIDDISP->surface(), found);
 }
 
-void ListForm::catalogueRowsChanged(const QList<int>& rows)
+void ListForm::catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows)
 {
     grid::GridRec& g = GRIDDISP->rec();
     const QList<qint32>& order = m_core.texts.catalogue.order;
-    const QList<catalogue::RowCells> cells = catalogue::splitRows(m_core.texts.catalogue.rowText);
-    std::vector<int> displayRowOf(cells.size(), -1);
+    std::vector<int> displayRowOf(size_t(std::max<qsizetype>(order.size(), g.RowCount)), -1);
     for (int r = 0; r < g.RowCount; ++r) {
         const int row = r < order.size() ? order[r] : r;
         if (row >= 0 && row < int(displayRowOf.size()))
-            displayRowOf[row] = r;
+            displayRowOf[size_t(row)] = r;
     }
     // One batch: the row store moves its text and shifts its index once for all the rows.
     std::vector<grid::CellChange> changes;
     changes.reserve(size_t(rows.size()) * 2);
-    for (int row : rows) {
-        if (row < 0 || row >= int(displayRowOf.size()) || displayRowOf[row] < 0)
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const int row = it.key();
+        if (row < 0 || row >= int(displayRowOf.size()) || displayRowOf[size_t(row)] < 0)
             continue;
-        const catalogue::RowCells& cell = cells.at(row);
-        if (!cell.hasCellSeparator)
-            continue;
-        changes.push_back({0, displayRowOf[row], cell.title.toString()});
-        changes.push_back({1, displayRowOf[row], cell.address.toString()});
+        changes.push_back({0, displayRowOf[size_t(row)], it->first});
+        changes.push_back({1, displayRowOf[size_t(row)], it->second});
     }
     grid::GridSetCells(g, &GRIDDISP->surface(), changes);
     GRIDDISP->refresh();

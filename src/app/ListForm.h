@@ -152,6 +152,7 @@ private:
     void setBusyPointer(bool busy) override;
     void setWindowEnabled(bool enabled) override;
     void processEvents() override;
+    void letEventsRun(const std::function<void()>& beforeUserInput) override;
 
     // catalogue::AssemblyUi
     void progressFrame() override;
@@ -170,7 +171,7 @@ private:
     void showAssembledCatalogue(const catalogue::Catalogue& catalogue) override;
     void showLoadedCatalogue(const catalogue::Catalogue& catalogue) override;
     void setRowMark(int row, QChar state) override;
-    void catalogueRowsChanged(const QList<int>& rows) override;
+    void catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows) override;
     void focusPageGrid() override;
     void deferredCloseDue() override;
     void resetSortModes() override;

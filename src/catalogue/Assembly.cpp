@@ -20,10 +20,6 @@ namespace catalogue {
 
 namespace {
 
-// Titles are read ahead on at most this many threads: enough to keep a disk busy, few enough
-// for a machine that does other work meanwhile.
-constexpr int TitleReaders = 4;
-
 bool isHtmlExtension(const QString& ext) {
     return ext == QLatin1String("HTM") || ext == QLatin1String("HTML") || ext == QLatin1String("SHTML");
 }
@@ -155,7 +151,7 @@ void Assembly::readUncachedTitlesAhead() {
             paths.append(std::move(path));
     }
     if (!paths.isEmpty())
-        m_texts.titleCache.setReadAhead(std::make_shared<TitleReadAhead>(m_folders, std::move(paths), TitleReaders));
+        m_texts.titleCache.setReadAhead(std::make_shared<TitleReadAhead>(m_folders, std::move(paths), TitleReadThreads));
 }
 
 void Assembly::historyPass() {
@@ -176,18 +172,17 @@ void Assembly::historyPass() {
         const HistoryRecord& h = records.at(i);
         int record = urls.indexOfAddress(h.address);
         if (record >= 0) {
-            const UrlRecord& r = urls.at(record);
-            if (r.secondMark != u' ')
+            if (urls.secondMark(record) != u' ')
                 continue;
             urls.setMarks(record, u'1', u'1');
-            if (scan.indexOfUrlNumber(r.number) < 0) {
-                MatchResult m = MatchFile(h.address, r.title);
+            if (scan.indexOfUrlNumber(urls.number(record)) < 0) {
+                MatchResult m = MatchFile(h.address, urls.title(record));
                 if (!m.found()) {
                     m = MatchFile(h.address, h.title);
                     if (m.found() && !m.fileTitle.isEmpty())
                         urls.setTitle(record, m.fileTitle);
                 }
-                tie(m.scanIndex, urls.at(record).number);
+                tie(m.scanIndex, urls.number(record));
             }
         } else {
             QString title = h.title;
@@ -198,9 +193,9 @@ void Assembly::historyPass() {
                     title = m.fileTitle;
             }
             record = urls.append(title, h.address, u'1');
-            tie(m.scanIndex, urls.at(record).number);
+            tie(m.scanIndex, urls.number(record));
         }
-        PlaceAddress(urls.at(record).title, h.address, record);
+        PlaceAddress(urls.title(record), h.address, record);
     }
     placeShortcuts();
 }
@@ -221,9 +216,9 @@ void Assembly::placeShortcuts() {
         QString title = name;
         int record = urls.indexOfTitle(name);
         if (record >= 0) {
-            address = urls.at(record).address;
-            if (scan.indexOfUrlNumber(urls.at(record).number) < 0)
-                tie(MatchFile(address, name).scanIndex, urls.at(record).number);
+            address = urls.address(record);
+            if (scan.indexOfUrlNumber(urls.number(record)) < 0)
+                tie(MatchFile(address, name).scanIndex, urls.number(record));
         } else {
             const QString file = util::JoinPath(m_folders.historyFolder, name + QStringLiteral(".URL"));
             const QString text =
@@ -251,17 +246,17 @@ void Assembly::placeShortcuts() {
             if (m.found() && !m.fileTitle.isEmpty() && m.fileTitle != name)
                 title = m.fileTitle;
             record = urls.append(title, address, u'1');
-            tie(m.scanIndex, urls.at(record).number);
+            tie(m.scanIndex, urls.number(record));
         }
         if (!address.isEmpty())
-            PlaceAddress(urls.at(record).title, address, record);
+            PlaceAddress(urls.title(record), address, record);
     }
 }
 
 int Assembly::fileOfRecord(int record, const QString& address) {
     // A file tied to the record; else the cache file the index names for the address.
     const ScanList& scan = m_texts.scan.scanList;
-    const qint32 number = m_texts.urlList.at(record).number;
+    const qint32 number = m_texts.urlList.number(record);
     int file = scan.indexOfUrlNumber(number);
     if (file >= 0)
         return file;
@@ -294,7 +289,7 @@ void Assembly::PlaceAddress(const QString& title, const QString& address, int re
                 const int other = urls.indexOfAddress(extended);
                 placed = extended;
                 if (other >= 0 && other != record) {
-                    urls.setMarks(record, urls.at(record).firstMark, u'2');
+                    urls.setMarks(record, urls.firstMark(record), u'2');
                     record = other;
                     continue;
                 }
@@ -310,22 +305,22 @@ void Assembly::PlaceAddress(const QString& title, const QString& address, int re
                 const MatchResult m = MatchFile(placed, title);
                 if (m.found()) {
                     file = m.scanIndex;
-                    tie(file, urls.at(record).number);
+                    tie(file, urls.number(record));
                 }
             }
         }
         qint32 serial;
         if (file < 0) {
-            if (!m_state.allAddresses || urls.at(record).secondMark == u'2')
+            if (!m_state.allAddresses || urls.secondMark(record) == u'2')
                 return;
             serial = m_nextVirtual++;
             placed = util::StripTrailing(placed, u'/');
         } else {
             serial = m_texts.scan.scanList.serialAt(file);
         }
-        if (urls.at(record).secondMark == u'2')
+        if (urls.secondMark(record) == u'2')
             return;
-        urls.setMarks(record, urls.at(record).firstMark, u'2');
+        urls.setMarks(record, urls.firstMark(record), u'2');
         m_sorted.add(placed, serial);
         return;
     }
@@ -347,22 +342,21 @@ void Assembly::placeSavedPages() {
             if (address.isEmpty())
                 continue;
             record = urls.indexOfAddress(address);
-            if (record >= 0 && scan.indexOfUrlNumber(urls.at(record).number) >= 0)
+            if (record >= 0 && scan.indexOfUrlNumber(urls.number(record)) >= 0)
                 continue; // another copy of the same page holds the address
             const QString title = TitleOf(m_folders, m_texts.titleCache, path);
             if (record < 0)
                 record = urls.append(title, address, u'1');
-            else if (urls.at(record).title.isEmpty() && !title.isEmpty())
+            else if (!urls.hasTitle(record) && !title.isEmpty())
                 urls.setTitle(record, title);
-            tie(i, urls.at(record).number);
-            urls.setMarks(record, u'1', urls.at(record).secondMark);
+            tie(i, urls.number(record));
+            urls.setMarks(record, u'1', urls.secondMark(record));
             urls.setChanged(true);
         }
-        const UrlRecord& r = urls.at(record);
-        if (r.secondMark == u'2' || r.origin == u'2' || r.title.startsWith(sep::DEL))
+        if (urls.secondMark(record) == u'2' || urls.origin(record) == u'2' || urls.title(record).startsWith(sep::DEL))
             continue;
-        m_sorted.add(r.address, file.serial);
-        urls.setMarks(record, r.firstMark, u'2');
+        m_sorted.add(urls.address(record), file.serial);
+        urls.setMarks(record, urls.firstMark(record), u'2');
     }
 }
 
@@ -371,20 +365,19 @@ void Assembly::selectAddresses() {
     ProgressSteps progress(m_ui, urls.size());
     for (int i = 0; i < urls.size(); ++i) {
         progress.at(i);
-        const UrlRecord& r = urls.at(i);
-        if (r.secondMark == u'2')
+        if (urls.secondMark(i) == u'2')
             continue;
-        const QString address = r.address;
+        const QString address = urls.address(i);
         const QString ext = util::ExtensionOf(lastSegment(address));
-        const bool handAdded = r.origin == u'1';
+        const bool handAdded = urls.origin(i) == u'1';
         qint32 serial = -1;
         if (isHtmlExtension(ext)) {
             int file = fileOfRecord(i, address);
             if (file < 0) {
-                const MatchResult m = MatchFile(address, urls.at(i).title);
+                const MatchResult m = MatchFile(address, urls.title(i));
                 if (m.count == 1) {
                     file = m.scanIndex;
-                    tie(file, urls.at(i).number);
+                    tie(file, urls.number(i));
                 }
             }
             if (file >= 0)
@@ -399,7 +392,7 @@ void Assembly::selectAddresses() {
             continue;
         }
         m_sorted.add(address, serial);
-        urls.setMarks(i, urls.at(i).firstMark, u'2');
+        urls.setMarks(i, urls.firstMark(i), u'2');
     }
 }
 

@@ -8,10 +8,12 @@
 
 #include "catalogue/CatalogueUi.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <climits>
+#include <functional>
 
 namespace catalogue {
 
@@ -62,9 +64,17 @@ public:
     // Catalogue row `row` got the state character `state`: set it in the grid's Marks at the
     // display row that shows it and redraw that row.
     virtual void setRowMark(int row, QChar state) {}
-    // The titles and addresses of these catalogue rows changed (the file names stay): update
-    // cells 0 and 1 of the display rows that show them.
-    virtual void catalogueRowsChanged(const QList<int>& rows) {}
+    // These catalogue rows got these titles and addresses (the file names stay), already in the
+    // row text: update cells 0 and 1 of the display rows that show them.
+    virtual void catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows) {}
+
+    // Lets pending window messages run like processEvents, calling `beforeUserInput` first
+    // whenever they hold user input (keys, mouse buttons, a close), so work that a long flow
+    // keeps back for one batch is in place before a command sees the catalogue.
+    virtual void letEventsRun(const std::function<void()>& beforeUserInput) {
+        beforeUserInput();
+        processEvents();
+    }
 
     // The focus on the page grid.
     virtual void focusPageGrid() {}

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "catalogue/Separators.h"
+
 #include <utility>
 
 namespace catalogue {
@@ -24,6 +26,26 @@ struct RowCells {
 
 // The rows of `rowText` (views into it, valid while it is unchanged), in order.
 QList<RowCells> splitRows(const QString& rowText);
+
+// The cells of one row's text (what lies between its C8 and the next).
+RowCells cellsOfRow(QStringView row);
+
+// Calls `visit` with the cells of every row of `rowText` in order, until it returns false.
+// Builds no list: the cells view the text.
+template <typename Visit>
+void forEachRow(const QString& rowText, Visit&& visit) {
+    qsizetype end = rowText.indexOf(sep::NUL);
+    if (end < 0)
+        end = rowText.size();
+    const QStringView text = QStringView(rowText).left(end);
+    qsizetype start = text.indexOf(sep::C8);
+    while (start >= 0) {
+        const qsizetype next = text.indexOf(sep::C8, start + 1);
+        if (!visit(cellsOfRow(text.mid(start + 1, (next < 0 ? text.size() : next) - start - 1))))
+            return;
+        start = next;
+    }
+}
 
 // Replaces the title and address of the given rows (file names stay) in one pass over the text.
 void replaceTitlesAndAddresses(Catalogue& catalogue, const QHash<int, std::pair<QString, QString>>& changes);

@@ -134,8 +134,8 @@ QString LevelTree::groupTitle(const QString& prefix) const {
     qsizetype cut = prefix.size();
     while (cut > 0) {
         const int record = urls.indexOfAddress(prefix.left(cut));
-        if (record >= 0 && !urls.at(record).title.isEmpty())
-            return urls.at(record).title;
+        if (record >= 0 && urls.hasTitle(record))
+            return urls.title(record);
         cut = prefix.lastIndexOf(u'/', cut - 1);
     }
     return prefix;
@@ -290,11 +290,11 @@ std::vector<LevelTree::FileOfRow> LevelTree::filesOfRows(const QList<SortedList:
             if (number != 0) {
                 const int record = urls.indexOfNumber(number);
                 if (record >= 0) {
-                    if (urls.at(record).origin == u'2') {
+                    if (urls.origin(record) == u'2') {
                         file.skip = true;
                         continue;
                     }
-                    file.title = trimBlanks(urls.at(record).title);
+                    file.title = trimBlanks(urls.title(record));
                 }
             }
             if (file.title.isEmpty()) {
@@ -361,7 +361,7 @@ void LevelTree::BuildRows() {
         if (!hasFile) {
             const int record = urls.indexOfAddress(address);
             if (record >= 0)
-                title = trimBlanks(urls.at(record).title);
+                title = trimBlanks(urls.title(record));
         }
 
         // 2. Level.

@@ -39,12 +39,29 @@ const std::array<char16_t, 256>& lowerLatin1() {
     return table;
 }
 
-// A hash over UTF-16 code units, fed one unit at a time.
+// A hash over UTF-16 code units, fed one unit at a time and mixed four units at a time, so a
+// text stored one byte per character hashes like the same text in UTF-16.
 struct UnitHash {
     quint64 h = 0xcbf29ce484222325ull;
-    void add(char16_t unit) { h = (h ^ unit) * 0x100000001b3ull; }
-    std::size_t result() const {
-        quint64 x = h;
+    quint64 word = 0;
+    int filled = 0;
+    quint64 units = 0;
+    void add(char16_t unit) {
+        word |= quint64(unit) << (16 * filled);
+        if (++filled == 4)
+            mix();
+    }
+    void mix() {
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+        units += quint64(filled);
+        word = 0;
+        filled = 0;
+    }
+    std::size_t result() {
+        if (filled)
+            mix();
+        quint64 x = h ^ units;
         x ^= x >> 33;
         x *= 0xff51afd7ed558ccdull;
         x ^= x >> 33;
@@ -54,14 +71,10 @@ struct UnitHash {
     }
 };
 
-// UTF-16 units start on an even address (blocks start on one), a padding byte after the prefix
-// when needed.
+// The bytes of a text after its length prefix (UTF-16 units start on an even address: a text
+// begins one byte later when its prefix would end on an odd one; blocks start on even ones).
 qsizetype storedBytes(qsizetype prefix, qsizetype length, bool wide) {
-    return wide ? prefix + 1 + 2 * length : prefix + length;
-}
-
-template <typename Char> Char* alignedForUnits(Char* p) {
-    return (quintptr(p) & 1) ? p + 1 : p;
+    return prefix + length * (wide ? 2 : 1);
 }
 
 char16_t unitAt(const char* chars, qsizetype i) {
@@ -80,45 +93,49 @@ quint32 PackedTexts::add(QStringView text) {
     const qsizetype prefix = prefixSize(head);
     const qsizetype bytes = storedBytes(prefix, text.size(), wide);
     quint32 offset = 0;
-    char* p = room(bytes, offset);
+    char* p = room(bytes, wide ? prefix : -1, offset);
     for (quint64 v = head; v >= 0x80; v >>= 7)
         *p++ = char(0x80 | (v & 0x7F));
     *p++ = char(head >> (7 * (prefix - 1)));
     if (wide) {
-        p = alignedForUnits(p);
+        Q_ASSERT((quintptr(p) & 1) == 0);
         std::memcpy(p, text.utf16(), size_t(text.size()) * 2);
     } else {
         for (QChar c : text)
             *p++ = char(c.unicode());
     }
-    m_used += bytes;
     return offset;
 }
 
-char* PackedTexts::room(qsizetype bytes, quint32& offset) {
+char* PackedTexts::room(qsizetype bytes, qsizetype evenAt, quint32& offset) {
+    // One byte of padding when the byte evenAt bytes into the text would lie on an odd place.
+    const auto padding = [&](qsizetype at) { return evenAt >= 0 && ((at + evenAt) & 1) ? 1 : 0; };
     const qsizetype next = qsizetype(m_blocks.size()) * BlockSize;
-    if (bytes > BlockSize) {
-        // A block of its own; the spanned its offsets run into stay empty.
-        const qsizetype spanned = (bytes + BlockSize - 1) / BlockSize;
+    if (padding(0) + bytes > BlockSize) {
+        // A block of its own; the block numbers its offsets run into stay empty.
+        const qsizetype pad = padding(0);
+        const qsizetype spanned = (pad + bytes + BlockSize - 1) / BlockSize;
         if (next + spanned * BlockSize > qsizetype(0x80000000))
             qFatal("PackedTexts: more than 2 GB of texts");
-        m_blocks.append(QByteArray(bytes, Qt::Uninitialized));
+        m_blocks.append(QByteArray(pad + bytes, Qt::Uninitialized));
         for (qsizetype i = 1; i < spanned; ++i)
             m_blocks.append(QByteArray());
         m_fill = BlockSize;
-        offset = quint32(next);
-        return m_blocks[m_blocks.size() - spanned].data();
+        m_used += pad + bytes;
+        offset = quint32(next + pad);
+        return m_blocks[m_blocks.size() - spanned].data() + pad;
     }
-    if (m_fill + bytes > BlockSize) {
+    if (m_fill + padding(m_fill) + bytes > BlockSize) {
         if (next + BlockSize > qsizetype(0x80000000))
             qFatal("PackedTexts: more than 2 GB of texts");
         m_blocks.append(QByteArray(BlockSize, Qt::Uninitialized));
         m_fill = 0;
     }
-    offset = quint32((qsizetype(m_blocks.size()) - 1) * BlockSize + m_fill);
-    char* p = m_blocks.last().data() + m_fill;
-    m_fill += bytes;
-    return p;
+    const qsizetype at = m_fill + padding(m_fill);
+    offset = quint32((qsizetype(m_blocks.size()) - 1) * BlockSize + at);
+    m_used += at + bytes - m_fill;
+    m_fill = at + bytes;
+    return m_blocks.last().data() + at;
 }
 
 void PackedTexts::clear() {
@@ -141,7 +158,7 @@ PackedTexts::Place PackedTexts::place(quint32 offset) const {
     }
     at.length = qsizetype(head >> 1);
     at.wide = head & 1;
-    at.chars = at.wide ? alignedForUnits(p) : p;
+    at.chars = p;
     return at;
 }
 

@@ -56,7 +56,9 @@ private:
         bool wide = false;           // UTF-16 code units, else one byte per character
     };
     Place place(quint32 offset) const;
-    char* room(qsizetype bytes, quint32& offset);
+    // Room for a text of this many bytes; evenAt >= 0 asks that the byte evenAt bytes into it lie
+    // on an even address.
+    char* room(qsizetype bytes, qsizetype evenAt, quint32& offset);
 
     static constexpr int BlockBits = 16;
     static constexpr qsizetype BlockSize = qsizetype(1) << BlockBits;

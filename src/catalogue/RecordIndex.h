@@ -2,9 +2,10 @@
 
 // An open-addressing hash table of record numbers, for the indexes that find a record by a text
 // the record itself holds. It keeps no keys: a probe asks its owner whether the record in a slot
-// has the key looked for, and growing or erasing asks for the hash of a stored record. So an
-// index costs about 6 bytes per record (4-byte slots, at most 70% full) instead of a key copy
-// and a hash node per record.
+// has the key looked for, and growing or erasing asks for the hash of a stored record. Beside
+// each slot one byte of its record's hash, in the same group of eight slots, lets a probe pass
+// most other records without reading their texts. So an index costs about 7 to 9 bytes per
+// record (5 bytes a slot, at most 70% full) instead of a key copy and a hash node per record.
 //
 // Linear probing; a slot's home is the hash scaled to the table size, so any size will do and
 // the table grows by half when full. Erasing shifts the rest of the run back, leaving no
@@ -12,6 +13,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -23,20 +25,22 @@ public:
 
     qsizetype size() const { return m_size; }
     void clear() {
-        m_slots = {};
+        m_groups = {};
+        m_capacity = 0;
         m_size = 0;
     }
 
     // The slot of the first record in the probe run of this hash for which matches (record) is
     // true, or -1.
     template <typename Matches> qsizetype find(std::size_t hash, Matches&& matches) const {
-        if (m_slots.empty())
+        if (m_capacity == 0)
             return -1;
+        const quint8 t = tag(hash);
         for (qsizetype s = home(hash);; s = next(s)) {
-            const quint32 record = m_slots[size_t(s)];
+            const quint32 record = recordAt(s);
             if (record == None)
                 return -1;
-            if (matches(record))
+            if (tagAt(s) == t && matches(record))
                 return s;
         }
     }
@@ -44,22 +48,24 @@ public:
     // None: where several records share a key, the first of them in list order.
     template <typename Matches> quint32 lowest(std::size_t hash, Matches&& matches) const {
         quint32 best = None;
-        if (m_slots.empty())
+        if (m_capacity == 0)
             return best;
-        for (qsizetype s = home(hash); m_slots[size_t(s)] != None; s = next(s)) {
-            const quint32 record = m_slots[size_t(s)];
-            if (record < best && matches(record))
+        const quint8 t = tag(hash);
+        for (qsizetype s = home(hash); recordAt(s) != None; s = next(s)) {
+            const quint32 record = recordAt(s);
+            if (record < best && tagAt(s) == t && matches(record))
                 best = record;
         }
         return best;
     }
-    quint32 at(qsizetype slot) const { return m_slots[size_t(slot)]; }
-    void replace(qsizetype slot, quint32 record) { m_slots[size_t(slot)] = record; }
+    quint32 at(qsizetype slot) const { return recordAt(slot); }
+    // Puts another record with the same key in a slot.
+    void replace(qsizetype slot, quint32 record) { recordAt(slot) = record; }
 
     // Adds a record whose key the table does not hold yet. hashOf (record) gives the hash of a
     // stored record when the table grows.
     template <typename HashOf> void insert(std::size_t hash, quint32 record, HashOf&& hashOf) {
-        if ((m_size + 1) * 10 > qsizetype(m_slots.size()) * 7)
+        if ((m_size + 1) * 10 > m_capacity * 7)
             grow(qMax<qsizetype>(16, (m_size + 1) * 3 / 2 * 10 / 7), hashOf);
         place(hash, record);
         ++m_size;
@@ -69,7 +75,7 @@ public:
     template <typename HashOf> void erase(qsizetype slot, HashOf&& hashOf) {
         qsizetype hole = slot;
         for (qsizetype s = next(slot);; s = next(s)) {
-            const quint32 record = m_slots[size_t(s)];
+            const quint32 record = recordAt(s);
             if (record == None)
                 break;
             // A record stays where it is when its home lies cyclically after the hole and no
@@ -78,40 +84,63 @@ public:
             const bool stays = hole <= s ? (hole < h && h <= s) : (hole < h || h <= s);
             if (stays)
                 continue;
-            m_slots[size_t(hole)] = record;
+            recordAt(hole) = record;
+            tagAt(hole) = tagAt(s);
             hole = s;
         }
-        m_slots[size_t(hole)] = None;
+        recordAt(hole) = None;
         --m_size;
     }
 
     // Makes room for this many records without growing again.
     template <typename HashOf> void reserve(qsizetype records, HashOf&& hashOf) {
         const qsizetype wanted = records * 10 / 7 + 1;
-        if (wanted > qsizetype(m_slots.size()))
+        if (wanted > m_capacity)
             grow(wanted, hashOf);
     }
 
 private:
     qsizetype home(std::size_t hash) const {
-        return qsizetype((quint64(quint32(quint64(hash) >> 32)) * quint64(m_slots.size())) >> 32);
+        return qsizetype((quint64(quint32(quint64(hash) >> 32)) * quint64(m_capacity)) >> 32);
     }
-    qsizetype next(qsizetype s) const { return s + 1 == qsizetype(m_slots.size()) ? 0 : s + 1; }
+    static quint8 tag(std::size_t hash) { return quint8(hash); } // the home takes the high bits
+    qsizetype next(qsizetype s) const { return s + 1 == m_capacity ? 0 : s + 1; }
     void place(std::size_t hash, quint32 record) {
         qsizetype s = home(hash);
-        while (m_slots[size_t(s)] != None)
+        while (recordAt(s) != None)
             s = next(s);
-        m_slots[size_t(s)] = record;
+        recordAt(s) = record;
+        tagAt(s) = tag(hash);
     }
     template <typename HashOf> void grow(qsizetype count, HashOf&& hashOf) {
-        std::vector<quint32> old(size_t(count), None);
-        old.swap(m_slots);
-        for (quint32 record : old)
-            if (record != None)
-                place(hashOf(record), record);
+        // The records are hashed again in their own order, so that their texts are read one
+        // after another rather than all over the memory.
+        std::vector<quint32> records;
+        records.reserve(size_t(m_size));
+        for (const Group& g : m_groups)
+            for (quint32 record : g.records)
+                if (record != None)
+                    records.push_back(record);
+        std::sort(records.begin(), records.end());
+        m_groups.assign(size_t((count + GroupSize - 1) / GroupSize), Group{});
+        m_capacity = qsizetype(m_groups.size()) * GroupSize;
+        for (quint32 record : records)
+            place(hashOf(record), record);
     }
 
-    std::vector<quint32> m_slots;
+    // Slots in groups of eight, their tags first, so that a probe reads one place.
+    static constexpr int GroupSize = 8;
+    struct Group {
+        quint8 tags[GroupSize] = {};
+        quint32 records[GroupSize] = {None, None, None, None, None, None, None, None};
+    };
+    quint32& recordAt(qsizetype s) { return m_groups[size_t(s / GroupSize)].records[s % GroupSize]; }
+    quint32 recordAt(qsizetype s) const { return m_groups[size_t(s / GroupSize)].records[s % GroupSize]; }
+    quint8& tagAt(qsizetype s) { return m_groups[size_t(s / GroupSize)].tags[s % GroupSize]; }
+    quint8 tagAt(qsizetype s) const { return m_groups[size_t(s / GroupSize)].tags[s % GroupSize]; }
+
+    std::vector<Group> m_groups;
+    qsizetype m_capacity = 0;
     qsizetype m_size = 0;
 };
 

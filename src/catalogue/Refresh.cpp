@@ -9,11 +9,19 @@
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
 #include "catalogue/Separators.h"
+#include "catalogue/TitleReadAhead.h"
 #include "catalogue/TitleReader.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <span>
+#include <vector>
 
 namespace catalogue {
 
@@ -31,14 +39,101 @@ QString trimBlanks(QStringView text) {
     return text.mid(start, end - start).toString();
 }
 
-// Catalogue rows by file serial.
-QHash<qint32, QList<int>> rowsBySerial(const Catalogue& catalogue) {
-    QHash<qint32, QList<int>> rows;
-    const int count = catalogue.rowCount();
-    for (int r = 0; r < count && r < catalogue.fileSerials.size(); ++r)
-        rows[catalogue.fileSerials.at(r)].append(r);
-    return rows;
+// A scan list path without the leading "\" of a file directly in the view folder: the form
+// the title cache keys its records by.
+QString relativePath(const QString& stored) {
+    return stored.startsWith(u'\\') ? stored.mid(1) : stored;
 }
+
+// Whether the title cache holds each file of the scan list, by scan index, and the scan index
+// of each serial in a table (the serials of a walk are dense). Found in one pass in the order
+// of the scan list; the scan list's own index answers once the list changed size.
+class ScanKnown {
+public:
+    ScanKnown(const ScanList& scan, const TitleCache& titles) : m_held(size_t(scan.size()), false) {
+        const int count = scan.size();
+        qint32 top = -1;
+        for (int i = 0; i < count; ++i)
+            top = std::max(top, scan.serialAt(i));
+        if (top >= 0 && top < 4 * qint64(count) + 1024) {
+            m_indexOfSerial.assign(size_t(top) + 1, -1);
+            for (int i = 0; i < count; ++i) {
+                const qint32 serial = scan.serialAt(i);
+                if (serial >= 0 && m_indexOfSerial[size_t(serial)] < 0)
+                    m_indexOfSerial[size_t(serial)] = i; // the first record of a serial counts
+            }
+        }
+        for (int i = 0; i < count; ++i)
+            m_held[size_t(i)] = titles.contains(relativePath(scan.pathAt(i)));
+    }
+    // The scan index of the file with this serial, or -1.
+    int indexOfSerial(const ScanList& scan, qint32 serial) const {
+        if (size_t(scan.size()) != m_held.size() || m_indexOfSerial.empty())
+            return scan.indexOfSerial(serial);
+        return serial >= 0 && size_t(serial) < m_indexOfSerial.size() ? m_indexOfSerial[size_t(serial)] : -1;
+    }
+    bool holds(int file) const { return size_t(file) < m_held.size() && m_held[size_t(file)]; }
+    void setHeld(int file) {
+        if (size_t(file) < m_held.size())
+            m_held[size_t(file)] = true;
+    }
+
+private:
+    std::vector<int> m_indexOfSerial; // -1: no file
+    std::vector<bool> m_held;
+};
+
+// The cache index records whose path is that of a scan list file without an address, in index
+// order. Only such a file can be given an address: a lookup in a table of their paths turns
+// most records away. The lookups run on a few threads, each reading its share of the cache
+// index and the table, and nothing else.
+std::vector<int> recordsOfUntiedFiles(const CacheIndexList& index, const ScanList& scan) {
+    QSet<QString> untiedPaths;
+    for (int i = 0; i < scan.size(); ++i) {
+        if (scan.urlNumberAt(i) == 0)
+            untiedPaths.insert(scan.pathAt(i).toLower());
+    }
+    const QSet<QString>& untied = untiedPaths;
+    const int count = index.size();
+    const int parts = std::clamp(count / 4096, 1, TitleReadThreads);
+    const int share = (count + parts - 1) / parts;
+    std::vector<std::vector<int>> found(static_cast<size_t>(parts));
+    util::runInParallel(parts, parts, [&](qsizetype part) {
+        const int end = std::min(count, int(part + 1) * share);
+        for (int i = int(part) * share; i < end; ++i) {
+            if (untied.contains(index.pathAt(i).toLower()))
+                found[size_t(part)].push_back(i);
+        }
+    });
+    std::vector<int> records;
+    for (const std::vector<int>& part : found)
+        records.insert(records.end(), part.begin(), part.end());
+    return records;
+}
+
+// The catalogue rows of each file serial: (serial, row) pairs in order, found by a binary
+// search. Costs 8 bytes a row and one sort.
+class RowsBySerial {
+public:
+    explicit RowsBySerial(const Catalogue& catalogue) {
+        const int count = std::min<int>(catalogue.rowCount(), int(catalogue.fileSerials.size()));
+        m_pairs.reserve(size_t(count));
+        for (int r = 0; r < count; ++r)
+            m_pairs.emplace_back(catalogue.fileSerials.at(r), r);
+        std::sort(m_pairs.begin(), m_pairs.end());
+    }
+    std::span<const std::pair<qint32, int>> rowsOf(qint32 serial) const {
+        const auto [first, last] = std::equal_range(m_pairs.begin(), m_pairs.end(), serial, BySerial{});
+        return {first, last};
+    }
+
+private:
+    struct BySerial {
+        bool operator()(const std::pair<qint32, int>& p, qint32 s) const { return p.first < s; }
+        bool operator()(qint32 s, const std::pair<qint32, int>& p) const { return s < p.first; }
+    };
+    std::vector<std::pair<qint32, int>> m_pairs;
+};
 
 } // namespace
 
@@ -116,19 +211,28 @@ void Refresh::requestDailySearchStop() {
 }
 
 void Refresh::yieldToEvents() {
-    // Writing the pending row changes costs a pass over the row text, so the gap between two
-    // yields is kept at least five times that cost: the passes stay a fifth of the work
-    // however large the catalogue is.
-    const qint64 gap = std::max<qint64>(m_state.yieldIntervalMs, 5 * m_lastFlushMs);
-    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < gap)
+    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < m_state.yieldIntervalMs)
         return;
-    // Whatever runs meanwhile sees the catalogue with every change made so far.
+    // The rows the daily search changed go into the row text and the window in one batch at its
+    // end. Before that they go in whenever the user is about to start a command (which then sees
+    // every change made so far), and every RowFlushIntervalMs so a long search shows its
+    // progress; a pass over the row text costs its size, so the passes stay a fifth of the work
+    // however large the catalogue is.
+    const qint64 gap = std::max<qint64>(RowFlushIntervalMs, 5 * m_lastFlushMs);
+    if (!m_pendingRows.isEmpty() && m_sinceFlush.isValid() && m_sinceFlush.elapsed() >= gap)
+        timedFlush();
+    m_ui.letEventsRun([this] { timedFlush(); });
+    m_sinceYield.start();
+}
+
+void Refresh::timedFlush() {
+    if (m_pendingRows.isEmpty())
+        return;
     QElapsedTimer flush;
     flush.start();
     flushRowChanges();
     m_lastFlushMs = flush.elapsed();
-    m_ui.processEvents();
-    m_sinceYield.start();
+    m_sinceFlush.start();
 }
 
 void Refresh::flushRowChanges() {
@@ -136,9 +240,7 @@ void Refresh::flushRowChanges() {
         return;
     replaceTitlesAndAddresses(m_texts.catalogue, m_pendingRows);
     m_texts.catalogue.changed = true;
-    QList<int> rows = m_pendingRows.keys();
-    std::sort(rows.begin(), rows.end());
-    m_pendingRows.clear();
+    const QHash<int, std::pair<QString, QString>> rows = std::exchange(m_pendingRows, {});
     m_ui.catalogueRowsChanged(rows);
 }
 
@@ -320,28 +422,34 @@ void Refresh::BuildTitleCache() {
     m_busy.busy = true;
     bool failed = false;
     try {
-        // The rows' files and titles, taken before any window message can change the catalogue.
-        QList<std::pair<qint32, QString>> rows;
-        {
-            const QList<RowCells> cells = splitRows(m_texts.catalogue.rowText);
-            const int count = std::min<int>(int(cells.size()), int(m_texts.catalogue.fileSerials.size()));
-            rows.reserve(count);
-            for (int r = 0; r < count; ++r) {
-                if (cells.at(r).hasCellSeparator)
-                    rows.append({m_texts.catalogue.fileSerials.at(r), trimBlanks(cells.at(r).title)});
-            }
-        }
-        const int generation = m_state.catalogueGeneration;
+        // The catalogue as it stands now, shared: window messages that change the catalogue
+        // meanwhile leave this copy as it is.
+        const QString rowText = m_texts.catalogue.rowText;
+        const QList<qint32> serials = m_texts.catalogue.fileSerials;
+        const ScanList& scan = m_texts.scan.scanList;
         TitleCache& titles = m_texts.titleCache;
-        for (const auto& [serial, title] : rows) {
-            const QString path = m_texts.scan.scanList.relativePathOfSerial(serial);
+        // Whether the title cache holds each file: one lookup per file in the order of the scan
+        // list, where rows name their files in an order of their own (and some files twice).
+        ScanKnown known(scan, titles);
+        const int generation = m_state.catalogueGeneration;
+        int row = 0;
+        forEachRow(rowText, [&](const RowCells& cells) {
+            const int r = row++;
+            if (!cells.hasCellSeparator || r >= serials.size())
+                return true;
+            const int file = known.indexOfSerial(scan, serials.at(r));
+            if (file < 0 || known.holds(file))
+                return true;
+            const QString path = relativePath(scan.pathAt(file));
+            known.setHeld(file);
+            // Window messages may have given the file its record meanwhile.
             if (path.isEmpty() || titles.contains(path))
-                continue;
-            titles.append(path, title);
+                return true;
+            titles.append(path, trimBlanks(cells.title));
             yieldToEvents();
-            if (m_state.catalogueGeneration != generation)
-                break; // another catalogue took this one's place meanwhile
-        }
+            // Another catalogue took this one's place meanwhile.
+            return m_state.catalogueGeneration == generation;
+        });
         const QString titleFolder =
             m_state.titleCacheFolder.isEmpty() ? m_folders.viewFolder : m_state.titleCacheFolder;
         failed = !saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
@@ -383,24 +491,78 @@ void Refresh::RefreshCommand() {
     m_ui.setRefreshMenusEnabled(true);
 }
 
+std::optional<std::vector<Refresh::NewAddress>> Refresh::recordsWithNewAddress() {
+    const CacheIndexList& index = m_texts.scan.cacheIndex;
+    const ScanList& scan = m_texts.scan.scanList;
+    std::vector<NewAddress> found;
+    std::vector<bool> taken(size_t(scan.size()), false);
+    for (int i : recordsOfUntiedFiles(index, scan)) {
+        yieldToEvents();
+        if (m_state.dailySearchStopRequest)
+            return std::nullopt;
+        const QString& address = index.addressAt(i);
+        if (!address.contains(u'?') && m_texts.urlList.indexOfAddress(address) < 0) {
+            // The file of the record is the first of the scan list with its path.
+            const int file = scan.indexOfPath(index.pathAt(i));
+            if (file >= 0 && scan.urlNumberAt(file) == 0) {
+                found.push_back({i, file});
+                // A file named by several records is read once: the first record ties it.
+                if (!taken[size_t(file)]) {
+                    taken[size_t(file)] = true;
+                    found.back().firstOfFile = true;
+                }
+            }
+        }
+    }
+    return found;
+}
+
 void Refresh::DailySearch() {
     m_state.dailySearchRunning = true;
     m_state.dailySearchStopRequest = false;
+    m_sinceFlush.start();
     bool catalogueChanged = false;
     bool urlsChanged = false;
-    int generation = m_state.catalogueGeneration;
-    QHash<qint32, QList<int>> serialRows = rowsBySerial(m_texts.catalogue);
 
-    for (int i = 0; i < m_texts.scan.cacheIndex.size(); ++i) {
+    // The search reads the title of nearly every file it looks at: the records that may give a
+    // file its address are found first, without reading anything, and their files' titles are
+    // read ahead on a few threads in the order the search takes them.
+    const std::optional<std::vector<NewAddress>> records = recordsWithNewAddress();
+    if (!records) {
+        flushRowChanges();
+        return;
+    }
+    {
+        QStringList paths;
+        for (const NewAddress& r : *records) {
+            if (!r.firstOfFile)
+                continue;
+            paths.append(relativePath(m_texts.scan.scanList.pathAt(r.file)));
+        }
+        if (!paths.isEmpty())
+            m_texts.titleCache.setReadAhead(
+                std::make_shared<TitleReadAhead>(m_folders, std::move(paths), TitleReadThreads));
+    }
+    struct ReadAheadScope {
+        TitleCache& titles;
+        ~ReadAheadScope() { titles.clearReadAhead(); }
+    } readAhead{m_texts.titleCache};
+
+    int generation = m_state.catalogueGeneration;
+    RowsBySerial serialRows(m_texts.catalogue);
+    for (const NewAddress& candidate : *records) {
         if (m_state.dailySearchStopRequest) {
             flushRowChanges();
             return;
         }
         if (m_state.catalogueGeneration != generation) {
             generation = m_state.catalogueGeneration;
-            serialRows = rowsBySerial(m_texts.catalogue);
+            serialRows = RowsBySerial(m_texts.catalogue);
         }
-        const CacheIndexRecord record = m_texts.scan.cacheIndex.at(i);
+        // Window messages ran since the first pass: what the record asks is checked again.
+        if (candidate.record >= m_texts.scan.cacheIndex.size())
+            continue;
+        const CacheIndexRecord record = m_texts.scan.cacheIndex.at(candidate.record);
         UrlList& urls = m_texts.urlList;
         if (!record.address.contains(u'?') && urls.indexOfAddress(record.address) < 0) {
             // The file of the index entry, by its whole relative path.
@@ -418,13 +580,11 @@ void Refresh::DailySearch() {
                             address = extended;
                     }
                     const int added = urls.append(title, address, u'1');
-                    scan.setUrlNumber(file, urls.at(added).number);
+                    scan.setUrlNumber(file, urls.number(added));
                     m_texts.scan.changed = true;
                     urlsChanged = true;
-                    const auto rows = serialRows.constFind(scan.serialAt(file));
-                    if (rows != serialRows.cend()) {
-                        for (int r : *rows)
-                            m_pendingRows.insert(r, {title, address});
+                    for (const auto& [serial, row] : serialRows.rowsOf(scan.serialAt(file))) {
+                        m_pendingRows.insert(row, {title, address});
                         catalogueChanged = true;
                     }
                 }

@@ -19,7 +19,9 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace settings {
 class SettingsStore;
@@ -75,12 +77,25 @@ public:
     void requestDailySearchStop();
 
 private:
+    // A cache index record that may give its file an address: the record, the file's index in
+    // the scan list, and whether it is the first such record of that file.
+    struct NewAddress {
+        int record = 0;
+        int file = 0;
+        bool firstOfFile = false;
+    };
+    // The records of the cache index whose address is new and whose file has no address yet, in
+    // index order; nothing when a stop was requested meanwhile.
+    std::optional<std::vector<NewAddress>> recordsWithNewAddress();
     QHash<QString, QChar> marksOfReplacedForm();
     void applyMarks(const QHash<QString, QChar>& marks);
     bool assembleOrClear();
     void loadCatalogueOrAssemble();
     void yieldToEvents();
+    // Writes the pending row changes into the row text and the window.
     void flushRowChanges();
+    // The same, timing the pass for the next gap between two.
+    void timedFlush();
     // Writes the URL list file, then the settings that describe what it holds.
     bool saveUrlList();
     // Puts marks taken from an earlier catalogue on the rows of the current one.
@@ -94,7 +109,10 @@ private:
     BusyFlags m_busy;
     RefreshState m_state;
     Assembly m_assembly;
+    // The daily search's row changes reach the window at least this often while it runs.
+    static constexpr qint64 RowFlushIntervalMs = 2000;
     QElapsedTimer m_sinceYield;
+    QElapsedTimer m_sinceFlush;
     qint64 m_lastFlushMs = 0;
     // Title and address changes of the daily search not yet written into the row text.
     QHash<int, std::pair<QString, QString>> m_pendingRows;

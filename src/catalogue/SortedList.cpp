@@ -36,7 +36,8 @@ void SortedList::keyAhead() {
 }
 
 void SortedList::clear() {
-    m_entries.clear();
+    // Gives the memory back too: the list is emptied after each use and kept for the next.
+    m_entries = {};
     m_keysAhead.clear();
     m_keyedUpTo = 0;
     m_sorted = true;

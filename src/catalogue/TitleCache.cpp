@@ -1,6 +1,5 @@
 #include "catalogue/TitleCache.h"
 
-#include "catalogue/FirstIndex.h"
 #include "catalogue/OldFormRepair.h"
 #include "catalogue/Separators.h"
 #include "catalogue/TitleReadAhead.h"
@@ -9,40 +8,78 @@ namespace catalogue {
 
 using namespace sep;
 
+qsizetype TitleCache::slotOf(QStringView path) const {
+    return m_byPath.find(PackedTexts::hashOfCaseBlind(path),
+                         [&](quint32 record) { return m_texts.equalsCaseBlind(m_records[record].path, path); });
+}
+
 std::optional<QString> TitleCache::cachedTitle(const QString& path) const {
-    const int index = m_byPath.value(path.toLower(), -1);
-    if (index < 0)
+    const qsizetype slot = slotOf(path);
+    if (slot < 0)
         return std::nullopt;
-    return m_records.at(index).title;
+    return m_texts.text(m_records[m_byPath.at(slot)].title);
+}
+
+void TitleCache::addRecord(QStringView path, QStringView title) {
+    const quint32 record = quint32(m_records.size());
+    m_records.push_back(Record{m_texts.add(path), m_texts.add(title)});
+    ++m_live;
+    const std::size_t hash = PackedTexts::hashOfCaseBlind(path);
+    const qsizetype slot =
+        m_byPath.find(hash, [&](quint32 other) { return m_texts.equalsCaseBlind(m_records[other].path, path); });
+    if (slot >= 0)
+        m_repeatedPaths = true; // lookups keep finding the first
+    else
+        m_byPath.insert(hash, record, [&](quint32 r) { return hashOfRecord(r); });
 }
 
 void TitleCache::append(const QString& path, const QString& title) {
-    insertFirst(m_byPath, path.toLower(), int(m_records.size()));
-    m_records.append(Record{path, title, true});
-    ++m_live;
+    addRecord(path, title);
 }
 
 void TitleCache::setTitle(const QString& path, const QString& title) {
-    const int index = m_byPath.value(path.toLower(), -1);
-    if (index < 0)
+    const qsizetype slot = slotOf(path);
+    if (slot < 0) {
         append(path, title);
-    else
-        m_records[index].title = title;
+        return;
+    }
+    Record& r = m_records[m_byPath.at(slot)];
+    m_replacedBytes += m_texts.storedSize(r.title);
+    r.title = m_texts.add(title);
+    dropReplacedTexts();
 }
 
 void TitleCache::remove(const QString& path) {
-    const int index = m_byPath.value(path.toLower(), -1);
-    if (index < 0)
+    const qsizetype slot = slotOf(path);
+    if (slot < 0)
         return;
-    m_records[index].live = false;
+    const quint32 index = m_byPath.at(slot);
     --m_live;
-    m_byPath.remove(path.toLower());
-    for (int i = index + 1; i < m_records.size(); ++i) {
-        if (m_records.at(i).live && m_records.at(i).path.compare(path, Qt::CaseInsensitive) == 0) {
-            m_byPath.insert(path.toLower(), i);
-            break;
+    if (m_repeatedPaths) {
+        for (quint32 i = index + 1; i < m_records.size(); ++i) {
+            if (m_records[i].path != Removed && m_texts.equalsCaseBlind(m_records[i].path, path)) {
+                m_byPath.replace(slot, i);
+                m_records[index].path = Removed;
+                return;
+            }
         }
     }
+    m_byPath.erase(slot, [&](quint32 r) { return hashOfRecord(r); });
+    m_records[index].path = Removed;
+}
+
+void TitleCache::dropReplacedTexts() {
+    if (m_replacedBytes < 65536 || m_replacedBytes * 2 < m_texts.bytesUsed())
+        return;
+    PackedTexts packed;
+    for (Record& r : m_records) {
+        if (r.path == Removed)
+            continue;
+        r.path = packed.add(m_texts.text(r.path));
+        r.title = packed.add(m_texts.text(r.title));
+    }
+    m_texts = std::move(packed);
+    m_replacedBytes = 0;
 }
 
 std::optional<QString> TitleCache::takeReadAhead(const QString& path) {
@@ -50,8 +87,11 @@ std::optional<QString> TitleCache::takeReadAhead(const QString& path) {
 }
 
 void TitleCache::clear() {
-    m_records.clear();
+    m_records = {};
+    m_texts.clear();
+    m_replacedBytes = 0;
     m_byPath.clear();
+    m_repeatedPaths = false;
     m_live = 0;
 }
 
@@ -59,8 +99,8 @@ QList<std::pair<QString, QString>> TitleCache::records() const {
     QList<std::pair<QString, QString>> out;
     out.reserve(m_live);
     for (const Record& r : m_records) {
-        if (r.live)
-            out.append({r.path, r.title});
+        if (r.path != Removed)
+            out.append({m_texts.text(r.path), m_texts.text(r.title)});
     }
     return out;
 }
@@ -68,16 +108,16 @@ QList<std::pair<QString, QString>> TitleCache::records() const {
 QString TitleCache::text() const {
     qsizetype length = 2;
     for (const Record& r : m_records)
-        length += r.live ? r.path.size() + r.title.size() + 2 : 0;
+        length += r.path != Removed ? m_texts.length(r.path) + m_texts.length(r.title) + 2 : 0;
     QString out;
     out.reserve(length);
     for (const Record& r : m_records) {
-        if (!r.live)
+        if (r.path == Removed)
             continue;
         out += CR;
-        out += r.path;
+        m_texts.appendTo(r.path, out);
         out += C2;
-        out += r.title;
+        m_texts.appendTo(r.title, out);
     }
     out += CR;
     out += NUL;
@@ -98,6 +138,9 @@ std::optional<TitleCache> TitleCache::fromText(const QString& stored) {
         replaceFirstTabAfterEachCr(text);
     blankCrsBeforeRecordSeparator(text);
     const QStringView all(text);
+    const qsizetype records = all.count(CR);
+    cache.m_records.reserve(size_t(records));
+    cache.m_byPath.reserve(records, [&](quint32 r) { return cache.hashOfRecord(r); });
     qsizetype start = 1;
     while (start <= all.size()) {
         qsizetype end = all.indexOf(CR, start);
@@ -106,7 +149,7 @@ std::optional<TitleCache> TitleCache::fromText(const QString& stored) {
         const QStringView record = all.mid(start, end - start);
         const qsizetype c2 = record.indexOf(C2);
         if (c2 >= 0)
-            cache.append(record.left(c2).toString(), record.mid(c2 + 1).toString());
+            cache.addRecord(record.left(c2), record.mid(c2 + 1));
         start = end + 1;
     }
     return cache;

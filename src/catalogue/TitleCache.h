@@ -6,15 +6,20 @@
 // directly in the view folder). A title that is exactly DEL marks a file the user deleted or
 // took off the list.
 //
-// Records are held in a list with a hash index from path to its first live record, so a
-// lookup costs O(1) and finds the record a search for CR + path + C2 would find.
+// Paths and titles are packed texts (see PackedTexts.h), a record is their two offsets, and an
+// open-addressing index of record numbers finds the first live record of a path without regard
+// to case, comparing with the stored path itself: a lookup costs O(1) and finds the record a
+// search for CR + path + C2 would find.
 
-#include <QHash>
+#include "catalogue/PackedTexts.h"
+#include "catalogue/RecordIndex.h"
+
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace catalogue {
 
@@ -26,7 +31,7 @@ public:
     int size() const { return m_live; }
     bool isEmpty() const { return m_live == 0; }
 
-    bool contains(const QString& path) const { return m_byPath.contains(path.toLower()); }
+    bool contains(const QString& path) const { return slotOf(path) >= 0; }
     // The cached title of a path as stored (DEL included), or nothing.
     std::optional<QString> cachedTitle(const QString& path) const;
     // Appends a record (even when one exists for the path; lookups keep finding the first).
@@ -56,13 +61,27 @@ public:
     void clearReadAhead() { m_readAhead.reset(); }
 
 private:
+    // A record taken off the list keeps its place with the path Removed, so record numbers stay.
+    static constexpr quint32 Removed = 0xFFFFFFFEu;
     struct Record {
-        QString path;
-        QString title;
-        bool live = true;
+        quint32 path = PackedTexts::Empty; // offsets in m_texts
+        quint32 title = PackedTexts::Empty;
     };
-    QList<Record> m_records;
-    QHash<QString, int> m_byPath; // lower-cased path: names keep their case, lookups do not
+
+    // The index slot of the path's first live record, or -1.
+    qsizetype slotOf(QStringView path) const;
+    std::size_t hashOfRecord(quint32 record) const { return m_texts.hashCaseBlind(m_records[record].path); }
+    void addRecord(QStringView path, QStringView title);
+    // Packs the texts anew once the replaced ones take more room than the rest.
+    void dropReplacedTexts();
+
+    std::vector<Record> m_records;
+    PackedTexts m_texts;
+    qsizetype m_replacedBytes = 0;
+    RecordIndex m_byPath; // the first live record of each path, without regard to case
+    // Whether a record was appended for a path that had one: only then can a later record take
+    // the place of a removed one.
+    bool m_repeatedPaths = false;
     int m_live = 0;
     bool m_changed = false;
     std::shared_ptr<TitleReadAhead> m_readAhead;

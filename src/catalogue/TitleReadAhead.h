@@ -22,6 +22,10 @@
 
 namespace catalogue {
 
+// Titles are read ahead on at most this many threads: enough to keep a disk busy, few enough
+// for a machine that does other work meanwhile.
+inline constexpr int TitleReadThreads = 4;
+
 class TitleReadAhead {
 public:
     // Starts reading the titles of `relativePaths` (relative paths without a leading "\") of

@@ -1,121 +1,196 @@
 #include "catalogue/UrlList.h"
 
-#include "catalogue/FirstIndex.h"
 #include "catalogue/RecordFields.h"
 #include "catalogue/Separators.h"
+
+#include <algorithm>
 
 namespace catalogue {
 
 using namespace sep;
 
-void UrlList::indexRecord(int index) {
-    const UrlRecord& r = m_records.at(index);
-    // A stale key's entry is replaced when the key is found again.
-    insertFirst(m_byAddress.first, r.address, index);
-    insertFirst(m_byTitle.first, r.title, index);
-    insertFirst(m_byNumber, r.number, index);
+UrlRecord UrlList::at(int index) const {
+    const Record& r = m_records[size_t(index)];
+    return UrlRecord{m_texts.text(r.title), m_texts.text(r.address), r.number, r.firstMark, r.secondMark, r.origin};
 }
 
-int UrlList::firstOf(TextIndex& index, const QString& key, QString UrlRecord::*field) const {
-    if (!index.stale.isEmpty() && index.stale.contains(key)) {
-        for (int i = 0; i < m_records.size() && !index.stale.isEmpty(); ++i) {
-            const QString& k = m_records.at(i).*field;
-            if (index.stale.remove(k))
-                index.first.insert(k, i);
-        }
-        index.stale.clear(); // keys no record holds any more
+QList<UrlRecord> UrlList::records() const {
+    QList<UrlRecord> out;
+    out.reserve(size());
+    for (int i = 0; i < size(); ++i)
+        out.append(at(i));
+    return out;
+}
+
+qsizetype UrlList::slotOf(const TextIndex& index, Field field, QStringView key) const {
+    return index.first.find(PackedTexts::hashOf(key),
+                            [&](quint32 record) { return m_texts.equals(m_records[record].*field, key); });
+}
+
+void UrlList::indexRecord(TextIndex& index, Field field, int record) {
+    // A key held by an earlier record keeps that record; a stale key's entry is put right when
+    // the key is found again.
+    const quint32 text = m_records[size_t(record)].*field;
+    const std::size_t hash = m_texts.hash(text);
+    const qsizetype slot = index.first.find(
+        hash, [&](quint32 other) { return m_texts.equals(m_records[other].*field, text); });
+    if (slot < 0)
+        index.first.insert(hash, quint32(record), [&](quint32 r) { return hashOfRecord(field, r); });
+    else if (index.first.at(slot) > quint32(record))
+        index.first.replace(slot, quint32(record));
+}
+
+void UrlList::findStaleKeys(TextIndex& index, Field field) const {
+    QSet<std::size_t> hashes;
+    for (const QString& key : std::as_const(index.stale))
+        hashes.insert(PackedTexts::hashOf(key));
+    for (int i = 0; i < size() && !index.stale.isEmpty(); ++i) {
+        const quint32 text = m_records[size_t(i)].*field;
+        const std::size_t hash = m_texts.hash(text);
+        if (!hashes.contains(hash))
+            continue;
+        const QString key = m_texts.text(text);
+        if (!index.stale.remove(key))
+            continue;
+        const qsizetype slot = slotOf(index, field, key);
+        if (slot < 0)
+            index.first.insert(hash, quint32(i), [&](quint32 r) { return hashOfRecord(field, r); });
+        else
+            index.first.replace(slot, quint32(i));
     }
-    return index.first.value(key, -1);
+    index.stale.clear(); // keys no record holds any more
 }
 
-void UrlList::changeKey(TextIndex& index, int record, const QString& old, const QString& key) {
+int UrlList::firstOf(TextIndex& index, const QString& key, Field field) const {
+    if (!index.stale.isEmpty() && index.stale.contains(key))
+        findStaleKeys(index, field);
+    const qsizetype slot = slotOf(index, field, key);
+    return slot < 0 ? -1 : int(index.first.at(slot));
+}
+
+int UrlList::indexOfNumber(qint32 number) const {
+    if (m_numbersAscend) {
+        const auto it = std::lower_bound(m_records.begin(), m_records.end(), number,
+                                         [](const Record& r, qint32 n) { return r.number < n; });
+        return it != m_records.end() && it->number == number ? int(it - m_records.begin()) : -1;
+    }
+    if (!m_byNumber) {
+        m_byNumber.emplace();
+        for (int i = 0; i < size(); ++i)
+            if (!m_byNumber->contains(m_records[size_t(i)].number))
+                m_byNumber->insert(m_records[size_t(i)].number, i);
+    }
+    return m_byNumber->value(number, -1);
+}
+
+void UrlList::changeText(TextIndex& index, Field field, int record, const QString& text) {
+    Record& r = m_records[size_t(record)];
     // The record was the first holder of its old key: the next holder is found when asked for.
-    const auto it = index.first.constFind(old);
-    if (it != index.first.cend() && it.value() == record) {
-        index.first.erase(it);
+    const QString old = m_texts.text(r.*field);
+    const qsizetype slot = slotOf(index, field, old);
+    if (slot >= 0 && index.first.at(slot) == quint32(record)) {
+        index.first.erase(slot, [&](quint32 other) { return hashOfRecord(field, other); });
         index.stale.insert(old);
     }
-    const auto current = index.first.constFind(key);
-    if (current == index.first.cend() || current.value() > record)
-        index.first.insert(key, record);
+    m_replacedBytes += m_texts.storedSize(r.*field);
+    r.*field = m_texts.add(text);
+    indexRecord(index, field, record);
+    dropReplacedTexts();
+}
+
+void UrlList::dropReplacedTexts() {
+    if (m_replacedBytes < 65536 || m_replacedBytes * 2 < m_texts.bytesUsed())
+        return;
+    PackedTexts packed;
+    for (Record& r : m_records) {
+        r.title = packed.add(m_texts.text(r.title));
+        r.address = packed.add(m_texts.text(r.address));
+    }
+    m_texts = std::move(packed);
+    m_replacedBytes = 0;
+}
+
+void UrlList::addRecord(QStringView title, QStringView address, qint32 number, QChar first, QChar second,
+                        QChar origin) {
+    if (!m_records.empty() && number <= m_records.back().number)
+        m_numbersAscend = false;
+    m_records.push_back(Record{m_texts.add(title), m_texts.add(address), number, first.unicode(), second.unicode(),
+                               origin.unicode()});
+    const int index = size() - 1;
+    indexRecord(m_byAddress, &Record::address, index);
+    indexRecord(m_byTitle, &Record::title, index);
+    if (m_byNumber && !m_byNumber->contains(number))
+        m_byNumber->insert(number, index);
 }
 
 int UrlList::append(const QString& title, const QString& address, QChar firstMark) {
-    UrlRecord r;
-    r.title = title;
-    r.address = address;
-    r.number = m_records.isEmpty() ? 1 : m_records.last().number + 1;
-    r.firstMark = firstMark;
-    r.secondMark = u'1';
-    r.origin = u' ';
-    appendRecord(r);
+    const qint32 number = m_records.empty() ? 1 : m_records.back().number + 1;
+    addRecord(title, address, number, firstMark, u'1', u' ');
     m_changed = true;
     return size() - 1;
 }
 
 void UrlList::appendRecord(const UrlRecord& record) {
-    m_records.append(record);
-    indexRecord(size() - 1);
+    addRecord(record.title, record.address, record.number, record.firstMark, record.secondMark, record.origin);
 }
 
 void UrlList::setTitle(int index, const QString& title) {
-    const QString old = m_records[index].title;
-    if (old == title)
+    if (m_texts.equals(m_records[size_t(index)].title, title))
         return;
-    m_records[index].title = title;
-    changeKey(m_byTitle, index, old, title);
+    changeText(m_byTitle, &Record::title, index, title);
     m_changed = true;
 }
 
 void UrlList::setAddress(int index, const QString& address) {
-    const QString old = m_records[index].address;
-    if (old == address)
+    if (m_texts.equals(m_records[size_t(index)].address, address))
         return;
-    m_records[index].address = address;
-    changeKey(m_byAddress, index, old, address);
+    changeText(m_byAddress, &Record::address, index, address);
     m_changed = true;
 }
 
 void UrlList::setMarks(int index, QChar firstMark, QChar secondMark) {
-    m_records[index].firstMark = firstMark;
-    m_records[index].secondMark = secondMark;
+    m_records[size_t(index)].firstMark = firstMark.unicode();
+    m_records[size_t(index)].secondMark = secondMark.unicode();
 }
 
 void UrlList::setOrigin(int index, QChar origin) {
-    m_records[index].origin = origin;
+    m_records[size_t(index)].origin = origin.unicode();
     m_changed = true;
 }
 
 void UrlList::resetMarks() {
-    for (UrlRecord& r : m_records) {
+    for (Record& r : m_records) {
         r.firstMark = u' ';
         r.secondMark = u' ';
     }
 }
 
 void UrlList::clear() {
-    m_records.clear();
+    m_records = {};
+    m_texts.clear();
+    m_replacedBytes = 0;
     m_byAddress = {};
     m_byTitle = {};
-    m_byNumber.clear();
+    m_numbersAscend = true;
+    m_byNumber.reset();
 }
 
 QString UrlList::text() const {
     qsizetype length = 2;
-    for (const UrlRecord& r : m_records)
-        length += r.title.size() + r.address.size() + 10;
+    for (const Record& r : m_records)
+        length += m_texts.length(r.title) + m_texts.length(r.address) + 10;
     QString out;
     out.reserve(length + 16);
-    for (const UrlRecord& r : m_records) {
+    for (const Record& r : m_records) {
         out += CR;
-        out += r.title;
+        m_texts.appendTo(r.title, out);
         out += C2;
-        out += r.address;
+        m_texts.appendTo(r.address, out);
         out += C8;
         out += recordNumberField(r.number);
-        out += r.firstMark;
-        out += r.secondMark;
-        out += r.origin;
+        out += QChar(r.firstMark);
+        out += QChar(r.secondMark);
+        out += QChar(r.origin);
     }
     out += CR;
     out += NUL;
@@ -132,6 +207,11 @@ std::optional<UrlList> UrlList::fromText(const QString& text) {
         return list;
     if (body.front() != CR || body.back() != CR)
         return std::nullopt;
+    const qsizetype records = body.count(CR) - 1;
+    list.m_records.reserve(size_t(records));
+    const auto hashOf = [&](Field field) { return [&list, field](quint32 r) { return list.hashOfRecord(field, r); }; };
+    list.m_byAddress.first.reserve(records, hashOf(&Record::address));
+    list.m_byTitle.first.reserve(records, hashOf(&Record::title));
     qsizetype start = 1; // just after the record's CR
     while (start < body.size()) {
         const qsizetype next = body.indexOf(CR, start);
@@ -144,14 +224,8 @@ std::optional<UrlList> UrlList::fromText(const QString& text) {
         const std::optional<qint32> number = parseRecordNumberField(tail.left(tail.size() - 3));
         if (!number)
             return std::nullopt;
-        UrlRecord r;
-        r.title = record.left(c2).toString();
-        r.address = record.mid(c2 + 1, c8 - c2 - 1).toString();
-        r.number = *number;
-        r.firstMark = tail[tail.size() - 3];
-        r.secondMark = tail[tail.size() - 2];
-        r.origin = tail[tail.size() - 1];
-        list.appendRecord(r);
+        list.addRecord(record.left(c2), record.mid(c2 + 1, c8 - c2 - 1), *number, tail[tail.size() - 3],
+                       tail[tail.size() - 2], tail[tail.size() - 1]);
         start = next + 1;
     }
     return list;

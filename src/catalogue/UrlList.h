@@ -6,10 +6,14 @@
 //     CR title C2 address C8 number first-mark second-mark origin
 //
 // with the number as Hex4 (wider when it outgrows four digits, see RecordFields.h); the text of
-// all records ends with CR NUL. In memory the records are held as a list with hash indexes
-// beside it, so the searches the catalogue repeats per record (C2 + address + C8, CR + title +
-// C2, a record number) cost O(1) and give the first record in list order, as a search of the
-// text would.
+// all records ends with CR NUL. In memory the titles and addresses are packed texts (see
+// PackedTexts.h) and the records a small fixed-size array beside them; open-addressing indexes
+// of record numbers serve the searches the catalogue repeats per record (C2 + address + C8,
+// CR + title + C2) in O(1), and give the first record in list order, as a search of the text
+// would. Record numbers ascend in list order, so a number is found by a binary search.
+
+#include "catalogue/PackedTexts.h"
+#include "catalogue/RecordIndex.h"
 
 #include <QChar>
 #include <QHash>
@@ -18,6 +22,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace catalogue {
 
@@ -33,14 +38,23 @@ struct UrlRecord {
 class UrlList {
 public:
     int size() const { return int(m_records.size()); }
-    bool isEmpty() const { return m_records.isEmpty(); }
-    const UrlRecord& at(int index) const { return m_records.at(index); }
-    const QList<UrlRecord>& records() const { return m_records; }
+    bool isEmpty() const { return m_records.empty(); }
+    // A copy of one record; the accessors below read one field without copying the others.
+    UrlRecord at(int index) const;
+    QList<UrlRecord> records() const;
+
+    QString title(int index) const { return m_texts.text(m_records[size_t(index)].title); }
+    QString address(int index) const { return m_texts.text(m_records[size_t(index)].address); }
+    qint32 number(int index) const { return m_records[size_t(index)].number; }
+    QChar firstMark(int index) const { return m_records[size_t(index)].firstMark; }
+    QChar secondMark(int index) const { return m_records[size_t(index)].secondMark; }
+    QChar origin(int index) const { return m_records[size_t(index)].origin; }
+    bool hasTitle(int index) const { return !m_texts.isEmpty(m_records[size_t(index)].title); }
 
     // First record with this address / title / number, or -1.
-    int indexOfAddress(const QString& address) const { return firstOf(m_byAddress, address, &UrlRecord::address); }
-    int indexOfTitle(const QString& title) const { return firstOf(m_byTitle, title, &UrlRecord::title); }
-    int indexOfNumber(qint32 number) const { return m_byNumber.value(number, -1); }
+    int indexOfAddress(const QString& address) const { return firstOf(m_byAddress, address, &Record::address); }
+    int indexOfTitle(const QString& title) const { return firstOf(m_byTitle, title, &Record::title); }
+    int indexOfNumber(qint32 number) const;
 
     // Appends a record numbered one above the last record (0001 for the first) with the second
     // mark "1" and a blank origin, and sets the unsaved-change flag. Returns its index.
@@ -66,22 +80,46 @@ public:
     void setChanged(bool changed) { m_changed = changed; }
 
 private:
-    // A text index and the keys whose first record is not known since a record holding the
-    // key changed: they are found again, all in one pass over the records, when one of them
-    // is looked up. So changing many records costs one pass, not one pass per change.
+    struct Record {
+        quint32 title = PackedTexts::Empty; // offsets in m_texts
+        quint32 address = PackedTexts::Empty;
+        qint32 number = 0;
+        char16_t firstMark = u' ';
+        char16_t secondMark = u' ';
+        char16_t origin = u' ';
+    };
+    using Field = quint32 Record::*;
+
+    // A text index holds the first record of each key, and the keys whose first record is not
+    // known since a record holding the key changed: they are found again, all in one pass over
+    // the records, when one of them is looked up. So changing many records costs one pass, not
+    // one pass per change.
     struct TextIndex {
-        QHash<QString, int> first;
+        RecordIndex first;
         QSet<QString> stale;
     };
 
-    void indexRecord(int index);
-    void changeKey(TextIndex& index, int record, const QString& old, const QString& key);
-    int firstOf(TextIndex& index, const QString& key, QString UrlRecord::*field) const;
+    void addRecord(QStringView title, QStringView address, qint32 number, QChar first, QChar second, QChar origin);
+    void indexRecord(TextIndex& index, Field field, int record);
+    qsizetype slotOf(const TextIndex& index, Field field, QStringView key) const;
+    void changeText(TextIndex& index, Field field, int record, const QString& text);
+    void findStaleKeys(TextIndex& index, Field field) const;
+    int firstOf(TextIndex& index, const QString& key, Field field) const;
+    std::size_t hashOfRecord(Field field, quint32 record) const {
+        return m_texts.hash(m_records[record].*field);
+    }
+    // Packs the texts anew once the replaced ones take more room than the rest.
+    void dropReplacedTexts();
 
-    QList<UrlRecord> m_records;
+    std::vector<Record> m_records;
+    PackedTexts m_texts;
+    qsizetype m_replacedBytes = 0;
     mutable TextIndex m_byAddress;
     mutable TextIndex m_byTitle;
-    QHash<qint32, int> m_byNumber;
+    // Numbers ascend as long as every record was appended one above the one before; a list read
+    // from a file that breaks the order is served by a hash of its numbers instead.
+    bool m_numbersAscend = true;
+    mutable std::optional<QHash<qint32, int>> m_byNumber;
     bool m_changed = false;
 };
 

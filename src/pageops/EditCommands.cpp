@@ -163,7 +163,7 @@ int findAddressRecord(const catalogue::UrlList& urls, const QString& address) {
         return exact;
     const QString lower = address.toLower();
     for (int i = 0; i < urls.size(); ++i) {
-        if (urls.at(i).address.toLower() == lower)
+        if (urls.address(i).toLower() == lower)
             return i;
     }
     return -1;
@@ -328,7 +328,7 @@ void EditCommands::ChangeTitle() {
         const QString lower = title.toLower();
         bool used = false;
         for (int i = 0; i < urls.size() && !used; ++i)
-            used = i != ownRecord && urls.at(i).title.toLower() == lower;
+            used = i != ownRecord && urls.title(i).toLower() == lower;
         if (used) {
             m_list.message(
                 QStringLiteral("このタイトルは他のホームページで既に使用されています。　別のタイトルをつけて下さい"));
@@ -475,7 +475,7 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
         for (bool taken = true; taken;) {
             taken = false;
             for (int i = 0; i < urls.size() && !taken; ++i)
-                taken = urls.at(i).title == title && urls.at(i).address.toLower() != oldLower;
+                taken = urls.title(i) == title && urls.address(i).toLower() != oldLower;
             if (taken)
                 title += u'-';
         }
@@ -483,7 +483,7 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
 
     if (!oldAddress.isEmpty()) {
         const int record = findAddressRecord(urls, oldAddress);
-        if (record >= 0 && urls.at(record).firstMark == u'1') {
+        if (record >= 0 && urls.firstMark(record) == u'1') {
             m_list.message(QStringLiteral("履歴の残っている ＵＲＬは変更できません"));
             return false;
         }
@@ -516,7 +516,7 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
     const QString prefix = dot >= 0 ? address.left(dot + 1) : address;
     int taken = -1;
     for (int i = 0; i < urls.size() && taken < 0; ++i) {
-        if (urls.at(i).address.toLower().startsWith(prefix))
+        if (urls.address(i).toLower().startsWith(prefix))
             taken = i;
     }
     if (taken >= 0) {
@@ -525,7 +525,7 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
                            QStringLiteral("別のＵＲＬを指定して下さい。"));
             return true;
         }
-        if (m_texts.scan.scanList.indexOfUrlNumber(urls.at(taken).number) >= 0) {
+        if (m_texts.scan.scanList.indexOfUrlNumber(urls.number(taken)) >= 0) {
             m_list.message(QStringLiteral("URL:") + address + QStringLiteral("は、既に使われています。") + LineBreak +
                            QStringLiteral("別のＵＲＬを指定して下さい。"));
             return true;
@@ -536,7 +536,7 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
     int record = oldAddress.isEmpty() ? -1 : findAddressRecord(urls, oldAddress);
     if (record >= 0) {
         urls.setAddress(record, address);
-        urls.setMarks(record, u' ', urls.at(record).secondMark);
+        urls.setMarks(record, u' ', urls.secondMark(record));
     } else {
         record = urls.append(title, address, u'0');
     }
@@ -547,7 +547,7 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
         catalogue::ScanList& scan = m_texts.scan.scanList;
         const int index = scan.indexOfSerial(m_texts.catalogue.fileSerials.at(entry));
         if (index >= 0) {
-            scan.setUrlNumber(index, urls.at(record).number);
+            scan.setUrlNumber(index, urls.number(record));
             m_texts.scan.changed = true;
         }
     }

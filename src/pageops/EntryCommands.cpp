@@ -89,7 +89,7 @@ void EntryCommands::AddAddress() {
             title = QStringLiteral("new-%1").arg(n, 3, 10, QChar(u'0'));
             bool used = false;
             for (int i = 0; i < urls.size() && !used; ++i)
-                used = urls.at(i).title == title;
+                used = urls.title(i) == title;
             if (!used)
                 break;
         }
@@ -115,8 +115,8 @@ void EntryCommands::AddAddress() {
     }
     if (known >= 0) {
         // A record no row shows any more: the new row takes its title and replaces it.
-        if (!urls.at(known).title.isEmpty())
-            title = urls.at(known).title;
+        if (urls.hasTitle(known))
+            title = urls.title(known);
         removeUrlRecord(urls, known);
     }
     const int record = urls.append(title, address, u'0');

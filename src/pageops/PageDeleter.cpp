@@ -583,14 +583,14 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
             for (int i = record; record >= 0 && removedUrls.contains(record);) {
                 record = -1;
                 for (++i; i < urls.size(); ++i) {
-                    if (!removedUrls.contains(i) && urls.at(i).address == address) {
+                    if (!removedUrls.contains(i) && urls.address(i) == address) {
                         record = i;
                         break;
                     }
                 }
             }
             if (record >= 0) {
-                if (urls.at(record).firstMark == u'1')
+                if (urls.firstMark(record) == u'1')
                     urls.setTitle(record, DelTitle);
                 else
                     removedUrls.insert(record);

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QTranslator>
 #include <QPalette>
@@ -246,6 +247,59 @@ void setClipboardImage(const QImage& image)
 void processPendingEvents()
 {
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+// Calls its function before every event through which the user can start a command.
+class UserInputWatch : public QObject {
+public:
+    explicit UserInputWatch(const std::function<void()>& beforeUserInput) : m_before(beforeUserInput) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            m_before();
+            break;
+        case QEvent::MouseMove:
+            // A drag moves the selection; a mere hover changes nothing.
+            if (static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
+                m_before();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const std::function<void()>& m_before;
+};
+
+}  // namespace
+
+void processPendingEvents(const std::function<void()>& beforeUserInput)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        beforeUserInput();
+        return;
+    }
+    UserInputWatch watch(beforeUserInput);
+    application->installEventFilter(&watch);
+    QCoreApplication::processEvents();
+    application->removeEventFilter(&watch);
 }
 
 bool shellOpen(const QString& target)

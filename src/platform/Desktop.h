@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -63,6 +65,9 @@ void setClipboardImage(const QImage& image);
 
 // Lets pending window messages run (cooperative yielding in long operations).
 void processPendingEvents();
+// The same, calling `beforeUserInput` before each key, mouse button, wheel or close event is
+// handled, so that work kept back for one batch is in place before a command can see it.
+void processPendingEvents(const std::function<void()>& beforeUserInput);
 
 // Hands a host path or an address to the desktop's open action. When QUILB_SHELL_LOG names a
 // file, the request is appended to it as one line instead, so tests never start a browser.

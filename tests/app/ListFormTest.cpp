@@ -469,9 +469,7 @@ private slots:
                 {last / 2, {"t", "m.jp/"}},
                 {last, {QString(), "www.last.example.jp/a/b/c/d.htm"}}};
             catalogue::replaceTitlesAndAddresses(c, changes);
-            QList<int> rows = changes.keys();
-            std::sort(rows.begin(), rows.end());
-            static_cast<catalogue::AssemblyUi&>(form).catalogueRowsChanged(rows);
+            static_cast<catalogue::AssemblyUi&>(form).catalogueRowsChanged(changes);
             QVERIFY2(listMatchesCatalogue(), sort);
             QVERIFY(g.RowStart[g.RowCount] > g.RowStart[g.RowCount - 1]);
         }

@@ -17,6 +17,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -44,11 +45,22 @@ public:
         if (onEvents)
             onEvents();
     }
+    // Window messages with user input among them, unless `userInput` is off.
+    void letEventsRun(const std::function<void()>& beforeUserInput) override {
+        if (userInput)
+            beforeUserInput();
+        processEvents();
+    }
     void setFolderControlsEnabled(bool enabled) override { folderControlsEnabled = enabled; }
     void showLoadedCatalogue(const Catalogue&) override { ++loadedShown; }
     void showAssembledCatalogue(const Catalogue&) override { ++assembledShown; }
     void setRowMark(int row, QChar state) override { marks.append({row, state}); }
-    void catalogueRowsChanged(const QList<int>& rows) override { changedRows += rows; }
+    void catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows) override {
+        QList<int> batch = rows.keys();
+        std::sort(batch.begin(), batch.end());
+        changedRows += batch;
+        changedBatches.append(batch);
+    }
     void deferredCloseDue() override { ++deferredCloses; }
 
     QStringList messages, errors, status;
@@ -56,7 +68,9 @@ public:
     bool folderControlsEnabled = true;
     QList<std::pair<int, QChar>> marks;
     QList<int> changedRows;
+    QList<QList<int>> changedBatches;
     std::function<void()> onEvents;
+    bool userInput = true;
 };
 
 struct CacheFixture {

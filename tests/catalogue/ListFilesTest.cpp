@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 
 using namespace catalogue;
 using catalogue::test::TestProgramFolder;
@@ -215,6 +216,57 @@ TEST(UrlListRecords, ManyEditsBeforeALookupStillFindTheFirstRecord) {
                 EXPECT_EQ(list.indexOfAddress(key), firstWith(key, &UrlRecord::address)) << qPrintable(key);
             }
     }
+}
+
+TEST(UrlListRecords, NumbersOutOfOrderAreStillFound) {
+    // A list file left with numbers out of order: each number finds its first record.
+    std::optional<UrlList> list =
+        UrlList::fromText(s(u"\ra\x02x\b0003   \rb\x02y\b0001   \rc\x02z\b0003   \rd\x02w\b0002   \r\0"));
+    ASSERT_TRUE(list);
+    struct Case {
+        qint32 number;
+        int record;
+    };
+    for (const Case& c : {Case{3, 0}, Case{1, 1}, Case{2, 3}, Case{4, -1}})
+        EXPECT_EQ(list->indexOfNumber(c.number), c.record) << c.number;
+    const int added = list->append(QStringLiteral("e"), QStringLiteral("v"), u' ');
+    EXPECT_EQ(list->number(added), 3);
+    EXPECT_EQ(list->indexOfNumber(3), 0);
+}
+
+// Random edits of titles and addresses, long enough that replaced texts are packed away many
+// times, against plain lists: every record and every first match agree with them.
+TEST(UrlListRecords, LongRunsOfEditsKeepRecordsAndFirstMatches) {
+    QStringList titles, addresses;
+    UrlList list;
+    for (int i = 0; i < 300; ++i) {
+        titles.append(QStringLiteral("ページ%1").arg(i % 40));
+        addresses.append(QStringLiteral("www.example.jp/%1.htm").arg(i % 60));
+        list.append(titles.last(), addresses.last(), u' ');
+    }
+    QRandomGenerator random(5);
+    for (int step = 0; step < 3000; ++step) {
+        const int record = int(random.bounded(300));
+        const int key = int(random.bounded(60));
+        if (random.bounded(2)) {
+            titles[record] = key % 2 ? QStringLiteral("題名%1").arg(key).repeated(10) : QString();
+            list.setTitle(record, titles[record]);
+        } else {
+            addresses[record] = QStringLiteral("www.example.jp/%1.htm").arg(key).repeated(5);
+            list.setAddress(record, addresses[record]);
+        }
+        const int probe = int(random.bounded(300));
+        ASSERT_EQ(list.indexOfTitle(titles[probe]), titles.indexOf(titles[probe])) << "step " << step;
+        ASSERT_EQ(list.indexOfAddress(addresses[probe]), addresses.indexOf(addresses[probe])) << "step " << step;
+    }
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(list.title(i), titles[i]);
+        EXPECT_EQ(list.address(i), addresses[i]);
+        EXPECT_EQ(list.number(i), i + 1);
+    }
+    const std::optional<UrlList> reread = UrlList::fromText(list.text());
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->text(), list.text());
 }
 
 TEST(ScanListRecords, TheFirstRecordTiedToANumberFollowsTies) {

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace catalogue;
 using catalogue::test::CacheFixture;
 
@@ -178,6 +180,73 @@ TEST(Refresh, TheDailySearchRunsOnceADayAndStopsOnRequest) {
     EXPECT_EQ(f.prog.settings.readText(settings::keys::LastAppend), QStringLiteral("1997/08/28"));
 }
 
+TEST(Refresh, TheDailySearchGivesEachFileTheFirstNewAddressAndShowsItsRowsInOneBatch) {
+    // Three files only the cache index knows: one named by two records, one first by an address
+    // with "?"; the window's messages hold no user input.
+    Flows f;
+    f.page(QStringLiteral("a.htm"), QStringLiteral("A"));
+    f.indexed(QStringLiteral("host/a.htm"), QStringLiteral("a.htm"));
+    f.visited(QStringLiteral("host/a.htm"), QStringLiteral("A"));
+    for (const char* name : {"n1", "n2", "n3"})
+        f.page(QString::fromLatin1(name) + QStringLiteral(".htm"), QStringLiteral("Title ") + QString::fromLatin1(name));
+    f.indexed(QStringLiteral("host/n1.htm"), QStringLiteral("n1.htm"));
+    f.indexed(QStringLiteral("host/n1-again.htm"), QStringLiteral("n1.htm"));
+    f.indexed(QStringLiteral("host/q?id=2"), QStringLiteral("n2.htm"));
+    f.indexed(QStringLiteral("host/n2.htm"), QStringLiteral("n2.htm"));
+    f.indexed(QStringLiteral("host/n3.htm"), QStringLiteral("n3.htm"));
+    f.writeIndexes();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    ASSERT_GE(f.rowOf(QString()), 0);
+    f.ui.userInput = false;
+    f.ui.changedBatches.clear();
+    f.refresh->dailySearchIfDue();
+
+    const QStringList expected = {QStringLiteral("Title n1|host/n1.htm|n1.htm"),
+                                  QStringLiteral("Title n2|host/n2.htm|n2.htm"),
+                                  QStringLiteral("Title n3|host/n3.htm|n3.htm")};
+    QList<int> changed;
+    for (const QString& row : expected) {
+        const int r = int(f.rows().indexOf(row));
+        EXPECT_GE(r, 0) << row.toStdString();
+        changed.append(r);
+    }
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(f.ui.changedBatches, QList<QList<int>>{changed});
+    for (const char* address : {"host/n1-again.htm", "host/q?id=2"})
+        EXPECT_LT(f.texts.urlList.indexOfAddress(QString::fromLatin1(address)), 0) << address;
+}
+
+TEST(Refresh, UserInputDuringTheDailySearchFindsEveryRowChangedSoFar) {
+    Flows f;
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("n%1.htm").arg(i);
+        f.page(name, QStringLiteral("Title %1").arg(i));
+        f.indexed(QStringLiteral("host/") + name, name);
+    }
+    f.writeIndexes();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    // At every run of window messages, each address the URL list gained is in the row text.
+    int checked = 0;
+    QStringList missing;
+    f.ui.onEvents = [&] {
+        if (!f.refresh->state().dailySearchRunning)
+            return;
+        for (int i = 0; i < 4; ++i) {
+            const QString address = QStringLiteral("host/n%1.htm").arg(i);
+            if (f.texts.urlList.indexOfAddress(address) < 0)
+                continue;
+            ++checked;
+            if (f.rowOf(address) < 0)
+                missing.append(address);
+        }
+    };
+    f.refresh->dailySearchIfDue();
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(missing, QStringList());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(f.rowOf(QStringLiteral("host/n%1.htm").arg(i)), 0) << i;
+}
+
 TEST(Refresh, TheAllAddressesModeReturnsToTheSameCatalogueAndWritesNoListFile) {
     Flows f;
     f.smallCache();
@@ -232,6 +301,35 @@ TEST(Refresh, ACloseDuringTheTitleCacheBuildIsDeferred) {
     // The build still wrote its lists.
     EXPECT_TRUE(loadTitleCacheFile(f.folders.programFolder, f.folders.viewFolder).has_value());
     EXPECT_TRUE(f.prog.hostFileExists(QStringLiteral("prog/URLLIST.DAT")));
+}
+
+TEST(Refresh, TheTitleCacheBuildEntersEachFileOnceInRowOrder) {
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    // c's row title has blanks around it; a second row of a.htm comes last; the cache knows b
+    // under its name in capitals.
+    Catalogue& c = f.texts.catalogue;
+    const int a = f.rowOf(QStringLiteral("host/a.htm"));
+    ASSERT_GE(a, 0);
+    c.rowText.replace(QString(sep::C8) + u'C' + sep::C2, QString(sep::C8) + QStringLiteral("  C  ") + sep::C2);
+    c.rowText.insert(c.rowText.indexOf(sep::NUL),
+                     sep::C8 + QStringLiteral("A twice") + sep::C2 + QStringLiteral("host/a2.htm") + sep::C2 +
+                         QStringLiteral("a.htm"));
+    const int last = c.rowCount() - 1;
+    if (c.fileSerials.size() <= last)
+        c.fileSerials.resize(last + 1);
+    c.fileSerials[last] = c.fileSerials.at(a);
+    f.texts.titleCache.clear();
+    f.texts.titleCache.append(QStringLiteral("CACHE1\\B.HTM"), QStringLiteral("Old B"));
+
+    f.refresh->BuildTitleCache();
+    const QList<std::pair<QString, QString>> expected = {
+        {QStringLiteral("CACHE1\\B.HTM"), QStringLiteral("Old B")},
+        {QStringLiteral("cache1\\a.htm"), QStringLiteral("A")},
+        {QStringLiteral("cache1\\c.htm"), QStringLiteral("C")},
+        {QStringLiteral("cache1\\new.htm"), QStringLiteral("New page")}};
+    EXPECT_EQ(f.texts.titleCache.records(), expected);
 }
 
 TEST(Refresh, OnlyANewBackupFolderRebuildsNothing) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 
 using namespace catalogue;
 using catalogue::test::TestProgramFolder;
@@ -109,6 +110,116 @@ TEST(Titles, ReadFromTheFileAndCached) {
     EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("cache1\\a.htm")), QString());
     EXPECT_FALSE(cache.contains(QStringLiteral("cache1\\a.htm")));
     EXPECT_EQ(TitleOf(folders, cache, QStringLiteral("cache1\\a.htm")), QStringLiteral("Changed"));
+}
+
+TEST(TitleCacheIndex, FindsTheFirstLiveRecordWithoutRegardToCase) {
+    struct Step {
+        char what; // +: append, =: set title, -: remove
+        const char* path;
+        const char* title;
+        const char* probe;      // looked up after the step
+        const char* expected;   // its cached title, nullptr for none
+    };
+    const Step steps[] = {
+        {'+', "cache1\\Index.htm", "first", "CACHE1\\INDEX.HTM", "first"},
+        {'+', "cache1\\index.HTM", "second", "cache1\\index.htm", "first"},
+        {'+', "\\\xc3\x89t\xc3\xa9.htm", "latin", "\\\xc3\xa9T\xc3\x89.HTM", "latin"},
+        {'+', "日本\\ページ.HTM", "japanese", "日本\\ページ.htm", "japanese"},
+        {'+', "ＡＢ.htm", "wide", "ａｂ.HTM", "wide"},
+        {'=', "CACHE1\\index.htm", "renamed", "cache1\\Index.htm", "renamed"},
+        {'-', "cache1\\INDEX.htm", "", "cache1\\index.htm", "second"},
+        {'-', "cache1\\index.htm", "", "cache1\\index.htm", nullptr},
+        {'=', "Cache1\\Index.htm", "\x7f", "cache1\\index.htm", "\x7f"},
+        {'-', "\\\xc3\xa9t\xc3\xa9.htm", "", "\\\xc3\x89T\xc3\x89.htm", nullptr},
+        {'-', "日本\\ぺーじ.htm", "", "日本\\ページ.htm", "japanese"},
+    };
+    TitleCache cache;
+    for (const Step& step : steps) {
+        const QString path = QString::fromUtf8(step.path);
+        if (step.what == '+')
+            cache.append(path, QString::fromUtf8(step.title));
+        else if (step.what == '=')
+            cache.setTitle(path, QString::fromUtf8(step.title));
+        else
+            cache.remove(path);
+        const std::optional<QString> found = cache.cachedTitle(QString::fromUtf8(step.probe));
+        EXPECT_EQ(found, step.expected ? std::optional(QString::fromUtf8(step.expected)) : std::nullopt)
+            << step.what << " " << step.path;
+    }
+    // Paths keep the case they were given; the record appended last for a path taken off the
+    // list stands at the end.
+    EXPECT_EQ(cache.text(), QString::fromUtf8("\r日本\\ページ.HTM\x02japanese\rＡＢ.htm\x02wide"
+                                              "\rCache1\\Index.htm\x02\x7f\r") +
+                                QChar(0));
+}
+
+// Random edits of paths in changing letter case, against a plain list searched from the start
+// the way the stored text is: every lookup, the stored text and the records agree with it.
+TEST(TitleCacheIndex, AgreesWithASearchOfTheRecordsThroughManyEdits) {
+    struct Model {
+        struct Record {
+            QString path, title;
+            bool live = true;
+        };
+        QList<Record> records;
+        int first(const QString& path) const {
+            for (int i = 0; i < records.size(); ++i)
+                if (records[i].live && records[i].path.toLower() == path.toLower())
+                    return i;
+            return -1;
+        }
+        QString text() const {
+            QString out;
+            for (const Record& r : records)
+                if (r.live)
+                    out += QLatin1Char('\r') + r.path + QChar(2) + r.title;
+            return out + QLatin1Char('\r') + QChar(0);
+        }
+    } model;
+    const QStringList paths = {QStringLiteral("cache1\\a.htm"), QStringLiteral("cache2\\B.htm"),
+                               QString::fromUtf8("\\\xc3\xa9t\xc3\xa9.htm"), QStringLiteral("日本\\ページ.htm"),
+                               QStringLiteral("ＡＢ.htm"), QStringLiteral("k.htm")};
+    QRandomGenerator random(11);
+    const auto variant = [&](const QString& path) {
+        QString out = path;
+        for (QChar& c : out)
+            c = random.bounded(2) ? c.toUpper() : c.toLower();
+        return out;
+    };
+    TitleCache cache;
+    for (int step = 0; step < 3000; ++step) {
+        const QString path = variant(paths[random.bounded(int(paths.size()))]);
+        // Long titles, so that replaced titles soon take more room than the rest.
+        const QString title = random.bounded(4) == 0 ? QString(QChar(127))
+                                                     : QStringLiteral("題%1").arg(step).repeated(20);
+        const int what = int(random.bounded(10));
+        if (what < 3) {
+            cache.append(path, title);
+            model.records.append({path, title});
+        } else if (what < 7) {
+            cache.setTitle(path, title);
+            const int i = model.first(path);
+            if (i < 0)
+                model.records.append({path, title});
+            else
+                model.records[i].title = title;
+        } else {
+            cache.remove(path);
+            const int i = model.first(path);
+            if (i >= 0)
+                model.records[i].live = false;
+        }
+        for (const QString& p : paths) {
+            const QString probe = variant(p);
+            const int i = model.first(probe);
+            ASSERT_EQ(cache.cachedTitle(probe), i < 0 ? std::nullopt : std::optional(model.records[i].title))
+                << "step " << step << " " << qPrintable(probe);
+        }
+    }
+    EXPECT_EQ(cache.text(), model.text());
+    const std::optional<TitleCache> reread = TitleCache::fromText(cache.text());
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->records(), cache.records());
 }
 
 TEST(Titles, ReadAheadGivesWhatTheFilesGiveOnceEach) {
