@@ -100,6 +100,14 @@ void printBreakdown(app::ListForm& form) {
     release("page list row store", 0, [&] { grid::GridClear(form.GRIDDISP->rec()); });
     release("platform path cache", 0, [] { platform::clearPathCache(); });
     std::printf("  %-40s %8.1f MB\n", "left", bench::memoryMb("VmRSS"));
+    // What is left, by the allocator's count: blocks still allocated, and free room the heap
+    // keeps because allocated blocks share its pages (fragmentation).
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("  %-40s %8.1f MB\n", "  of it: heap blocks in use", (heap.uordblks + heap.hblkhd) / 1048576.0);
+    std::printf("  %-40s %8.1f MB\n", "  of it at most: free room in the heap", heap.fordblks / 1048576.0);
+    // Pages read from files (libraries, fonts, the ICU data) beside the process's own memory.
+    std::printf("  %-40s %8.1f MB\n", "  of it: pages of mapped files", bench::memoryMb("RssFile"));
+    std::printf("  %-40s %8.1f MB\n", "  of it: the process's own pages", bench::memoryMb("RssAnon"));
 }
 
 int runOnce(const QString& cacheHost, bool breakdown, bool keep) {

@@ -2,6 +2,7 @@
 
 #include "platform/DriveMap.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 #include "platform/PrivateProfile.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -63,6 +64,7 @@ void installResources(const QString& programFolder)
 ProgramState startUp(const QString& programHost)
 {
     ProgramState state;
+    platform::configureHeap();
     platform::resetDriveMap(programHost);
     state.programFolder = util::StripTrailing(platform::windowsPath(programHost), u'\\');
     util::setProgramFolder(state.programFolder);

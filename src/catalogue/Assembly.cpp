@@ -12,6 +12,7 @@
 #include "catalogue/TitleReadAhead.h"
 #include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 #include "platform/TextCodec.h"
 #include "util/Files.h"
 #include "util/Paths.h"
@@ -111,24 +112,32 @@ bool Assembly::AssembleCatalogue() {
         placeSavedPages();
     m_ui.appendStatusLine(QStringLiteral("URL ソート中"));
     selectAddresses();
+    m_shortcuts.clear();
     dropMatcherMeanwhile();
 
     LevelTree tree(m_folders, m_texts, m_ui, m_state, m_sorted);
     tree.BuildRows();
     tree.AppendOtherPages();
+    // Every phase that takes titles has run: the titles not taken and the pool's index of
+    // paths go before the catalogue is shown and written.
+    m_texts.titleCache.clearReadAhead();
     tree.FinishAssembly();
-    m_shortcuts.clear();
     return true;
 }
 
 void Assembly::dropMatcherMeanwhile() {
     // The rows are built from the sorted addresses alone. Letting the matcher's name index and
     // title groups go (hundreds of thousands of small blocks at 200,000 pages) takes a while:
-    // it is done on another thread while the rows are built.
+    // it is done on another thread while the rows are built. Its room goes back to the system
+    // there too: the row threads allocate from heaps of their own and could not reuse it, so
+    // it would otherwise stay resident beside the rows (about 30 MB at 200,000 pages).
     if (!m_matcher)
         return;
     try {
-        m_dropping = std::async(std::launch::async, [matcher = std::move(m_matcher)]() mutable { matcher.reset(); });
+        m_dropping = std::async(std::launch::async, [matcher = std::move(m_matcher)]() mutable {
+            matcher.reset();
+            platform::returnFreeMemory();
+        });
     } catch (const std::system_error&) {
         // No thread to be had: the matcher went with the task that could not start.
     }

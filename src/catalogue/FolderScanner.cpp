@@ -81,6 +81,7 @@ bool FolderScanner::scanViewFolder() {
     m_folders.rescanned = false;
 
     bool walk = true;
+    bool tiesDropped = false;
     std::optional<ScanList> oldScan;
     std::optional<ScanData> stored =
         loadFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp);
@@ -94,7 +95,7 @@ bool FolderScanner::scanViewFolder() {
         if (dates) {
             // A tie to a URL record the URL list file does not hold was written by a run that
             // died before it saved the URL list: the number would later go to another address.
-            dropTiesWithoutRecord(stored->scanList, m_texts.urlList);
+            tiesDropped = dropTiesWithoutRecord(stored->scanList, m_texts.urlList);
             stored->fileDates = std::move(*dates);
             if (!stored->currentForm) {
                 // Written by an earlier version, whose walk lower-cased the names and stayed
@@ -143,7 +144,9 @@ bool FolderScanner::scanViewFolder() {
     m_ui.setBusyPointer(false);
     m_ui.setWindowEnabled(true);
     m_folders.freshAssemblyRequest = false;
-    scan.changed = false;
+    // The lists differ from the folder scan file after a walk, or when ties were dropped from
+    // what it held; otherwise they are what it holds, and it need not be written again.
+    scan.changed = walk || tiesDropped;
     return true;
 }
 

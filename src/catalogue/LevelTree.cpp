@@ -12,6 +12,7 @@
 #include "catalogue/Separators.h"
 #include "catalogue/SortedList.h"
 #include "catalogue/TitleReader.h"
+#include "platform/Memory.h"
 #include "settings/SettingsStore.h"
 #include "util/Addresses.h"
 #include "util/Parallel.h"
@@ -461,10 +462,15 @@ void LevelTree::FinishAssembly() {
     Catalogue& catalogue = m_texts.catalogue;
     catalogue = catalogueOfRows();
     ++m_state.catalogueGeneration;
-    m_firstUnder.clear();
-    m_firstHtm.clear();
-    m_rows.clear();
-    m_position.clear();
+    // The rows live on in the catalogue alone; their room goes before the list files are
+    // written.
+    m_firstUnder = {};
+    m_firstHtm = {};
+    m_rows = {};
+    m_position = {};
+    // Everything the assembly built on the way is gone now; its room goes back to the system
+    // before the catalogue is shown and written, which need room of their own.
+    platform::returnFreeMemory();
 
     m_ui.progressErase();
     m_ui.setBusyPointer(false);

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
+#include "catalogue/ListFileWriter.h"
 #include "catalogue/OldFormRepair.h"
 #include "catalogue/SafeNames.h"
 #include "catalogue/Separators.h"
@@ -11,6 +12,9 @@
 #include "util/Texts.h"
 
 #include <QtEndian>
+
+#include <algorithm>
+#include <functional>
 
 namespace catalogue {
 
@@ -81,10 +85,6 @@ std::optional<QString> readOwnText(const QString& path) {
     return platform::decodeOwnFile(*bytes);
 }
 
-bool writeOwnText(const QString& path, const QString& text) {
-    return platform::writeFile(path, platform::encodeOwnFile(text));
-}
-
 void putInt16(QByteArray& out, qint16 v) {
     char b[2];
     qToLittleEndian(v, b);
@@ -144,20 +144,32 @@ bool rowFileNamesAreReachable(QStringView rows) {
 
 // --- URL list file ---------------------------------------------------------------------------
 
+namespace {
+
+ListFileLayout urlListFileLayout(const QString& stamp, const QString& historyFolder, const UrlList& list) {
+    ListFileLayout layout;
+    layout.header = [stamp](const QList<qsizetype>& lengths) {
+        QString out = util::PadRight(stamp, 12);
+        if (lengths[0] > 99999999 || lengths[1] > 99999999) {
+            out += wideMarker();
+            out += util::ZeroPadNumber(lengths[0], WideDigits);
+            out += util::ZeroPadNumber(lengths[1], WideDigits);
+        } else {
+            out += util::PadNumber(lengths[0], 8);
+            out += util::PadNumber(lengths[1], 8);
+        }
+        return out;
+    };
+    layout.texts = {[historyFolder](const TextPieces& write) { write(historyFolder); },
+                    [&list](const TextPieces& write) { list.writeText(write); }};
+    layout.knownLengths = {historyFolder.size(), 0};
+    return layout;
+}
+
+} // namespace
+
 QString urlListFileText(const QString& stamp, const QString& historyFolder, const UrlList& list) {
-    const QString urls = list.text();
-    QString out = util::PadRight(stamp, 12);
-    if (historyFolder.size() > 99999999 || urls.size() > 99999999) {
-        out += wideMarker();
-        out += util::ZeroPadNumber(historyFolder.size(), WideDigits);
-        out += util::ZeroPadNumber(urls.size(), WideDigits);
-    } else {
-        out += util::PadNumber(historyFolder.size(), 8);
-        out += util::PadNumber(urls.size(), 8);
-    }
-    out += historyFolder;
-    out += urls;
-    return out;
+    return joinedText(urlListFileLayout(stamp, historyFolder, list));
 }
 
 std::optional<StoredUrlList> parseUrlListFile(const QString& text) {
@@ -181,7 +193,7 @@ std::optional<StoredUrlList> parseUrlListFile(const QString& text) {
 }
 
 bool saveUrlListFile(const QString& programFolder, const QString& stamp, const QString& historyFolder, UrlList& list) {
-    if (!writeOwnText(urlListFileName(programFolder), urlListFileText(stamp, historyFolder, list)))
+    if (!writeListFile(urlListFileName(programFolder), urlListFileLayout(stamp, historyFolder, list)))
         return false;
     list.setChanged(false);
     return true;
@@ -277,24 +289,30 @@ bool loadUrlList(CatalogueTexts& texts, const QString& programFolder, const QStr
 
 // --- Folder scan file ------------------------------------------------------------------------
 
+namespace {
+
+ListFileLayout folderScanFileLayout(const QString& stamp, const ScanData& scan) {
+    ListFileLayout layout;
+    layout.header = [stamp](const QList<qsizetype>& lengths) {
+        QString out = util::PadRight(stamp, 12);
+        const int width = *std::max_element(lengths.begin(), lengths.end()) > 99999999 ? WideDigits : 8;
+        if (width == WideDigits)
+            out += wideMarker();
+        for (qsizetype length : lengths)
+            out += util::ZeroPadNumber(length, width);
+        return out;
+    };
+    layout.texts = {[&scan](const TextPieces& write) { scan.scanList.writeText(write); },
+                    [&scan](const TextPieces& write) { scan.imageList.writeText(write); },
+                    [&scan](const TextPieces& write) { scan.cacheIndex.writeText(write); }};
+    layout.trailer = QLatin1String(ScanFormMarker);
+    return layout;
+}
+
+} // namespace
+
 QString folderScanFileText(const QString& stamp, const ScanData& scan) {
-    const QString scanText = scan.scanList.text();
-    const QString imageText = scan.imageList.text();
-    const QString indexText = scan.cacheIndex.text();
-    QString out = util::PadRight(stamp, 12);
-    const qsizetype longest = std::max({scanText.size(), imageText.size(), indexText.size()});
-    const int width = longest > 99999999 ? WideDigits : 8;
-    if (width == WideDigits)
-        out += wideMarker();
-    out += util::ZeroPadNumber(scanText.size(), width);
-    out += util::ZeroPadNumber(imageText.size(), width);
-    out += util::ZeroPadNumber(indexText.size(), width);
-    out.reserve(out.size() + scanText.size() + imageText.size() + indexText.size());
-    out += scanText;
-    out += imageText;
-    out += indexText;
-    out += QLatin1String(ScanFormMarker);
-    return out;
+    return joinedText(folderScanFileLayout(stamp, scan));
 }
 
 std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& stamp) {
@@ -351,7 +369,7 @@ std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes) {
 
 bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp, ScanData& scan) {
     const bool listsWritten =
-        writeOwnText(folderScanFileName(programFolder, viewFolder), folderScanFileText(stamp, scan));
+        writeListFile(folderScanFileName(programFolder, viewFolder), folderScanFileLayout(stamp, scan));
     const bool datesWritten =
         platform::writeFile(folderScanDatesFileName(programFolder, viewFolder), fileDatesBytes(scan.fileDates));
     if (!listsWritten || !datesWritten)
@@ -404,26 +422,37 @@ QString catalogueCheck(const ScanList& scan, const QByteArray& arraysBytes) {
     return util::ZeroPadNumber(qint64(value == 0 ? 1 : value), 12);
 }
 
+namespace {
+
+ListFileLayout catalogueListFileLayout(const Catalogue& catalogue, const QString& check) {
+    ListFileLayout layout;
+    layout.header = [check](const QList<qsizetype>& lengths) {
+        const bool wide = lengths[0] > 99999999 || lengths[1] > 9999 || lengths[2] > 9999;
+        QString out;
+        if (wide) {
+            out += wideMarker();
+            out += util::ZeroPadNumber(lengths[0], WideDigits);
+            out += util::ZeroPadNumber(lengths[1], WideDigits);
+            out += util::ZeroPadNumber(lengths[2], WideDigits);
+        } else {
+            out += util::ZeroPadNumber(lengths[0], 8);
+            out += util::ZeroPadNumber(lengths[1], 4);
+            out += util::ZeroPadNumber(lengths[2], 4);
+        }
+        out += util::PadRight(check, 12);
+        return out;
+    };
+    layout.texts = {[&catalogue](const TextPieces& write) { write(catalogue.rowText); },
+                    [&catalogue](const TextPieces& write) { write(catalogue.levels); },
+                    [&catalogue](const TextPieces& write) { write(catalogue.states); }};
+    layout.knownLengths = {catalogue.rowText.size(), catalogue.levels.size(), catalogue.states.size()};
+    return layout;
+}
+
+} // namespace
+
 QString catalogueListFileText(const Catalogue& catalogue, const QString& check) {
-    const bool wide =
-        catalogue.levels.size() > 9999 || catalogue.states.size() > 9999 || catalogue.rowText.size() > 99999999;
-    QString out;
-    if (wide) {
-        out += wideMarker();
-        out += util::ZeroPadNumber(catalogue.rowText.size(), WideDigits);
-        out += util::ZeroPadNumber(catalogue.levels.size(), WideDigits);
-        out += util::ZeroPadNumber(catalogue.states.size(), WideDigits);
-    } else {
-        out += util::ZeroPadNumber(catalogue.rowText.size(), 8);
-        out += util::ZeroPadNumber(catalogue.levels.size(), 4);
-        out += util::ZeroPadNumber(catalogue.states.size(), 4);
-    }
-    out += util::PadRight(check, 12);
-    out.reserve(out.size() + catalogue.rowText.size() + catalogue.levels.size() + catalogue.states.size());
-    out += catalogue.rowText;
-    out += catalogue.levels;
-    out += catalogue.states;
-    return out;
+    return joinedText(catalogueListFileLayout(catalogue, check));
 }
 
 bool parseCatalogueListFile(const QString& text, Catalogue& catalogue, QString* check) {
@@ -511,8 +540,8 @@ bool saveCatalogueListFile(const QString& programFolder, const QString& viewFold
     const QByteArray arrays = catalogueArraysBytes(catalogue);
     if (!platform::writeFile(catalogueArraysFileName(programFolder, viewFolder), arrays))
         return false;
-    if (!writeOwnText(catalogueListFileName(programFolder, viewFolder),
-                      catalogueListFileText(catalogue, catalogueCheck(scan, arrays))))
+    if (!writeListFile(catalogueListFileName(programFolder, viewFolder),
+                       catalogueListFileLayout(catalogue, catalogueCheck(scan, arrays))))
         return false;
     catalogue.changed = false;
     return true;
@@ -562,7 +591,10 @@ CatalogueLoad loadCatalogueListFile(const QString& programFolder, const QString&
 // --- Title cache file ------------------------------------------------------------------------
 
 bool saveTitleCacheFile(const QString& programFolder, const QString& viewFolder, TitleCache& cache) {
-    if (!writeOwnText(titleCacheFileName(programFolder, viewFolder), cache.text()))
+    ListFileLayout layout;
+    layout.header = [](const QList<qsizetype>&) { return QString(); };
+    layout.texts = {[&cache](const TextPieces& write) { cache.writeText(write); }};
+    if (!writeListFile(titleCacheFileName(programFolder, viewFolder), layout))
         return false;
     cache.setChanged(false);
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Loading and saving the list files of the program folder, byte for byte in their stored
-// layout. Texts are written as UTF-8 (platform::encodeOwnFile) and replaced atomically; they
+// layout. Texts are written as UTF-8, encoded straight into the file as they are handed over
+// (ListFileWriter.h), and replaced atomically; they
 // are read with platform::decodeOwnFile (UTF-8, Windows-31J for files of an original
 // installation). Every length in a header counts UTF-16 code units.
 //

@@ -452,7 +452,10 @@ void Refresh::BuildTitleCache() {
         });
         const QString titleFolder =
             m_state.titleCacheFolder.isEmpty() ? m_folders.viewFolder : m_state.titleCacheFolder;
-        failed = !saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
+        // The assembly that came before wrote the folder scan file; it is written here only when
+        // that write failed or the lists changed since.
+        if (m_texts.scan.changed)
+            failed = !saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
         failed = !saveUrlList() || failed;
         titles.setChanged(true);
         failed = !saveTitleCacheFile(m_folders.programFolder, titleFolder, titles) || failed;

@@ -111,17 +111,24 @@ QString TitleCache::text() const {
         length += r.path != Removed ? m_texts.length(r.path) + m_texts.length(r.title) + 2 : 0;
     QString out;
     out.reserve(length);
+    writeText([&out](QStringView piece) { out += piece; });
+    return out;
+}
+
+void TitleCache::writeText(const TextPieces& write) const {
+    QString record; // reused: a record costs no allocation of its own
     for (const Record& r : m_records) {
         if (r.path == Removed)
             continue;
-        out += CR;
-        m_texts.appendTo(r.path, out);
-        out += C2;
-        m_texts.appendTo(r.title, out);
+        record.clear();
+        record += CR;
+        m_texts.appendTo(r.path, record);
+        record += C2;
+        m_texts.appendTo(r.title, record);
+        write(record);
     }
-    out += CR;
-    out += NUL;
-    return out;
+    const QChar end[] = {CR, NUL};
+    write(QStringView(end, 2));
 }
 
 std::optional<TitleCache> TitleCache::fromText(const QString& stored) {

@@ -13,6 +13,7 @@
 
 #include "catalogue/PackedTexts.h"
 #include "catalogue/RecordIndex.h"
+#include "catalogue/TextPieces.h"
 
 #include <QList>
 #include <QString>
@@ -46,6 +47,8 @@ public:
     QList<std::pair<QString, QString>> records() const;
 
     QString text() const;
+    // The stored text in pieces (one per record), as text() joins them.
+    void writeText(const TextPieces& write) const;
     // Reads a stored text (through its first NUL), converting the old form that separated path
     // and title by a Tab. Nothing when it does not begin with CR.
     static std::optional<TitleCache> fromText(const QString& text);

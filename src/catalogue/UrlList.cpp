@@ -181,20 +181,27 @@ QString UrlList::text() const {
         length += m_texts.length(r.title) + m_texts.length(r.address) + 10;
     QString out;
     out.reserve(length + 16);
-    for (const Record& r : m_records) {
-        out += CR;
-        m_texts.appendTo(r.title, out);
-        out += C2;
-        m_texts.appendTo(r.address, out);
-        out += C8;
-        out += recordNumberField(r.number);
-        out += QChar(r.firstMark);
-        out += QChar(r.secondMark);
-        out += QChar(r.origin);
-    }
-    out += CR;
-    out += NUL;
+    writeText([&out](QStringView piece) { out += piece; });
     return out;
+}
+
+void UrlList::writeText(const TextPieces& write) const {
+    QString record; // reused: a record costs no allocation of its own
+    for (const Record& r : m_records) {
+        record.clear();
+        record += CR;
+        m_texts.appendTo(r.title, record);
+        record += C2;
+        m_texts.appendTo(r.address, record);
+        record += C8;
+        record += recordNumberField(r.number);
+        record += QChar(r.firstMark);
+        record += QChar(r.secondMark);
+        record += QChar(r.origin);
+        write(record);
+    }
+    const QChar end[] = {CR, NUL};
+    write(QStringView(end, 2));
 }
 
 std::optional<UrlList> UrlList::fromText(const QString& text) {

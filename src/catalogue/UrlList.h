@@ -14,6 +14,7 @@
 
 #include "catalogue/PackedTexts.h"
 #include "catalogue/RecordIndex.h"
+#include "catalogue/TextPieces.h"
 
 #include <QChar>
 #include <QHash>
@@ -72,6 +73,8 @@ public:
 
     // The stored text: every record, then CR NUL.
     QString text() const;
+    // The stored text in pieces (one per record), as text() joins them.
+    void writeText(const TextPieces& write) const;
     // Parses a stored text (through its first NUL; a text without NUL is taken whole). Nothing
     // when a record does not have the stored shape.
     static std::optional<UrlList> fromText(const QString& text);

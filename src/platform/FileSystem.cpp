@@ -1051,6 +1051,66 @@ bool writeFile(const QString& path, const QByteArray& bytes)
                              [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
 }
 
+namespace {
+
+// The temporary file of a streamed write: appends go straight to the descriptor, so the bytes
+// never pile up in memory; the first failure sticks.
+class DescriptorOutput final : public FileOutput {
+public:
+    explicit DescriptorOutput(int fd) : m_fd(fd) {}
+
+    bool append(const char* data, qsizetype size) override
+    {
+        m_ok = m_ok && writeAll(m_fd, data, size);
+        if (m_ok)
+            m_size += size;
+        return m_ok;
+    }
+
+    bool overwrite(qint64 offset, const char* data, qsizetype size) override
+    {
+        if (offset < 0 || offset + size > m_size)
+            return m_ok = false;
+        while (m_ok && size > 0) {
+            const ssize_t n = ::pwrite(m_fd, data, size_t(qMin<qsizetype>(size, 1 << 30)), off_t(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            m_ok = n > 0;
+            data += n;
+            size -= n;
+            offset += n;
+        }
+        return m_ok;
+    }
+
+    qint64 size() const override { return m_size; }
+    bool ok() const { return m_ok; }
+
+private:
+    int m_fd;
+    qint64 m_size = 0;
+    bool m_ok = true;
+};
+
+}  // namespace
+
+bool writeFileStreamed(const QString& path, const std::function<bool(FileOutput&)>& fill)
+{
+    const WriteTarget t = writeTarget(path);
+    if (!t.ok)
+        return false;
+    std::optional<mode_t> mode;
+    if (t.exists) {
+        if (S_ISDIR(t.st.st_mode) || !(t.st.st_mode & S_IWUSR))
+            return false;
+        mode = t.st.st_mode & 07777;
+    }
+    return replaceAtomically(t, mode, nullptr, [&](int fd) {
+        DescriptorOutput out(fd);
+        return fill(out) && out.ok();
+    });
+}
+
 qint64 fileLength(const QString& path)
 {
     const Resolved r = resolve(path);

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -89,6 +90,22 @@ std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes);
 // to write over a read-only file (or a folder); an existing file keeps its permission bits.
 bool writeFile(const QString& path, const QByteArray& bytes);
 qint64 fileLength(const QString& path);  // -1 when missing
+// Receives the bytes of a file that writeFileStreamed writes, in order.
+class FileOutput {
+public:
+    virtual ~FileOutput() = default;
+    // Appends bytes at the end of the file; false when the write failed.
+    virtual bool append(const char* data, qsizetype size) = 0;
+    // Writes over bytes already appended, from `offset` on (a header whose numbers are known
+    // only once what follows it is written); false when the range was not written yet.
+    virtual bool overwrite(qint64 offset, const char* data, qsizetype size) = 0;
+    // The bytes appended so far.
+    virtual qint64 size() const = 0;
+};
+// Writes a file piece by piece with the crash safety of writeFile: `fill` appends the bytes to
+// the temporary file as it makes them, so no copy of the whole content is kept in memory; the
+// file replaces the old one only when `fill` returns true and every write succeeded.
+bool writeFileStreamed(const QString& path, const std::function<bool(FileOutput&)>& fill);
 
 // True for the name of a temporary file that writeFile and copyFile make beside their target
 // (".~quilb-" + hexadecimal digits + ".tmp"); it is left behind only when the program died

@@ -15,4 +15,13 @@ void returnFreeMemory()
 #endif
 }
 
+void configureHeap()
+{
+#if defined(__GLIBC__)
+    // Setting the bound also fixes the trim threshold at its default, so free room at the top of
+    // the heap keeps going back as well.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+#endif
+}
+
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/CodecDetail.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -96,13 +97,12 @@ QString decodeUtf8(const char* bytes, qsizetype size)
     return text;
 }
 
-// `escapes`: true writes escaped bytes back as the bytes; false writes them as U+FFFD.
-QByteArray encodeUtf8(const QString& text, bool escapes)
+// Encodes n code units from s into d (room for 3 bytes a unit); returns the bytes written. A
+// surrogate pair split by the end of the range is not joined: callers that encode in pieces
+// keep a trailing high surrogate for the next piece. `escapes`: true writes escaped bytes back
+// as the bytes; false writes them as U+FFFD.
+qsizetype encodeUtf8Units(const char16_t* s, qsizetype n, uchar* d, bool escapes)
 {
-    const auto* s = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    QByteArray out(n * 3, Qt::Uninitialized);
-    auto* d = reinterpret_cast<uchar*>(out.data());
     qsizetype o = 0;
     auto put3 = [&](char32_t c) {
         d[o++] = uchar(0xE0 | (c >> 12));
@@ -131,7 +131,14 @@ QByteArray encodeUtf8(const QString& text, bool escapes)
             put3(u);
         }
     }
-    out.truncate(o);
+    return o;
+}
+
+QByteArray encodeUtf8(const QString& text, bool escapes)
+{
+    QByteArray out(text.size() * 3, Qt::Uninitialized);
+    out.truncate(encodeUtf8Units(reinterpret_cast<const char16_t*>(text.constData()), text.size(),
+                                 reinterpret_cast<uchar*>(out.data()), escapes));
     return out;
 }
 
@@ -524,6 +531,79 @@ QString decodeOwnFile(const QByteArray& bytes)
 }
 
 QByteArray encodeOwnFile(const QString& text) { return encodeUtf8(text, false); }
+
+OwnFileTextWriter::OwnFileTextWriter(FileOutput& out) : m_out(out), m_buffer(new uchar[BufferSize]) {}
+
+OwnFileTextWriter::~OwnFileTextWriter() = default;
+
+void OwnFileTextWriter::write(QStringView text)
+{
+    const auto* s = reinterpret_cast<const char16_t*>(text.data());
+    qsizetype n = text.size();
+    m_units += n;
+    if (n == 0)
+        return;
+    if (m_pendingHigh) {
+        // The pair began at the end of the previous piece.
+        const char16_t pair[2] = {m_pendingHigh, s[0]};
+        const bool joined = isLowSurrogate(s[0]);
+        m_pendingHigh = 0;
+        room(4);
+        m_used += encodeUtf8Units(pair, joined ? 2 : 1, m_buffer.get() + m_used, false);
+        if (joined) {
+            ++s;
+            --n;
+        }
+    }
+    if (n > 0 && isHighSurrogate(s[n - 1])) {
+        m_pendingHigh = s[n - 1];
+        --n;
+    }
+    while (n > 0) {
+        room(3 * 64);
+        qsizetype take = std::min<qsizetype>(n, (BufferSize - m_used) / 3);
+        // A slice never ends between the two halves of a pair.
+        if (take < n && isHighSurrogate(s[take - 1]))
+            --take;
+        // Most of a list is ASCII (paths, addresses, separators): copied without the encoder.
+        uchar* d = m_buffer.get() + m_used;
+        qsizetype i = 0;
+        while (i < take && s[i] < 0x80) {
+            d[i] = uchar(s[i]);
+            ++i;
+        }
+        m_used += i;
+        if (i < take)
+            m_used += encodeUtf8Units(s + i, take - i, d + i, false);
+        s += take;
+        n -= take;
+    }
+}
+
+bool OwnFileTextWriter::finish()
+{
+    if (m_pendingHigh) {
+        const char16_t lone = m_pendingHigh;
+        m_pendingHigh = 0;
+        room(3);
+        m_used += encodeUtf8Units(&lone, 1, m_buffer.get() + m_used, false);
+    }
+    drain();
+    return m_ok;
+}
+
+void OwnFileTextWriter::room(qsizetype bytes)
+{
+    if (BufferSize - m_used < bytes)
+        drain();
+}
+
+void OwnFileTextWriter::drain()
+{
+    if (m_used > 0)
+        m_ok = m_out.append(reinterpret_cast<const char*>(m_buffer.get()), m_used) && m_ok;
+    m_used = 0;
+}
 
 int windows31JByteLength(const QString& text) { return detail::windows31JLength(text); }
 

@@ -21,8 +21,13 @@
 // The program's own files are UTF-8; their readers fall back to Windows-31J for files left by
 // an original installation.
 
+#include "platform/FileSystem.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <memory>
 
 namespace platform {
 
@@ -68,6 +73,36 @@ QString decodeOwnFile(const QByteArray& bytes);
 // UTF-8 without byte-order mark; an escaped byte is written as U+FFFD so the file stays
 // valid UTF-8 (a raw byte would send the whole file to the Windows-31J fallback).
 QByteArray encodeOwnFile(const QString& text);
+
+// Encodes the text of an own file piece by piece into `out`, byte for byte as encodeOwnFile
+// encodes the pieces joined (a surrogate pair split between two pieces stays one character),
+// through a buffer of fixed size: a list file of any length is written without its whole text
+// or its encoded copy in memory.
+class OwnFileTextWriter {
+public:
+    explicit OwnFileTextWriter(FileOutput& out);
+    ~OwnFileTextWriter();
+    OwnFileTextWriter(const OwnFileTextWriter&) = delete;
+    OwnFileTextWriter& operator=(const OwnFileTextWriter&) = delete;
+
+    void write(QStringView text);
+    // Ends the text: everything written is in `out`. False when a write to `out` failed.
+    bool finish();
+    // UTF-16 code units written so far (the unit the list files' headers count in).
+    qint64 units() const { return m_units; }
+
+private:
+    static constexpr qsizetype BufferSize = 256 * 1024;
+    void room(qsizetype bytes);
+    void drain();
+
+    FileOutput& m_out;
+    std::unique_ptr<uchar[]> m_buffer;
+    qsizetype m_used = 0;
+    qint64 m_units = 0;
+    char16_t m_pendingHigh = 0;
+    bool m_ok = true;
+};
 // True when `bytes` are well-formed UTF-8 (no overlong forms, no surrogates).
 bool isValidUtf8(const QByteArray& bytes);
 

@@ -51,7 +51,11 @@ public:
             beforeUserInput();
         processEvents();
     }
-    void setFolderControlsEnabled(bool enabled) override { folderControlsEnabled = enabled; }
+    void setFolderControlsEnabled(bool enabled) override {
+        folderControlsEnabled = enabled;
+        if (onFolderControls)
+            onFolderControls(enabled);
+    }
     void showLoadedCatalogue(const Catalogue&) override { ++loadedShown; }
     void showAssembledCatalogue(const Catalogue&) override { ++assembledShown; }
     void setRowMark(int row, QChar state) override { marks.append({row, state}); }
@@ -70,6 +74,7 @@ public:
     QList<int> changedRows;
     QList<QList<int>> changedBatches;
     std::function<void()> onEvents;
+    std::function<void(bool enabled)> onFolderControls; // the title cache build begins and ends with these
     bool userInput = true;
 };
 

@@ -181,6 +181,7 @@ TEST(FolderScan, ASecondStartReusesTheFolderScanFile) {
     EXPECT_EQ(second.texts.scan.scanList.text(), s.texts.scan.scanList.text());
     EXPECT_EQ(second.folders.nextSerial, 1);
     EXPECT_TRUE(second.ui.status.isEmpty()) << "no walk, no walk status";
+    EXPECT_FALSE(second.texts.scan.changed) << "the lists are what the file holds";
 
     // Another list stamp: the file is ignored and the folder walked.
     second.texts.listStamp = QStringLiteral("990101000000");
@@ -211,7 +212,7 @@ TEST(FolderScan, AFreshAssemblyRequestWalksAndCarriesUrlNumbersOver) {
     EXPECT_EQ(list.at(0).urlNumber, 0);
     EXPECT_EQ(list.at(1).urlNumber, 0x1A);
     EXPECT_EQ(list.indexOfUrlNumber(0x1A), 1);
-    EXPECT_FALSE(s.texts.scan.changed);
+    EXPECT_TRUE(s.texts.scan.changed) << "what the walk found is not in the folder scan file yet";
 }
 
 TEST(FolderScan, AStoredScanIsCheckedAgainstItsDatesAndTheUrlList) {
@@ -231,6 +232,7 @@ TEST(FolderScan, AStoredScanIsCheckedAgainstItsDatesAndTheUrlList) {
     EXPECT_FALSE(s.folders.rescanned);
     EXPECT_EQ(list.at(list.indexOfPath(QStringLiteral("cache1\\a.htm"))).urlNumber, 1);
     EXPECT_EQ(list.at(list.indexOfPath(QStringLiteral("cache1\\b.htm"))).urlNumber, 0);
+    EXPECT_TRUE(s.texts.scan.changed) << "the dropped tie is not in the file yet";
 
     // Dates of an older scan with fewer files: the folder is walked.
     s.prog.writeHostFile(datesFile, fileDatesBytes({7}));

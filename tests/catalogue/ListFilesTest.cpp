@@ -5,12 +5,14 @@
 #include "TestProgramFolder.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
+#include "catalogue/ListFileWriter.h"
 #include "catalogue/RecordFields.h"
 #include "catalogue/SafeNames.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -346,6 +348,51 @@ TEST(WideVariant, CatalogueBeyondTheFourDigitFieldsReadsBack) {
     EXPECT_EQ(back.rowText, c.rowText);
     EXPECT_EQ(back.levels, c.levels);
     EXPECT_EQ(back.fileSerials, c.fileSerials);
+}
+
+TEST(ListFileWriter, WritesWhatTheLayoutJoinsWhicheverHeaderTheLengthsNeed) {
+    // A header with a one-digit field that widens (marker and three digits) when a text outgrows
+    // it: the file is written with a placeholder first and, when the width changes, once more.
+    const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+    struct Case {
+        const char* name;
+        QStringList pieces; // of the one text
+        QList<qsizetype> knownLengths;
+    };
+    const Case cases[] = {
+        {"fits the first header", {QStringLiteral("ab"), QString::fromUtf8("日本")}, {}},
+        {"outgrows the first header", {QStringLiteral("abcdefgh"), QString(high), QString(low) + QStringLiteral("ij")}, {}},
+        {"known to be wide at once", {QStringLiteral("0123456789ab")}, {12}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) {
+        TestProgramFolder prog;
+        ListFileLayout layout;
+        layout.header = [](const QList<qsizetype>& lengths) {
+            return lengths[0] > 9 ? QStringLiteral("*W") + QString::number(lengths[0]).rightJustified(3, u'0')
+                                  : QStringLiteral("L") + QString::number(lengths[0]);
+        };
+        const QStringList pieces = c.pieces;
+        layout.texts = {[pieces](const TextPieces& write) {
+            for (const QString& p : pieces)
+                write(p);
+        }};
+        layout.knownLengths = c.knownLengths;
+        layout.trailer = QStringLiteral("END");
+        ASSERT_TRUE(writeListFile(prog.programFolder() + QStringLiteral("\\x.dat"), layout)) << c.name;
+        EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/x.dat")), platform::encodeOwnFile(joinedText(layout))) << c.name;
+        EXPECT_TRUE(joinedText(layout).endsWith(pieces.join(QString()) + QStringLiteral("END"))) << c.name;
+        EXPECT_EQ(QDir(prog.host(QStringLiteral("prog"))).entryList({QStringLiteral(".~quilb-*")}, QDir::Files | QDir::Hidden),
+                  QStringList())
+            << c.name << ": no temporary file is left";
+    }
+    EXPECT_EQ(joinedText(ListFileLayout{[](const QList<qsizetype>& l) { return QString::number(l[0]); },
+                                        {[](const TextPieces& write) { write(u"abcdefghijkl"); }}, {}, QString()}),
+              QStringLiteral("12abcdefghijkl"));
+    TestProgramFolder prog;
+    ListFileLayout nowhere;
+    nowhere.header = [](const QList<qsizetype>&) { return QString(); };
+    EXPECT_FALSE(writeListFile(QStringLiteral("C:\\missing\\x.dat"), nowhere));
 }
 
 TEST(WideVariant, NumbersBeyondTheirFieldsWidenInsideTheTexts) {

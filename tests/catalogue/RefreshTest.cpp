@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 using namespace catalogue;
 using catalogue::test::CacheFixture;
 
@@ -96,6 +98,38 @@ TEST(Refresh, ASecondStartLoadsTheStoredListsInsteadOfAssembling) {
     EXPECT_EQ(f.rows(), first);
     EXPECT_EQ(f.levels(), levels);
     EXPECT_EQ(f.texts.titleCache.cachedTitle(QStringLiteral("cache1\\b.htm")), QStringLiteral("B"));
+}
+
+TEST(Refresh, TheTitleCacheBuildWritesTheFolderScanFileOnlyWhenTheAssemblyDidNot) {
+    // The file is made read-only at one of the two moments it could be written: a write at that
+    // moment is refused and beeps. At the assembly's end the write is needed and fails, so the
+    // title cache build must write it; otherwise the title cache build must leave it alone.
+    struct Case {
+        const char* name;
+        bool readOnlyDuringAssembly;
+    };
+    for (const Case c : {Case{"written by the assembly", false}, Case{"the assembly's write failed", true}}) {
+        Flows f;
+        f.smallCache();
+        const QByteArray scanFile = QFile::encodeName(
+            f.prog.host(QStringLiteral("prog/_F_") + folderKey(f.folders.viewFolder) + QStringLiteral(".DAT")));
+        if (c.readOnlyDuringAssembly) {
+            f.prog.writeHostFile(QStringLiteral("prog/_F_") + folderKey(f.folders.viewFolder) + QStringLiteral(".DAT"),
+                                 "old");
+            ::chmod(scanFile.constData(), 0444);
+        }
+        f.ui.onFolderControls = [&](bool enabled) {
+            if (!enabled)
+                ::chmod(scanFile.constData(), c.readOnlyDuringAssembly ? 0644 : 0444);
+        };
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        EXPECT_EQ(f.ui.beeps, 0) << c.name;
+        EXPECT_FALSE(f.texts.scan.changed) << c.name;
+        const std::optional<ScanData> stored =
+            loadFolderScanFile(f.folders.programFolder, f.folders.viewFolder, f.texts.listStamp);
+        ASSERT_TRUE(stored) << c.name;
+        EXPECT_EQ(stored->scanList.text(), f.texts.scan.scanList.text()) << c.name;
+    }
 }
 
 TEST(Refresh, ARefreshRequestRebuildsTheCatalogueAndKeepsTheMarks) {

@@ -461,6 +461,42 @@ TEST_F(FileSystemTest, WriteIsAtomic)
     EXPECT_FALSE(writeFile(QStringLiteral("C:\\w"), "onto a folder"));
 }
 
+TEST_F(FileSystemTest, StreamedWriteIsAtomicAndPatchesWhatItWrote)
+{
+    const QString path = QStringLiteral("C:\\w\\List.DAT");
+    QDir(m_c).mkdir(QStringLiteral("w"));
+    ASSERT_TRUE(writeFile(path, "old"));
+    EXPECT_TRUE(writeFileStreamed(path, [](FileOutput& out) {
+        return out.append("0000", 4) && out.append("body", 4) && out.size() == 8 && out.overwrite(0, "0008", 4);
+    }));
+    EXPECT_EQ(hostContent(QStringLiteral("w/List.DAT")), QByteArray("0008body"));
+
+    // A fill that gives up, a write over bytes not yet written and a failing write all keep the
+    // old file and leave no temporary file.
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    const std::pair<const char*, std::function<bool(FileOutput&)>> failures[] = {
+        {"gives up", [](FileOutput& out) { return out.append("half", 4) && false; }},
+        {"patches past the end", [](FileOutput& out) { return out.append("ab", 2) && out.overwrite(1, "xy", 2); }},
+        {"disk full", [&](FileOutput& out) {
+             setrlimit(RLIMIT_FSIZE, &small);
+             const QByteArray big(100000, 'z');
+             const bool ok = out.append(big.constData(), big.size());
+             setrlimit(RLIMIT_FSIZE, &old);
+             return ok;
+         }},
+    };
+    for (const auto& [name, fill] : failures) {
+        EXPECT_FALSE(writeFileStreamed(path, fill)) << name;
+        EXPECT_EQ(hostContent(QStringLiteral("w/List.DAT")), QByteArray("0008body")) << name;
+        EXPECT_EQ(hostNames(QStringLiteral("w")), QStringList({"List.DAT"})) << name;
+    }
+    EXPECT_FALSE(writeFileStreamed(QStringLiteral("C:\\nofolder\\x.dat"), [](FileOutput&) { return true; }));
+}
+
 TEST_F(FileSystemTest, CopyKeepsTimeAndReplaces)
 {
     put(QStringLiteral("src/Pic.GIF"), "GIF89a-data");

@@ -213,6 +213,58 @@ TEST(TextCodecTest, OwnFilesAreUtf8WithWindows31JFallback)
     EXPECT_EQ(encodeOwnFile(QString::fromUtf8("日本")), QString::fromUtf8("日本").toUtf8());
 }
 
+namespace {
+
+// Collects what an OwnFileTextWriter hands on, with the piece sizes.
+class MemoryOutput final : public FileOutput {
+public:
+    bool append(const char* data, qsizetype size) override
+    {
+        bytes.append(data, size);
+        return true;
+    }
+    bool overwrite(qint64 offset, const char* data, qsizetype size) override
+    {
+        bytes.replace(offset, size, data, size);
+        return true;
+    }
+    qint64 size() const override { return bytes.size(); }
+    QByteArray bytes;
+};
+
+}  // namespace
+
+TEST(TextCodecTest, OwnFileTextWrittenInPiecesEncodesAsTheJoinedText)
+{
+    // A text longer than the writer's buffer, so that slices meet a pair at the buffer's end.
+    QString long1;
+    for (int i = 0; i < 70000; ++i)
+        long1 += QString::fromUtf16(u"a😀eE5");
+    const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00)), escaped(char16_t(0xDC93));
+    struct Case {
+        const char* name;
+        QStringList pieces;
+    };
+    const Case cases[] = {
+        {"ascii and Japanese", {QStringLiteral("abc"), QString::fromUtf8("日本語"), QString()}},
+        {"a pair split between pieces", {QStringLiteral("x") + high, QString(low) + QStringLiteral("y")}},
+        {"a pair split around an empty piece", {QString(high), QString(), QString(low)}},
+        {"a high surrogate without its low half", {QString(high), QStringLiteral("z")}},
+        {"a high surrogate at the very end", {QStringLiteral("z"), QString(high)}},
+        {"a lone low surrogate and an escaped byte", {QString(low), QString(escaped) + QChar(0)}},
+        {"a long text", {long1, long1.left(12345) + high}},
+    };
+    for (const Case& c : cases) {
+        MemoryOutput out;
+        OwnFileTextWriter writer(out);
+        for (const QString& piece : c.pieces)
+            writer.write(piece);
+        EXPECT_TRUE(writer.finish()) << c.name;
+        EXPECT_EQ(out.bytes, encodeOwnFile(c.pieces.join(QString()))) << c.name;
+        EXPECT_EQ(writer.units(), c.pieces.join(QString()).size()) << c.name;
+    }
+}
+
 TEST(TextCodecTest, ShiftJisHelpPagesMatchTheirUtf8Twins)
 {
     const QString sjisRoot = corpus("sakura-help-sjis");
