@@ -580,6 +580,38 @@ void OwnFileTextWriter::write(QStringView text)
     }
 }
 
+void OwnFileTextWriter::writeLatin1(const char* chars, qsizetype length)
+{
+    if (length <= 0)
+        return;
+    if (m_pendingHigh) {
+        // A high surrogate followed by no low one is written as a lone one.
+        const char16_t lone = m_pendingHigh;
+        m_pendingHigh = 0;
+        room(3);
+        m_used += encodeUtf8Units(&lone, 1, m_buffer.get() + m_used, false);
+    }
+    m_units += length;
+    const auto* s = reinterpret_cast<const uchar*>(chars);
+    while (length > 0) {
+        room(2 * 64);
+        const qsizetype take = std::min<qsizetype>(length, (BufferSize - m_used) / 2);
+        uchar* d = m_buffer.get() + m_used;
+        for (qsizetype i = 0; i < take; ++i) {
+            const uchar c = s[i];
+            if (c < 0x80) {
+                *d++ = c;
+            } else {
+                *d++ = uchar(0xC0 | (c >> 6));
+                *d++ = uchar(0x80 | (c & 0x3F));
+            }
+        }
+        m_used = d - m_buffer.get();
+        s += take;
+        length -= take;
+    }
+}
+
 bool OwnFileTextWriter::finish()
 {
     if (m_pendingHigh) {

@@ -86,6 +86,18 @@ public:
     OwnFileTextWriter& operator=(const OwnFileTextWriter&) = delete;
 
     void write(QStringView text);
+    // One UTF-16 code unit, the same as write() of it alone.
+    void writeUnit(char16_t unit)
+    {
+        if (unit < 0x80 && !m_pendingHigh && m_used < BufferSize) {
+            m_buffer[m_used++] = uchar(unit);
+            ++m_units;
+            return;
+        }
+        write(QStringView(&unit, 1));
+    }
+    // Characters below U+0100 given one byte each (Latin-1), the same as write() of them.
+    void writeLatin1(const char* chars, qsizetype length);
     // Ends the text: everything written is in `out`. False when a write to `out` failed.
     bool finish();
     // UTF-16 code units written so far (the unit the list files' headers count in).

@@ -265,6 +265,48 @@ TEST(TextCodecTest, OwnFileTextWrittenInPiecesEncodesAsTheJoinedText)
     }
 }
 
+TEST(TextCodecTest, OwnFileTextWrittenAsBytesAndUnitsEncodesAsTheJoinedText)
+{
+    // Each step is a UTF-16 piece (w), a one-byte piece (b) or single code units (u).
+    using Step = std::pair<char, QString>;
+    const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+    QString longLatin1;
+    for (int i = 0; i < 70000; ++i)
+        longLatin1 += QString::fromUtf16(u"ab\u00e9\u00ff");
+    struct Case {
+        const char* name;
+        QList<Step> steps;
+    };
+    const Case cases[] = {
+        {"bytes above 0x7F take two bytes", {{'b', QString::fromUtf16(u"caf\u00e9 \u00a0\u00ff\u0080")}}},
+        {"bytes after a high surrogate", {{'w', QStringLiteral("x") + high}, {'b', QStringLiteral("y")}}},
+        {"an ASCII unit after a high surrogate", {{'w', QString(high)}, {'u', QStringLiteral("z")}}},
+        {"a pair made of two units", {{'u', QString(high) + low}, {'b', QStringLiteral("!")}}},
+        {"a unit completing a pair", {{'w', QStringLiteral("a") + high}, {'u', QString(low)}}},
+        {"bytes and units beyond the buffer", {{'b', longLatin1}, {'u', longLatin1}, {'w', QStringLiteral("end")}}},
+    };
+    for (const Case& c : cases) {
+        MemoryOutput out;
+        OwnFileTextWriter writer(out);
+        QString joined;
+        for (const auto& [kind, text] : c.steps) {
+            joined += text;
+            if (kind == 'w') {
+                writer.write(text);
+            } else if (kind == 'b') {
+                const QByteArray bytes = text.toLatin1();
+                writer.writeLatin1(bytes.constData(), bytes.size());
+            } else {
+                for (const QChar unit : text)
+                    writer.writeUnit(unit.unicode());
+            }
+        }
+        EXPECT_TRUE(writer.finish()) << c.name;
+        EXPECT_EQ(out.bytes, encodeOwnFile(joined)) << c.name;
+        EXPECT_EQ(writer.units(), joined.size()) << c.name;
+    }
+}
+
 TEST(TextCodecTest, ShiftJisHelpPagesMatchTheirUtf8Twins)
 {
     const QString sjisRoot = corpus("sakura-help-sjis");
