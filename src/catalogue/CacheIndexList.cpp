@@ -44,16 +44,13 @@ QString CacheIndexList::text() const {
 void CacheIndexList::writeText(const TextPieces& write) const {
     if (!m_built)
         return;
-    QString record; // reused: a record costs no allocation of its own
     for (int i = 0; i < size(); ++i) {
-        record.clear();
-        record += CR;
-        m_texts.appendTo(m_addressOffsets[size_t(i)], record);
-        record += C2;
-        m_texts.appendTo(m_pathOffsets[size_t(i)], record);
-        write(record);
+        write(CR);
+        m_texts.writeTo(m_addressOffsets[size_t(i)], write);
+        write(C2);
+        m_texts.writeTo(m_pathOffsets[size_t(i)], write);
     }
-    write(QStringView(&CR, 1));
+    write(CR);
 }
 
 std::optional<CacheIndexList> CacheIndexList::fromText(QStringView text) {

@@ -55,13 +55,10 @@ QString ImageList::text() const {
 }
 
 void ImageList::writeText(const TextPieces& write) const {
-    write(QStringView(&C2, 1));
-    QString record; // reused: a record costs no allocation of its own
+    write(C2);
     for (int i = 0; i < size(); ++i) {
-        record.clear();
-        m_paths.appendTo(m_offsets[size_t(i)], record);
-        record += C2;
-        write(record);
+        m_paths.writeTo(m_offsets[size_t(i)], write);
+        write(C2);
     }
 }
 

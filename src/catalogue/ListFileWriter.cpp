@@ -37,7 +37,7 @@ bool writeListFile(const QString& path, const ListFileLayout& layout) {
             platform::OwnFileTextWriter writer(out);
             for (qsizetype i = 0; i < layout.texts.size(); ++i) {
                 const qint64 before = writer.units();
-                layout.texts.at(i)([&writer](QStringView piece) { writer.write(piece); });
+                layout.texts.at(i)(TextPieces(writer));
                 lengths[i] = qsizetype(writer.units() - before);
             }
             writer.write(layout.trailer);

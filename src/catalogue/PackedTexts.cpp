@@ -185,6 +185,16 @@ void PackedTexts::appendTo(quint32 offset, QString& out) const {
     out.append(QLatin1StringView(at.chars, at.length));
 }
 
+void PackedTexts::writeTo(quint32 offset, const TextPieces& write) const {
+    const Place at = place(offset);
+    if (at.length == 0)
+        return;
+    if (at.wide)
+        write(QStringView(reinterpret_cast<const char16_t*>(at.chars), at.length));
+    else
+        write.latin1(at.chars, at.length);
+}
+
 qsizetype PackedTexts::storedSize(quint32 offset) const {
     const Place at = place(offset);
     if (at.length == 0)

@@ -10,6 +10,8 @@
 // until the owner rebuilds its store. Blocks are never moved or grown, so adding costs no
 // copy of what is held and the memory in use never doubles while a list grows.
 
+#include "catalogue/TextPieces.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,6 +35,8 @@ public:
     QString text(quint32 offset) const;
     // Appends the text to a string, without a copy of its own.
     void appendTo(quint32 offset, QString& out) const;
+    // Hands the text to a receiver as one piece, a one-byte text as its bytes.
+    void writeTo(quint32 offset, const TextPieces& write) const;
     qsizetype length(quint32 offset) const;
     // Bytes the text takes in its block, its length prefix included.
     qsizetype storedSize(quint32 offset) const;

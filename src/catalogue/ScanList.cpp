@@ -132,17 +132,14 @@ QString ScanList::text() const {
 }
 
 void ScanList::writeText(const TextPieces& write) const {
-    write(QStringView(&C2, 1));
-    QString record; // reused: a record costs no allocation of its own
+    write(C2);
     for (int i = 0; i < size(); ++i) {
-        record.clear();
-        m_paths.appendTo(m_pathOffsets[size_t(i)], record);
-        record += C8;
-        record += serialField(serialAt(i));
-        record += C12;
-        record += recordNumberField(urlNumberAt(i));
-        record += C2;
-        write(record);
+        m_paths.writeTo(m_pathOffsets[size_t(i)], write);
+        write(C8);
+        write.serialField(serialAt(i));
+        write(C12);
+        write.recordNumberField(urlNumberAt(i));
+        write(C2);
     }
 }
 

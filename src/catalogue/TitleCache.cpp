@@ -116,16 +116,13 @@ QString TitleCache::text() const {
 }
 
 void TitleCache::writeText(const TextPieces& write) const {
-    QString record; // reused: a record costs no allocation of its own
     for (const Record& r : m_records) {
         if (r.path == Removed)
             continue;
-        record.clear();
-        record += CR;
-        m_texts.appendTo(r.path, record);
-        record += C2;
-        m_texts.appendTo(r.title, record);
-        write(record);
+        write(CR);
+        m_texts.writeTo(r.path, write);
+        write(C2);
+        m_texts.writeTo(r.title, write);
     }
     const QChar end[] = {CR, NUL};
     write(QStringView(end, 2));

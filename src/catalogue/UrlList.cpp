@@ -186,19 +186,16 @@ QString UrlList::text() const {
 }
 
 void UrlList::writeText(const TextPieces& write) const {
-    QString record; // reused: a record costs no allocation of its own
     for (const Record& r : m_records) {
-        record.clear();
-        record += CR;
-        m_texts.appendTo(r.title, record);
-        record += C2;
-        m_texts.appendTo(r.address, record);
-        record += C8;
-        record += recordNumberField(r.number);
-        record += QChar(r.firstMark);
-        record += QChar(r.secondMark);
-        record += QChar(r.origin);
-        write(record);
+        write(CR);
+        m_texts.writeTo(r.title, write);
+        write(C2);
+        m_texts.writeTo(r.address, write);
+        write(C8);
+        write.recordNumberField(r.number);
+        write(QChar(r.firstMark));
+        write(QChar(r.secondMark));
+        write(QChar(r.origin));
     }
     const QChar end[] = {CR, NUL};
     write(QStringView(end, 2));

@@ -8,6 +8,8 @@
 #include "catalogue/ListFileWriter.h"
 #include "catalogue/RecordFields.h"
 #include "catalogue/SafeNames.h"
+#include "catalogue/ScanList.h"
+#include "catalogue/Separators.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -418,6 +420,30 @@ TEST(WideVariant, NumbersBeyondTheirFieldsWidenInsideTheTexts) {
     ASSERT_TRUE(urlsBack);
     EXPECT_EQ(urlsBack->at(1).number, 0x10000);
     EXPECT_EQ(urlsBack->at(1).firstMark, u'1');
+}
+
+TEST(WideVariant, ListTextsWrittenIntoAFileSpellTheirFieldsAsTheRecordFields) {
+    // Written into a file the texts go as bytes and digits straight into the encoder; collected
+    // into a string they go as UTF-16 pieces. Both must give the same text.
+    const qint32 numbers[] = {0, 7, 9999, 10000, 99999, 100000, 0xFFFF, 0x10000, -1, -99999, INT_MAX, INT_MIN};
+    const QString paths[] = {QStringLiteral("cache1\\a.htm"), QString::fromUtf16(u"cache2\\caf\u00e9\u00ff.htm"),
+                             QString::fromUtf8("cache3\\日本.htm")};
+    ScanList scan;
+    QString expected(sep::C2);
+    for (int i = 0; i < int(std::size(numbers)); ++i) {
+        const QString& path = paths[i % std::size(paths)];
+        const qint32 number = numbers[std::size(numbers) - 1 - i];
+        scan.append(path, numbers[i], number);
+        expected += path + sep::C8 + serialField(numbers[i]) + sep::C12 + recordNumberField(number) + sep::C2;
+    }
+    ListFileLayout layout;
+    layout.header = [](const QList<qsizetype>& lengths) { return QString::number(lengths[0]) + u'|'; };
+    layout.texts = {[&scan](const TextPieces& write) { scan.writeText(write); }};
+    EXPECT_EQ(scan.text(), expected);
+    TestProgramFolder prog;
+    ASSERT_TRUE(writeListFile(prog.programFolder() + QStringLiteral("\\x.dat"), layout));
+    EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/x.dat")),
+              platform::encodeOwnFile(QString::number(expected.size()) + u'|' + expected));
 }
 
 TEST(CorruptListFiles, EveryTruncationOfAFileIsRejected) {
