@@ -6,7 +6,9 @@
 // memory the write adds above what the lists hold: the peak resident size during the write less
 // the resident size before it (the arrays files are built whole: 8 to 10 bytes a row).
 //
-//   listfiles_bench [--pages N] [--dir D] [--runs R]
+//   listfiles_bench [--pages N] [--dir D] [--runs R] [--keep K]
+//
+// --keep copies the files the saves wrote into the folder K, to compare them between builds.
 //
 // The lists come from a cold build of the cache D/N (generated on the first run and kept),
 // made into a program folder of its own in a temporary folder, so the cache is only read.
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "../BenchCache.h"
@@ -185,6 +188,17 @@ int main(int argc, char** argv) {
         bench::report({QString::fromLatin1(k.name) + QStringLiteral(": memory added"), size, memory, QStringLiteral("MB"),
                        QStringLiteral("files %1 MB").arg(bytes / 1048576.0, 0, 'f', 1), NAN, QStringLiteral("<= 4 MB"),
                        memory.max <= 4});
+    }
+    const QString keep = bench::textOption(args, QStringLiteral("--keep"), QString());
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        for (const Kind& k : kinds)
+            for (const QString& file : k.files) {
+                const QString host = platform::hostPath(file);
+                const QString copy = keep + u'/' + QFileInfo(host).fileName();
+                QFile::remove(copy);
+                QFile::copy(host, copy);
+            }
     }
     return 0;
 }
