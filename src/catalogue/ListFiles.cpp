@@ -398,21 +398,32 @@ std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, 
 QString catalogueCheck(const ScanList& scan, const QByteArray& arraysBytes) {
     // FNV-1a over the records' paths and serials (each closed by a separator the paths cannot
     // hold), then over the arrays file.
+    constexpr quint64 Prime = 1099511628211ull;
     quint64 h = 14695981039346656037ull;
     const auto mix = [&h](quint8 byte) {
         h ^= byte;
-        h *= 1099511628211ull;
+        h *= Prime;
     };
-    const auto mixUnit = [&mix](char16_t u) {
+    // A unit below U+0100 mixes its high byte, zero, as a second multiplication: one by the
+    // prime squared does both (the hash is the same, its chain of multiplications half as long).
+    const auto mixUnit = [&h, &mix](char16_t u) {
+        if (u < 0x100) {
+            h ^= u;
+            h *= Prime * Prime;
+            return;
+        }
         mix(quint8(u & 0xFF));
         mix(quint8(u >> 8));
     };
-    for (const ScanRecord& r : scan.records()) {
-        for (QChar c : r.path)
-            mixUnit(c.unicode());
+    for (int i = 0; i < scan.size(); ++i) {
+        scan.pathViewAt(i).visit([&mixUnit](auto path) {
+            for (const auto c : path)
+                mixUnit(char16_t(QChar(c).unicode()));
+        });
         mixUnit(C8.unicode());
+        const quint32 serial = quint32(scan.serialAt(i));
         for (int shift = 0; shift < 32; shift += 8)
-            mix(quint8(quint32(r.serial) >> shift));
+            mix(quint8(serial >> shift));
         mixUnit(C2.unicode());
     }
     for (char b : arraysBytes)

@@ -185,6 +185,15 @@ void PackedTexts::appendTo(quint32 offset, QString& out) const {
     out.append(QLatin1StringView(at.chars, at.length));
 }
 
+QAnyStringView PackedTexts::view(quint32 offset) const {
+    const Place at = place(offset);
+    if (at.length == 0)
+        return QAnyStringView();
+    if (at.wide)
+        return QStringView(reinterpret_cast<const char16_t*>(at.chars), at.length);
+    return QLatin1StringView(at.chars, at.length);
+}
+
 void PackedTexts::writeTo(quint32 offset, const TextPieces& write) const {
     const Place at = place(offset);
     if (at.length == 0)

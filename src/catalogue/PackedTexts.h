@@ -12,6 +12,7 @@
 
 #include "catalogue/TextPieces.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,6 +34,9 @@ public:
     qsizetype bytesUsed() const { return m_used; }
 
     QString text(quint32 offset) const;
+    // The characters where they are kept: Latin-1 for a one-byte text, else UTF-16. Valid until
+    // the next clear().
+    QAnyStringView view(quint32 offset) const;
     // Appends the text to a string, without a copy of its own.
     void appendTo(quint32 offset, QString& out) const;
     // Hands the text to a receiver as one piece, a one-byte text as its bytes.

@@ -40,6 +40,8 @@ public:
     // A copy of a record; the fields one by one cost less where only one is needed.
     ScanRecord at(int index) const { return ScanRecord{pathAt(index), serialAt(index), urlNumberAt(index)}; }
     QString pathAt(int index) const { return m_paths.text(m_pathOffsets[size_t(index)]); }
+    // The path without a copy, valid while the list is unchanged.
+    QAnyStringView pathViewAt(int index) const { return m_paths.view(m_pathOffsets[size_t(index)]); }
     qint32 serialAt(int index) const { return m_serials[size_t(index)]; }
     qint32 urlNumberAt(int index) const { return m_urlNumbers[size_t(index)]; }
     RecordRange<ScanList> records() const { return RecordRange<ScanList>(*this); }

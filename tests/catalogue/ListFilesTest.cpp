@@ -446,6 +446,39 @@ TEST(WideVariant, ListTextsWrittenIntoAFileSpellTheirFieldsAsTheRecordFields) {
               platform::encodeOwnFile(QString::number(expected.size()) + u'|' + expected));
 }
 
+TEST(ListFiles, CatalogueCheckHashesThePathsSerialsAndArraysAsStored) {
+    // The check stored in a catalogue list file: FNV-1a over each record's path in UTF-16LE, C8,
+    // its serial in four little-endian bytes and C2, then over the arrays file; twelve digits.
+    const auto expectedCheck = [](const QList<std::pair<QString, qint32>>& records, const QByteArray& arrays) {
+        QByteArray bytes;
+        for (const auto& [path, serial] : records) {
+            const QString units = path + sep::C8;
+            bytes.append(reinterpret_cast<const char*>(units.utf16()), units.size() * 2);
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.append(char(quint32(serial) >> shift));
+            bytes.append("\x02\x00", 2);
+        }
+        bytes += arrays;
+        quint64 h = 14695981039346656037ull;
+        for (const char b : bytes)
+            h = (h ^ quint8(b)) * 1099511628211ull;
+        const quint64 value = h % 1000000000000ull;
+        return QString::number(value == 0 ? 1 : value).rightJustified(12, u'0');
+    };
+    const QList<QList<std::pair<QString, qint32>>> lists = {
+        {},
+        {{QStringLiteral("cache1\\a.htm"), 1}, {QStringLiteral("b.gif"), -2}},
+        {{QString::fromUtf16(u"caf\u00e9\u00ff.htm"), 70000}, {QString::fromUtf8("日本\\😀.htm"), INT_MIN}},
+    };
+    const QByteArray arrays("\x01\x00\xff", 3);
+    for (const auto& records : lists) {
+        ScanList scan;
+        for (const auto& [path, serial] : records)
+            scan.append(path, serial, 0);
+        EXPECT_EQ(catalogueCheck(scan, arrays), expectedCheck(records, arrays)) << records.size();
+    }
+}
+
 TEST(CorruptListFiles, EveryTruncationOfAFileIsRejected) {
     const QString urls = QString::fromUtf8(fixture("URLLIST.DAT"));
     const QString scan = QString::fromUtf8(fixture("scan.DAT"));
