@@ -110,6 +110,19 @@ qsizetype encodeUtf8Units(const char16_t* s, qsizetype n, uchar* d, bool escapes
         d[o++] = uchar(0x80 | (c & 0x3F));
     };
     for (qsizetype i = 0; i < n; ++i) {
+        // Eight ASCII units at a time: paths, addresses and separators are most of a list.
+        if (n - i >= 8) {
+            quint64 first, second;
+            std::memcpy(&first, s + i, 8);
+            std::memcpy(&second, s + i + 4, 8);
+            if (((first | second) & 0xFF80FF80FF80FF80ull) == 0) {
+                for (int k = 0; k < 8; ++k)
+                    d[o + k] = uchar(s[i + k]);
+                o += 8;
+                i += 7;
+                continue;
+            }
+        }
         const char16_t u = s[i];
         if (u < 0x80) {
             d[o++] = uchar(u);
