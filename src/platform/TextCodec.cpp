@@ -610,7 +610,16 @@ void OwnFileTextWriter::writeLatin1(const char* chars, qsizetype length)
         room(2 * 64);
         const qsizetype take = std::min<qsizetype>(length, (BufferSize - m_used) / 2);
         uchar* d = m_buffer.get() + m_used;
-        for (qsizetype i = 0; i < take; ++i) {
+        qsizetype i = 0;
+        // Eight ASCII bytes at a time go as they are.
+        for (quint64 eight; i + 8 <= take; i += 8) {
+            std::memcpy(&eight, s + i, 8);
+            if (eight & 0x8080808080808080ull)
+                break;
+            std::memcpy(d, &eight, 8);
+            d += 8;
+        }
+        for (; i < take; ++i) {
             const uchar c = s[i];
             if (c < 0x80) {
                 *d++ = c;

@@ -279,6 +279,8 @@ TEST(TextCodecTest, OwnFileTextWrittenAsBytesAndUnitsEncodesAsTheJoinedText)
     };
     const Case cases[] = {
         {"bytes above 0x7F take two bytes", {{'b', QString::fromUtf16(u"caf\u00e9 \u00a0\u00ff\u0080")}}},
+        {"long ASCII runs between other bytes",
+         {{'b', QString::fromUtf16(u"cache1\\index.htm\u00e9cache12\\\u00ffpage-0001.html?a=1&b=2\u00a0")}}},
         {"bytes after a high surrogate", {{'w', QStringLiteral("x") + high}, {'b', QStringLiteral("y")}}},
         {"an ASCII unit after a high surrogate", {{'w', QString(high)}, {'u', QStringLiteral("z")}}},
         {"a pair made of two units", {{'u', QString(high) + low}, {'b', QStringLiteral("!")}}},
