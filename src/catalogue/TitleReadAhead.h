@@ -9,8 +9,9 @@
 // read and not yet taken.
 
 #include "catalogue/FolderState.h"
+#include "catalogue/PackedTexts.h"
+#include "catalogue/RecordIndex.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -48,10 +49,15 @@ private:
         std::optional<QString> title;
     };
     void work();
+    QString pathAt(qsizetype i) const { return m_pathTexts.text(m_paths[size_t(i)]); }
+    qsizetype indexOfPath(QStringView path) const;
 
     const FolderState m_folders; // a copy: the threads never read the caller's state
-    const QStringList m_paths;
-    QHash<QString, qsizetype> m_indexOfPath;
+    // The paths packed (a folder's pages number hundreds of thousands), found through an index
+    // of their texts; neither changes once the threads run.
+    PackedTexts m_pathTexts;
+    std::vector<quint32> m_paths;
+    RecordIndex m_indexOfPath;
     std::unique_ptr<Entry[]> m_entries;
     std::atomic<qsizetype> m_next{0};
     std::atomic<bool> m_stop{false};
