@@ -6,6 +6,7 @@
 #include "catalogue/TitleReader.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace catalogue {
 
@@ -112,14 +113,27 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
         } else {
             fileTitle = *cached;
         }
-        group.byTitle[fileTitle].append(i);
         group.titles.append(fileTitle);
     }
+    group.byTitle.resize(size_t(group.titles.size()));
+    std::iota(group.byTitle.begin(), group.byTitle.end(), 0);
+    std::stable_sort(group.byTitle.begin(), group.byTitle.end(),
+                     [&titles = group.titles](int a, int b) { return titles.at(a) < titles.at(b); });
     if (!stable) {
         scratch = std::move(group);
         return scratch;
     }
     return *m_groups.insert(base, std::move(group));
+}
+
+std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator>
+FileMatcher::Group::withTitle(const QString& title) const {
+    struct ByTitle {
+        const QList<QString>& titles;
+        bool operator()(int a, const QString& t) const { return titles.at(a) < t; }
+        bool operator()(const QString& t, int b) const { return t < titles.at(b); }
+    };
+    return std::equal_range(byTitle.cbegin(), byTitle.cend(), title, ByTitle{titles});
 }
 
 MatchResult FileMatcher::MatchFile(const QString& address, const QString& title) {
@@ -140,29 +154,26 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
 
     // Occurrences match while their title equals the cleaned title; from the first one that
     // does not, the title with "-" for ":" is compared instead (for that occurrence too).
-    static const QList<int> none;
-    const auto plainIt = group.byTitle.constFind(cleaned);
-    const QList<int>& plain = plainIt == group.byTitle.cend() ? none : *plainIt;
+    const auto [plainBegin, plainEnd] = group.withTitle(cleaned);
     if (dashed == cleaned) {
         // Without a ":" both comparisons use the same text.
-        if (plain.isEmpty())
+        if (plainBegin == plainEnd)
             return result;
-        result.count = int(plain.size());
-        result.scanIndex = occurrences.at(plain.last());
-        result.fileTitle = group.titles.at(plain.last());
+        result.count = int(plainEnd - plainBegin);
+        result.scanIndex = occurrences.at(*(plainEnd - 1));
+        result.fileTitle = group.titles.at(*(plainEnd - 1));
         return result;
     }
     int leading = 0; // occurrences before the first title that differs from the cleaned title
-    while (leading < plain.size() && plain.at(leading) == leading)
+    while (plainBegin + leading != plainEnd && plainBegin[leading] == leading)
         ++leading;
-    const auto dashedIt = group.byTitle.constFind(dashed);
-    const QList<int>& later = dashedIt == group.byTitle.cend() ? none : *dashedIt;
-    const auto from = std::lower_bound(later.cbegin(), later.cend(), leading);
-    const int laterCount = int(later.cend() - from);
+    const auto [laterBegin, laterEnd] = group.withTitle(dashed);
+    const auto from = std::lower_bound(laterBegin, laterEnd, leading);
+    const int laterCount = int(laterEnd - from);
     result.count = leading + laterCount;
     int last = -1;
     if (laterCount > 0)
-        last = later.last();
+        last = *(laterEnd - 1);
     else if (leading > 0)
         last = leading - 1;
     if (last >= 0) {

@@ -20,6 +20,8 @@
 
 #include <future>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace catalogue {
 
@@ -56,8 +58,14 @@ public:
 
 private:
     struct Group {
-        QList<QString> titles;              // file title per occurrence, in text order
-        QHash<QString, QList<int>> byTitle; // occurrence ordinals per title, ascending
+        QList<QString> titles; // file title per occurrence, in text order
+        // The occurrence ordinals sorted by their titles, those of one title ascending: one
+        // small array instead of a hash table per group (a folder has a group for nearly
+        // every page).
+        std::vector<int> byTitle;
+        // The ordinals of the occurrences with this title, ascending.
+        std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> withTitle(
+            const QString& title) const;
     };
     const Group& groupOf(const QString& base, Group& scratch);
 
