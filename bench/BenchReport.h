@@ -96,7 +96,7 @@ struct Row {
     QString unit;
     QString peer;
     double ratio = NAN;
-    QString goal;
+    QString goal; // "-": a figure shown for what it is, with no goal of its own
     bool met = false;
 };
 
@@ -106,7 +106,10 @@ inline void report(const Row& row)
     const auto figure = [](double v) { return QString::number(v, 'g', 4); };
     const QStringList fields = {row.measure, row.size, figure(row.figure.min), figure(row.figure.median),
                                 figure(row.figure.max), row.unit, row.peer.isEmpty() ? QStringLiteral("-") : row.peer,
-                                ratio, row.goal, row.met ? QStringLiteral("yes") : QStringLiteral("NO")};
+                                ratio, row.goal,
+                                row.goal == u"-" ? QStringLiteral("-")
+                                : row.met        ? QStringLiteral("yes")
+                                                 : QStringLiteral("NO")};
     std::printf("BENCH|%s\n", fields.join(u'|').toUtf8().constData());
     std::fflush(stdout);
 }

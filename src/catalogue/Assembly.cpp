@@ -150,17 +150,22 @@ void Assembly::readUncachedTitlesAhead() {
     // and with the phases. The titles still enter the cache when the phases ask for them.
     const ScanList& scan = m_texts.scan.scanList;
     QStringList paths;
+    std::vector<int> records;
     paths.reserve(scan.size());
+    records.reserve(size_t(scan.size()));
     // An empty cache (the first assembly of a folder) holds none of them.
     const bool cacheEmpty = m_texts.titleCache.isEmpty();
     for (int i = 0; i < scan.size(); ++i) {
         const QString stored = scan.pathAt(i);
         QString path = stored.startsWith(u'\\') ? stored.mid(1) : stored;
-        if (cacheEmpty || !m_texts.titleCache.contains(path))
+        if (cacheEmpty || !m_texts.titleCache.contains(path)) {
             paths.append(std::move(path));
+            records.push_back(i);
+        }
     }
     if (!paths.isEmpty())
-        m_texts.titleCache.setReadAhead(std::make_shared<TitleReadAhead>(m_folders, std::move(paths), TitleReadThreads));
+        m_texts.titleCache.setReadAhead(
+            std::make_shared<TitleReadAhead>(m_folders, std::move(paths), std::move(records), TitleReadThreads));
 }
 
 void Assembly::historyPass() {
@@ -353,7 +358,7 @@ void Assembly::placeSavedPages() {
             record = urls.indexOfAddress(address);
             if (record >= 0 && scan.indexOfUrlNumber(urls.number(record)) >= 0)
                 continue; // another copy of the same page holds the address
-            const QString title = TitleOf(m_folders, m_texts.titleCache, path);
+            const QString title = TitleOf(m_folders, m_texts.titleCache, path, i);
             if (record < 0)
                 record = urls.append(title, address, u'1');
             else if (!urls.hasTitle(record) && !title.isEmpty())

@@ -91,6 +91,19 @@ QString FileMatcher::cleanTitle(const QString& title, const QString& base, const
     return t;
 }
 
+std::span<const int> FileMatcher::Group::ordinalsOf(const QString& title) const {
+    static constexpr int First = 0;
+    if (titles.size() == 1)
+        return titles.front() == title ? std::span<const int>(&First, 1) : std::span<const int>();
+    struct ByTitle {
+        const QList<QString>& titles;
+        bool operator()(int a, const QString& t) const { return titles.at(a) < t; }
+        bool operator()(const QString& t, int b) const { return t < titles.at(b); }
+    };
+    const auto [from, to] = std::equal_range(byTitle.cbegin(), byTitle.cend(), title, ByTitle{titles});
+    return std::span<const int>(from, to);
+}
+
 const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scratch) {
     const auto known = m_groups.constFind(base);
     if (known != m_groups.cend())
@@ -98,42 +111,36 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
     Group group;
     bool stable = true;
     const QList<int>& occurrences = names().occurrencesOfBase(base);
+    group.occurrences = &occurrences;
     group.titles.reserve(occurrences.size());
     for (int i = 0; i < occurrences.size(); ++i) {
-        const QString path = m_scan.pathAt(occurrences.at(i));
+        const int record = occurrences.at(i);
+        const QString path = m_scan.pathAt(record);
         // TitleOf with the cache looked up once: a cached title as it stands, else the file's;
         // a deleted-file mark is left to TitleOf, which changes the cache for it.
         const std::optional<QString> cached = m_titles.cachedTitle(path);
         QString fileTitle;
         if (!cached) {
-            fileTitle = ReadTitle(m_folders, m_titles, path);
+            fileTitle = ReadTitle(m_folders, m_titles, path, record);
         } else if (cached->startsWith(sep::DEL)) {
             stable = false;
-            fileTitle = TitleOf(m_folders, m_titles, path);
+            fileTitle = TitleOf(m_folders, m_titles, path, record);
         } else {
             fileTitle = *cached;
         }
         group.titles.append(fileTitle);
     }
-    group.byTitle.resize(size_t(group.titles.size()));
-    std::iota(group.byTitle.begin(), group.byTitle.end(), 0);
-    std::stable_sort(group.byTitle.begin(), group.byTitle.end(),
-                     [&titles = group.titles](int a, int b) { return titles.at(a) < titles.at(b); });
+    if (occurrences.size() > 1) {
+        group.byTitle.resize(size_t(group.titles.size()));
+        std::iota(group.byTitle.begin(), group.byTitle.end(), 0);
+        std::stable_sort(group.byTitle.begin(), group.byTitle.end(),
+                         [&titles = group.titles](int a, int b) { return titles.at(a) < titles.at(b); });
+    }
     if (!stable) {
         scratch = std::move(group);
         return scratch;
     }
     return *m_groups.insert(base, std::move(group));
-}
-
-std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator>
-FileMatcher::Group::withTitle(const QString& title) const {
-    struct ByTitle {
-        const QList<QString>& titles;
-        bool operator()(int a, const QString& t) const { return titles.at(a) < t; }
-        bool operator()(const QString& t, int b) const { return t < titles.at(b); }
-    };
-    return std::equal_range(byTitle.cbegin(), byTitle.cend(), title, ByTitle{titles});
 }
 
 MatchResult FileMatcher::MatchFile(const QString& address, const QString& title) {
@@ -150,30 +157,30 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
     const Group& group = groupOf(base, scratch);
     if (group.titles.isEmpty())
         return result;
-    const QList<int>& occurrences = names().occurrencesOfBase(base);
+    const QList<int>& occurrences = *group.occurrences;
 
     // Occurrences match while their title equals the cleaned title; from the first one that
     // does not, the title with "-" for ":" is compared instead (for that occurrence too).
-    const auto [plainBegin, plainEnd] = group.withTitle(cleaned);
+    const std::span<const int> plain = group.ordinalsOf(cleaned);
     if (dashed == cleaned) {
         // Without a ":" both comparisons use the same text.
-        if (plainBegin == plainEnd)
+        if (plain.empty())
             return result;
-        result.count = int(plainEnd - plainBegin);
-        result.scanIndex = occurrences.at(*(plainEnd - 1));
-        result.fileTitle = group.titles.at(*(plainEnd - 1));
+        result.count = int(plain.size());
+        result.scanIndex = occurrences.at(plain.back());
+        result.fileTitle = group.titles.at(plain.back());
         return result;
     }
     int leading = 0; // occurrences before the first title that differs from the cleaned title
-    while (plainBegin + leading != plainEnd && plainBegin[leading] == leading)
+    while (size_t(leading) < plain.size() && plain[size_t(leading)] == leading)
         ++leading;
-    const auto [laterBegin, laterEnd] = group.withTitle(dashed);
-    const auto from = std::lower_bound(laterBegin, laterEnd, leading);
-    const int laterCount = int(laterEnd - from);
+    const std::span<const int> later = group.ordinalsOf(dashed);
+    const auto from = std::lower_bound(later.begin(), later.end(), leading);
+    const int laterCount = int(later.end() - from);
     result.count = leading + laterCount;
     int last = -1;
     if (laterCount > 0)
-        last = *(laterEnd - 1);
+        last = later.back();
     else if (leading > 0)
         last = leading - 1;
     if (last >= 0) {

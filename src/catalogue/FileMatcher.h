@@ -20,7 +20,7 @@
 
 #include <future>
 #include <memory>
-#include <utility>
+#include <span>
 #include <vector>
 
 namespace catalogue {
@@ -58,14 +58,14 @@ public:
 
 private:
     struct Group {
-        QList<QString> titles; // file title per occurrence, in text order
+        const QList<int>* occurrences = nullptr; // the base's scan records, from the name index
+        QList<QString> titles;                   // file title per occurrence, in text order
         // The occurrence ordinals sorted by their titles, those of one title ascending: one
-        // small array instead of a hash table per group (a folder has a group for nearly
-        // every page).
+        // small array instead of a hash table per group. Left empty for a single occurrence,
+        // whose title is compared directly (most bases name one file).
         std::vector<int> byTitle;
         // The ordinals of the occurrences with this title, ascending.
-        std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> withTitle(
-            const QString& title) const;
+        std::span<const int> ordinalsOf(const QString& title) const;
     };
     const Group& groupOf(const QString& base, Group& scratch);
 

@@ -437,7 +437,7 @@ void LevelTree::AppendOtherPages() {
         const std::optional<QString> cached = titles.cachedTitle(path);
         if (cached && *cached == QString(DEL))
             continue;
-        QString title = cached && !cached->isEmpty() ? *cached : TitleOf(m_folders, titles, path);
+        QString title = cached && !cached->isEmpty() ? *cached : TitleOf(m_folders, titles, path, i);
         if (title.isEmpty())
             title = util::BaseNameOf(path);
         const QString shown = trimBlanks(title);

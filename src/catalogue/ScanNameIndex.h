@@ -10,12 +10,14 @@
 //  - "\" + segment + ".htm": the first occurrence, with the rest of that file name from ".htm"
 //    up to the end of its path.
 //
-// Built once from a scan list; the paths must not change while it is used (ties may).
+// Built once from a scan list, on a few threads; the paths must not change while it is used
+// (ties may).
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace catalogue {
@@ -38,7 +40,13 @@ public:
     std::optional<HtmlFile> htmlFileOf(const QString& segment) const;
 
 private:
-    QHash<QString, QList<int>> m_byBase;
+    // The bases are kept in shards by their hash, each shard built on a thread of its own.
+    static constexpr int BaseShards = 3;
+    static int shardOf(QStringView base);
+    void indexBases(const ScanList& scan, int shard);
+    void indexHtmlFiles(const ScanList& scan);
+
+    std::array<QHash<QString, QList<int>>, BaseShards> m_byBase;
     QHash<QString, HtmlFile> m_htmlFiles;
 };
 

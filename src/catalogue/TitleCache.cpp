@@ -82,8 +82,8 @@ void TitleCache::dropReplacedTexts() {
     m_replacedBytes = 0;
 }
 
-std::optional<QString> TitleCache::takeReadAhead(const QString& path) {
-    return m_readAhead ? m_readAhead->take(path) : std::nullopt;
+std::optional<QString> TitleCache::takeReadAhead(const QString& path, int scanRecord) {
+    return m_readAhead ? m_readAhead->take(path, scanRecord) : std::nullopt;
 }
 
 void TitleCache::clear() {

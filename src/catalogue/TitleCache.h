@@ -60,7 +60,8 @@ public:
     // there instead of reading the file itself, and enters it then, so the records keep the
     // order of first use. No part of the stored text; whoever starts it clears it after use.
     void setReadAhead(std::shared_ptr<TitleReadAhead> titles) { m_readAhead = std::move(titles); }
-    std::optional<QString> takeReadAhead(const QString& path);
+    // `scanRecord`, when known, is the scan record of `path`: it finds the title without a search.
+    std::optional<QString> takeReadAhead(const QString& path, int scanRecord = -1);
     void clearReadAhead() { m_readAhead.reset(); }
 
 private:

@@ -7,6 +7,10 @@
 // reads that file itself, so no file is read twice and nobody waits for the threads to get
 // there. Each title is handed out once. Costs one 8 KB buffer per thread beside the titles
 // read and not yet taken.
+//
+// A caller that knows the scan record of a path names it, and the title is found by that
+// number in O(1) without hashing the path; the index of the paths themselves is made only when
+// a title is first asked for by path alone.
 
 #include "catalogue/FolderState.h"
 #include "catalogue/PackedTexts.h"
@@ -32,6 +36,8 @@ public:
     // Starts reading the titles of `relativePaths` (relative paths without a leading "\") of
     // the view folder of `folders`, on at most `threads` threads.
     TitleReadAhead(const FolderState& folders, QStringList relativePaths, int threads);
+    // The same, with the scan record of each path (`scanRecords[i]` for `relativePaths[i]`).
+    TitleReadAhead(const FolderState& folders, QStringList relativePaths, std::vector<int> scanRecords, int threads);
     // Stops the threads after the files they are reading.
     ~TitleReadAhead();
     TitleReadAhead(const TitleReadAhead&) = delete;
@@ -40,7 +46,9 @@ public:
     // The title ReadTitle would read for `relativePath` (with or without its leading "\"),
     // waiting for it or reading it here when needed. Nothing when the path is not in the list,
     // its title was taken before, or its file cannot be read. Call from one thread only.
-    std::optional<QString> take(const QString& relativePath);
+    // `scanRecord`, when known, is the scan record of the path: a record that was not listed
+    // with this path is looked up by the path instead.
+    std::optional<QString> take(const QString& relativePath, int scanRecord = -1);
 
 private:
     enum State : int { Waiting, Reading, Read, Taken };
@@ -49,15 +57,18 @@ private:
         std::optional<QString> title;
     };
     void work();
-    QString pathAt(qsizetype i) const { return m_pathTexts.text(m_paths[size_t(i)]); }
-    qsizetype indexOfPath(QStringView path) const;
+    // The entry of `relativePath` (without its leading "\"), -1 when it is not listed.
+    qsizetype entryOf(QStringView relativePath, int scanRecord);
+
+    QString pathAt(qsizetype entry) const { return m_pathTexts.text(m_paths[size_t(entry)]); }
 
     const FolderState m_folders; // a copy: the threads never read the caller's state
-    // The paths packed (a folder's pages number hundreds of thousands), found through an index
-    // of their texts; neither changes once the threads run.
+    // The paths packed (a folder's pages number hundreds of thousands); they do not change
+    // once the threads run.
     PackedTexts m_pathTexts;
     std::vector<quint32> m_paths;
-    RecordIndex m_indexOfPath;
+    std::vector<qsizetype> m_entryOfRecord; // -1 for a record not listed
+    RecordIndex m_indexOfPath; // made when a title is first asked for by path alone
     std::unique_ptr<Entry[]> m_entries;
     std::atomic<qsizetype> m_next{0};
     std::atomic<bool> m_stop{false};

@@ -207,8 +207,8 @@ std::optional<QString> titleOfFile(const FolderState& folders, const QString& re
     return titleOfHead(*head, folders.cacheView);
 }
 
-QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
-    std::optional<QString> title = cache.takeReadAhead(relativePath);
+QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath, int scanRecord) {
+    std::optional<QString> title = cache.takeReadAhead(relativePath, scanRecord);
     if (!title)
         title = titleOfFile(folders, relativePath);
     if (!title)
@@ -218,10 +218,10 @@ QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& 
     return *title;
 }
 
-QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& relativePath) {
+QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& relativePath, int scanRecord) {
     const std::optional<QString> cached = cache.cachedTitle(relativePath);
     if (!cached)
-        return ReadTitle(folders, cache, relativePath);
+        return ReadTitle(folders, cache, relativePath, scanRecord);
     if (!cached->startsWith(sep::DEL))
         return *cached;
     cache.remove(relativePath);

@@ -23,10 +23,11 @@ inline constexpr int MaxTitleLength = 512;
 
 // Cached lookup: the cached title; a cached title starting with DEL removes its record and
 // gives an empty title (so the next lookup reads the file again); no record: ReadTitle.
-QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& relativePath);
+// `scanRecord`, when known, is the scan record of the path (it finds a title read ahead faster).
+QString TitleOf(const FolderState& folders, TitleCache& cache, const QString& relativePath, int scanRecord = -1);
 // Extraction from the file; the result is added to the cache when it has no record for the
 // path (an empty title too). A file that cannot be read gives an empty title and no record.
-QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath);
+QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& relativePath, int scanRecord = -1);
 // The title of the view-folder file `relativePath` as ReadTitle reads it, without the cache;
 // nothing when the file cannot be read. Safe to call on several threads at once.
 std::optional<QString> titleOfFile(const FolderState& folders, const QString& relativePath);

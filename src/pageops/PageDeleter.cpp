@@ -29,6 +29,8 @@ inline constexpr QChar LockMark = QChar(17);
 inline constexpr QChar Erase = u'1';
 inline constexpr QChar Keep = u' ';
 const QString VoicedMark = QStringLiteral("ﾞ");
+// One text shared by every record whose title becomes DEL.
+const QString DelTitle = QString(sep::DEL);
 
 // Removes every element whose index is marked, keeping the size with `fill` at the end.
 template <typename List, typename Value> void removeMarked(List& list, const std::vector<bool>& removed, Value fill) {
@@ -368,61 +370,210 @@ void PageDeleter::EraseFromList() {
     m_ui.setBusyPointer(false);
 }
 
+// One row taken out of the list, with what the erase needs of it before anything changes.
+struct PageDeleter::ErasedRow {
+    int row = 0;
+    int entry = -1;       // its catalogue row
+    bool hasFile = false; // the row names a file (column 2)
+    bool titled = false;  // a row without a file that shows a title
+    qint32 file = -1;     // its place in the RowFiles of the erase
+};
+
+// The files of the erased rows, in the order of their serials.
+struct PageDeleter::RowFiles {
+    std::vector<qint32> rows;       // the erased row of each file (its index among them)
+    QList<QString> relative;        // the file relative to the view folder
+    std::vector<signed char> there; // whether it exists: 1 or 0, -1 not asked
+};
+
+std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& eraseMarks, int listRows) const {
+    std::vector<ErasedRow> rows;
+    for (int row = listRows - 1; row >= 0; --row) {
+        if (eraseMarks.at(row) != Erase)
+            continue;
+        ErasedRow r;
+        r.row = row;
+        r.entry = m_ui.catalogueRowOf(row);
+        r.hasFile = !m_ui.cell(2, row).isEmpty();
+        if (!r.hasFile) {
+            const QString title = m_ui.cell(0, row);
+            r.titled =
+                std::any_of(title.cbegin(), title.cend(), [](QChar c) { return c != u' ' && c != QChar(0x3000); });
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const {
+    // Taken in the order of the files' serials, the order of the folder walk, so that the scan
+    // list records and the folder listings are visited in sequence rather than at random; what
+    // each step needs of a row travels with it, so the rows themselves are not visited again.
+    const QList<qint32>& serials = m_texts.catalogue.fileSerials;
+    struct Key {
+        qint32 serial;
+        qint32 index; // among the erased rows
+        qint32 row;
+        bool known; // the catalogue has the row's entry
+        bool operator<(const Key& o) const { return serial != o.serial ? serial < o.serial : index < o.index; }
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ErasedRow& r = rows[i];
+        if (!r.hasFile)
+            continue;
+        const bool known = r.entry >= 0 && r.entry < serials.size();
+        keys.push_back({known ? serials.at(r.entry) : -1, qint32(i), r.row, known});
+    }
+    std::sort(keys.begin(), keys.end());
+
+    RowFiles files;
+    files.rows.reserve(keys.size());
+    files.relative.reserve(qsizetype(keys.size()));
+    files.there.assign(keys.size(), -1);
+    // The files of one folder are asked about together: one look at the folder, then each name
+    // in its listing. Files in serial order come folder by folder, so the folder of the previous
+    // file is tried first.
+    struct Folder {
+        QString relative;         // the folder relative to the view folder, empty for the view folder
+        QList<QStringView> names; // into the files' relative paths
+        std::vector<qint32> files;
+    };
+    std::vector<Folder> folders;
+    QHash<QString, size_t> folderIndex;
+    size_t current = 0;
+    const catalogue::ScanList& scanList = m_texts.scan.scanList;
+    for (const Key& key : keys) {
+        const qint32 at = qint32(files.rows.size());
+        files.rows.push_back(key.index);
+        rows[size_t(key.index)].file = at;
+        // As relativePathOfRow: the scan list's path, else the file name the row shows.
+        QString relative = key.known ? scanList.relativePathOfSerial(key.serial) : QString();
+        if (relative.isEmpty())
+            relative = m_ui.cell(2, key.row);
+        files.relative.append(relative);
+        if (!askExistence)
+            continue;
+        if (relative.contains(u':')) { // JoinPath takes such a name as a whole path
+            files.there[size_t(at)] = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
+            continue;
+        }
+        const qsizetype slash = relative.lastIndexOf(u'\\');
+        const QStringView folder = slash < 0 ? QStringView() : QStringView(relative).left(slash);
+        if (folders.empty() || folder != folders[current].relative) {
+            const QString name = folder.toString();
+            const auto known = folderIndex.constFind(name);
+            if (known == folderIndex.cend()) {
+                current = folders.size();
+                folderIndex.insert(name, current);
+                folders.push_back({name, {}, {}});
+            } else {
+                current = *known;
+            }
+        }
+        // The view shares the characters of the path kept in files.relative.
+        folders[current].names.append(QStringView(files.relative.last()).mid(slash + 1));
+        folders[current].files.push_back(at);
+    }
+    for (const Folder& f : folders) {
+        const QString folder =
+            f.relative.isEmpty() ? m_folders.viewFolder : util::JoinPath(m_folders.viewFolder, f.relative);
+        const std::vector<bool> there = platform::filesExistIn(folder, f.names);
+        for (size_t k = 0; k < there.size(); ++k)
+            files.there[size_t(f.files[k])] = there[k] ? 1 : 0;
+    }
+    return files;
+}
+
+void PageDeleter::eraseTitleOfFile(const QString& relative, signed char there) {
+    // The key is stored with or without the leading "\" of a top-level file.
+    catalogue::TitleCache& titles = m_texts.titleCache;
+    if (titles.contains(relative))
+        retitleOrRemove(relative, relative, there);
+    else if (titles.contains(u'\\' + relative))
+        retitleOrRemove(u'\\' + relative, relative, there);
+}
+
+void PageDeleter::eraseTitleByName(const QString& title) {
+    // The first record of the title. O(records).
+    for (const auto& record : m_texts.titleCache.records()) {
+        if (record.second == title) {
+            const QString path = record.first.startsWith(u'\\') ? record.first.mid(1) : record.first;
+            retitleOrRemove(record.first, path, -1);
+            return;
+        }
+    }
+}
+
+void PageDeleter::retitleOrRemove(const QString& key, const QString& relative, signed char there) {
+    catalogue::TitleCache& titles = m_texts.titleCache;
+    if (there < 0)
+        there = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
+    if (there)
+        titles.setTitle(key, DelTitle);
+    else
+        titles.remove(key);
+    titles.setChanged(true);
+}
+
 void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) {
-    // Every erased row with a file asks whether that file still exists: answered from the
-    // folders' listings, each folder checked once, instead of one file-system call per row.
+    // A file asked about on its own (in a delete) is answered from its folder's remembered
+    // listing, each folder checked once, instead of one file-system call per file.
     const platform::BulkLookup lookup;
     m_ui.clearSelection();
     int remembered = m_ui.cursorRow();
     const int listRows = std::min(m_ui.rowCount(), int(eraseMarks.size()));
     catalogue::Catalogue& catalogue = m_texts.catalogue;
-    catalogue::TitleCache& titles = m_texts.titleCache;
     catalogue::UrlList& urls = m_texts.urlList;
     catalogue::ScanList& scanList = m_texts.scan.scanList;
     const int catalogueRows = catalogue.rowCount();
     std::vector<bool> removedEntries(size_t(std::max(catalogueRows, 0)), false);
     QSet<int> removedUrls;
     QHash<int, QString> scanPaths; // scan record -> its path naming no file
-    int erasedRows = 0;
 
-    const auto retitleOrRemove = [&](const QString& key, const QString& relative) {
-        if (util::FileExists(util::JoinPath(m_folders.viewFolder, relative)))
-            titles.setTitle(key, QString(sep::DEL));
-        else
-            titles.remove(key);
-        titles.setChanged(true);
-    };
+    // The rows are read first and their files looked up in one pass. Without a delete no file
+    // changes during the erase, so whether each file exists can be asked up front; a delete
+    // removes history shortcuts as it goes and asks row by row.
+    const bool deleting = m_scanner.modes().deleteListing;
+    std::vector<ErasedRow> erased = erasedRowsOf(eraseMarks, listRows);
+    RowFiles files = findRowFiles(erased, !deleting);
 
-    for (int row = listRows - 1; row >= 0; --row) {
-        if (eraseMarks.at(row) != Erase)
-            continue;
-        ++erasedRows;
-        remembered = row;
-        QString title = m_ui.cell(0, row);
-        qsizetype blanks = 0;
-        while (blanks < title.size() && (title.at(blanks) == u' ' || title.at(blanks) == QChar(0x3000)))
-            ++blanks;
-        title = title.mid(blanks);
-        const QString address = m_ui.cell(1, row);
-        const QString fileName = m_ui.cell(2, row);
-        const int entry = m_ui.catalogueRowOf(row);
-        const QString relative = relativePathOfRow(entry, fileName);
+    // Title cache. A row with a file changes only the records of its own path, so such rows may
+    // change it in any order, and in the order of their files they visit it in sequence rather
+    // than at random. A row without a file takes the first record of its title, which depends on
+    // what the rows before it changed, and a delete removes files as it goes: then every row
+    // keeps the walk's order.
+    const bool titlesInFileOrder =
+        !deleting && (m_folders.ie3Installed ||
+                      std::none_of(erased.cbegin(), erased.cend(), [](const ErasedRow& r) { return r.titled; }));
+    if (titlesInFileOrder) {
+        for (qsizetype k = 0; k < files.relative.size(); ++k) {
+            eraseTitleOfFile(files.relative.at(k), files.there[size_t(k)]);
+            files.relative[k] = QString(); // freed while still at hand
+        }
+    }
 
-        // Title cache: the key is stored with or without the leading "\" of a top-level file.
-        if (!relative.isEmpty()) {
-            if (titles.contains(relative))
-                retitleOrRemove(relative, relative);
-            else if (titles.contains(u'\\' + relative))
-                retitleOrRemove(u'\\' + relative, relative);
-        } else if (!m_folders.ie3Installed && !title.isEmpty()) {
-            // A row without a file takes the first record of its title. O(records) per such row.
-            for (const auto& record : titles.records()) {
-                if (record.second == title) {
-                    const QString path = record.first.startsWith(u'\\') ? record.first.mid(1) : record.first;
-                    retitleOrRemove(record.first, path);
-                    break;
-                }
-            }
+    for (const ErasedRow& r : erased) {
+        remembered = r.row;
+        // The title, leading blanks removed, names a title cache record or a history shortcut.
+        QString title;
+        if (!titlesInFileOrder || deleting) {
+            title = m_ui.cell(0, r.row);
+            qsizetype blanks = 0;
+            while (blanks < title.size() && (title.at(blanks) == u' ' || title.at(blanks) == QChar(0x3000)))
+                ++blanks;
+            if (blanks > 0)
+                title = title.mid(blanks);
+        }
+        const QString address = m_ui.cell(1, r.row);
+        const int entry = r.entry;
+
+        if (!titlesInFileOrder) {
+            if (r.file >= 0)
+                eraseTitleOfFile(files.relative.at(r.file), files.there[size_t(r.file)]);
+            else if (!m_folders.ie3Installed && !title.isEmpty())
+                eraseTitleByName(title);
         }
 
         // URL list: removals are collected and the list rebuilt once; a second row with the same
@@ -440,16 +591,16 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
             }
             if (record >= 0) {
                 if (urls.firstMark(record) == u'1')
-                    urls.setTitle(record, QString(sep::DEL));
+                    urls.setTitle(record, DelTitle);
                 else
                     removedUrls.insert(record);
                 urls.setChanged(true);
             }
         }
-        if (m_scanner.modes().deleteListing)
+        if (deleting)
             deleteHistoryShortcut(title, address);
 
-        if (removeFromScanList && !fileName.isEmpty() && entry >= 0 && entry < catalogue.fileSerials.size()) {
+        if (removeFromScanList && r.hasFile && entry >= 0 && entry < catalogue.fileSerials.size()) {
             const int index = scanList.indexOfSerial(catalogue.fileSerials.at(entry));
             if (index >= 0) {
                 const QString path = scanPaths.value(index, scanList.pathAt(index));
@@ -485,7 +636,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
     // The catalogue: rows, per-row strings and arrays lose the removed entries (their lengths,
     // the row capacity, stay), and the order array loses the erased list rows and counts the
     // remaining entries down past the removed ones. O(rows).
-    if (erasedRows > 0) {
+    if (!erased.empty()) {
         const QList<qsizetype> starts = catalogue.rowStarts();
         const qsizetype end = catalogue.rowText.indexOf(sep::NUL);
         QString text;

@@ -25,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace catalogue {
 struct CatalogueTexts;
 struct FolderState;
@@ -59,6 +61,19 @@ public:
     static QString unnumberedPath(const QString& path);
 
 private:
+    struct ErasedRow;
+    struct RowFiles;
+    // The rows marked "1", from the last to the first, as the erase walks them.
+    std::vector<ErasedRow> erasedRowsOf(const QString& eraseMarks, int listRows) const;
+    // Finds the file of each row that has one, relative to the view folder, and with
+    // `askExistence` whether it still exists; links each row to its file.
+    RowFiles findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const;
+    // The title cache steps of an erased row: the record of its file gets the title DEL (the
+    // file is still there; `there` -1 asks) or goes; a row without a file does the same to the
+    // first record of its title.
+    void eraseTitleOfFile(const QString& relative, signed char there);
+    void eraseTitleByName(const QString& title);
+    void retitleOrRemove(const QString& key, const QString& relative, signed char there);
     QString relativePathOfRow(int catalogueRow, const QString& fileName) const;
     // How a deleted file is kept: a copy in the backup folder, the file itself in the Trash, or
     // not at all (the display's own local copies).

@@ -937,6 +937,43 @@ bool fileExists(const QString& path)
     return stat(r.host.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+std::vector<bool> filesExistIn(const QString& folder, const QList<QStringView>& names)
+{
+    std::vector<bool> there(size_t(names.size()), false);
+    const Resolved dir = resolve(folder);
+    if (!dir.ok || !dir.exists)
+        return there;
+    Listing listing;
+    bool listed = false;
+    {
+        PathCache& c = cache();
+        std::shared_lock read(c.mutex);
+        if (auto it = c.dirs.constFind(dir.host); it != c.dirs.cend()) {
+            listing = *it;  // implicitly shared, not copied
+            listed = true;
+        }
+    }
+    listed = listed && listingStillCurrent(dir.host, listing.mtime);
+    // From a current listing, a name held in its exact spelling as a regular file is there and
+    // a name it lacks is not; every other name is asked as fileExists asks it.
+    const QString prefix = folder.endsWith(u'\\') ? folder : folder + u'\\';
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QStringView name = names.at(i);
+        if (listed && !name.isEmpty() && !name.contains(u'\\') && !name.contains(u'/')) {
+            const QString text = name.toString();
+            const qsizetype hit = listing.names.find(text.toCaseFolded());
+            if (hit < 0)
+                continue;
+            if (listing.names.plainFileAt(hit) && listing.names.storedAt(hit) == QByteArrayView(toHost(text))) {
+                there[size_t(i)] = true;
+                continue;
+            }
+        }
+        there[size_t(i)] = fileExists(prefix + name.toString());
+    }
+    return there;
+}
+
 BulkLookup::BulkLookup() { ++trustedListings().scopes; }
 
 BulkLookup::~BulkLookup()

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -57,6 +58,13 @@ std::optional<FindEntry> findEntry(const QString& path);
 // folder whose listing is remembered is answered from that listing once the folder's
 // modification time shows it current, without a look at the file itself.
 bool fileExists(const QString& path);
+
+// For each of `names` (file names in `folder`), the answer fileExists(folder + "\" + name) gives,
+// the folder resolved once and each name looked up in its remembered listing: testing the
+// thousands of files of one folder then costs one look at the folder, not one path walk per
+// name. Names the listing cannot answer alone (another spelling of the case, not a regular
+// file, a folder not listed yet) are asked one by one.
+std::vector<bool> filesExistIn(const QString& folder, const QList<QStringView>& names);
 
 // While one is alive on a thread, fileExists() on that thread asks each folder for its
 // modification time once and then trusts its remembered listing, so that testing thousands of

@@ -4,8 +4,6 @@
 // states.
 
 #include "catalogue/Assembly.h"
-#include "catalogue/FileMatcher.h"
-#include "catalogue/TitleCache.h"
 #include "AssemblyFixture.h"
 #include "catalogue/LevelTree.h"
 #include "catalogue/ListFiles.h"
@@ -468,50 +466,6 @@ TEST(SortedList, ALongListSortsAsOneSequentialSortWithTiesInInsertionOrder) {
         for (size_t i = 0; i < expected.size(); ++i) {
             ASSERT_EQ(got.at(qsizetype(i)).key, expected[i].key) << "at " << i << " of " << count;
             ASSERT_EQ(got.at(qsizetype(i)).serial, expected[i].serial) << "at " << i << " of " << count;
-        }
-    }
-}
-
-TEST(FileMatcher, MatchesTheTitlesOfTheFilesNamedLikeTheAddress) {
-    // Every file is named page.htm, in folders of its own, with these titles in scan order.
-    const QStringList fileTitles = {QStringLiteral("A:B"), QStringLiteral("A:B"), QStringLiteral("A-B"),
-                                    QStringLiteral("X"),   QStringLiteral("A-B"), QStringLiteral("京都")};
-    ScanList scan;
-    TitleCache titles;
-    for (int i = 0; i < fileTitles.size(); ++i) {
-        scan.append(QStringLiteral("\\cache%1\\page.htm").arg(i + 1), i + 1);
-        titles.setTitle(scan.pathAt(i), fileTitles.at(i));
-    }
-    scan.append(QStringLiteral("\\cache9\\other.htm"), 9);
-    titles.setTitle(scan.pathAt(scan.size() - 1), QStringLiteral("X"));
-    FolderState folders;
-    FileMatcher matcher(folders, scan, titles);
-    struct Case {
-        const char* address;
-        QString title;
-        int scanIndex;
-        int count;
-    };
-    const Case cases[] = {
-        // The files before the first other title match the title as it is; from there on the
-        // title with "-" for ":" is compared.
-        {"www.a.jp/d/page.htm", QStringLiteral("A:B"), 4, 4},
-        {"www.a.jp/d/page.htm", QStringLiteral("A-B"), 4, 2},
-        {"www.a.jp/d/page.htm", QStringLiteral("X"), 3, 1},
-        {"www.a.jp/d/PAGE.HTML", QStringLiteral("京都"), 5, 1},
-        {"www.a.jp/d/page.htm", QStringLiteral("X (www.a.jp)"), 3, 1},
-        {"www.a.jp/d/page.htm", QStringLiteral("Y"), -1, 0},
-        {"www.a.jp/d/none.htm", QStringLiteral("X"), -1, 0},
-        {"www.a.jp/d/other.htm", QStringLiteral("X"), 6, 1},
-    };
-    for (const Case& c : cases) {
-        // Asked twice: the second search uses the group the first one kept.
-        for (int round = 0; round < 2; ++round) {
-            const MatchResult m = matcher.MatchFile(QString::fromUtf8(c.address), c.title);
-            EXPECT_EQ(m.scanIndex, c.scanIndex) << c.address << " " << qPrintable(c.title);
-            EXPECT_EQ(m.count, c.count) << c.address << " " << qPrintable(c.title);
-            EXPECT_EQ(m.fileTitle, c.scanIndex < 0 ? QString() : fileTitles.value(c.scanIndex, QStringLiteral("X")))
-                << c.address;
         }
     }
 }

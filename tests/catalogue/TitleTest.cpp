@@ -256,6 +256,34 @@ TEST(Titles, ReadAheadGivesWhatTheFilesGiveOnceEach) {
     EXPECT_EQ(again.take(QStringLiteral("\\top.htm")), QStringLiteral("Top")) << "the scan list form of the path";
 }
 
+TEST(Titles, ReadAheadFindsTitlesByScanRecord) {
+    TestProgramFolder prog;
+    FolderState folders;
+    folders.viewFolder = QStringLiteral("C:\\view");
+    folders.cacheView = true;
+    const QStringList names = {QStringLiteral("cache1\\a.htm"), QStringLiteral("cache1\\b.htm"),
+                               QStringLiteral("cache2\\c.htm")};
+    for (const QString& n : names)
+        prog.writeHostFile(QStringLiteral("view/") + QString(n).replace(u'\\', u'/'), page(n.right(5)).toUtf8());
+    // The scan records of the listed paths; records 0 and 2 were left out (their titles cached).
+    TitleReadAhead ahead(folders, names, {1, 3, 4}, 2);
+    struct Case {
+        QString path;
+        int record;
+        std::optional<QString> title;
+        const char* why;
+    };
+    const Case cases[] = {
+        {QStringLiteral("\\cache1\\b.htm"), 3, QStringLiteral("b.htm"), "by record, scan list form of the path"},
+        {QStringLiteral("cache1\\b.htm"), 3, std::nullopt, "handed out once"},
+        {QStringLiteral("cache1\\a.htm"), 4, QStringLiteral("a.htm"), "a record listed with another path: by path"},
+        {QStringLiteral("cache2\\c.htm"), 99, QStringLiteral("c.htm"), "a record beyond the listed ones: by path"},
+        {QStringLiteral("cache2\\gone.htm"), 0, std::nullopt, "a path that is not listed"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ahead.take(c.path, c.record), c.title) << c.why;
+}
+
 TEST(Titles, ReadAheadKeepsTheCacheInTheOrderOfFirstUse) {
     TestProgramFolder prog;
     FolderState folders;

@@ -688,3 +688,122 @@ TEST_F(PageDeleterTest, APageOfTheIe5CacheGoesWithTheImageItsIndexNames) {
     EXPECT_TRUE(deleterUi.rows.isEmpty());
 }
 
+namespace {
+
+// Erasing a part of the list: the rows left, the catalogue and every text it touches. The list
+// shows the catalogue in another order than its own, two rows share an address (with a record
+// met in the history after one added by hand) and one row has no file.
+struct EraseCase {
+    const char* name;
+    const char* marks; // one character per list row
+    QStringList listed;
+    QList<qint32> order;
+    QStringList urls;   // title|address, DEL shown as "DEL"
+    QStringList titles; // path=title
+    QStringList scanPaths;
+    int cursor;
+};
+
+class PageDeleterEraseTest : public PageDeleterTest, public ::testing::WithParamInterface<EraseCase> {};
+
+QString shown(const QString& text) {
+    return text == QString(sep::DEL) ? QStringLiteral("DEL") : text;
+}
+
+TEST_P(PageDeleterEraseTest, ErasingRowsKeepsTheRestAndUpdatesEveryText) {
+    const EraseCase& c = GetParam();
+    // Catalogue entries 0 to 4; the list shows them as 3, 0, 4, 2, 1.
+    addRow(QStringLiteral("Alpha"), QStringLiteral("a.jp/1.htm"), QStringLiteral("1.htm"), "<p>1</p>");
+    addRow(QStringLiteral("Beta"), QStringLiteral("a.jp/2.htm"), QStringLiteral("2.htm"));
+    addRow(QStringLiteral("  Gamma"), QStringLiteral("b.jp/"), QString());
+    addRow(QStringLiteral("D"), QStringLiteral("c.jp/d.htm"), QStringLiteral("d.htm"), "<p>d</p>", sep::StatePage,
+           QStringLiteral("cache2"));
+    addRow(QStringLiteral("D2"), QStringLiteral("c.jp/d.htm"), QStringLiteral("d～01.htm"), "<p>d2</p>", sep::StatePage,
+           QStringLiteral("cache2"));
+    const QList<qint32> shownOrder{3, 0, 4, 2, 1};
+    const QList<ListRow> entries = deleterUi.rows;
+    deleterUi.rows.clear();
+    for (const qint32 e : shownOrder)
+        deleterUi.rows.append(entries.at(e));
+    texts.catalogue.order = shownOrder;
+    for (const auto& [title, address, mark] :
+         {std::tuple("Alpha", "a.jp/1.htm", u'1'), std::tuple("Beta", "a.jp/2.htm", u'0'),
+          std::tuple("Gamma", "b.jp/", u'0'), std::tuple("D", "c.jp/d.htm", u'0'), std::tuple("D2", "c.jp/d.htm", u'1'),
+          std::tuple("Other", "z.jp/", u'0')})
+        texts.urlList.append(QString::fromUtf8(title), QString::fromUtf8(address), mark);
+    for (const auto& [path, title] :
+         {std::pair("\\1.htm", "Alpha"), std::pair("\\2.htm", "Beta"), std::pair("\\gamma.htm", "Gamma"),
+          std::pair("cache2\\d.htm", "D"), std::pair("cache2\\d～01.htm", "D2"), std::pair("\\other.htm", "Other")})
+        texts.titleCache.append(QString::fromUtf8(path), QString::fromUtf8(title));
+
+    deleter().EraseRows(QString::fromUtf8(c.marks), true);
+
+    EXPECT_EQ(listedFiles(), c.listed);
+    EXPECT_EQ(texts.catalogue.order, c.order);
+    // Every list row shows the catalogue entry its order value names.
+    ASSERT_EQ(texts.catalogue.rowCount(), c.listed.size());
+    for (int r = 0; r < int(deleterUi.rows.size()); ++r)
+        EXPECT_EQ(texts.catalogue.rowCells(texts.catalogue.order.at(r)).value(1), deleterUi.rows.at(r).address) << r;
+    QStringList urls;
+    for (const catalogue::UrlRecord& r : texts.urlList.records())
+        urls.append(shown(r.title) + u'|' + r.address);
+    EXPECT_EQ(urls, c.urls);
+    QStringList titles;
+    for (const auto& [path, title] : texts.titleCache.records())
+        titles.append(path + u'=' + shown(title));
+    EXPECT_EQ(titles, c.titles);
+    QStringList scanPaths;
+    for (int i = 0; i < texts.scan.scanList.size(); ++i)
+        scanPaths.append(texts.scan.scanList.at(i).path);
+    EXPECT_EQ(scanPaths, c.scanPaths);
+    EXPECT_EQ(deleterUi.cursor, c.cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageDeleterEraseTest,
+    ::testing::Values(
+        EraseCase{"some",
+                  "  11 ",
+                  {"d.htm", "1.htm", "2.htm"},
+                  {2, 0, 1},
+                  {"Alpha|a.jp/1.htm", "Beta|a.jp/2.htm", "D2|c.jp/d.htm", "Other|z.jp/"},
+                  {"\\1.htm=Alpha", "\\2.htm=Beta", "cache2\\d.htm=D", "cache2\\d～01.htm=DEL", "\\other.htm=Other"},
+                  {"\\1.htm", "\\2.htm", "cache2\\d.htm", "ﾞache2\\d～01.htﾞ"},
+                  2},
+        EraseCase{"all",
+                  "11111",
+                  {},
+                  {},
+                  {"DEL|a.jp/1.htm", "DEL|c.jp/d.htm", "Other|z.jp/"},
+                  {"\\1.htm=DEL", "cache2\\d.htm=DEL", "cache2\\d～01.htm=DEL", "\\other.htm=Other"},
+                  {"ﾞ1.htﾞ", "ﾞ2.htﾞ", "ﾞache2\\d.htﾞ", "ﾞache2\\d～01.htﾞ"},
+                  0},
+        EraseCase{"first",
+                  "1    ",
+                  {"1.htm", "d～01.htm", "b.jp/", "2.htm"},
+                  {0, 3, 2, 1},
+                  {"Alpha|a.jp/1.htm", "Beta|a.jp/2.htm", "Gamma|b.jp/", "D2|c.jp/d.htm", "Other|z.jp/"},
+                  {"\\1.htm=Alpha", "\\2.htm=Beta", "\\gamma.htm=Gamma", "cache2\\d.htm=DEL", "cache2\\d～01.htm=D2",
+                   "\\other.htm=Other"},
+                  {"\\1.htm", "\\2.htm", "ﾞache2\\d.htﾞ", "cache2\\d～01.htm"},
+                  0},
+        EraseCase{"last",
+                  "    1",
+                  {"d.htm", "1.htm", "d～01.htm", "b.jp/"},
+                  {2, 0, 3, 1},
+                  {"Alpha|a.jp/1.htm", "Gamma|b.jp/", "D|c.jp/d.htm", "D2|c.jp/d.htm", "Other|z.jp/"},
+                  {"\\1.htm=Alpha", "\\gamma.htm=Gamma", "cache2\\d.htm=D", "cache2\\d～01.htm=D2", "\\other.htm=Other"},
+                  {"\\1.htm", "ﾞ2.htﾞ", "cache2\\d.htm", "cache2\\d～01.htm"},
+                  3},
+        EraseCase{"sameAddress",
+                  "1 1  ",
+                  {"1.htm", "b.jp/", "2.htm"},
+                  {0, 2, 1},
+                  {"Alpha|a.jp/1.htm", "Beta|a.jp/2.htm", "Gamma|b.jp/", "DEL|c.jp/d.htm", "Other|z.jp/"},
+                  {"\\1.htm=Alpha", "\\2.htm=Beta", "\\gamma.htm=Gamma", "cache2\\d.htm=DEL", "cache2\\d～01.htm=DEL",
+                   "\\other.htm=Other"},
+                  {"\\1.htm", "\\2.htm", "ﾞache2\\d.htﾞ", "ﾞache2\\d～01.htﾞ"},
+                  0}),
+    [](const ::testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -203,6 +203,54 @@ TEST_F(FileSystemTest, FileExistsAnswersFilesOnlyAndFollowsChanges)
     EXPECT_FALSE(fileExists(QStringLiteral("C:\\Cache1\\page.htm")));
 }
 
+TEST_F(FileSystemTest, FilesExistInAnswersAsFileExistsDoesForEachName)
+{
+    put(QStringLiteral("Cache1/page.htm"));
+    put(QStringLiteral("Cache1/Gone.htm"));
+    put(QStringLiteral("Cache1/a.htm"));
+    put(QStringLiteral("Cache1/A.htm"));
+    put(QStringLiteral("Cache1/Sub/inner.htm"));
+    put(QStringLiteral("Unlisted/only.htm"));
+    ASSERT_EQ(::symlink("page.htm", QFile::encodeName(m_c + QStringLiteral("/Cache1/filelink")).constData()), 0);
+    ASSERT_EQ(findFiles(QStringLiteral("C:\\cache1\\*.*")).size(), 6); // the folder's listing is remembered
+    ASSERT_EQ(::unlink(QFile::encodeName(m_c + QStringLiteral("/Cache1/Gone.htm")).constData()), 0);
+    ASSERT_TRUE(writeFile(QStringLiteral("C:\\cache1\\written.htm"), "w"));
+    const QStringList texts{
+        QStringLiteral("page.htm"),  QStringLiteral("PAGE.HTM"), QStringLiteral("a.htm"),
+        QStringLiteral("A.HTM"),     QStringLiteral("Sub"),      QStringLiteral("filelink"),
+        QStringLiteral("Gone.htm"),  QStringLiteral("written.htm"), QStringLiteral("missing.htm"),
+        QStringLiteral("Sub\\inner.htm"), QStringLiteral("*.htm"), QStringLiteral("only.htm"),
+        QString(),
+    };
+    const QList<QStringView> names(texts.cbegin(), texts.cend());
+    const struct {
+        const char* folder;
+        std::vector<bool> there; // for each of the names above
+    } cases[] = {
+        {"C:\\Cache1", {true, true, true, true, false, true, false, true, false, true, false, false, false}},
+        {"C:\\CACHE1\\", {true, true, true, true, false, true, false, true, false, true, false, false, false}},
+        {"C:\\Unlisted", {false, false, false, false, false, false, false, false, false, false, false, true, false}},
+        {"C:\\Missing", std::vector<bool>(names.size(), false)},
+        {"C:\\Cache1\\page.htm", std::vector<bool>(names.size(), false)},
+        {"Q:\\Cache1", std::vector<bool>(names.size(), false)},
+    };
+    for (const bool bulk : {false, true}) {
+        std::optional<BulkLookup> scope;
+        if (bulk)
+            scope.emplace();
+        for (const auto& c : cases) {
+            const QString folder = QString::fromUtf8(c.folder);
+            EXPECT_EQ(filesExistIn(folder, names), c.there) << c.folder << (bulk ? " in bulk" : "");
+            const QString prefix = folder.endsWith(u'\\') ? folder : folder + u'\\';
+            for (qsizetype i = 0; i < names.size(); ++i)
+                EXPECT_EQ(fileExists(prefix + texts[i]), c.there[size_t(i)]) << c.folder << " " << qPrintable(texts[i]);
+        }
+    }
+    // A change made outside the layer after the listing was taken is seen.
+    put(QStringLiteral("Cache1/late.htm"));
+    EXPECT_EQ(filesExistIn(QStringLiteral("C:\\Cache1"), {u"late.htm"}), std::vector<bool>{true});
+}
+
 TEST_F(FileSystemTest, ChangesThroughTheLayerKeepListingsAndFoldersCurrent)
 {
     put(QStringLiteral("Dest/old.htm"), "old");
