@@ -129,6 +129,8 @@ qsizetype encodeUtf8Units(const char16_t* s, qsizetype n, uchar* d, bool escapes
         } else if (u < 0x800) {
             d[o++] = uchar(0xC0 | (u >> 6));
             d[o++] = uchar(0x80 | (u & 0x3F));
+        } else if ((u & 0xF800) != 0xD800) {
+            put3(u); // not a surrogate: Japanese text, mostly
         } else if (isHighSurrogate(u) && i + 1 < n && isLowSurrogate(s[i + 1])) {
             const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             d[o++] = uchar(0xF0 | (c >> 18));
@@ -138,10 +140,8 @@ qsizetype encodeUtf8Units(const char16_t* s, qsizetype n, uchar* d, bool escapes
             ++i;
         } else if (isEscape(u) && escapes) {
             d[o++] = uchar(u & 0xFF);
-        } else if (isHighSurrogate(u) || isLowSurrogate(u)) {
-            put3(0xFFFD);
         } else {
-            put3(u);
+            put3(0xFFFD); // a lone surrogate
         }
     }
     return o;
