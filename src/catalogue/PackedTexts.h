@@ -31,6 +31,10 @@ public:
     qsizetype bytesUsed() const { return m_used; }
 
     QString text(quint32 offset) const;
+    // The characters from position `from` on (empty when the text is not longer), and one
+    // character (a null QChar past the end).
+    QString textFrom(quint32 offset, qsizetype from) const;
+    QChar charAt(quint32 offset, qsizetype i) const;
     // Appends the text to a string, without a copy of its own.
     void appendTo(quint32 offset, QString& out) const;
     qsizetype length(quint32 offset) const;
