@@ -176,14 +176,14 @@ void Assembly::historyPass() {
     // The scan list's names are indexed on another thread while the history index is read;
     // the pass waits for the index before its first tie changes the scan list.
     matcher().prepareNames();
-    QList<HistoryRecord> records;
+    HistoryRecordList records;
     for (const QString& file : historyIndexFiles(m_folders.historyFolder))
         records += HistoryRecords(file);
     matcher().names();
     ProgressSteps progress(m_ui, records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         progress.at(i);
-        const HistoryRecord& h = records.at(i);
+        const HistoryRecord h = records.at(i);
         int record = urls.indexOfAddress(h.address);
         if (record >= 0) {
             if (urls.secondMark(record) != u' ')

@@ -215,7 +215,7 @@ std::optional<HistoryRecord> historyRecordAt(const QByteArray& bytes, qsizetype 
 
 } // namespace
 
-QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256) {
+HistoryRecordList scanHistoryIndexBytes(const QByteArray& bytes, bool from256) {
     // Where the addresses are is found in one pass (each search starts after the last address),
     // which is quick; making the records from them, the decoding, is shared out over a few
     // threads in blocks and collected in file order.
@@ -234,27 +234,22 @@ QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256
     }
     constexpr qsizetype Block = 8192;
     const qsizetype blocks = (qsizetype(found.size()) + Block - 1) / Block;
-    std::vector<QList<HistoryRecord>> made(static_cast<size_t>(blocks));
+    // Each block's records are packed where they are made and taken over as they stand.
+    std::vector<HistoryRecordList> made(static_cast<size_t>(blocks));
     util::runInParallel(blocks, HistoryRecordMakers, [&](qsizetype block) {
         const size_t end = std::min(found.size(), size_t((block + 1) * Block));
         for (size_t i = size_t(block * Block); i < end; ++i) {
             if (std::optional<HistoryRecord> r = historyRecordAt(bytes, found[i].first, found[i].second, from256))
-                made[size_t(block)].append(std::move(*r));
+                made[size_t(block)].append(*r);
         }
     });
-    QList<HistoryRecord> records;
-    qsizetype count = 0;
-    for (const QList<HistoryRecord>& part : made)
-        count += part.size();
-    records.reserve(count);
-    for (QList<HistoryRecord>& part : made) {
-        for (HistoryRecord& r : part)
-            records.append(std::move(r));
-    }
+    HistoryRecordList records;
+    for (HistoryRecordList& part : made)
+        records += std::move(part);
     return records;
 }
 
-QList<HistoryRecord> HistoryRecords(const QString& indexFile) {
+HistoryRecordList HistoryRecords(const QString& indexFile) {
     if (util::FileNameOf(indexFile).compare(Ie5IndexName, Qt::CaseInsensitive) == 0)
         return ie5HistoryRecords(readIe5Index(indexFile));
     if (platform::fileLength(indexFile) > MaxIndexFileBytes)
@@ -265,8 +260,8 @@ QList<HistoryRecord> HistoryRecords(const QString& indexFile) {
     return scanHistoryIndexBytes(*bytes, indexFile.contains(QStringLiteral("256")));
 }
 
-QList<HistoryRecord> ie5HistoryRecords(const Ie5Index& index) {
-    QList<HistoryRecord> records;
+HistoryRecordList ie5HistoryRecords(const Ie5Index& index) {
+    HistoryRecordList records;
     for (const Ie5Record& r : index.records) {
         HistoryRecord h;
         h.address = ie5Address(r.location);

@@ -13,6 +13,7 @@
 // replaced by blanks.
 
 #include "catalogue/CacheIndexList.h"
+#include "catalogue/HistoryRecordList.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,12 +31,6 @@ namespace catalogue {
 
 class CatalogueUi;
 struct Ie5Index;
-
-struct HistoryRecord {
-    QString address; // without "http://"
-    QString title;
-    bool from256 = false; // the index file's full path contains "256"
-};
 
 // Index files larger than this are not read (the error is reported as out of memory).
 inline constexpr qint64 MaxIndexFileBytes = 256 * 1024 * 1024;
@@ -96,9 +91,9 @@ bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsS
 // The address records of one history index file, in file order, after the HTML filter.
 // An unreadable file gives none. An "index.dat" is read as the index of the later browsers:
 // its URL records with an http or https address, their titles, all counted as from MM256.DAT.
-QList<HistoryRecord> HistoryRecords(const QString& indexFile);
-QList<HistoryRecord> ie5HistoryRecords(const Ie5Index& index);
-QList<HistoryRecord> scanHistoryIndexBytes(const QByteArray& bytes, bool from256);
+HistoryRecordList HistoryRecords(const QString& indexFile);
+HistoryRecordList ie5HistoryRecords(const Ie5Index& index);
+HistoryRecordList scanHistoryIndexBytes(const QByteArray& bytes, bool from256);
 // The HTML filter: false for an address whose last segment has an extension without "htm".
 bool passesHtmlFilter(const QString& address);
 

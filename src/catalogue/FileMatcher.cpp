@@ -6,6 +6,7 @@
 #include "catalogue/TitleReader.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace catalogue {
 
@@ -90,13 +91,17 @@ QString FileMatcher::cleanTitle(const QString& title, const QString& base, const
     return t;
 }
 
-const QList<int>& FileMatcher::Group::ordinalsOf(const QString& title) const {
-    static const QList<int> none;
-    static const QList<int> first{0};
+std::span<const int> FileMatcher::Group::ordinalsOf(const QString& title) const {
+    static constexpr int First = 0;
     if (titles.size() == 1)
-        return titles.front() == title ? first : none;
-    const auto it = byTitle.constFind(title);
-    return it == byTitle.cend() ? none : *it;
+        return titles.front() == title ? std::span<const int>(&First, 1) : std::span<const int>();
+    struct ByTitle {
+        const QList<QString>& titles;
+        bool operator()(int a, const QString& t) const { return titles.at(a) < t; }
+        bool operator()(const QString& t, int b) const { return t < titles.at(b); }
+    };
+    const auto [from, to] = std::equal_range(byTitle.cbegin(), byTitle.cend(), title, ByTitle{titles});
+    return std::span<const int>(from, to);
 }
 
 const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scratch) {
@@ -123,9 +128,13 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
         } else {
             fileTitle = *cached;
         }
-        if (occurrences.size() > 1)
-            group.byTitle[fileTitle].append(i);
         group.titles.append(fileTitle);
+    }
+    if (occurrences.size() > 1) {
+        group.byTitle.resize(size_t(group.titles.size()));
+        std::iota(group.byTitle.begin(), group.byTitle.end(), 0);
+        std::stable_sort(group.byTitle.begin(), group.byTitle.end(),
+                         [&titles = group.titles](int a, int b) { return titles.at(a) < titles.at(b); });
     }
     if (!stable) {
         scratch = std::move(group);
@@ -152,26 +161,26 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
 
     // Occurrences match while their title equals the cleaned title; from the first one that
     // does not, the title with "-" for ":" is compared instead (for that occurrence too).
-    const QList<int>& plain = group.ordinalsOf(cleaned);
+    const std::span<const int> plain = group.ordinalsOf(cleaned);
     if (dashed == cleaned) {
         // Without a ":" both comparisons use the same text.
-        if (plain.isEmpty())
+        if (plain.empty())
             return result;
         result.count = int(plain.size());
-        result.scanIndex = occurrences.at(plain.last());
-        result.fileTitle = group.titles.at(plain.last());
+        result.scanIndex = occurrences.at(plain.back());
+        result.fileTitle = group.titles.at(plain.back());
         return result;
     }
     int leading = 0; // occurrences before the first title that differs from the cleaned title
-    while (leading < plain.size() && plain.at(leading) == leading)
+    while (size_t(leading) < plain.size() && plain[size_t(leading)] == leading)
         ++leading;
-    const QList<int>& later = group.ordinalsOf(dashed);
-    const auto from = std::lower_bound(later.cbegin(), later.cend(), leading);
-    const int laterCount = int(later.cend() - from);
+    const std::span<const int> later = group.ordinalsOf(dashed);
+    const auto from = std::lower_bound(later.begin(), later.end(), leading);
+    const int laterCount = int(later.end() - from);
     result.count = leading + laterCount;
     int last = -1;
     if (laterCount > 0)
-        last = later.last();
+        last = later.back();
     else if (leading > 0)
         last = leading - 1;
     if (last >= 0) {

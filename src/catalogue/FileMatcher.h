@@ -20,6 +20,8 @@
 
 #include <future>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace catalogue {
 
@@ -58,10 +60,12 @@ private:
     struct Group {
         const QList<int>* occurrences = nullptr; // the base's scan records, from the name index
         QList<QString> titles;                   // file title per occurrence, in text order
-        // Occurrence ordinals per title, ascending; left empty for a single occurrence, whose
-        // title is compared directly (most bases name one file).
-        QHash<QString, QList<int>> byTitle;
-        const QList<int>& ordinalsOf(const QString& title) const;
+        // The occurrence ordinals sorted by their titles, those of one title ascending: one
+        // small array instead of a hash table per group. Left empty for a single occurrence,
+        // whose title is compared directly (most bases name one file).
+        std::vector<int> byTitle;
+        // The ordinals of the occurrences with this title, ascending.
+        std::span<const int> ordinalsOf(const QString& title) const;
     };
     const Group& groupOf(const QString& base, Group& scratch);
 

@@ -11,12 +11,19 @@ TitleReadAhead::TitleReadAhead(const FolderState& folders, QStringList relativeP
 
 TitleReadAhead::TitleReadAhead(const FolderState& folders, QStringList relativePaths, std::vector<int> scanRecords,
                                int threads)
-    : m_folders(folders), m_paths(std::move(relativePaths)), m_entries(new Entry[size_t(m_paths.size())]) {
+    : m_folders(folders), m_entries(new Entry[size_t(relativePaths.size())]) {
+    m_paths.reserve(size_t(relativePaths.size()));
+    for (QString& path : relativePaths) {
+        m_paths.push_back(m_pathTexts.add(path));
+        path = QString();
+    }
+    relativePaths = QStringList();
+    const qsizetype pathCount = qsizetype(m_paths.size());
     // The threads need only the paths: they start before the numbers that take() uses are set.
     const int count = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, threads));
-    for (int t = 0; t < count && t < m_paths.size(); ++t)
+    for (int t = 0; t < count && t < pathCount; ++t)
         m_threads.emplace_back([this] { work(); });
-    const qsizetype listed = std::min<qsizetype>(m_paths.size(), qsizetype(scanRecords.size()));
+    const qsizetype listed = std::min<qsizetype>(pathCount, qsizetype(scanRecords.size()));
     int last = -1;
     for (qsizetype i = 0; i < listed; ++i)
         last = std::max(last, scanRecords[size_t(i)]);
@@ -34,13 +41,13 @@ TitleReadAhead::~TitleReadAhead() {
 }
 
 void TitleReadAhead::work() {
-    const qsizetype count = m_paths.size();
+    const qsizetype count = qsizetype(m_paths.size());
     for (qsizetype i = m_next++; i < count && !m_stop.load(std::memory_order_relaxed); i = m_next++) {
         Entry& e = m_entries[size_t(i)];
         int state = Waiting;
         if (!e.state.compare_exchange_strong(state, Reading))
             continue; // taken by the caller meanwhile
-        e.title = titleOfFile(m_folders, m_paths.at(i));
+        e.title = titleOfFile(m_folders, pathAt(i));
         e.state.store(Read, std::memory_order_release);
     }
 }
@@ -48,16 +55,27 @@ void TitleReadAhead::work() {
 qsizetype TitleReadAhead::entryOf(QStringView relativePath, int scanRecord) {
     if (scanRecord >= 0 && size_t(scanRecord) < m_entryOfRecord.size()) {
         const qsizetype entry = m_entryOfRecord[size_t(scanRecord)];
-        if (entry >= 0 && m_paths.at(entry) == relativePath)
+        if (entry >= 0 && m_pathTexts.equals(m_paths[size_t(entry)], relativePath))
             return entry;
     }
-    if (m_indexOfPath.isEmpty() && !m_paths.isEmpty()) {
-        m_indexOfPath.reserve(m_paths.size());
-        for (qsizetype i = 0; i < m_paths.size(); ++i)
-            m_indexOfPath.insert(m_paths.at(i), i);
+    if (m_indexOfPath.size() == 0 && !m_paths.empty()) {
+        const auto hashOf = [this](quint32 i) { return m_pathTexts.hash(m_paths[i]); };
+        m_indexOfPath.reserve(qsizetype(m_paths.size()), hashOf);
+        for (size_t i = 0; i < m_paths.size(); ++i) {
+            const quint32 path = m_paths[i];
+            const std::size_t hash = m_pathTexts.hash(path);
+            // A path listed twice is found at its last place.
+            const qsizetype slot =
+                m_indexOfPath.find(hash, [&](quint32 other) { return m_pathTexts.equals(m_paths[other], path); });
+            if (slot >= 0)
+                m_indexOfPath.replace(slot, quint32(i));
+            else
+                m_indexOfPath.insert(hash, quint32(i), hashOf);
+        }
     }
-    const auto it = m_indexOfPath.constFind(relativePath.toString());
-    return it == m_indexOfPath.cend() ? -1 : *it;
+    const qsizetype slot = m_indexOfPath.find(
+        PackedTexts::hashOf(relativePath), [&](quint32 i) { return m_pathTexts.equals(m_paths[i], relativePath); });
+    return slot < 0 ? -1 : qsizetype(m_indexOfPath.at(slot));
 }
 
 std::optional<QString> TitleReadAhead::take(const QString& relativePath, int scanRecord) {
@@ -68,7 +86,7 @@ std::optional<QString> TitleReadAhead::take(const QString& relativePath, int sca
     Entry& e = m_entries[size_t(entry)];
     int state = Waiting;
     if (e.state.compare_exchange_strong(state, Taken))
-        return titleOfFile(m_folders, m_paths.at(entry));
+        return titleOfFile(m_folders, pathAt(entry));
     while (state == Reading) {
         std::this_thread::yield();
         state = e.state.load(std::memory_order_acquire);

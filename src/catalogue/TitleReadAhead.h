@@ -13,8 +13,9 @@
 // a title is first asked for by path alone.
 
 #include "catalogue/FolderState.h"
+#include "catalogue/PackedTexts.h"
+#include "catalogue/RecordIndex.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -59,10 +60,15 @@ private:
     // The entry of `relativePath` (without its leading "\"), -1 when it is not listed.
     qsizetype entryOf(QStringView relativePath, int scanRecord);
 
+    QString pathAt(qsizetype entry) const { return m_pathTexts.text(m_paths[size_t(entry)]); }
+
     const FolderState m_folders; // a copy: the threads never read the caller's state
-    const QStringList m_paths;
+    // The paths packed (a folder's pages number hundreds of thousands); they do not change
+    // once the threads run.
+    PackedTexts m_pathTexts;
+    std::vector<quint32> m_paths;
     std::vector<qsizetype> m_entryOfRecord; // -1 for a record not listed
-    QHash<QString, qsizetype> m_indexOfPath; // made when a title is first asked for by path alone
+    RecordIndex m_indexOfPath; // made when a title is first asked for by path alone
     std::unique_ptr<Entry[]> m_entries;
     std::atomic<qsizetype> m_next{0};
     std::atomic<bool> m_stop{false};

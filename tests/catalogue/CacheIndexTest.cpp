@@ -93,7 +93,7 @@ TEST(HistoryIndex, RecordsTakeTheTitleByTheCountByte) {
                              historyRecord("www.b.jp/b.htm", 9, sjisTitle) +
                              historyRecord("www.b.jp/c.htm", 2, "Tab\tin") +
                              QByteArray("http://www.c.jp/end\0\xff", 21);
-    const QList<HistoryRecord> records = scanHistoryIndexBytes(bytes, true);
+    const HistoryRecordList records = scanHistoryIndexBytes(bytes, true);
     ASSERT_EQ(records.size(), 5);
     EXPECT_EQ(records[0].address, QStringLiteral("www.a.jp/a.htm"));
     EXPECT_EQ(records[0].title, QStringLiteral("Title A"));

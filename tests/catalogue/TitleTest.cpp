@@ -229,7 +229,11 @@ TEST(Titles, ReadAheadGivesWhatTheFilesGiveOnceEach) {
     folders.cacheView = true;
     QStringList listed;
     for (int i = 0; i < 200; ++i) {
-        const QString name = QStringLiteral("cache%1\\p%2.htm").arg(i % 3 + 1).arg(i);
+        // Every tenth name is not Latin-1, as the paths of saved pages often are.
+        const QString name = QStringLiteral("cache%1\\%3p%2.htm")
+                                 .arg(i % 3 + 1)
+                                 .arg(i)
+                                 .arg(i % 10 == 5 ? QStringLiteral("旅行") : QString());
         if (i % 7 != 0) // every seventh listed file is missing
             prog.writeHostFile(QStringLiteral("view/") + QString(name).replace(u'\\', u'/'),
                                page(QStringLiteral("Title &amp; %1").arg(i)).toUtf8());

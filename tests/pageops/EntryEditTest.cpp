@@ -624,7 +624,7 @@ private slots:
         for (const catalogue::UrlRecord& r : m_texts.urlList.records())
             records += r.address == u"gone/r.htm" ? 1 : 0;
         QCOMPARE(records, 1);
-        const catalogue::UrlRecord& last = m_texts.urlList.records().last();
+        const catalogue::UrlRecord last = m_texts.urlList.at(m_texts.urlList.size() - 1);
         QCOMPARE(last.title, QStringLiteral("Remembered"));
         QCOMPARE(last.origin, QChar(u'1'));
         QCOMPARE(last.firstMark, QChar(u'0'));

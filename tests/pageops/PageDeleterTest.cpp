@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 using namespace pageops;
 using namespace pageops::test;
@@ -739,7 +740,10 @@ TEST_P(PageDeleterEraseTest, ErasingRowsKeepsTheRestAndUpdatesEveryText) {
     deleter().EraseRows(QString::fromUtf8(c.marks), true);
 
     EXPECT_EQ(listedFiles(), c.listed);
-    EXPECT_EQ(texts.catalogue.order, c.order);
+    // Compared as vectors: Qt's list comparison hands memcmp a null pointer for an empty list
+    // that never held room, which the undefined-behaviour checks stop on.
+    EXPECT_EQ(std::vector<qint32>(texts.catalogue.order.cbegin(), texts.catalogue.order.cend()),
+              std::vector<qint32>(c.order.cbegin(), c.order.cend()));
     // Every list row shows the catalogue entry its order value names.
     ASSERT_EQ(texts.catalogue.rowCount(), c.listed.size());
     for (int r = 0; r < int(deleterUi.rows.size()); ++r)

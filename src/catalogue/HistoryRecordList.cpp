@@ -1,0 +1,40 @@
+#include "catalogue/HistoryRecordList.h"
+
+#include <algorithm>
+
+namespace catalogue {
+
+HistoryRecord HistoryRecordList::at(qsizetype i) const {
+    // The part holding i: the last one starting at or before it.
+    const auto part = std::upper_bound(m_parts.cbegin(), m_parts.cend(), i,
+                                       [](qsizetype index, const Part& p) { return index < p.start; }) -
+                      1;
+    const Entry& e = part->entries[size_t(i - part->start)];
+    return {part->texts.text(e.address), part->texts.text(e.title), e.from256};
+}
+
+HistoryRecordList::Part& HistoryRecordList::lastPart() {
+    if (m_parts.empty())
+        m_parts.emplace_back();
+    return m_parts.back();
+}
+
+void HistoryRecordList::append(QStringView address, QStringView title, bool from256) {
+    Part& part = lastPart();
+    part.entries.push_back({part.texts.add(address), part.texts.add(title), from256});
+    ++m_size;
+}
+
+void HistoryRecordList::append(HistoryRecordList&& other) {
+    for (Part& p : other.m_parts) {
+        if (p.entries.empty())
+            continue;
+        p.start = m_size;
+        m_size += qsizetype(p.entries.size());
+        p.entries.shrink_to_fit();
+        m_parts.push_back(std::move(p));
+    }
+    other = HistoryRecordList();
+}
+
+} // namespace catalogue

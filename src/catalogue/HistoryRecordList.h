@@ -1,0 +1,80 @@
+#pragma once
+
+// The records the history index files give, held compactly until the history pass has taken
+// them: their texts packed (PackedTexts) in parts, one part per block of records made on one
+// thread, so 200,000 records take about their texts' size instead of two strings each.
+
+#include "catalogue/PackedTexts.h"
+
+#include <QString>
+
+#include <iterator>
+#include <vector>
+
+namespace catalogue {
+
+struct HistoryRecord {
+    QString address; // without "http://"
+    QString title;
+    bool from256 = false; // the index file's full path contains "256"
+};
+
+class HistoryRecordList {
+public:
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    // The record at `i` (0 <= i < size()); value() gives an empty record out of range.
+    HistoryRecord at(qsizetype i) const;
+    HistoryRecord operator[](qsizetype i) const { return at(i); }
+    HistoryRecord value(qsizetype i) const { return i >= 0 && i < m_size ? at(i) : HistoryRecord(); }
+
+    void append(QStringView address, QStringView title, bool from256);
+    void append(const HistoryRecord& r) { append(r.address, r.title, r.from256); }
+    // Appends the records of `other`, taking its storage over.
+    void append(HistoryRecordList&& other);
+    HistoryRecordList& operator+=(HistoryRecordList&& other) {
+        append(std::move(other));
+        return *this;
+    }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = HistoryRecord;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = HistoryRecord;
+        const_iterator(const HistoryRecordList* list, qsizetype i) : m_list(list), m_i(i) {}
+        HistoryRecord operator*() const { return m_list->at(m_i); }
+        const_iterator& operator++() {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
+        bool operator!=(const const_iterator& o) const { return m_i != o.m_i; }
+
+    private:
+        const HistoryRecordList* m_list;
+        qsizetype m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_size}; }
+
+private:
+    struct Entry {
+        quint32 address;
+        quint32 title;
+        bool from256;
+    };
+    struct Part {
+        qsizetype start = 0; // index of the part's first record in the list
+        PackedTexts texts;
+        std::vector<Entry> entries;
+    };
+    Part& lastPart();
+
+    std::vector<Part> m_parts;
+    qsizetype m_size = 0;
+};
+
+} // namespace catalogue
