@@ -1,6 +1,8 @@
 #include "catalogue/PackedTexts.h"
 
 #include <QChar>
+#include <QSysInfo>
+#include <QtEndian>
 
 #include <array>
 #include <cstring>
@@ -21,10 +23,12 @@ int prefixSize(quint64 value) {
 }
 
 bool fitsOneByte(QStringView text) {
-    for (QChar c : text)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
+    // One pass without an early exit, which the compiler turns into wide operations.
+    const char16_t* units = text.utf16();
+    char16_t all = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        all |= units[i];
+    return all <= 0xFF;
 }
 
 // The lower case of every character below U+0100 lies below U+0100 too, and none of them has a
@@ -39,29 +43,18 @@ const std::array<char16_t, 256>& lowerLatin1() {
     return table;
 }
 
-// A hash over UTF-16 code units, fed one unit at a time and mixed four units at a time, so a
-// text stored one byte per character hashes like the same text in UTF-16.
+// A hash over UTF-16 code units, mixed four units (one 64-bit word, the first unit lowest) at a
+// time, so a text stored one byte per character hashes like the same text in UTF-16. The words
+// are gathered four units at a time by the loops below; only the last, partial word goes unit
+// by unit.
 struct UnitHash {
     quint64 h = 0xcbf29ce484222325ull;
-    quint64 word = 0;
-    int filled = 0;
-    quint64 units = 0;
-    void add(char16_t unit) {
-        word |= quint64(unit) << (16 * filled);
-        if (++filled == 4)
-            mix();
-    }
-    void mix() {
+    void mix(quint64 word) {
         h = (h ^ word) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
-        units += quint64(filled);
-        word = 0;
-        filled = 0;
     }
-    std::size_t result() {
-        if (filled)
-            mix();
-        quint64 x = h ^ units;
+    std::size_t result(qsizetype units) const {
+        quint64 x = h ^ quint64(units);
         x ^= x >> 33;
         x *= 0xff51afd7ed558ccdull;
         x ^= x >> 33;
@@ -71,16 +64,81 @@ struct UnitHash {
     }
 };
 
+// Four bytes b0..b3 as the word of the four units U+00b0..U+00b3.
+quint64 widenFour(quint32 bytes) {
+    quint64 x = bytes;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+std::size_t hashOfBytes(const char* chars, qsizetype length) {
+    UnitHash h;
+    qsizetype i = 0;
+    for (; i + 4 <= length; i += 4) {
+        quint32 four;
+        std::memcpy(&four, chars + i, sizeof four);
+        h.mix(widenFour(qFromLittleEndian(four)));
+    }
+    if (i < length) {
+        quint64 word = 0;
+        for (int k = 0; i < length; ++i, ++k)
+            word |= quint64(uchar(chars[i])) << (16 * k);
+        h.mix(word);
+    }
+    return h.result(length);
+}
+
+// units points at UTF-16 code units in memory order, not necessarily aligned.
+std::size_t hashOfUnits(const void* units, qsizetype length) {
+    const char* p = static_cast<const char*>(units);
+    UnitHash h;
+    qsizetype i = 0;
+    for (; i + 4 <= length; i += 4) {
+        quint64 word = 0;
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            std::memcpy(&word, p + 2 * i, sizeof word);
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                char16_t u;
+                std::memcpy(&u, p + 2 * (i + k), sizeof u);
+                word |= quint64(u) << (16 * k);
+            }
+        }
+        h.mix(word);
+    }
+    if (i < length) {
+        quint64 word = 0;
+        for (int k = 0; i < length; ++i, ++k) {
+            char16_t u;
+            std::memcpy(&u, p + 2 * i, sizeof u);
+            word |= quint64(u) << (16 * k);
+        }
+        h.mix(word);
+    }
+    return h.result(length);
+}
+
+// The same for a text of units below U+0100 lowered through the table; unitAt (i) gives unit i.
+template <typename UnitAt> std::size_t hashOfLowered(qsizetype length, UnitAt unitAt) {
+    const auto& lower = lowerLatin1();
+    UnitHash h;
+    qsizetype i = 0;
+    for (; i + 4 <= length; i += 4)
+        h.mix(quint64(lower[unitAt(i)]) | quint64(lower[unitAt(i + 1)]) << 16 |
+              quint64(lower[unitAt(i + 2)]) << 32 | quint64(lower[unitAt(i + 3)]) << 48);
+    if (i < length) {
+        quint64 word = 0;
+        for (int k = 0; i < length; ++i, ++k)
+            word |= quint64(lower[unitAt(i)]) << (16 * k);
+        h.mix(word);
+    }
+    return h.result(length);
+}
+
 // The bytes of a text after its length prefix (UTF-16 units start on an even address: a text
 // begins one byte later when its prefix would end on an odd one; blocks start on even ones).
 qsizetype storedBytes(qsizetype prefix, qsizetype length, bool wide) {
     return prefix + length * (wide ? 2 : 1);
-}
-
-char16_t unitAt(const char* chars, qsizetype i) {
-    char16_t u;
-    std::memcpy(&u, chars + 2 * i, sizeof u);
-    return u;
 }
 
 } // namespace
@@ -101,8 +159,9 @@ quint32 PackedTexts::add(QStringView text) {
         Q_ASSERT((quintptr(p) & 1) == 0);
         std::memcpy(p, text.utf16(), size_t(text.size()) * 2);
     } else {
-        for (QChar c : text)
-            *p++ = char(c.unicode());
+        const char16_t* units = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            p[i] = char(units[i]);
     }
     return offset;
 }
@@ -174,6 +233,30 @@ QString PackedTexts::text(quint32 offset) const {
     return QString::fromLatin1(at.chars, at.length);
 }
 
+QString PackedTexts::textFrom(quint32 offset, qsizetype from) const {
+    const Place at = place(offset);
+    if (from >= at.length)
+        return QString();
+    const qsizetype length = at.length - from;
+    if (at.wide) {
+        QString out(length, Qt::Uninitialized);
+        std::memcpy(out.data(), at.chars + 2 * from, size_t(length) * 2);
+        return out;
+    }
+    return QString::fromLatin1(at.chars + from, length);
+}
+
+QChar PackedTexts::charAt(quint32 offset, qsizetype i) const {
+    const Place at = place(offset);
+    if (i >= at.length)
+        return QChar();
+    if (!at.wide)
+        return QChar(char16_t(uchar(at.chars[i])));
+    char16_t u;
+    std::memcpy(&u, at.chars + 2 * i, sizeof u);
+    return QChar(u);
+}
+
 void PackedTexts::appendTo(quint32 offset, QString& out) const {
     const Place at = place(offset);
     if (at.length == 0)
@@ -237,17 +320,11 @@ bool PackedTexts::equals(quint32 offset, quint32 other) const {
 
 std::size_t PackedTexts::hash(quint32 offset) const {
     const Place at = place(offset);
-    UnitHash h;
-    for (qsizetype i = 0; i < at.length; ++i)
-        h.add(at.wide ? unitAt(at.chars, i) : char16_t(uchar(at.chars[i])));
-    return h.result();
+    return at.wide ? hashOfUnits(at.chars, at.length) : hashOfBytes(at.chars, at.length);
 }
 
 std::size_t PackedTexts::hashOf(QStringView text) {
-    UnitHash h;
-    for (QChar c : text)
-        h.add(c.unicode());
-    return h.result();
+    return hashOfUnits(text.utf16(), text.size());
 }
 
 bool PackedTexts::equalsCaseBlind(quint32 offset, QStringView text) const {
@@ -269,21 +346,15 @@ std::size_t PackedTexts::hashCaseBlind(quint32 offset) const {
     const Place at = place(offset);
     if (at.wide)
         return hashOf(text(offset).toLower());
-    const auto& lower = lowerLatin1();
-    UnitHash h;
-    for (qsizetype i = 0; i < at.length; ++i)
-        h.add(lower[uchar(at.chars[i])]);
-    return h.result();
+    const char* chars = at.chars;
+    return hashOfLowered(at.length, [chars](qsizetype i) { return uchar(chars[i]); });
 }
 
 std::size_t PackedTexts::hashOfCaseBlind(QStringView text) {
     if (!fitsOneByte(text))
         return hashOf(text.toString().toLower());
-    const auto& lower = lowerLatin1();
-    UnitHash h;
-    for (QChar c : text)
-        h.add(lower[c.unicode()]);
-    return h.result();
+    const char16_t* units = text.utf16();
+    return hashOfLowered(text.size(), [units](qsizetype i) { return units[i]; });
 }
 
 } // namespace catalogue

@@ -37,6 +37,10 @@ public:
     // The characters where they are kept: Latin-1 for a one-byte text, else UTF-16. Valid until
     // the next clear().
     QAnyStringView view(quint32 offset) const;
+    // The characters from position `from` on (empty when the text is not longer), and one
+    // character (a null QChar past the end).
+    QString textFrom(quint32 offset, qsizetype from) const;
+    QChar charAt(quint32 offset, qsizetype i) const;
     // Appends the text to a string, without a copy of its own.
     void appendTo(quint32 offset, QString& out) const;
     // Hands the text to a receiver as one piece, a one-byte text as its bytes.

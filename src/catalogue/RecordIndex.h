@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <vector>
 
@@ -114,18 +115,28 @@ private:
     }
     template <typename HashOf> void grow(qsizetype count, HashOf&& hashOf) {
         // The records are hashed again in their own order, so that their texts are read one
-        // after another rather than all over the memory.
-        std::vector<quint32> records;
-        records.reserve(size_t(m_size));
+        // after another rather than all over the memory. A record number stands in a table at
+        // most once, so marking the held ones in a bitmap puts them in order in one pass.
+        quint32 highest = 0;
         for (const Group& g : m_groups)
             for (quint32 record : g.records)
                 if (record != None)
-                    records.push_back(record);
-        std::sort(records.begin(), records.end());
+                    highest = std::max(highest, record);
+        std::vector<quint64> held(m_size > 0 ? size_t(highest) / 64 + 1 : 0);
+        for (const Group& g : m_groups)
+            for (quint32 record : g.records)
+                if (record != None)
+                    held[record / 64] |= quint64(1) << (record % 64);
         m_groups.assign(size_t((count + GroupSize - 1) / GroupSize), Group{});
         m_capacity = qsizetype(m_groups.size()) * GroupSize;
-        for (quint32 record : records)
-            place(hashOf(record), record);
+        [[maybe_unused]] qsizetype placed = 0;
+        for (size_t w = 0; w < held.size(); ++w)
+            for (quint64 bits = held[w]; bits != 0; bits &= bits - 1) {
+                const quint32 record = quint32(w * 64 + size_t(std::countr_zero(bits)));
+                place(hashOf(record), record);
+                ++placed;
+            }
+        Q_ASSERT(placed == m_size);
     }
 
     // Slots in groups of eight, their tags first, so that a probe reads one place.

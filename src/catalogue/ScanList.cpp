@@ -118,10 +118,8 @@ QString ScanList::relativePathOfSerial(qint32 serial) const {
     const int index = indexOfSerial(serial);
     if (index < 0)
         return QString();
-    QString path = pathAt(index);
-    if (path.startsWith(u'\\'))
-        path.remove(0, 1); // in place: the copy is not shared
-    return path;
+    const quint32 path = m_pathOffsets[size_t(index)];
+    return m_paths.textFrom(path, m_paths.charAt(path, 0) == u'\\' ? 1 : 0);
 }
 
 QString ScanList::text() const {

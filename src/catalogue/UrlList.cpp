@@ -27,13 +27,13 @@ qsizetype UrlList::slotOf(const TextIndex& index, Field field, QStringView key) 
                             [&](quint32 record) { return m_texts.equals(m_records[record].*field, key); });
 }
 
-void UrlList::indexRecord(TextIndex& index, Field field, int record) {
+void UrlList::indexRecord(TextIndex& index, Field field, int record, QStringView key) {
     // A key held by an earlier record keeps that record; a stale key's entry is put right when
-    // the key is found again.
-    const quint32 text = m_records[size_t(record)].*field;
-    const std::size_t hash = m_texts.hash(text);
+    // the key is found again. The key is hashed from the caller's characters, not read back from
+    // the store.
+    const std::size_t hash = PackedTexts::hashOf(key);
     const qsizetype slot = index.first.find(
-        hash, [&](quint32 other) { return m_texts.equals(m_records[other].*field, text); });
+        hash, [&](quint32 other) { return m_texts.equals(m_records[other].*field, key); });
     if (slot < 0)
         index.first.insert(hash, quint32(record), [&](quint32 r) { return hashOfRecord(field, r); });
     else if (index.first.at(slot) > quint32(record))
@@ -94,7 +94,7 @@ void UrlList::changeText(TextIndex& index, Field field, int record, const QStrin
     }
     m_replacedBytes += m_texts.storedSize(r.*field);
     r.*field = m_texts.add(text);
-    indexRecord(index, field, record);
+    indexRecord(index, field, record, text);
     dropReplacedTexts();
 }
 
@@ -117,8 +117,8 @@ void UrlList::addRecord(QStringView title, QStringView address, qint32 number, Q
     m_records.push_back(Record{m_texts.add(title), m_texts.add(address), number, first.unicode(), second.unicode(),
                                origin.unicode()});
     const int index = size() - 1;
-    indexRecord(m_byAddress, &Record::address, index);
-    indexRecord(m_byTitle, &Record::title, index);
+    indexRecord(m_byAddress, &Record::address, index, address);
+    indexRecord(m_byTitle, &Record::title, index, title);
     if (m_byNumber && !m_byNumber->contains(number))
         m_byNumber->insert(number, index);
 }

@@ -103,7 +103,7 @@ private:
     };
 
     void addRecord(QStringView title, QStringView address, qint32 number, QChar first, QChar second, QChar origin);
-    void indexRecord(TextIndex& index, Field field, int record);
+    void indexRecord(TextIndex& index, Field field, int record, QStringView key);
     qsizetype slotOf(const TextIndex& index, Field field, QStringView key) const;
     void changeText(TextIndex& index, Field field, int record, const QString& text);
     void findStaleKeys(TextIndex& index, Field field) const;

@@ -58,6 +58,12 @@ TEST(PackedTexts, EveryKindOfTextComesBackExactly) {
         EXPECT_TRUE(texts.equals(offsets[i], c.text)) << c.name;
         EXPECT_FALSE(texts.equals(offsets[i], c.text + QLatin1Char('x'))) << c.name;
         EXPECT_EQ(texts.hash(offsets[i]), PackedTexts::hashOf(c.text)) << c.name;
+        for (qsizetype from : {qsizetype(0), qsizetype(1), c.text.size() - 1, c.text.size()}) {
+            if (from < 0)
+                continue;
+            EXPECT_EQ(texts.textFrom(offsets[i], from), c.text.mid(from)) << c.name << " from " << from;
+            EXPECT_EQ(texts.charAt(offsets[i], from), from < c.text.size() ? c.text[from] : QChar()) << c.name;
+        }
         QString appended = QStringLiteral(">");
         texts.appendTo(offsets[i], appended);
         EXPECT_EQ(appended, QLatin1Char('>') + c.text) << c.name;
