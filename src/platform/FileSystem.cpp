@@ -1035,18 +1035,31 @@ std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes)
     return readHost(r.host, qMax<qint64>(maxBytes, 0));
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+namespace {
+
+// Whether a write may replace the target, with the permissions the new file keeps (those of
+// the file written over, if any). Like the Windows call, writing over a folder or a read-only
+// file is refused.
+bool mayReplace(const WriteTarget& t, std::optional<mode_t>& mode)
 {
-    const WriteTarget t = writeTarget(path);
     if (!t.ok)
         return false;
-    std::optional<mode_t> mode;
     if (t.exists) {
-        // Like the Windows call, writing over a folder or a read-only file is refused.
         if (S_ISDIR(t.st.st_mode) || !(t.st.st_mode & S_IWUSR))
             return false;
         mode = t.st.st_mode & 07777;
     }
+    return true;
+}
+
+}  // namespace
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    const WriteTarget t = writeTarget(path);
+    std::optional<mode_t> mode;
+    if (!mayReplace(t, mode))
+        return false;
     return replaceAtomically(t, mode, nullptr,
                              [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
 }
@@ -1097,14 +1110,9 @@ private:
 bool writeFileStreamed(const QString& path, const std::function<bool(FileOutput&)>& fill)
 {
     const WriteTarget t = writeTarget(path);
-    if (!t.ok)
-        return false;
     std::optional<mode_t> mode;
-    if (t.exists) {
-        if (S_ISDIR(t.st.st_mode) || !(t.st.st_mode & S_IWUSR))
-            return false;
-        mode = t.st.st_mode & 07777;
-    }
+    if (!mayReplace(t, mode))
+        return false;
     return replaceAtomically(t, mode, nullptr, [&](int fd) {
         DescriptorOutput out(fd);
         return fill(out) && out.ok();
