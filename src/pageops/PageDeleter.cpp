@@ -414,7 +414,6 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         qint32 serial;
         qint32 index; // among the erased rows
         qint32 row;
-        bool known; // the catalogue has the row's entry
         bool operator<(const Key& o) const { return serial != o.serial ? serial < o.serial : index < o.index; }
     };
     std::vector<Key> keys;
@@ -424,7 +423,7 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         if (!r.hasFile)
             continue;
         const bool known = r.entry >= 0 && r.entry < serials.size();
-        keys.push_back({known ? serials.at(r.entry) : -1, qint32(i), r.row, known});
+        keys.push_back({known ? serials.at(r.entry) : -1, qint32(i), r.row});
     }
     std::sort(keys.begin(), keys.end());
 
@@ -443,15 +442,11 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
     std::vector<Folder> folders;
     QHash<QString, size_t> folderIndex;
     size_t current = 0;
-    const catalogue::ScanList& scanList = m_texts.scan.scanList;
     for (const Key& key : keys) {
         const qint32 at = qint32(files.rows.size());
         files.rows.push_back(key.index);
         rows[size_t(key.index)].file = at;
-        // As relativePathOfRow: the scan list's path, else the file name the row shows.
-        QString relative = key.known ? scanList.relativePathOfSerial(key.serial) : QString();
-        if (relative.isEmpty())
-            relative = m_ui.cell(2, key.row);
+        const QString relative = relativePathOfRow(rows[size_t(key.index)].entry, m_ui.cell(2, key.row));
         files.relative.append(relative);
         if (!askExistence)
             continue;
@@ -558,7 +553,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
         remembered = r.row;
         // The title, leading blanks removed, names a title cache record or a history shortcut.
         QString title;
-        if (!titlesInFileOrder || deleting) {
+        if (!titlesInFileOrder) {
             title = m_ui.cell(0, r.row);
             qsizetype blanks = 0;
             while (blanks < title.size() && (title.at(blanks) == u' ' || title.at(blanks) == QChar(0x3000)))

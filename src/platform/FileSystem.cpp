@@ -1088,7 +1088,8 @@ public:
             const ssize_t n = ::pwrite(m_fd, data, size_t(qMin<qsizetype>(size, 1 << 30)), off_t(offset));
             if (n < 0 && errno == EINTR)
                 continue;
-            m_ok = n > 0;
+            if (n <= 0)
+                return m_ok = false;
             data += n;
             size -= n;
             offset += n;
