@@ -95,12 +95,16 @@ std::span<const int> FileMatcher::Group::ordinalsOf(const QString& title) const 
     static constexpr int First = 0;
     if (titles.size() == 1)
         return titles.front() == title ? std::span<const int>(&First, 1) : std::span<const int>();
+    // The run of the title's hash, found among plain numbers; the titles are compared only
+    // within it, where they are sorted.
+    const auto [first, last] = std::equal_range(hashes.cbegin(), hashes.cend(), hashOf(title));
     struct ByTitle {
         const QList<QString>& titles;
         bool operator()(int a, const QString& t) const { return titles.at(a) < t; }
         bool operator()(const QString& t, int b) const { return t < titles.at(b); }
     };
-    const auto [from, to] = std::equal_range(byTitle.cbegin(), byTitle.cend(), title, ByTitle{titles});
+    const auto [from, to] = std::equal_range(byTitle.cbegin() + (first - hashes.cbegin()),
+                                             byTitle.cbegin() + (last - hashes.cbegin()), title, ByTitle{titles});
     return std::span<const int>(from, to);
 }
 
@@ -131,10 +135,19 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
         group.titles.append(fileTitle);
     }
     if (occurrences.size() > 1) {
+        std::vector<quint32> hashOfOrdinal(size_t(group.titles.size()));
+        for (size_t i = 0; i < hashOfOrdinal.size(); ++i)
+            hashOfOrdinal[i] = Group::hashOf(group.titles.at(qsizetype(i)));
         group.byTitle.resize(size_t(group.titles.size()));
         std::iota(group.byTitle.begin(), group.byTitle.end(), 0);
-        std::stable_sort(group.byTitle.begin(), group.byTitle.end(),
-                         [&titles = group.titles](int a, int b) { return titles.at(a) < titles.at(b); });
+        std::stable_sort(group.byTitle.begin(), group.byTitle.end(), [&](int a, int b) {
+            const quint32 ha = hashOfOrdinal[size_t(a)];
+            const quint32 hb = hashOfOrdinal[size_t(b)];
+            return ha != hb ? ha < hb : group.titles.at(a) < group.titles.at(b);
+        });
+        group.hashes.resize(group.byTitle.size());
+        for (size_t i = 0; i < group.byTitle.size(); ++i)
+            group.hashes[i] = hashOfOrdinal[size_t(group.byTitle[i])];
     }
     if (!stable) {
         scratch = std::move(group);

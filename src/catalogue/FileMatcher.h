@@ -60,12 +60,16 @@ private:
     struct Group {
         const QList<int>* occurrences = nullptr; // the base's scan records, from the name index
         QList<QString> titles;                   // file title per occurrence, in text order
-        // The occurrence ordinals sorted by their titles, those of one title ascending: one
-        // small array instead of a hash table per group. Left empty for a single occurrence,
-        // whose title is compared directly (most bases name one file).
+        // The occurrence ordinals sorted by the hash of their titles, then by the titles, those
+        // of one title ascending, and the title hash of each beside it: one small array instead
+        // of a hash table per group, searched by comparing numbers (a base such as "index" names
+        // thousands of files whose titles share long beginnings). Left empty for a single
+        // occurrence, whose title is compared directly (most bases name one file).
         std::vector<int> byTitle;
+        std::vector<quint32> hashes; // of titles.at(byTitle[i])
         // The ordinals of the occurrences with this title, ascending.
         std::span<const int> ordinalsOf(const QString& title) const;
+        static quint32 hashOf(const QString& title) { return quint32(qHash(title)); }
     };
     const Group& groupOf(const QString& base, Group& scratch);
 

@@ -95,3 +95,36 @@ TEST(ScanNameIndex, FindsBasesAndHtmlNamesWhateverTheirCase) {
         EXPECT_EQ(file ? file->rest : QString(), QString::fromUtf8(h.rest)) << h.segment;
     }
 }
+
+TEST(FileMatcher, FindsEveryTitleOfABaseThatNamesManyFiles) {
+    // One base for hundreds of files whose titles share their beginnings: each search must count
+    // every file of its title and give the last one, whatever the order the group keeps.
+    FolderState folders;
+    folders.viewFolder = QStringLiteral("C:\\view");
+    folders.cacheView = true;
+    ScanList scan;
+    TitleCache titles;
+    const QStringList kinds = {QStringLiteral("京都のレシピ - 第1回"), QStringLiteral("京都のレシピ - 第2回"),
+                               QStringLiteral("京都のレシピ - 第10回"), QStringLiteral("京都のレシピ"),
+                               QStringLiteral("Top")};
+    QList<int> count(kinds.size(), 0);
+    QList<int> last(kinds.size(), -1);
+    for (int i = 0; i < 600; ++i) {
+        const int kind = (i * 7 + i / 5) % int(kinds.size());
+        const QString path = QStringLiteral("cache%1\\index(%2).htm").arg(i % 4 + 1).arg(i);
+        scan.append(path, i);
+        titles.append(path, kinds.at(kind));
+        ++count[kind];
+        last[kind] = i;
+    }
+    FileMatcher matcher(folders, scan, titles);
+    for (int round = 0; round < 2; ++round) {
+        for (qsizetype k = 0; k < kinds.size(); ++k) {
+            const MatchResult m = matcher.MatchFile(QStringLiteral("www.a.com/index.htm"), kinds.at(k));
+            EXPECT_EQ(m.count, count.at(k)) << qPrintable(kinds.at(k));
+            EXPECT_EQ(m.scanIndex, last.at(k)) << qPrintable(kinds.at(k));
+            EXPECT_EQ(m.fileTitle, kinds.at(k));
+        }
+        EXPECT_FALSE(matcher.MatchFile(QStringLiteral("www.a.com/index.htm"), QStringLiteral("京都のレシピ - 第3回")).found());
+    }
+}
