@@ -16,6 +16,27 @@ QString recordNumberField(qint64 number) {
     return QString::number(quint64(number), 16).toUpper();
 }
 
+qsizetype serialFieldLength(qint64 serial) {
+    if (serial >= 0 && serial <= 99999)
+        return 5;
+    quint64 magnitude = serial < 0 ? 0 - quint64(serial) : quint64(serial);
+    qsizetype digits = serial < 0 ? 1 : 0; // the minus sign
+    do {
+        ++digits;
+        magnitude /= 10;
+    } while (magnitude);
+    return digits;
+}
+
+qsizetype recordNumberFieldLength(qint64 number) {
+    if (number >= 0 && number <= 0xFFFF)
+        return 4;
+    qsizetype digits = 0;
+    for (quint64 bits = quint64(number); bits; bits >>= 4)
+        ++digits;
+    return digits;
+}
+
 std::optional<qint32> parseSerialField(QStringView field) {
     qsizetype i = 0;
     while (i < field.size() && field[i] == u' ')

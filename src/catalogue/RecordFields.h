@@ -20,6 +20,10 @@ namespace catalogue {
 QString serialField(qint64 serial);
 // Hex4(number) when it fits, else the upper-case hexadecimal digits.
 QString recordNumberField(qint64 number);
+// The lengths of those fields, without spelling them (a list keeps its stored length as its
+// numbers change).
+qsizetype serialFieldLength(qint64 serial);
+qsizetype recordNumberFieldLength(qint64 number);
 
 // Parses a serial field (blanks, then decimal digits); nothing for anything else.
 std::optional<qint32> parseSerialField(QStringView field);

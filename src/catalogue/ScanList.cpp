@@ -26,9 +26,7 @@ std::size_t numberHash(qint64 number) {
 // The characters a record holds besides its path: C8, the serial field, C12, the record number
 // field and the closing C2.
 qsizetype fieldsLength(qint32 serial, qint32 number) {
-    const qsizetype serialLength = serial >= 0 && serial <= 99999 ? 5 : serialField(serial).size();
-    const qsizetype numberLength = number >= 0 && number <= 0xFFFF ? 4 : recordNumberField(number).size();
-    return serialLength + numberLength + 3;
+    return serialFieldLength(serial) + recordNumberFieldLength(number) + 3;
 }
 
 } // namespace
@@ -46,6 +44,8 @@ void ScanList::reserve(int records) {
     m_urlNumbers.reserve(size_t(records));
     m_byPath.reserve(records, [this](quint32 i) { return pathHash(i); });
     m_bySerial.reserve(records, [this](quint32 i) { return serialHash(i); });
+    // A record is tied to one number at most.
+    m_byUrlNumber.reserve(records, [this](quint32 i) { return urlNumberHash(i); });
 }
 
 void ScanList::append(QStringView path, qint32 serial, qint32 urlNumber) {

@@ -440,10 +440,15 @@ TEST(WideVariant, ListTextsWrittenIntoAFileSpellTheirFieldsAsTheRecordFields) {
     layout.header = [](const QList<qsizetype>& lengths) { return QString::number(lengths[0]) + u'|'; };
     layout.texts = {[&scan](const TextPieces& write) { scan.writeText(write); }};
     EXPECT_EQ(scan.text(), expected);
+    EXPECT_EQ(scan.textLength(), expected.size());
     TestProgramFolder prog;
     ASSERT_TRUE(writeListFile(prog.programFolder() + QStringLiteral("\\x.dat"), layout));
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/x.dat")),
               platform::encodeOwnFile(QString::number(expected.size()) + u'|' + expected));
+    // Ties rewritten in place keep the stored length the header gives.
+    for (int i = 0; i < scan.size(); ++i)
+        scan.setUrlNumber(i, numbers[i]);
+    EXPECT_EQ(scan.textLength(), scan.text().size());
 }
 
 TEST(ListFiles, CatalogueCheckHashesThePathsSerialsAndArraysAsStored) {
