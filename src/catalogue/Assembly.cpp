@@ -180,6 +180,8 @@ void Assembly::historyPass() {
     for (const QString& file : historyIndexFiles(m_folders.historyFolder))
         records += HistoryRecords(file);
     matcher().names();
+    // A first pass adds a record for nearly every address of the history index.
+    urls.reserve(records.size());
     ProgressSteps progress(m_ui, records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         progress.at(i);

@@ -134,6 +134,14 @@ void UrlList::appendRecord(const UrlRecord& record) {
     addRecord(record.title, record.address, record.number, record.firstMark, record.secondMark, record.origin);
 }
 
+void UrlList::reserve(qsizetype records) {
+    if (records <= size())
+        return;
+    m_records.reserve(size_t(records));
+    m_byAddress.first.reserve(records, [this](quint32 r) { return hashOfRecord(&Record::address, r); });
+    m_byTitle.first.reserve(records, [this](quint32 r) { return hashOfRecord(&Record::title, r); });
+}
+
 void UrlList::setTitle(int index, const QString& title) {
     if (m_texts.equals(m_records[size_t(index)].title, title))
         return;
@@ -212,10 +220,7 @@ std::optional<UrlList> UrlList::fromText(const QString& text) {
     if (body.front() != CR || body.back() != CR)
         return std::nullopt;
     const qsizetype records = body.count(CR) - 1;
-    list.m_records.reserve(size_t(records));
-    const auto hashOf = [&](Field field) { return [&list, field](quint32 r) { return list.hashOfRecord(field, r); }; };
-    list.m_byAddress.first.reserve(records, hashOf(&Record::address));
-    list.m_byTitle.first.reserve(records, hashOf(&Record::title));
+    list.reserve(records);
     qsizetype start = 1; // just after the record's CR
     while (start < body.size()) {
         const qsizetype next = body.indexOf(CR, start);

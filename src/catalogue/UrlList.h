@@ -62,6 +62,9 @@ public:
     int append(const QString& title, const QString& address, QChar firstMark);
     // Appends a record as it stands (loading, conversion); does not touch the flag.
     void appendRecord(const UrlRecord& record);
+    // Makes room for this many records in all, so that appending up to them grows neither the
+    // records nor their indexes again (each growth hashes every address and title once more).
+    void reserve(qsizetype records);
 
     void setTitle(int index, const QString& title);
     void setAddress(int index, const QString& address);
