@@ -96,15 +96,21 @@ std::span<const int> FileMatcher::Group::ordinalsOf(const QString& title) const 
     if (titles.size() == 1)
         return titles.front() == title ? std::span<const int>(&First, 1) : std::span<const int>();
     // The run of the title's hash, found among plain numbers; the titles are compared only
-    // within it, where they are sorted.
+    // within it, where they are sorted. A run of one title (nearly every run: the files of a
+    // title share its hash) is known by its ends.
     const auto [first, last] = std::equal_range(hashes.cbegin(), hashes.cend(), hashOf(title));
+    const auto runFrom = byTitle.cbegin() + (first - hashes.cbegin());
+    const auto runTo = byTitle.cbegin() + (last - hashes.cbegin());
+    if (runFrom == runTo)
+        return {};
+    if (titles.at(*runFrom) == title && titles.at(*(runTo - 1)) == title)
+        return std::span<const int>(runFrom, runTo);
     struct ByTitle {
         const QList<QString>& titles;
         bool operator()(int a, const QString& t) const { return titles.at(a) < t; }
         bool operator()(const QString& t, int b) const { return t < titles.at(b); }
     };
-    const auto [from, to] = std::equal_range(byTitle.cbegin() + (first - hashes.cbegin()),
-                                             byTitle.cbegin() + (last - hashes.cbegin()), title, ByTitle{titles});
+    const auto [from, to] = std::equal_range(runFrom, runTo, title, ByTitle{titles});
     return std::span<const int>(from, to);
 }
 

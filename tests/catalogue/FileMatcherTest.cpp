@@ -128,3 +128,41 @@ TEST(FileMatcher, FindsEveryTitleOfABaseThatNamesManyFiles) {
         EXPECT_FALSE(matcher.MatchFile(QStringLiteral("www.a.com/index.htm"), QStringLiteral("京都のレシピ - 第3回")).found());
     }
 }
+
+TEST(FileMatcher, TellsApartTitlesWhoseHashesAreEqual) {
+    // Two titles with the same 32-bit hash (found here by trying names) in one group, among
+    // others: each still counts only its own files.
+    QHash<quint32, QString> seen;
+    QString one;
+    QString other;
+    for (int i = 0; one.isEmpty() && i < 2000000; ++i) {
+        const QString title = QStringLiteral("title %1").arg(i);
+        const quint32 hash = quint32(qHash(title));
+        if (seen.contains(hash)) {
+            one = seen.value(hash);
+            other = title;
+        }
+        seen.insert(hash, title);
+    }
+    ASSERT_FALSE(one.isEmpty());
+    FolderState folders;
+    folders.viewFolder = QStringLiteral("C:\\view");
+    folders.cacheView = true;
+    ScanList scan;
+    TitleCache titles;
+    const QString order[] = {one, other, QStringLiteral("x"), other, one, one};
+    for (int i = 0; i < int(std::size(order)); ++i) {
+        const QString path = QStringLiteral("cache1\\page(%1).htm").arg(i);
+        scan.append(path, i);
+        titles.append(path, order[i]);
+    }
+    FileMatcher matcher(folders, scan, titles);
+    for (int round = 0; round < 2; ++round) {
+        const MatchResult a = matcher.MatchFile(QStringLiteral("www.a.com/page.htm"), one);
+        EXPECT_EQ(a.count, 3);
+        EXPECT_EQ(a.scanIndex, 5);
+        const MatchResult b = matcher.MatchFile(QStringLiteral("www.a.com/page.htm"), other);
+        EXPECT_EQ(b.count, 2);
+        EXPECT_EQ(b.scanIndex, 3);
+    }
+}
