@@ -163,6 +163,8 @@ void Assembly::readUncachedTitlesAhead() {
             records.push_back(i);
         }
     }
+    // Nearly every title read ahead enters the cache.
+    m_texts.titleCache.reserveMore(paths.size());
     if (!paths.isEmpty())
         m_texts.titleCache.setReadAhead(
             std::make_shared<TitleReadAhead>(m_folders, std::move(paths), std::move(records), TitleReadThreads));

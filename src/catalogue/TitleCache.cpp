@@ -37,6 +37,23 @@ void TitleCache::append(const QString& path, const QString& title) {
     addRecord(path, title);
 }
 
+bool TitleCache::appendIfNew(QStringView path, QStringView title) {
+    const std::size_t hash = PackedTexts::hashOfCaseBlind(path);
+    if (m_byPath.find(hash, [&](quint32 other) { return m_texts.equalsCaseBlind(m_records[other].path, path); }) >= 0)
+        return false;
+    const quint32 record = quint32(m_records.size());
+    m_records.push_back(Record{m_texts.add(path), m_texts.add(title)});
+    ++m_live;
+    m_byPath.insert(hash, record, [&](quint32 r) { return hashOfRecord(r); });
+    return true;
+}
+
+void TitleCache::reserveMore(qsizetype records) {
+    const qsizetype total = qsizetype(m_records.size()) + records;
+    m_records.reserve(size_t(total));
+    m_byPath.reserve(total, [&](quint32 r) { return hashOfRecord(r); });
+}
+
 void TitleCache::setTitle(const QString& path, const QString& title) {
     const qsizetype slot = slotOf(path);
     if (slot < 0) {
@@ -143,8 +160,7 @@ std::optional<TitleCache> TitleCache::fromText(const QString& stored) {
     blankCrsBeforeRecordSeparator(text);
     const QStringView all(text);
     const qsizetype records = all.count(CR);
-    cache.m_records.reserve(size_t(records));
-    cache.m_byPath.reserve(records, [&](quint32 r) { return cache.hashOfRecord(r); });
+    cache.reserveMore(records);
     qsizetype start = 1;
     while (start <= all.size()) {
         qsizetype end = all.indexOf(CR, start);

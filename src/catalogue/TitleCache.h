@@ -37,6 +37,11 @@ public:
     std::optional<QString> cachedTitle(const QString& path) const;
     // Appends a record (even when one exists for the path; lookups keep finding the first).
     void append(const QString& path, const QString& title);
+    // Appends a record when the path has none, with one lookup for both; whether it did.
+    bool appendIfNew(QStringView path, QStringView title);
+    // Makes room for this many more records, so that appending them grows nothing (each growth
+    // hashes every path once more).
+    void reserveMore(qsizetype records);
     // Replaces the title of the path's first record, or appends a record when there is none.
     void setTitle(const QString& path, const QString& title);
     // Removes the path's first record; a later record for the same path becomes the first.

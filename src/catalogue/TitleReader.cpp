@@ -213,8 +213,7 @@ QString ReadTitle(const FolderState& folders, TitleCache& cache, const QString& 
         title = titleOfFile(folders, relativePath);
     if (!title)
         return QString();
-    if (!cache.contains(relativePath))
-        cache.append(relativePath, *title);
+    cache.appendIfNew(relativePath, *title);
     return *title;
 }
 

@@ -153,6 +153,19 @@ TEST(TitleCacheIndex, FindsTheFirstLiveRecordWithoutRegardToCase) {
                                 QChar(0));
 }
 
+TEST(TitleCacheIndex, AppendsAPathOnlyWhenItHasNoRecord) {
+    TitleCache cache;
+    EXPECT_TRUE(cache.appendIfNew(u"cache1\\Index.htm", u"first"));
+    EXPECT_FALSE(cache.appendIfNew(u"CACHE1\\INDEX.HTM", u"second"));
+    EXPECT_TRUE(cache.appendIfNew(u"cache1\\other.htm", u"other"));
+    cache.remove(QStringLiteral("cache1\\index.htm"));
+    EXPECT_TRUE(cache.appendIfNew(u"cache1\\index.htm", u"third"));
+    EXPECT_FALSE(cache.appendIfNew(u"cache1\\INDEX.htm", u"fourth"));
+    EXPECT_EQ(cache.size(), 2);
+    EXPECT_EQ(cache.cachedTitle(QStringLiteral("Cache1\\Index.htm")), QStringLiteral("third"));
+    EXPECT_EQ(cache.text(), QStringLiteral("\rcache1\\other.htm\x02other\rcache1\\index.htm\x02third\r") + QChar(0));
+}
+
 // Random edits of paths in changing letter case, against a plain list searched from the start
 // the way the stored text is: every lookup, the stored text and the records agree with it.
 TEST(TitleCacheIndex, AgreesWithASearchOfTheRecordsThroughManyEdits) {
