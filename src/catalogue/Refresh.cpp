@@ -63,8 +63,14 @@ public:
                     m_indexOfSerial[size_t(serial)] = i; // the first record of a serial counts
             }
         }
-        for (int i = 0; i < count; ++i)
-            m_held[size_t(i)] = titles.contains(relativePath(scan.pathAt(i)));
+        // The lookups only read the lists: they run on a few threads, each on its share.
+        const int parts = std::clamp(count / 8192, 1, TitleReadThreads);
+        const int share = (count + parts - 1) / parts;
+        util::runInParallel(parts, parts, [&](qsizetype part) {
+            const int end = std::min(count, int(part + 1) * share);
+            for (int i = int(part) * share; i < end; ++i)
+                m_held[size_t(i)] = titles.contains(relativePath(scan.pathAt(i)));
+        });
     }
     // The scan index of the file with this serial, or -1.
     int indexOfSerial(const ScanList& scan, qint32 serial) const {
@@ -80,7 +86,7 @@ public:
 
 private:
     std::vector<int> m_indexOfSerial; // -1: no file
-    std::vector<bool> m_held;
+    std::vector<quint8> m_held;        // bytes, not bits: the threads set neighbouring ones
 };
 
 // The cache index records whose path is that of a scan list file without an address, in index
@@ -443,9 +449,8 @@ void Refresh::BuildTitleCache() {
             const QString path = relativePath(scan.pathAt(file));
             known.setHeld(file);
             // Window messages may have given the file its record meanwhile.
-            if (path.isEmpty() || titles.contains(path))
+            if (path.isEmpty() || !titles.appendIfNew(path, trimBlanks(cells.title)))
                 return true;
-            titles.append(path, trimBlanks(cells.title));
             yieldToEvents();
             // Another catalogue took this one's place meanwhile.
             return m_state.catalogueGeneration == generation;
