@@ -47,10 +47,16 @@ bool hasControlBytes(const char* data, qsizetype length) {
     return false;
 }
 
-QList<QString> indexFileNames(const QString& folder) {
+const QString& indexFilePattern() {
+    static const QString pattern = QStringLiteral("MM*.DAT");
+    return pattern;
+}
+
+// The index files among the entries of a listing, in its order.
+QList<QString> indexFileNames(const QList<platform::FindEntry>& listing) {
     QList<QString> names;
-    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("MM*.DAT")))) {
-        if (!e.isFolder())
+    for (const platform::FindEntry& e : listing) {
+        if (!e.isFolder() && platform::matchesWildcards(indexFilePattern(), e.name))
             names.append(e.name);
     }
     return names;
@@ -93,10 +99,14 @@ void scanCacheIndexBytes(const QByteArray& bytes, const QString& subfolderName, 
 }
 
 CacheIndexFiles readCacheIndexFiles(const QString& subfolder) {
+    return readCacheIndexFiles(subfolder, platform::findFiles(util::JoinPath(subfolder, indexFilePattern())));
+}
+
+CacheIndexFiles readCacheIndexFiles(const QString& subfolder, const QList<platform::FindEntry>& listing) {
     CacheIndexFiles read;
     read.subfolder = subfolder;
     const QString subfolderName = util::FileNameOf(subfolder);
-    for (const QString& name : indexFileNames(subfolder)) {
+    for (const QString& name : indexFileNames(listing)) {
         CacheIndexFiles::File file;
         file.path = util::JoinPath(subfolder, name);
         file.length = platform::fileLength(file.path);

@@ -14,6 +14,7 @@
 
 #include "catalogue/CacheIndexList.h"
 #include "catalogue/HistoryRecordList.h"
+#include "platform/FileSystem.h"
 
 #include <QByteArray>
 #include <QList>
@@ -64,6 +65,9 @@ struct CacheIndexFiles {
 // their records, touching nothing else, so folders can be read on other threads while their
 // records are taken in order.
 CacheIndexFiles readCacheIndexFiles(const QString& subfolder);
+// The same with the folder's listing taken already (findFiles of "*.*"), so that it is not
+// listed again: its index files are the entries that "MM*.DAT" finds.
+CacheIndexFiles readCacheIndexFiles(const QString& subfolder, const QList<platform::FindEntry>& listing);
 // The other half: appends the records of the files read, reports those that could not be read
 // and writes the empty `LastAppend`, as ReadCacheIndex does.
 void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,

@@ -249,9 +249,10 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<Walk
         };
         const QString viewFolder = m_folders.viewFolder;
         util::ReadAheadQueue<Listed> listed(caches.size(), MaxListers, ListedAhead, [&caches, &viewFolder](qsizetype i) {
+            // One listing serves the walk and the index files.
             const QString& cache = caches.at(i);
-            return Listed{walkItems(viewFolder, cache, platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*")))),
-                          readCacheIndexFiles(cache)};
+            const QList<platform::FindEntry> entries = platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*")));
+            return Listed{walkItems(viewFolder, cache, entries), readCacheIndexFiles(cache, entries)};
         });
         qsizetype next = 0; // the next of `caches` to walk
         for (const QString& name : folders) {

@@ -915,6 +915,16 @@ QList<FindEntry> findFiles(const QString& pattern)
     return entries;
 }
 
+bool matchesWildcards(const QString& pattern, const QString& name)
+{
+    const QString tokens = compilePattern(pattern);
+    static const QChar everything[] = {QChar(DosStar), QChar(DosDot), QChar(Star)};
+    if (tokens == QStringView(everything + 2, 1) || tokens == QStringView(everything, 3))
+        return true;
+    std::vector<char> scratch;
+    return matches(tokens, name.toCaseFolded(), scratch);
+}
+
 std::optional<FindEntry> findEntry(const QString& path)
 {
     const Resolved r = resolve(path);

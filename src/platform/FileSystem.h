@@ -50,6 +50,10 @@ enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Rem
 // sorted by name so results are repeatable.
 QList<FindEntry> findFiles(const QString& pattern);
 
+// Whether a name (of one file, without its folder) matches a pattern as findFiles matches the
+// last component of its pattern: so a listing taken once can be sifted by further patterns.
+bool matchesWildcards(const QString& pattern, const QString& name);
+
 // The single entry a path names, or nothing when it does not exist. "*" and "?" are taken as
 // characters of the name, never as wildcards.
 std::optional<FindEntry> findEntry(const QString& path);

@@ -375,9 +375,17 @@ TEST_F(FileSystemTest, WildcardPatterns)
         {"A.HTM", {"a.htm"}},
         {"missing.htm", {}},
     };
+    // A listing sifted by a pattern gives what the pattern lists.
+    const QList<FindEntry> listing = findFiles(QStringLiteral("C:\\c\\*.*"));
     for (const auto& c : cases) {
         const QString pattern = QStringLiteral("C:\\C\\") + QString::fromLatin1(c.pattern);
         EXPECT_EQ(names(findFiles(pattern)), c.expected) << c.pattern;
+        QStringList sifted;
+        for (const FindEntry& e : listing) {
+            if (matchesWildcards(QString::fromLatin1(c.pattern), e.name))
+                sifted.append(e.name);
+        }
+        EXPECT_EQ(sifted, c.expected) << c.pattern;
     }
     EXPECT_TRUE(findFiles(QStringLiteral("C:\\c\\")).isEmpty());
     EXPECT_TRUE(findFiles(QStringLiteral("C:\\nowhere\\*.*")).isEmpty());
