@@ -61,7 +61,23 @@ void UrlList::findStaleKeys(TextIndex& index, Field field) const {
     index.stale.clear(); // keys no record holds any more
 }
 
+void UrlList::indexTitles() const {
+    // In list order, so each title keeps its first record.
+    const auto hashOf = [this](quint32 r) { return hashOfRecord(&Record::title, r); };
+    m_byTitle = {};
+    m_byTitle.first.reserve(size(), hashOf);
+    for (quint32 i = 0; i < quint32(m_records.size()); ++i) {
+        const quint32 title = m_records[i].title;
+        const std::size_t hash = m_texts.hash(title);
+        if (m_byTitle.first.find(hash, [&](quint32 other) { return m_texts.equals(m_records[other].title, title); }) < 0)
+            m_byTitle.first.insert(hash, i, hashOf);
+    }
+    m_titlesIndexed = true;
+}
+
 int UrlList::firstOf(TextIndex& index, const QString& key, Field field) const {
+    if (!kept(index))
+        indexTitles();
     if (!index.stale.isEmpty() && index.stale.contains(key))
         findStaleKeys(index, field);
     const qsizetype slot = slotOf(index, field, key);
@@ -85,16 +101,20 @@ int UrlList::indexOfNumber(qint32 number) const {
 
 void UrlList::changeText(TextIndex& index, Field field, int record, const QString& text) {
     Record& r = m_records[size_t(record)];
-    // The record was the first holder of its old key: the next holder is found when asked for.
-    const QString old = m_texts.text(r.*field);
-    const qsizetype slot = slotOf(index, field, old);
-    if (slot >= 0 && index.first.at(slot) == quint32(record)) {
-        index.first.erase(slot, [&](quint32 other) { return hashOfRecord(field, other); });
-        index.stale.insert(old);
+    const bool indexed = kept(index);
+    if (indexed) {
+        // The record was the first holder of its old key: the next holder is found when asked for.
+        const QString old = m_texts.text(r.*field);
+        const qsizetype slot = slotOf(index, field, old);
+        if (slot >= 0 && index.first.at(slot) == quint32(record)) {
+            index.first.erase(slot, [&](quint32 other) { return hashOfRecord(field, other); });
+            index.stale.insert(old);
+        }
     }
     m_replacedBytes += m_texts.storedSize(r.*field);
     r.*field = m_texts.add(text);
-    indexRecord(index, field, record, text);
+    if (indexed)
+        indexRecord(index, field, record, text);
     dropReplacedTexts();
 }
 
@@ -118,7 +138,8 @@ void UrlList::addRecord(QStringView title, QStringView address, qint32 number, Q
                                origin.unicode()});
     const int index = size() - 1;
     indexRecord(m_byAddress, &Record::address, index, address);
-    indexRecord(m_byTitle, &Record::title, index, title);
+    if (m_titlesIndexed)
+        indexRecord(m_byTitle, &Record::title, index, title);
     if (m_byNumber && !m_byNumber->contains(number))
         m_byNumber->insert(number, index);
 }
@@ -139,7 +160,8 @@ void UrlList::reserve(qsizetype records) {
         return;
     m_records.reserve(size_t(records));
     m_byAddress.first.reserve(records, [this](quint32 r) { return hashOfRecord(&Record::address, r); });
-    m_byTitle.first.reserve(records, [this](quint32 r) { return hashOfRecord(&Record::title, r); });
+    if (m_titlesIndexed)
+        m_byTitle.first.reserve(records, [this](quint32 r) { return hashOfRecord(&Record::title, r); });
 }
 
 void UrlList::setTitle(int index, const QString& title) {
@@ -179,6 +201,7 @@ void UrlList::clear() {
     m_replacedBytes = 0;
     m_byAddress = {};
     m_byTitle = {};
+    m_titlesIndexed = false;
     m_numbersAscend = true;
     m_byNumber.reset();
 }

@@ -10,7 +10,8 @@
 // PackedTexts.h) and the records a small fixed-size array beside them; open-addressing indexes
 // of record numbers serve the searches the catalogue repeats per record (C2 + address + C8,
 // CR + title + C2) in O(1), and give the first record in list order, as a search of the text
-// would. Record numbers ascend in list order, so a number is found by a binary search.
+// would. Record numbers ascend in list order, so a number is found by a binary search. The
+// index of titles is made only when a title is first looked up.
 
 #include "catalogue/PackedTexts.h"
 #include "catalogue/RecordIndex.h"
@@ -110,6 +111,10 @@ private:
     qsizetype slotOf(const TextIndex& index, Field field, QStringView key) const;
     void changeText(TextIndex& index, Field field, int record, const QString& text);
     void findStaleKeys(TextIndex& index, Field field) const;
+    // Whether an index is kept up to date: the title index is made when a title is first looked
+    // up (only the history pass's shortcuts are), in one pass over the records.
+    bool kept(const TextIndex& index) const { return &index != &m_byTitle || m_titlesIndexed; }
+    void indexTitles() const;
     int firstOf(TextIndex& index, const QString& key, Field field) const;
     std::size_t hashOfRecord(Field field, quint32 record) const {
         return m_texts.hash(m_records[record].*field);
@@ -122,6 +127,7 @@ private:
     qsizetype m_replacedBytes = 0;
     mutable TextIndex m_byAddress;
     mutable TextIndex m_byTitle;
+    mutable bool m_titlesIndexed = false;
     // Numbers ascend as long as every record was appended one above the one before; a list read
     // from a file that breaks the order is served by a hash of its numbers instead.
     bool m_numbersAscend = true;
