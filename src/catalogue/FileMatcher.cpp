@@ -35,6 +35,38 @@ QString rightTrimmed(const QString& text) {
     return text.left(end);
 }
 
+// The first position of sorted `values` for which below (value) is false, searched outward from
+// a guess with steps that double, then by halves: a good guess costs a probe or two nearby
+// instead of a dozen probes all over the array.
+template <typename Below> size_t firstNotBelow(const std::vector<quint32>& values, size_t guess, Below below) {
+    const size_t n = values.size();
+    size_t lo = 0; // the position lies in [lo, hi]
+    size_t hi = n;
+    if (guess < n) {
+        if (below(values[guess])) {
+            lo = guess + 1;
+            for (size_t step = 1; lo + step <= n; step *= 2) {
+                if (!below(values[lo + step - 1])) {
+                    hi = lo + step - 1;
+                    break;
+                }
+                lo += step;
+            }
+        } else {
+            hi = guess;
+            for (size_t step = 1; step <= hi; step *= 2) {
+                if (below(values[hi - step])) {
+                    lo = hi - step + 1;
+                    break;
+                }
+                hi -= step;
+            }
+        }
+    }
+    return size_t(std::partition_point(values.begin() + qsizetype(lo), values.begin() + qsizetype(hi), below) -
+                  values.begin());
+}
+
 } // namespace
 
 FileMatcher::FileMatcher(const FolderState& folders, const ScanList& scan, TitleCache& titles)
@@ -98,9 +130,14 @@ std::span<const int> FileMatcher::Group::ordinalsOf(const QString& title) const 
     // The run of the title's hash, found among plain numbers; the titles are compared only
     // within it, where they are sorted. A run of one title (nearly every run: the files of a
     // title share its hash) is known by its ends.
-    const auto [first, last] = std::equal_range(hashes.cbegin(), hashes.cend(), hashOf(title));
-    const auto runFrom = byTitle.cbegin() + (first - hashes.cbegin());
-    const auto runTo = byTitle.cbegin() + (last - hashes.cbegin());
+    // The hashes of different titles spread evenly over their range, so a hash's place in the
+    // array is about its share of the range.
+    const quint32 hash = hashOf(title);
+    const size_t first = firstNotBelow(hashes, size_t((quint64(hash) * hashes.size()) >> 32),
+                                       [hash](quint32 h) { return h < hash; });
+    const size_t last = firstNotBelow(hashes, first, [hash](quint32 h) { return h <= hash; });
+    const auto runFrom = byTitle.cbegin() + qsizetype(first);
+    const auto runTo = byTitle.cbegin() + qsizetype(last);
     if (runFrom == runTo)
         return {};
     if (titles.at(*runFrom) == title && titles.at(*(runTo - 1)) == title)

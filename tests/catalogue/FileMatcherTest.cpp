@@ -104,19 +104,28 @@ TEST(FileMatcher, FindsEveryTitleOfABaseThatNamesManyFiles) {
     folders.cacheView = true;
     ScanList scan;
     TitleCache titles;
-    const QStringList kinds = {QStringLiteral("京都のレシピ - 第1回"), QStringLiteral("京都のレシピ - 第2回"),
-                               QStringLiteral("京都のレシピ - 第10回"), QStringLiteral("京都のレシピ"),
-                               QStringLiteral("Top")};
+    QStringList kinds = {QStringLiteral("京都のレシピ - 第1回"), QStringLiteral("京都のレシピ - 第2回"),
+                         QStringLiteral("京都のレシピ - 第10回"), QStringLiteral("京都のレシピ"), QStringLiteral("Top")};
+    // The first titles hold about a hundred files each, the others from one to twenty.
+    QList<int> kindOfFile;
+    for (int k = 0; k < 5; ++k)
+        kindOfFile.append(QList<int>(90 + 7 * k, k));
+    for (int k = 0; k < 40; ++k) {
+        kinds.append(QStringLiteral("日記 %1").arg(k * 37));
+        kindOfFile.append(QList<int>(k % 20 + 1, int(kinds.size()) - 1));
+    }
     QList<int> count(kinds.size(), 0);
     QList<int> last(kinds.size(), -1);
-    for (int i = 0; i < 600; ++i) {
-        const int kind = (i * 7 + i / 5) % int(kinds.size());
+    const int files = int(kindOfFile.size());
+    for (int i = 0; i < files; ++i) {
+        const int kind = kindOfFile.at(i * 101 % files); // the titles interleaved
         const QString path = QStringLiteral("cache%1\\index(%2).htm").arg(i % 4 + 1).arg(i);
         scan.append(path, i);
         titles.append(path, kinds.at(kind));
         ++count[kind];
         last[kind] = i;
     }
+    ASSERT_NE(files % 101, 0);
     FileMatcher matcher(folders, scan, titles);
     for (int round = 0; round < 2; ++round) {
         for (qsizetype k = 0; k < kinds.size(); ++k) {
