@@ -43,7 +43,8 @@ void ScanList::reserve(int records) {
     m_serials.reserve(size_t(records));
     m_urlNumbers.reserve(size_t(records));
     m_byPath.reserve(records, [this](quint32 i) { return pathHash(i); });
-    m_bySerial.reserve(records, [this](quint32 i) { return serialHash(i); });
+    if (!m_serialsAscend)
+        m_bySerial.reserve(records, [this](quint32 i) { return serialHash(i); });
     // A record is tied to one number at most.
     m_byUrlNumber.reserve(records, [this](quint32 i) { return urlNumberHash(i); });
 }
@@ -59,9 +60,10 @@ void ScanList::append(QStringView path, qint32 serial, qint32 urlNumber) {
     const std::size_t pathKey = PackedTexts::hashOfCaseBlind(path);
     if (m_byPath.find(pathKey, [&](quint32 i) { return pathEquals(i, path); }) < 0)
         m_byPath.insert(pathKey, index, [this](quint32 i) { return pathHash(i); });
-    const std::size_t serialKey = numberHash(serial);
-    if (m_bySerial.find(serialKey, [&](quint32 i) { return m_serials[i] == serial; }) < 0)
-        m_bySerial.insert(serialKey, index, [this](quint32 i) { return serialHash(i); });
+    if (m_serialsAscend && index > 0 && serial <= m_serials[index - 1])
+        indexSerials(); // the order breaks here: the serials need their index from now on
+    else if (!m_serialsAscend)
+        indexSerial(index);
     if (urlNumber != 0)
         m_byUrlNumber.insert(numberHash(urlNumber), index, [this](quint32 i) { return urlNumberHash(i); });
 }
@@ -73,6 +75,7 @@ void ScanList::clear() {
     std::vector<qint32>().swap(m_urlNumbers);
     m_byPath.clear();
     m_bySerial.clear();
+    m_serialsAscend = true;
     m_byUrlNumber.clear();
     m_textLength = 1;
 }
@@ -83,7 +86,32 @@ int ScanList::indexOfPath(QStringView path) const {
     return slot < 0 ? -1 : int(m_byPath.at(slot));
 }
 
+void ScanList::indexSerial(quint32 index) {
+    const qint32 serial = m_serials[index];
+    const std::size_t key = numberHash(serial);
+    if (m_bySerial.find(key, [&](quint32 i) { return m_serials[i] == serial; }) < 0)
+        m_bySerial.insert(key, index, [this](quint32 i) { return serialHash(i); });
+}
+
+void ScanList::indexSerials() {
+    m_serialsAscend = false;
+    m_bySerial.reserve(qsizetype(m_serials.size()), [this](quint32 i) { return serialHash(i); });
+    for (quint32 i = 0; i < quint32(m_serials.size()); ++i)
+        indexSerial(i);
+}
+
 int ScanList::indexOfSerial(qint32 serial) const {
+    if (m_serialsAscend) {
+        // A walk numbers its files one after another: a serial usually stands at its distance
+        // from the first one.
+        if (m_serials.empty() || serial < m_serials.front())
+            return -1;
+        const qint64 guess = qint64(serial) - m_serials.front();
+        if (guess < qint64(m_serials.size()) && m_serials[size_t(guess)] == serial)
+            return int(guess);
+        const auto it = std::lower_bound(m_serials.begin(), m_serials.end(), serial);
+        return it != m_serials.end() && *it == serial ? int(it - m_serials.begin()) : -1;
+    }
     const qsizetype slot = m_bySerial.find(numberHash(serial), [&](quint32 i) { return m_serials[i] == serial; });
     return slot < 0 ? -1 : int(m_bySerial.at(slot));
 }

@@ -89,7 +89,12 @@ private:
     std::vector<qint32> m_serials;
     std::vector<qint32> m_urlNumbers;
     RecordIndex m_byPath;       // first record of each path, case-blind
-    RecordIndex m_bySerial;     // first record of each serial
+    // Serials that ascend in list order (as a walk gives them) are found by their place; an
+    // index of the first record of each serial is kept only once a serial breaks the order.
+    bool m_serialsAscend = true;
+    RecordIndex m_bySerial;
+    void indexSerial(quint32 index);
+    void indexSerials();
     RecordIndex m_byUrlNumber;  // every record tied to a number
     qsizetype m_textLength = 1; // an empty list stores as a lone C2
 };

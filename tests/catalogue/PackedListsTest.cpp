@@ -107,6 +107,23 @@ TEST(PackedScanList, IndexesAgreeWithASearchOfTheRecordsThroughGrowthAndTies) {
     EXPECT_EQ(list.indexOfUrlNumber(0), -1) << "number 0 is no tie";
 }
 
+TEST(PackedScanList, SerialsAreFoundWhileTheyAscendAndOnceTheyNoLonger) {
+    // A walk's serials one after another, then gaps, then serials that break the order (one
+    // repeating an earlier serial, whose first record still counts): after every append each
+    // serial finds its first record.
+    const qint32 serials[] = {5, 6, 7, 8, 10, 11, 40, 41, 42, 9, 43, 6, 100, 3};
+    ScanList list;
+    QList<qint32> appended;
+    for (const qint32 serial : serials) {
+        list.append(QStringLiteral("cache1\\%1.htm").arg(appended.size()), serial);
+        appended.append(serial);
+        for (qint32 probe = 0; probe <= 101; ++probe)
+            ASSERT_EQ(list.indexOfSerial(probe), int(appended.indexOf(probe)))
+                << "serial " << probe << " after " << appended.size() << " records";
+    }
+    EXPECT_EQ(list.relativePathOfSerial(6), QStringLiteral("cache1\\1.htm"));
+}
+
 TEST(PackedScanList, StoredTextReadsBackUnchanged) {
     ScanList list;
     for (int i = 0; i < scanPaths.size(); ++i)
