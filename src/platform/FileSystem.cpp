@@ -876,42 +876,60 @@ QList<FindEntry> findFiles(const QString& pattern)
     static const QChar everything[] = {QChar(DosStar), QChar(DosDot), QChar(Star)};
     const bool all = tokens == QStringView(everything + 2, 1) || tokens == QStringView(everything, 3);
     std::vector<char> scratch;
-    std::vector<std::pair<QString, FindEntry>> found;
-    std::vector<FolderNames::Name> names;
+    // Every name with the entry it gives when it matches; the names are sorted once, for the
+    // path cache and for the entries alike.
+    struct Listed {
+        FolderNames::Name name;
+        std::optional<FindEntry> entry;
+    };
+    std::vector<Listed> listed;
     while (const dirent* e = readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
         const QByteArray bytes(n);
         const QString name = fromHost(bytes);
-        QString folded = name.toCaseFolded();
-        names.push_back({folded, bytes, e->d_type == DT_REG});
-        if (!all && !matches(tokens, folded, scratch))
-            continue;
+        Listed l{{name.toCaseFolded(), bytes, e->d_type == DT_REG}, std::nullopt};
         struct stat st;
-        if (fstatat(dirfd(d), n, &st, 0) != 0)
-            continue;  // a dangling link or a name removed meanwhile
-        FindEntry entry = entryOf(name, st);
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-            struct stat ls;
-            if (fstatat(dirfd(d), n, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(ls.st_mode))
-                entry.attributes |= AttrReparsePoint;
+        // A dangling link or a name removed meanwhile gives no entry.
+        if ((all || matches(tokens, l.name.folded, scratch)) && fstatat(dirfd(d), n, &st, 0) == 0) {
+            l.entry = entryOf(name, st);
+            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                struct stat ls;
+                if (fstatat(dirfd(d), n, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(ls.st_mode))
+                    l.entry->attributes |= AttrReparsePoint;
+            }
         }
-        found.emplace_back(std::move(folded), std::move(entry));
+        listed.push_back(std::move(l));
     }
     closedir(d);
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        return a.name.folded != b.name.folded ? a.name.folded < b.name.folded : a.name.stored < b.name.stored;
+    });
+    QList<FindEntry> entries;
+    std::vector<FolderNames::Name> names;
+    names.reserve(listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        if (listed[i].entry) {
+            // Entries of one folded name go by their names (the host's spellings sort otherwise).
+            const qsizetype first = entries.size();
+            entries.append(std::move(*listed[i].entry));
+            if (i > 0 && listed[i - 1].name.folded == listed[i].name.folded) {
+                qsizetype at = first;
+                while (at > 0 && entries.at(at - 1).name.toCaseFolded() == listed[i].name.folded &&
+                       entries.at(at).name < entries.at(at - 1).name) {
+                    entries.swapItemsAt(at - 1, at);
+                    --at;
+                }
+            }
+        }
+        names.push_back(std::move(listed[i].name));
+    }
     listing.names = FolderNames::fromNames(std::move(names));
     {
         ChangeLock lock(cache());
         cache().store(folder.host, std::move(listing));
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
-    });
-    QList<FindEntry> entries;
-    entries.reserve(qsizetype(found.size()));
-    for (auto& f : found)
-        entries.append(std::move(f.second));
     return entries;
 }
 

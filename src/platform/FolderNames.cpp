@@ -58,9 +58,12 @@ int FolderNames::compareKey(const Record& r, QStringView folded) const
 
 FolderNames FolderNames::fromNames(std::vector<Name>&& names)
 {
-    std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) {
+    // Names that come in order (a listing sorted by its taker) are taken as they are.
+    const auto before = [](const Name& a, const Name& b) {
         return a.folded != b.folded ? a.folded < b.folded : a.stored < b.stored;
-    });
+    };
+    if (!std::is_sorted(names.begin(), names.end(), before))
+        std::sort(names.begin(), names.end(), before);
     FolderNames table;
     table.m_records.reserve(qsizetype(names.size()));
     for (size_t i = 0; i < names.size();) {

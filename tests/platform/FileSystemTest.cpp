@@ -392,6 +392,17 @@ TEST_F(FileSystemTest, WildcardPatterns)
     EXPECT_TRUE(findFiles(QStringLiteral("Q:\\*.*")).isEmpty());
 }
 
+TEST_F(FileSystemTest, NamesOfOneSpellingButTheirCaseAreAllListedInOrder)
+{
+    for (const char* name : {"ab.htm", "B.htm", "AB.htm", "aB.htm", "Ab.htm", "a"})
+        put(QStringLiteral("v/") + QString::fromLatin1(name), name);
+    EXPECT_EQ(names(findFiles(QStringLiteral("C:\\v\\*.*"))),
+              QStringList({"a", "AB.htm", "Ab.htm", "aB.htm", "ab.htm", "B.htm"}));
+    EXPECT_EQ(names(findFiles(QStringLiteral("C:\\v\\a*.htm"))), QStringList({"AB.htm", "Ab.htm", "aB.htm", "ab.htm"}));
+    // A spelling that is not on disk is found through the listing: the smallest of the four.
+    EXPECT_EQ(hostPath(QStringLiteral("C:\\V\\aB.HTM")), m_c + QStringLiteral("/v/AB.htm"));
+}
+
 TEST_F(FileSystemTest, EntriesCarrySizeAttributesAndTime)
 {
     put(QStringLiteral("d/page.htm"), "12345");
