@@ -67,6 +67,9 @@ template <typename Below> size_t firstNotBelow(const std::vector<quint32>& value
                   values.begin());
 }
 
+// From this many files of a base on, their titles are read on a few threads.
+constexpr qsizetype ManyOccurrences = 64;
+
 } // namespace
 
 FileMatcher::FileMatcher(const FolderState& folders, const ScanList& scan, TitleCache& titles)
@@ -160,6 +163,11 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
     const QList<int>& occurrences = names().occurrencesOfBase(base);
     group.occurrences = &occurrences;
     group.titles.reserve(occurrences.size());
+    // A base that names many files (such as "index") names them all over the folder, mostly
+    // far ahead of the title readers: their titles are read on a few threads first, where the
+    // loop below would read them one after another.
+    if (occurrences.size() >= ManyOccurrences)
+        m_titles.readAheadNow(std::span<const int>(occurrences.constData(), size_t(occurrences.size())));
     for (int i = 0; i < occurrences.size(); ++i) {
         const int record = occurrences.at(i);
         const QString path = m_scan.pathAt(record);

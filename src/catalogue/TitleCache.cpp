@@ -103,6 +103,11 @@ std::optional<QString> TitleCache::takeReadAhead(const QString& path, int scanRe
     return m_readAhead ? m_readAhead->take(path, scanRecord) : std::nullopt;
 }
 
+void TitleCache::readAheadNow(std::span<const int> scanRecords) {
+    if (m_readAhead)
+        m_readAhead->readNow(scanRecords, TitleReadThreads);
+}
+
 void TitleCache::clear() {
     m_records = {};
     m_texts.clear();

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace catalogue {
@@ -67,6 +68,9 @@ public:
     void setReadAhead(std::shared_ptr<TitleReadAhead> titles) { m_readAhead = std::move(titles); }
     // `scanRecord`, when known, is the scan record of `path`: it finds the title without a search.
     std::optional<QString> takeReadAhead(const QString& path, int scanRecord = -1);
+    // Has the titles of these scan records read now, on a few threads, where the readers have
+    // not got to them yet (see TitleReadAhead::readNow).
+    void readAheadNow(std::span<const int> scanRecords);
     void clearReadAhead() { m_readAhead.reset(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "catalogue/TitleReadAhead.h"
 
 #include "catalogue/TitleReader.h"
+#include "util/Parallel.h"
 
 #include <algorithm>
 
@@ -42,14 +43,31 @@ TitleReadAhead::~TitleReadAhead() {
 
 void TitleReadAhead::work() {
     const qsizetype count = qsizetype(m_paths.size());
-    for (qsizetype i = m_next++; i < count && !m_stop.load(std::memory_order_relaxed); i = m_next++) {
-        Entry& e = m_entries[size_t(i)];
-        int state = Waiting;
-        if (!e.state.compare_exchange_strong(state, Reading))
-            continue; // taken by the caller meanwhile
-        e.title = titleOfFile(m_folders, pathAt(i));
-        e.state.store(Read, std::memory_order_release);
+    for (qsizetype i = m_next++; i < count && !m_stop.load(std::memory_order_relaxed); i = m_next++)
+        readEntry(i);
+}
+
+void TitleReadAhead::readEntry(qsizetype entry) {
+    Entry& e = m_entries[size_t(entry)];
+    int state = Waiting;
+    if (!e.state.compare_exchange_strong(state, Reading))
+        return; // taken by the caller, or begun by another thread, meanwhile
+    e.title = titleOfFile(m_folders, pathAt(entry));
+    e.state.store(Read, std::memory_order_release);
+}
+
+void TitleReadAhead::readNow(std::span<const int> scanRecords, int threads) {
+    std::vector<qsizetype> waiting;
+    for (const int record : scanRecords) {
+        if (record < 0 || size_t(record) >= m_entryOfRecord.size())
+            continue;
+        const qsizetype entry = m_entryOfRecord[size_t(record)];
+        if (entry >= 0 && m_entries[size_t(entry)].state.load(std::memory_order_relaxed) == Waiting)
+            waiting.push_back(entry);
     }
+    if (waiting.empty())
+        return;
+    util::runInParallel(qsizetype(waiting.size()), threads, [&](qsizetype i) { readEntry(waiting[size_t(i)]); });
 }
 
 qsizetype TitleReadAhead::entryOf(QStringView relativePath, int scanRecord) {

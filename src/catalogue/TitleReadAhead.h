@@ -22,6 +22,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     // `scanRecord`, when known, is the scan record of the path: a record that was not listed
     // with this path is looked up by the path instead.
     std::optional<QString> take(const QString& relativePath, int scanRecord = -1);
+    // Reads the titles of these scan records now, on at most `threads` threads (the caller's
+    // among them), where no thread has begun them yet: for a caller about to take many titles
+    // that lie far ahead of the readers. Call from the thread that takes.
+    void readNow(std::span<const int> scanRecords, int threads);
 
 private:
     enum State : int { Waiting, Reading, Read, Taken };
@@ -57,6 +62,8 @@ private:
         std::optional<QString> title;
     };
     void work();
+    // Reads one entry's title unless another thread has begun it.
+    void readEntry(qsizetype entry);
     // The entry of `relativePath` (without its leading "\"), -1 when it is not listed.
     qsizetype entryOf(QStringView relativePath, int scanRecord);
 

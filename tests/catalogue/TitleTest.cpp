@@ -297,6 +297,35 @@ TEST(Titles, ReadAheadFindsTitlesByScanRecord) {
         EXPECT_EQ(ahead.take(c.path, c.record), c.title) << c.why;
 }
 
+TEST(Titles, ReadAheadReadsTitlesNowForACallerFarAhead) {
+    TestProgramFolder prog;
+    FolderState folders;
+    folders.viewFolder = QStringLiteral("C:\\view");
+    folders.cacheView = true;
+    QStringList names;
+    std::vector<int> records;
+    for (int i = 0; i < 300; ++i) {
+        names.append(QStringLiteral("cache%1\\p%2.htm").arg(i % 3 + 1).arg(i));
+        records.push_back(2 * i); // scan records of their own
+        if (i % 11 != 0) // every eleventh file is missing
+            prog.writeHostFile(QStringLiteral("view/cache%1/p%2.htm").arg(i % 3 + 1).arg(i),
+                               page(QStringLiteral("T%1").arg(i)).toUtf8());
+    }
+    TitleReadAhead ahead(folders, names, records, 2);
+    ahead.take(names.at(299), 598);
+    // The last records first, some twice, one taken already, and records that name no listed path.
+    std::vector<int> wanted;
+    for (int i = 299; i >= 150; --i)
+        wanted.push_back(2 * i);
+    wanted.insert(wanted.end(), {598, 598, 400, 1, -1, 100000});
+    ahead.readNow(wanted, 4);
+    for (int i = 299; i >= 0; --i) {
+        const std::optional<QString> expected =
+            i == 299 ? std::nullopt : i % 11 != 0 ? std::optional(QStringLiteral("T%1").arg(i)) : std::nullopt;
+        EXPECT_EQ(ahead.take(names.at(i), 2 * i), expected) << i;
+    }
+}
+
 TEST(Titles, ReadAheadKeepsTheCacheInTheOrderOfFirstUse) {
     TestProgramFolder prog;
     FolderState folders;
