@@ -110,11 +110,10 @@ const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scrat
         return *known;
     Group group;
     bool stable = true;
-    const QList<int>& occurrences = names().occurrencesOfBase(base);
-    group.occurrences = &occurrences;
+    const std::span<const int> occurrences = names().occurrencesOfBase(base);
+    group.occurrences = occurrences;
     group.titles.reserve(occurrences.size());
-    for (int i = 0; i < occurrences.size(); ++i) {
-        const int record = occurrences.at(i);
+    for (const int record : occurrences) {
         const QString path = m_scan.pathAt(record);
         // TitleOf with the cache looked up once: a cached title as it stands, else the file's;
         // a deleted-file mark is left to TitleOf, which changes the cache for it.
@@ -157,7 +156,7 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
     const Group& group = groupOf(base, scratch);
     if (group.titles.isEmpty())
         return result;
-    const QList<int>& occurrences = *group.occurrences;
+    const std::span<const int> occurrences = group.occurrences;
 
     // Occurrences match while their title equals the cleaned title; from the first one that
     // does not, the title with "-" for ":" is compared instead (for that occurrence too).
@@ -167,7 +166,7 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
         if (plain.empty())
             return result;
         result.count = int(plain.size());
-        result.scanIndex = occurrences.at(plain.back());
+        result.scanIndex = occurrences[plain.back()];
         result.fileTitle = group.titles.at(plain.back());
         return result;
     }
@@ -184,7 +183,7 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
     else if (leading > 0)
         last = leading - 1;
     if (last >= 0) {
-        result.scanIndex = occurrences.at(last);
+        result.scanIndex = occurrences[size_t(last)];
         result.fileTitle = group.titles.at(last);
     }
     return result;

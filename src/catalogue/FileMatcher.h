@@ -58,7 +58,7 @@ public:
 
 private:
     struct Group {
-        const QList<int>* occurrences = nullptr; // the base's scan records, from the name index
+        std::span<const int> occurrences; // the base's scan records, from the name index
         QList<QString> titles;                   // file title per occurrence, in text order
         // The occurrence ordinals sorted by their titles, those of one title ascending: one
         // small array instead of a hash table per group. Left empty for a single occurrence,

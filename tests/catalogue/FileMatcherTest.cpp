@@ -79,8 +79,10 @@ TEST(ScanNameIndex, FindsBasesAndHtmlNamesWhateverTheirCase) {
     const std::pair<const char*, QList<int>> bases[] = {
         {"page", {0, 1, 2}}, {"PAGE", {0, 1, 2}}, {"a", {3}}, {"a.b", {3}}, {"other", {4}}, {"pag", {}}, {"", {}},
     };
-    for (const auto& [base, records] : bases)
-        EXPECT_EQ(index.occurrencesOfBase(QString::fromUtf8(base)), records) << base;
+    for (const auto& [base, records] : bases) {
+        const std::span<const int> found = index.occurrencesOfBase(QString::fromUtf8(base));
+        EXPECT_EQ(QList<int>(found.begin(), found.end()), records) << base;
+    }
 
     struct Html {
         const char* segment;
@@ -94,4 +96,51 @@ TEST(ScanNameIndex, FindsBasesAndHtmlNamesWhateverTheirCase) {
         EXPECT_EQ(file ? file->record : -1, h.record) << h.segment;
         EXPECT_EQ(file ? file->rest : QString(), QString::fromUtf8(h.rest)) << h.segment;
     }
+}
+
+TEST(ScanNameIndex, ListsEveryOccurrenceInTextOrderOverManyPaths) {
+    // Enough paths for every shard and several growths of the index; names repeat in other
+    // letter cases, in wide characters and more than once in one path.
+    const QStringList names = {QStringLiteral("Index"), QStringLiteral("ページ"), QStringLiteral("ＡＢＣ"),
+                               QStringLiteral("a.b"), QStringLiteral("x y")};
+    const QStringList tails = {QStringLiteral(".htm"), QStringLiteral("(2).HTML"), QStringLiteral("～.htm"),
+                               QStringLiteral(" (3).htm"), QStringLiteral("[1].htm")};
+    ScanList scan;
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = names.at(i % names.size()) + QString::number(i % 700);
+        QString folder = i % 3 == 0 ? QStringLiteral("Content.IE5\\K%1").arg(i % 5) : QStringLiteral("cache%1").arg(i % 4);
+        if (i % 11 == 0)
+            folder += u'\\' + name.toUpper() + QStringLiteral(".d");
+        scan.append(folder + u'\\' + (i % 2 ? name.toUpper() : name) + tails.at(i % tails.size()), i);
+    }
+    const ScanNameIndex index(scan);
+
+    // The occurrences a search of the lower-cased paths meets, one name at a time.
+    const auto searched = [&scan](const QString& base) {
+        QList<int> found;
+        const QString key = u'\\' + base.toLower();
+        for (int r = 0; r < scan.size(); ++r) {
+            QString path = scan.pathAt(r);
+            for (QChar& c : path)
+                c = c.toLower();
+            const bool ie5 = path.startsWith(QLatin1String("content.ie5"));
+            for (qsizetype at = path.indexOf(key); at >= 0; at = path.indexOf(key, at + 1)) {
+                const QStringView next = QStringView(path).mid(at + key.size());
+                if (next.startsWith(u'.') || next.startsWith(u'(') || next.startsWith(u'～') ||
+                    next.startsWith(QLatin1String(" (")) || (ie5 && next.startsWith(u'[')))
+                    found.append(r);
+            }
+        }
+        return found;
+    };
+    QStringList bases = {QStringLiteral("index1"), QStringLiteral("nothing"), QStringLiteral("x y12(2)")};
+    for (int i = 0; i < 700; i += 37)
+        for (const QString& name : names)
+            bases << name + QString::number(i) << (name + QString::number(i)).toUpper();
+    for (const QString& base : std::as_const(bases)) {
+        const std::span<const int> found = index.occurrencesOfBase(base);
+        EXPECT_EQ(QList<int>(found.begin(), found.end()), searched(base)) << base.toStdString();
+        EXPECT_EQ(index.numberOfBase(base), index.numberOfBase(base.toLower())) << base.toStdString();
+    }
+    EXPECT_EQ(index.numberOfBase(QStringLiteral("nothing")), -1);
 }
