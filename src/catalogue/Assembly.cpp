@@ -183,6 +183,7 @@ void Assembly::historyPass() {
     ProgressSteps progress(m_ui, records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         progress.at(i);
+        records.dropBefore(i);
         const HistoryRecord h = records.at(i);
         int record = urls.indexOfAddress(h.address);
         if (record >= 0) {
