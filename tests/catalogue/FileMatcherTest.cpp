@@ -23,6 +23,11 @@ struct Fixture {
             {"cache1\\one.htm", "One"},      {"cache1\\dash.htm", "A-B"},   {"cache1\\multi.htm", "A:B"},
             {"cache2\\multi.htm", "A-B"},    {"cache3\\multi.htm", "A:B"},  {"cache1\\same.htm", "X"},
             {"cache2\\same.htm", "Y"},       {"cache3\\same.htm", "X"},
+            // Wide and one-byte titles in one base.
+            {"cache1\\jp.htm", "日本語"}, {"cache2\\jp.htm", "Zürich"}, {"cache3\\jp.htm", "日本語"},
+            {"cache4\\jp.htm", "Zürich"}, {"cache5\\jp.htm", "abc"},
+            // A file taken off the list (its file is missing): its title is read again.
+            {"cache1\\gone.htm", "\x7fOld"}, {"cache2\\gone.htm", "Kept"},
         };
         qint32 serial = 0;
         for (const auto& [path, title] : files) {
@@ -56,9 +61,16 @@ TEST(FileMatcher, MatchesByNameAndTitleAlikeForOneFileAndMany) {
         {"www.a.com/same.htm", "Z", -1, 0, ""},
         {"www.a.com/none.htm", "One", -1, 0, ""},
         {"no-slash", "One", -1, 0, ""},
+        {"www.a.com/jp.htm", "日本語", 10, 2, "日本語"},
+        {"www.a.com/jp.htm", "Zürich", 11, 2, "Zürich"},
+        {"www.a.com/jp.htm", "abc", 12, 1, "abc"},
+        {"www.a.com/jp.htm", "Zurich", -1, 0, ""},
+        {"www.a.com/gone.htm", "Kept", 14, 1, "Kept"},
+        {"www.a.com/gone.htm", "Old", -1, 0, ""},
     };
-    // Twice: the second round is answered from the groups the first one made.
-    for (int round = 0; round < 2; ++round) {
+    // Three rounds: the later ones are answered from the groups the earlier ones made (the
+    // base with the deleted-file mark is kept from the second round on).
+    for (int round = 0; round < 3; ++round) {
         for (const Case& c : cases) {
             const MatchResult m = matcher.MatchFile(QString::fromUtf8(c.address), QString::fromUtf8(c.title));
             EXPECT_EQ(m.scanIndex, c.scanIndex) << c.address << " " << c.title << " round " << round;
