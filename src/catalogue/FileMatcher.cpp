@@ -93,26 +93,29 @@ QString FileMatcher::cleanTitle(const QString& title, const QString& base, const
     return t;
 }
 
+namespace {
+quint32 titleHash(QStringView title) {
+    return quint32(PackedTexts::hashOf(title));
+}
+} // namespace
+
 std::span<const int> FileMatcher::Group::ordinalsOf(const QString& title) const {
     static constexpr int First = 0;
     const PackedTexts& texts = titles->texts;
     const quint32* of = titles->of.data() + firstTitle;
     if (occurrences.size() == 1)
         return texts.equals(of[0], title) ? std::span<const int>(&First, 1) : std::span<const int>();
-    // Any order of the titles does, as long as the sort and the search share it.
-    struct ByTitle {
-        const PackedTexts& texts;
-        const quint32* of;
-        bool operator()(int a, const QString& t) const {
-            return QAnyStringView::compare(texts.view(of[a]), t, Qt::CaseSensitive) < 0;
-        }
-        bool operator()(const QString& t, int b) const {
-            return QAnyStringView::compare(t, texts.view(of[b]), Qt::CaseSensitive) < 0;
-        }
-    };
+    const quint32* hashes = titles->hashes.data() + firstTitle;
+    const quint32 hash = titleHash(title);
     const int* sorted = titles->byTitle.data() + firstSorted;
-    const auto [from, to] = std::equal_range(sorted, sorted + occurrences.size(), title, ByTitle{texts, of});
-    return std::span<const int>(from, to);
+    const auto [from, to] = std::equal_range(sorted, sorted + occurrences.size(), hash, ByHash{hashes});
+    if (from == to)
+        return {};
+    // One title fills the run of its hash nearly always: then its first and last are that title.
+    if (texts.equals(of[*from], title) && texts.equals(of[*(to - 1)], title))
+        return std::span<const int>(from, to);
+    const auto [first, last] = std::equal_range(from, to, title, ByText{texts, of});
+    return std::span<const int>(first, last);
 }
 
 bool FileMatcher::readTitles(std::span<const int> occurrences, std::vector<QString>& titles) {
@@ -142,13 +145,18 @@ FileMatcher::Group FileMatcher::keep(std::span<const int> occurrences, const std
     group.titles = &titles;
     group.firstTitle = titles.of.size();
     group.firstSorted = titles.byTitle.size();
-    for (const QString& title : read)
+    for (const QString& title : read) {
         titles.of.push_back(titles.texts.add(title));
+        titles.hashes.push_back(titleHash(title));
+    }
     if (read.size() > 1) {
         titles.byTitle.resize(group.firstSorted + read.size());
         const auto sorted = titles.byTitle.begin() + qsizetype(group.firstSorted);
         std::iota(sorted, titles.byTitle.end(), 0);
-        std::stable_sort(sorted, titles.byTitle.end(), [&read](int a, int b) {
+        const quint32* hashes = titles.hashes.data() + group.firstTitle;
+        std::stable_sort(sorted, titles.byTitle.end(), [&read, hashes](int a, int b) {
+            if (hashes[a] != hashes[b])
+                return hashes[a] < hashes[b];
             return QAnyStringView::compare(read[size_t(a)], read[size_t(b)], Qt::CaseSensitive) < 0;
         });
     }

@@ -15,6 +15,7 @@
 #include "catalogue/PackedTexts.h"
 #include "catalogue/ScanNameIndex.h"
 
+#include <QAnyStringView>
 #include <QString>
 
 #include <future>
@@ -56,16 +57,19 @@ public:
     const ScanNameIndex& names();
 
 private:
-    // File titles of the occurrences of bases, packed: per occurrence the offset of its title,
-    // per base of more than one occurrence its ordinals sorted by title (those of one title
-    // ascending), so a base costs a few bytes beside its titles' characters.
+    // File titles of the occurrences of bases, packed: per occurrence the offset of its title
+    // and a hash of it, per base of more than one occurrence its ordinals sorted by the hash
+    // and the title (those of one title ascending), so a base costs a few bytes beside its
+    // titles' characters, and a search compares numbers until it meets its title.
     struct Titles {
         PackedTexts texts;
         std::vector<quint32> of;
+        std::vector<quint32> hashes;
         std::vector<int> byTitle;
         void clear() {
             texts.clear();
             of = {};
+            hashes = {};
             byTitle = {};
         }
     };
@@ -79,6 +83,22 @@ private:
         QString titleAt(int ordinal) const { return titles->texts.text(titles->of[firstTitle + size_t(ordinal)]); }
         // The ordinals of the occurrences with this title, ascending.
         std::span<const int> ordinalsOf(const QString& title) const;
+    };
+    // The orders of a base's sorted ordinals: by hash alone, and by the title within one hash.
+    struct ByHash {
+        const quint32* hashes;
+        bool operator()(int a, quint32 h) const { return hashes[a] < h; }
+        bool operator()(quint32 h, int b) const { return h < hashes[b]; }
+    };
+    struct ByText {
+        const PackedTexts& texts;
+        const quint32* of;
+        bool operator()(int a, const QString& t) const {
+            return QAnyStringView::compare(texts.view(of[a]), t, Qt::CaseSensitive) < 0;
+        }
+        bool operator()(const QString& t, int b) const {
+            return QAnyStringView::compare(t, texts.view(of[b]), Qt::CaseSensitive) < 0;
+        }
     };
     Group groupOf(const QString& base);
     // Reads the titles of a base's occurrences: true unless a deleted-file mark made TitleOf
