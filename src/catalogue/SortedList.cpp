@@ -130,6 +130,11 @@ const QList<SortedList::Entry>& SortedList::sorted() {
             return exact < 0;
         return a < b;
     });
+    // The keys have done their work: their room goes before the strings are made.
+    for (Ref& r : refs)
+        r.key = {};
+    for (Block& b : blocks)
+        b.keys = {};
     QList<Entry> out;
     out.reserve(qsizetype(order.size()));
     for (int i : order) {
