@@ -155,4 +155,26 @@ TEST(ScanNameIndex, ListsEveryOccurrenceInTextOrderOverManyPaths) {
         EXPECT_EQ(index.numberOfBase(base), index.numberOfBase(base.toLower())) << base.toStdString();
     }
     EXPECT_EQ(index.numberOfBase(QStringLiteral("nothing")), -1);
+
+    // The first name of a segment before ".htm", with the rest of its path.
+    const auto firstHtml = [&scan](const QString& segment) {
+        const QString key = segment.toLower() + QStringLiteral(".htm");
+        for (int r = 0; r < scan.size(); ++r) {
+            QString path = scan.pathAt(r);
+            for (QChar& c : path)
+                c = c.toLower();
+            for (qsizetype slash = path.indexOf(u'\\'); slash >= 0; slash = path.indexOf(u'\\', slash + 1))
+                if (QStringView(path).mid(slash + 1).startsWith(key))
+                    return ScanNameIndex::HtmlFile{r, path.mid(slash + 1 + segment.size())};
+        }
+        return ScanNameIndex::HtmlFile{};
+    };
+    for (const QString& base : std::as_const(bases)) {
+        for (const QString& segment : {base, base + QStringLiteral("(2)"), base + QStringLiteral("～")}) {
+            const std::optional<ScanNameIndex::HtmlFile> got = index.htmlFileOf(segment);
+            const ScanNameIndex::HtmlFile expected = firstHtml(segment);
+            EXPECT_EQ(got ? got->record : -1, expected.record) << segment.toStdString();
+            EXPECT_EQ(got ? got->rest : QString(), expected.rest) << segment.toStdString();
+        }
+    }
 }
