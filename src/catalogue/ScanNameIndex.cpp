@@ -120,10 +120,7 @@ void ScanNameIndex::indexBases(int shard) {
                 const std::size_t hash = PackedTexts::hashOf(base);
                 if (shardOfHash(hash, BaseShards) != std::size_t(shard))
                     continue;
-                const qsizetype slot = s.index.find(hash, [&](quint32 n) {
-                    const Place& p = s.names[n];
-                    return p.length == quint32(base.size()) && StoredPath(m_scan, p.record).equals(p.from, base);
-                });
+                const qsizetype slot = s.index.find(hash, [&](quint32 n) { return nameIs(s.names[n], base); });
                 const qint32 occurrence = qint32(chainRecord.size());
                 chainRecord.push_back(r);
                 chainNext.push_back(-1);
@@ -165,10 +162,7 @@ void ScanNameIndex::indexHtmlFiles() {
             for (qsizetype j = rest.indexOf(htm); j >= 0; j = rest.indexOf(htm, j + 1)) {
                 const QStringView key = rest.left(j);
                 const std::size_t hash = PackedTexts::hashOf(key);
-                const qsizetype slot = m_htmlIndex.find(hash, [&](quint32 n) {
-                    const Place& p = m_htmlNames[n];
-                    return p.length == quint32(key.size()) && StoredPath(m_scan, p.record).equals(p.from, key);
-                });
+                const qsizetype slot = m_htmlIndex.find(hash, [&](quint32 n) { return nameIs(m_htmlNames[n], key); });
                 if (slot >= 0)
                     continue;
                 const quint32 n = quint32(m_htmlNames.size());
@@ -181,13 +175,14 @@ void ScanNameIndex::indexHtmlFiles() {
     m_htmlNames.shrink_to_fit();
 }
 
+bool ScanNameIndex::nameIs(const Place& name, QStringView lowered) const {
+    return name.length == quint32(lowered.size()) && StoredPath(m_scan, name.record).equals(name.from, lowered);
+}
+
 int ScanNameIndex::findBase(const QString& lowered, std::size_t hash) const {
     const int shard = int(shardOfHash(hash, BaseShards));
     const BaseShard& s = m_bases[size_t(shard)];
-    const qsizetype slot = s.index.find(hash, [&](quint32 n) {
-        const Place& p = s.names[n];
-        return p.length == quint32(lowered.size()) && StoredPath(m_scan, p.record).equals(p.from, lowered);
-    });
+    const qsizetype slot = s.index.find(hash, [&](quint32 n) { return nameIs(s.names[n], lowered); });
     return slot < 0 ? -1 : m_firstNumber[size_t(shard)] + int(s.index.at(slot));
 }
 
@@ -217,10 +212,8 @@ std::span<const int> ScanNameIndex::occurrencesOfBase(const QString& base) const
 
 std::optional<ScanNameIndex::HtmlFile> ScanNameIndex::htmlFileOf(const QString& segment) const {
     const QString key = segment.toLower();
-    const qsizetype slot = m_htmlIndex.find(PackedTexts::hashOf(key), [&](quint32 n) {
-        const Place& p = m_htmlNames[n];
-        return p.length == quint32(key.size()) && StoredPath(m_scan, p.record).equals(p.from, key);
-    });
+    const qsizetype slot =
+        m_htmlIndex.find(PackedTexts::hashOf(key), [&](quint32 n) { return nameIs(m_htmlNames[n], key); });
     if (slot < 0)
         return std::nullopt;
     const Place& p = m_htmlNames[size_t(m_htmlIndex.at(slot))];

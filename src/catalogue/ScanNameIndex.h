@@ -66,6 +66,8 @@ private:
         std::vector<int> records;       // the occurrences, base after base
         RecordIndex index;              // base number in the shard by the base's hash
     };
+    // Whether the stored name, lower-cased, is this text.
+    bool nameIs(const Place& name, QStringView lowered) const;
     int findBase(const QString& lowered, std::size_t hash) const;
     void indexBases(int shard);
     void indexHtmlFiles();
