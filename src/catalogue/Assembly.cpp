@@ -114,6 +114,9 @@ bool Assembly::AssembleCatalogue() {
     selectAddresses();
     m_shortcuts.clear();
     dropMatcherMeanwhile();
+    // Most titles read ahead have been taken by now: only those still to come are carried
+    // into the rows.
+    m_texts.titleCache.dropTakenReadAhead();
 
     LevelTree tree(m_folders, m_texts, m_ui, m_state, m_sorted);
     tree.BuildRows();

@@ -57,6 +57,46 @@ void TitleReadAhead::work() {
     }
 }
 
+bool TitleReadAhead::dropTaken() {
+    const qsizetype count = qsizetype(m_paths.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint8 state = m_states[size_t(i)].load(std::memory_order_acquire);
+        if (state == Waiting || state == Reading)
+            return false;
+    }
+    // Every entry is read or taken: the threads have nothing left and end at once.
+    for (std::thread& t : m_threads)
+        t.join();
+    m_threads.clear();
+    std::vector<qint32> kept(m_paths.size(), -1);
+    qsizetype keep = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        if (m_states[size_t(i)].load(std::memory_order_relaxed) != Taken)
+            kept[size_t(i)] = qint32(keep++);
+    PackedTexts pathTexts;
+    std::vector<quint32> paths;
+    paths.reserve(size_t(keep));
+    std::unique_ptr<std::atomic<quint8>[]> states(new std::atomic<quint8>[size_t(keep)]);
+    std::unique_ptr<std::unique_ptr<QString>[]> titles(new std::unique_ptr<QString>[size_t(keep)]);
+    for (qsizetype i = 0; i < count; ++i) {
+        const qint32 to = kept[size_t(i)];
+        if (to < 0)
+            continue;
+        paths.push_back(pathTexts.add(pathAt(i)));
+        states[size_t(to)].store(m_states[size_t(i)].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        titles[size_t(to)] = std::move(m_titles[size_t(i)]);
+    }
+    for (qint32& entry : m_entryOfRecord)
+        entry = entry >= 0 ? kept[size_t(entry)] : -1;
+    m_pathTexts = std::move(pathTexts);
+    m_paths = std::move(paths);
+    m_states = std::move(states);
+    m_titles = std::move(titles);
+    m_indexOfPath.clear(); // made again over the paths kept when asked for by path
+    m_next.store(keep);
+    return true;
+}
+
 qsizetype TitleReadAhead::entryOf(QStringView relativePath, int scanRecord) {
     if (scanRecord >= 0 && size_t(scanRecord) < m_entryOfRecord.size()) {
         const qsizetype entry = m_entryOfRecord[size_t(scanRecord)];

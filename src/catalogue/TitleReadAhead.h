@@ -50,6 +50,12 @@ public:
     // with this path is looked up by the path instead.
     std::optional<QString> take(const QString& relativePath, int scanRecord = -1);
 
+    // Once every file has been read, lets the paths of the titles taken go, keeping those still
+    // to be taken: take() answers as before, but for a path listed twice, which may then give
+    // the title of its other entry (the same file's title). Does nothing while files are
+    // still being read; true when done.
+    bool dropTaken();
+
 private:
     // Read: the title stands in m_titles; Unreadable: the file could not be read.
     enum State : quint8 { Waiting, Reading, Read, Unreadable, Taken };
