@@ -34,23 +34,27 @@ SortedList::Block SortedList::makeBlock(std::vector<QString> keys, std::vector<q
     return block;
 }
 
-void SortedList::handOver() {
+void SortedList::handOver(bool here) {
     if (m_pendingKeys.empty())
         return;
     std::vector<QString> keys = std::move(m_pendingKeys);
     std::vector<qint32> serials = std::move(m_pendingSerials);
     m_pendingKeys = {};
     m_pendingSerials = {};
-    try {
-        m_blocks.push_back(std::async(std::launch::async, [keys = std::move(keys), serials = std::move(serials)]() mutable {
-            return makeBlock(std::move(keys), std::move(serials));
-        }));
-    } catch (const std::system_error&) {
-        // No thread to be had: the block is made here.
-        std::promise<Block> made;
-        made.set_value(makeBlock(std::move(keys), std::move(serials)));
-        m_blocks.push_back(made.get_future());
+    if (!here) {
+        try {
+            m_blocks.push_back(
+                std::async(std::launch::async, [keys = std::move(keys), serials = std::move(serials)]() mutable {
+                    return makeBlock(std::move(keys), std::move(serials));
+                }));
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: the block is made here.
+        }
     }
+    std::promise<Block> made;
+    made.set_value(makeBlock(std::move(keys), std::move(serials)));
+    m_blocks.push_back(made.get_future());
 }
 
 void SortedList::add(const QString& key, qint32 serial) {
@@ -84,7 +88,9 @@ void SortedList::clear() {
 const QList<SortedList::Entry>& SortedList::sorted() {
     if (m_blocks.empty() && m_pendingKeys.empty())
         return m_entries;
-    // The rest is keyed a few blocks at a time on other threads as well.
+    // The rest is keyed a few blocks at a time on other threads as well; a short list alone
+    // is not worth a thread.
+    const bool here = m_blocks.empty() && m_pendingKeys.size() <= RestBlockSize;
     std::vector<QString> rest = std::move(m_pendingKeys);
     const std::vector<qint32> restSerials = std::move(m_pendingSerials);
     for (size_t from = 0; from < rest.size(); from += RestBlockSize) {
@@ -92,7 +98,7 @@ const QList<SortedList::Entry>& SortedList::sorted() {
         m_pendingKeys.assign(std::make_move_iterator(rest.begin() + qsizetype(from)),
                              std::make_move_iterator(rest.begin() + qsizetype(to)));
         m_pendingSerials.assign(restSerials.begin() + qsizetype(from), restSerials.begin() + qsizetype(to));
-        handOver();
+        handOver(here);
     }
     rest = {};
     std::vector<Block> blocks;

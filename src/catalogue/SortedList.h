@@ -51,8 +51,8 @@ private:
     };
     static Block makeBlock(std::vector<QString> keys, std::vector<qint32> serials);
     // Hands the items added since the last block to another thread (or packs them here when
-    // no thread is to be had).
-    void handOver();
+    // asked to or when no thread is to be had).
+    void handOver(bool here = false);
 
     qsizetype m_size = 0;
     std::vector<std::future<Block>> m_blocks; // in the order of addition
