@@ -6,7 +6,7 @@
 // The threads read the files in list order; whoever asks for a title that is not read yet
 // reads that file itself, so no file is read twice and nobody waits for the threads to get
 // there. Each title is handed out once. Costs one 8 KB buffer per thread beside the titles
-// read and not yet taken, and per path its packed text and about 30 bytes.
+// read and not yet taken, and per path its packed text and about 20 bytes.
 //
 // A caller that knows the scan record of a path names it, and the title is found by that
 // number in O(1) without hashing the path; the index of the paths themselves is made only when

@@ -23,7 +23,8 @@ int compareListBoxLoose(const QString& a, const QString& b);
 
 // The same collator's sort key of a text, so that sorting many texts compares keys instead of
 // running the collator for every comparison. Comparing two keys gives the sign
-// compareListBoxLoose gives for their texts.
+// compareListBoxLoose gives for their texts, but for an empty text: its key equals that of a
+// text of ignorable characters alone (control codes), which the comparison puts after it.
 QCollatorSortKey listBoxSortKey(const QString& text);
 // The sort keys of many texts, in their order, computed by up to four threads at once.
 std::vector<QCollatorSortKey> listBoxSortKeys(const std::vector<QString>& texts);
