@@ -103,9 +103,9 @@ std::optional<QString> TitleCache::takeReadAhead(const QString& path, int scanRe
     return m_readAhead ? m_readAhead->take(path, scanRecord) : std::nullopt;
 }
 
-void TitleCache::readAheadNow(std::span<const int> scanRecords) {
+void TitleCache::dropTakenReadAhead() {
     if (m_readAhead)
-        m_readAhead->readNow(scanRecords, TitleReadThreads);
+        m_readAhead->dropTaken();
 }
 
 void TitleCache::clear() {

@@ -20,7 +20,6 @@
 
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace catalogue {
@@ -68,10 +67,9 @@ public:
     void setReadAhead(std::shared_ptr<TitleReadAhead> titles) { m_readAhead = std::move(titles); }
     // `scanRecord`, when known, is the scan record of `path`: it finds the title without a search.
     std::optional<QString> takeReadAhead(const QString& path, int scanRecord = -1);
-    // Has the titles of these scan records read now, on a few threads, where the readers have
-    // not got to them yet (see TitleReadAhead::readNow).
-    void readAheadNow(std::span<const int> scanRecords);
     void clearReadAhead() { m_readAhead.reset(); }
+    // Lets the titles read ahead and taken already go (see TitleReadAhead::dropTaken).
+    void dropTakenReadAhead();
 
 private:
     // A record taken off the list keeps its place with the path Removed, so record numbers stay.
