@@ -21,11 +21,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <shared_mutex>
+#include <system_error>
+#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -848,6 +852,38 @@ int removeAtomicWriteTemps(const QString& folder, int levels)
     return removed;
 }
 
+namespace {
+
+// Runs work (i) for every i below count: on the calling thread for a few, shared out over up to
+// four threads (the caller's among them) from a thousand on.
+void forEachShared(size_t count, const std::function<void(size_t)>& work)
+{
+    constexpr size_t SharedFrom = 1024;
+    const size_t threads = count < SharedFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    if (threads == 1) {
+        for (size_t i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    const auto drain = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(drain);
+    } catch (const std::system_error&) {
+        // No further thread to be had: the calling thread does the rest.
+    }
+    drain();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+}  // namespace
+
 QList<FindEntry> findFiles(const QString& pattern)
 {
     const ParsedPath p = parse(pattern);
@@ -880,6 +916,9 @@ QList<FindEntry> findFiles(const QString& pattern)
     // path cache and for the entries alike.
     struct Listed {
         FolderNames::Name name;
+        QString spelling;          // the name as the entry gives it
+        unsigned char type = 0;    // the listing's d_type
+        bool matched = false;
         std::optional<FindEntry> entry;
     };
     std::vector<Listed> listed;
@@ -888,20 +927,27 @@ QList<FindEntry> findFiles(const QString& pattern)
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
         const QByteArray bytes(n);
-        const QString name = fromHost(bytes);
-        Listed l{{name.toCaseFolded(), bytes, e->d_type == DT_REG}, std::nullopt};
-        struct stat st;
-        // A dangling link or a name removed meanwhile gives no entry.
-        if ((all || matches(tokens, l.name.folded, scratch)) && fstatat(dirfd(d), n, &st, 0) == 0) {
-            l.entry = entryOf(name, st);
-            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-                struct stat ls;
-                if (fstatat(dirfd(d), n, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(ls.st_mode))
-                    l.entry->attributes |= AttrReparsePoint;
-            }
-        }
+        QString name = fromHost(bytes);
+        Listed l{{name.toCaseFolded(), bytes, e->d_type == DT_REG}, std::move(name), e->d_type, false, std::nullopt};
+        l.matched = all || matches(tokens, l.name.folded, scratch);
         listed.push_back(std::move(l));
     }
+    // The details of each matching entry; a dangling link or a name removed meanwhile gives
+    // none. One call each, most of it the kernel's lookup of the name: a large folder's calls
+    // are shared out over a few threads.
+    const int fd = dirfd(d);
+    forEachShared(listed.size(), [&](size_t i) {
+        Listed& l = listed[i];
+        struct stat st;
+        if (!l.matched || fstatat(fd, l.name.stored.constData(), &st, 0) != 0)
+            return;
+        l.entry = entryOf(l.spelling, st);
+        if (l.type == DT_LNK || l.type == DT_UNKNOWN) {
+            struct stat ls;
+            if (fstatat(fd, l.name.stored.constData(), &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(ls.st_mode))
+                l.entry->attributes |= AttrReparsePoint;
+        }
+    });
     closedir(d);
     std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
         return a.name.folded != b.name.folded ? a.name.folded < b.name.folded : a.name.stored < b.name.stored;

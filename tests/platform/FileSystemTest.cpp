@@ -403,6 +403,26 @@ TEST_F(FileSystemTest, NamesOfOneSpellingButTheirCaseAreAllListedInOrder)
     EXPECT_EQ(hostPath(QStringLiteral("C:\\V\\aB.HTM")), m_c + QStringLiteral("/v/AB.htm"));
 }
 
+TEST_F(FileSystemTest, ALargeFolderGivesEveryEntryWithItsOwnDetails)
+{
+    // Enough names that their details are asked for on several threads.
+    QStringList expected;
+    for (int i = 0; i < 1500; ++i) {
+        const QString name = QStringLiteral("p%1.htm").arg(i, 4, 10, QChar(u'0'));
+        put(QStringLiteral("big/") + name, QByteArray(i % 13, 'x'));
+        expected.append(name);
+    }
+    QDir(m_c + QStringLiteral("/big")).mkdir(QStringLiteral("sub"));
+    expected.append(QStringLiteral("sub"));
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(m_c + QStringLiteral("/big/p9999.htm")).constData()), 0);
+    const QList<FindEntry> entries = findFiles(QStringLiteral("C:\\big\\*.*"));
+    ASSERT_EQ(names(entries), expected) << "a dangling link gives no entry";
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_EQ(entries.at(i).size, i % 13) << qPrintable(entries.at(i).name);
+    EXPECT_TRUE(entries.back().isFolder());
+    EXPECT_EQ(names(findFiles(QStringLiteral("C:\\big\\p149?.htm"))).size(), 10);
+}
+
 TEST_F(FileSystemTest, EntriesCarrySizeAttributesAndTime)
 {
     put(QStringLiteral("d/page.htm"), "12345");
