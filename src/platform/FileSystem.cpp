@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -866,9 +867,19 @@ void forEachShared(size_t count, const std::function<void(size_t)>& work)
         return;
     }
     std::atomic<size_t> next{0};
+    // A failure on another thread (no memory left) reaches the caller as it would have there.
+    std::mutex failureLock;
+    std::exception_ptr failure;
     const auto drain = [&] {
-        for (size_t i = next++; i < count; i = next++)
-            work(i);
+        try {
+            for (size_t i = next++; i < count; i = next++)
+                work(i);
+        } catch (...) {
+            next = count;
+            const std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+        }
     };
     std::vector<std::thread> pool;
     try {
@@ -880,6 +891,8 @@ void forEachShared(size_t count, const std::function<void(size_t)>& work)
     drain();
     for (std::thread& t : pool)
         t.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace
