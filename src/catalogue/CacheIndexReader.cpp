@@ -119,23 +119,32 @@ CacheIndexFiles readCacheIndexFiles(const QString& subfolder, const QList<platfo
     return read;
 }
 
-void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
-                         CatalogueUi& ui) {
-    list.setBuilt(true);
+void reportCacheIndexFiles(const CacheIndexFiles& read, const settings::SettingsStore& settings, CatalogueUi& ui) {
     for (const CacheIndexFiles::File& file : read.files) {
         if (file.length > MaxIndexFileBytes) {
             ReportFatal(ui, QStringLiteral("ReadActualList"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
-            continue;
-        }
-        if (!file.entries) {
+        } else if (!file.entries) {
             const int error = file.length < 0 ? ErrorFileNotFound : ErrorDeviceIO;
             ReportFatal(ui, QStringLiteral("ReadActualList"), error, errorDescription(error));
-            continue;
         }
+    }
+    settings.writeText(settings::keys::LastAppend, QString());
+}
+
+void appendCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list) {
+    list.setBuilt(true);
+    for (const CacheIndexFiles::File& file : read.files) {
+        if (file.length > MaxIndexFileBytes || !file.entries)
+            continue;
         for (const CacheIndexEntry& e : *file.entries)
             list.append(e.address, e.path);
     }
-    settings.writeText(settings::keys::LastAppend, QString());
+}
+
+void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
+                         CatalogueUi& ui) {
+    appendCacheIndexFiles(read, list);
+    reportCacheIndexFiles(read, settings, ui);
 }
 
 void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,

@@ -72,6 +72,9 @@ CacheIndexFiles readCacheIndexFiles(const QString& subfolder, const QList<platfo
 // and writes the empty `LastAppend`, as ReadCacheIndex does.
 void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
                          CatalogueUi& ui);
+// Its two halves: the records appended, and the reports and the settings write.
+void appendCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list);
+void reportCacheIndexFiles(const CacheIndexFiles& read, const settings::SettingsStore& settings, CatalogueUi& ui);
 // The records one cache index file's bytes give, for the subfolder named `subfolderName`.
 QList<CacheIndexEntry> cacheIndexEntries(const QByteArray& bytes, const QString& subfolderName);
 // The same records appended to `list`.

@@ -16,7 +16,14 @@
 #include "util/Paths.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <optional>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace catalogue {
@@ -54,6 +61,81 @@ void makeRoom(QList<quint64>& dates, qint32 serial) {
 }
 
 } // namespace
+
+// Appends the records of the cache folders' index files to the cache index list on a thread of
+// its own, in the order they are handed over, while the walk goes on: at 200,000 pages they are
+// a third of the walk's own work. Nothing else touches the list until finish() has returned.
+class CacheIndexAppender {
+public:
+    explicit CacheIndexAppender(CacheIndexList& list) : m_list(list) {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the records are appended as they are handed over.
+        }
+    }
+    ~CacheIndexAppender() { stop(); }
+    CacheIndexAppender(const CacheIndexAppender&) = delete;
+    CacheIndexAppender& operator=(const CacheIndexAppender&) = delete;
+
+    void add(CacheIndexFiles&& files) {
+        if (!m_thread.joinable()) {
+            appendCacheIndexFiles(files, m_list);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_queue.push_back(std::move(files));
+        }
+        m_wake.notify_one();
+    }
+    // Returns once every record handed over is in the list; later ones are appended at once.
+    // A failure of the thread (no memory left) is raised here.
+    void finish() {
+        stop();
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
+
+private:
+    void stop() {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    void run() {
+        for (;;) {
+            CacheIndexFiles files;
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_wake.wait(lock, [this] { return m_done || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                files = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            try {
+                if (!m_failure)
+                    appendCacheIndexFiles(files, m_list);
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+        }
+    }
+
+    CacheIndexList& m_list;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<CacheIndexFiles> m_queue;
+    bool m_done = false;
+    std::exception_ptr m_failure; // set by the thread, read once it has ended
+    std::thread m_thread;
+};
 
 FolderScanner::FolderScanner(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
                              CatalogueUi& ui)
@@ -127,7 +209,15 @@ bool FolderScanner::scanViewFolder() {
         m_folders.cacheView = false;
         m_folders.nextSerial = 0;
         scan.depthLimitReached = false;
-        walkFolder(m_folders.viewFolder, 0);
+        {
+            CacheIndexAppender appender(scan.cacheIndex);
+            struct Using {
+                CacheIndexAppender*& at;
+                ~Using() { at = nullptr; }
+            } scope{m_indexAppender = &appender};
+            walkFolder(m_folders.viewFolder, 0);
+            appender.finish();
+        }
         scan.cacheIndex.setBuilt(true);
     }
 
@@ -263,9 +353,13 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<Walk
             }
             if (!isCacheName(name) || next >= caches.size())
                 continue;
-            const Listed folder = listed.take(next++);
+            Listed folder = listed.take(next++);
             walkEntries(sub, depth + 1, folder.items);
-            takeCacheIndexFiles(folder.indexes, scan.cacheIndex, m_settings, m_ui);
+            reportCacheIndexFiles(folder.indexes, m_settings, m_ui);
+            if (m_indexAppender)
+                m_indexAppender->add(std::move(folder.indexes));
+            else
+                appendCacheIndexFiles(folder.indexes, scan.cacheIndex);
         }
         return;
     }
@@ -293,6 +387,9 @@ bool FolderScanner::dropTiesWithoutRecord(ScanList& scan, const UrlList& urls) {
 void FolderScanner::walkIe5Cache(const QString& content) {
     const QString indexPath = util::JoinPath(content, Ie5IndexName);
     const Ie5Index index = readIe5Index(indexPath);
+    // Its records follow those of the folders walked before it.
+    if (m_indexAppender)
+        m_indexAppender->finish();
     CacheIndexList& list = m_texts.scan.cacheIndex;
     list.setBuilt(true);
     if (!index.ok())

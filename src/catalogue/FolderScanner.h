@@ -25,6 +25,7 @@ namespace catalogue {
 struct CatalogueTexts;
 struct FolderState;
 class CatalogueUi;
+class CacheIndexAppender;
 class ScanList;
 class UrlList;
 
@@ -72,6 +73,8 @@ private:
     CatalogueTexts& m_texts;
     const settings::SettingsStore& m_settings;
     CatalogueUi& m_ui;
+    // During a walk: where the cache folders' index records go.
+    CacheIndexAppender* m_indexAppender = nullptr;
 };
 
 } // namespace catalogue

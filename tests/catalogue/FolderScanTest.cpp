@@ -135,6 +135,30 @@ TEST(FolderScan, FoldersOfSavedPagesAreWalkedIntoTheirSubfolders) {
     }
 }
 
+TEST(FolderScan, CacheIndexRecordsFollowTheWalkOrder) {
+    // The records of a cache folder's index files follow those of the cache folders below it,
+    // and those of the folders walked before it, however the records are gathered.
+    Scan s;
+    const auto index = [](const char* page) {
+        const QByteArray name(page);
+        return QByteArray("http://www.a.jp/") + name + '\0' + name + '\0';
+    };
+    for (const char* folder : {"cache1", "cache1/cacheZ", "cache2", "cache3"})
+        for (const char* page : {"p.htm", "q.htm"}) {
+            const QString name = QString::fromLatin1(folder).section(u'/', -1) + QString::fromLatin1(page);
+            s.prog.writeHostFile(QStringLiteral("view/%1/%2").arg(QLatin1String(folder), name), "x");
+            s.prog.writeHostFile(QStringLiteral("view/%1/MM%2.DAT").arg(QLatin1String(folder)).arg(page[0] == 'p' ? 256 : 2048),
+                                 index(name.toLatin1().constData()));
+        }
+    ASSERT_TRUE(s.run());
+    QStringList addresses;
+    for (const CacheIndexRecord& r : s.texts.scan.cacheIndex.records())
+        addresses.append(r.address);
+    EXPECT_EQ(addresses, QStringList({"www.a.jp/cachezq.htm", "www.a.jp/cachezp.htm", "www.a.jp/cache1q.htm",
+                                      "www.a.jp/cache1p.htm", "www.a.jp/cache2q.htm", "www.a.jp/cache2p.htm",
+                                      "www.a.jp/cache3q.htm", "www.a.jp/cache3p.htm"}));
+}
+
 TEST(FolderScan, WalksCacheSubfoldersAndReadsTheirIndexes) {
     Scan s;
     s.prog.writeHostFile(QStringLiteral("view/Cache9/a.htm"), "x");
