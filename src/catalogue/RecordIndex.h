@@ -60,6 +60,12 @@ public:
         return best;
     }
     quint32 at(qsizetype slot) const { return recordAt(slot); }
+    // Starts fetching the slots a probe of this hash reads first, so that several probes made one
+    // after another wait on memory together rather than each in turn.
+    void prefetch(std::size_t hash) const {
+        if (m_capacity > 0)
+            __builtin_prefetch(&m_groups[size_t(home(hash) / GroupSize)]);
+    }
     // Puts another record with the same key in a slot.
     void replace(qsizetype slot, quint32 record) { recordAt(slot) = record; }
 
