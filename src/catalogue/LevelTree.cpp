@@ -18,9 +18,10 @@
 #include "util/ReadAheadQueue.h"
 #include "util/Paths.h"
 
-#include <QHash>
 
 #include <cstring>
+#include <future>
+#include <memory>
 #include <new>
 
 namespace catalogue {
@@ -534,11 +535,26 @@ void LevelTree::BuildRows() {
     }
 }
 
+void LevelTree::dropSortedMeanwhile() {
+    // The rows hold copies of the sorted addresses: letting the addresses go (a small block
+    // each) takes a while, so it is done on another thread while the other pages are read, and
+    // their room goes back to the system there.
+    try {
+        m_dropping = std::async(std::launch::async, [sorted = std::make_unique<SortedList>(std::move(m_sorted))] {
+            sorted->clear();
+            platform::returnFreeMemory();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the addresses went with the task that could not start.
+    }
+    m_sorted.clear();
+}
+
 void LevelTree::AppendOtherPages() {
     TitleCache& titles = m_texts.titleCache;
     m_ui.appendStatusLine(titles.isEmpty() ? QStringLiteral("その他の HTM キャッシュ作成中")
                                            : QStringLiteral("その他の HTM 読み込み中"));
-    m_sorted.clear();
+    dropSortedMeanwhile();
     // The row shows the title as the page has it; the sort key is its first 80 characters in
     // lower case, so the order is the same as when the key itself was shown.
     QHash<qint32, QString> shownTitles;
@@ -574,6 +590,8 @@ void LevelTree::AppendOtherPages() {
 
 void LevelTree::FinishAssembly() {
     m_sorted.clear();
+    if (m_dropping.valid())
+        m_dropping.wait();
     Catalogue& catalogue = m_texts.catalogue;
     catalogue = takeCatalogue();
     ++m_state.catalogueGeneration;

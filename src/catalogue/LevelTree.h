@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <future>
 #include <vector>
 
 namespace catalogue {
@@ -101,6 +102,8 @@ private:
     int commonPrefixLevel(QStringView address, QStringView previous, QStringView directory, int level);
     QString groupTitle(const QString& prefix) const;
     void showEarlyRowsOnce();
+    // Empties the sorted list, letting its entries go on another thread.
+    void dropSortedMeanwhile();
     // The per-row arrays of the catalogue (levels, states, dates, serials, order).
     void fillRowData(Catalogue& c) const;
     // Moves the rows into their places within the rows' text, which becomes the catalogue's row
@@ -123,6 +126,7 @@ private:
     PrefixIndex m_firstHtm;
     bool m_earlyShown = false;
     int m_lastAppended = -1; // the id of the row appended last
+    std::future<void> m_dropping; // the sorted addresses being let go on another thread
 };
 
 } // namespace catalogue
