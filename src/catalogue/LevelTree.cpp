@@ -15,9 +15,8 @@
 #include "platform/Memory.h"
 #include "settings/SettingsStore.h"
 #include "util/Addresses.h"
-#include "util/ReadAheadQueue.h"
 #include "util/Paths.h"
-
+#include "util/ReadAheadQueue.h"
 
 #include <cstring>
 #include <future>
@@ -556,8 +555,14 @@ void LevelTree::AppendOtherPages() {
                                            : QStringLiteral("その他の HTM 読み込み中"));
     dropSortedMeanwhile();
     // The row shows the title as the page has it; the sort key is its first 80 characters in
-    // lower case, so the order is the same as when the key itself was shown.
-    QHash<qint32, QString> shownTitles;
+    // lower case, so the order is the same as when the key itself was shown. Each sorted entry
+    // carries the number of its page here in place of a serial (the order does not depend on it).
+    struct OtherPage {
+        QString shown;
+        QString file;
+        qint32 serial;
+    };
+    std::vector<OtherPage> pages;
     const ScanList& scan = m_texts.scan.scanList;
     ProgressSteps progress(m_ui, scan.size());
     for (int i = 0; i < scan.size(); ++i) {
@@ -572,17 +577,19 @@ void LevelTree::AppendOtherPages() {
         QString title = cached && !cached->isEmpty() ? *cached : TitleOf(m_folders, titles, path, i);
         if (title.isEmpty())
             title = util::BaseNameOf(path);
-        const QString shown = trimBlanks(title);
-        m_sorted.add(shown.left(80).toLower(), r.serial);
-        shownTitles.insert(r.serial, shown);
+        QString shown = trimBlanks(title);
+        m_sorted.add(shown.left(80).toLower(), qint32(pages.size()));
+        pages.push_back(OtherPage{std::move(shown), util::FileNameOf(path), r.serial});
     }
-    for (const SortedList::Entry& e : m_sorted.sorted()) {
-        Row row = writeRow(shownTitles.value(e.serial, e.key), QStringView(),
-                           util::FileNameOf(scan.relativePathOfSerial(e.serial)), false);
+    const QList<SortedList::Entry>& others = m_sorted.sorted();
+    const QList<quint64>& dates = m_texts.scan.fileDates;
+    for (const SortedList::Entry& e : others) {
+        const OtherPage& page = pages[size_t(e.serial)];
+        Row row = writeRow(page.shown, QStringView(), page.file, false);
         row.level = 1;
         row.state = StatePage;
-        row.serial = e.serial;
-        row.date = e.serial < m_texts.scan.fileDates.size() ? m_texts.scan.fileDates.at(e.serial) : 0;
+        row.serial = page.serial;
+        row.date = page.serial < dates.size() ? dates.at(page.serial) : 0;
         appendRow(row);
         showEarlyRowsOnce();
     }
