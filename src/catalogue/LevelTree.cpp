@@ -269,6 +269,7 @@ int LevelTree::commonPrefixLevel(QStringView address, QStringView previous, QStr
 void LevelTree::fillRowData(Catalogue& c) const {
     const int rows = int(m_rows.size());
     const int capacity = rowCapacity(rows);
+    const QList<quint64>& dates = m_texts.scan.fileDates;
     c.levels = QString(capacity, NUL);
     c.states = QString(capacity, NUL);
     c.fileDates = QList<quint64>(capacity, 0);
@@ -278,7 +279,8 @@ void LevelTree::fillRowData(Catalogue& c) const {
         const Row& r = m_rows[size_t(i)];
         c.levels[i] = QChar(char16_t(std::clamp(r.level, 1, 0xFFFF)));
         c.states[i] = r.state;
-        c.fileDates[i] = r.date;
+        // A page row's date is its file's; other rows have none.
+        c.fileDates[i] = r.state == StatePage && r.serial < dates.size() ? dates.at(r.serial) : 0;
         c.fileSerials[i] = r.serial;
         c.order[i] = i;
     }
@@ -350,7 +352,6 @@ LevelTree::FilesOfRows LevelTree::filesOfRows(const QList<SortedList::Entry>& en
     // lookups wait on memory far more than they compute.
     const ScanList& scan = m_texts.scan.scanList;
     const UrlList& urls = m_texts.urlList;
-    const QList<quint64>& dates = m_texts.scan.fileDates;
     const qint32 fileCount = m_folders.nextSerial;
     FilesOfRows files;
     files.rows.resize(size_t(to - from));
@@ -394,7 +395,6 @@ LevelTree::FilesOfRows LevelTree::filesOfRows(const QList<SortedList::Entry>& en
         }
         put(title, file.titleStart, file.titleLength);
         put(util::FileNameOf(relative), file.nameStart, file.nameLength);
-        file.date = serial < dates.size() ? dates.at(serial) : 0;
     }
     return files;
 }
@@ -523,12 +523,7 @@ void LevelTree::BuildRows() {
         Row row = writeRow(title, address, hasFile ? files.name(file) : QStringView(), false);
         row.level = level;
         row.serial = serial;
-        if (hasFile) {
-            row.state = StatePage;
-            row.date = file.date;
-        } else {
-            row.state = tailHasHtm(address) ? StateNoFile : StateGroup;
-        }
+        row.state = hasFile ? StatePage : tailHasHtm(address) ? StateNoFile : StateGroup;
         appendRow(row);
         showEarlyRowsOnce();
     }
@@ -582,14 +577,12 @@ void LevelTree::AppendOtherPages() {
         pages.push_back(OtherPage{std::move(shown), util::FileNameOf(path), r.serial});
     }
     const QList<SortedList::Entry>& others = m_sorted.sorted();
-    const QList<quint64>& dates = m_texts.scan.fileDates;
     for (const SortedList::Entry& e : others) {
         const OtherPage& page = pages[size_t(e.serial)];
         Row row = writeRow(page.shown, QStringView(), page.file, false);
         row.level = 1;
         row.state = StatePage;
         row.serial = page.serial;
-        row.date = page.serial < dates.size() ? dates.at(page.serial) : 0;
         appendRow(row);
         showEarlyRowsOnce();
     }

@@ -52,7 +52,7 @@ public:
 
 private:
     // One row: where its text stands (in the rows' text, or in the group rows' text for a group
-    // row), the lengths of its three cells, and its data.
+    // row), the lengths of its three cells, and its data (a page row's date is its file's).
     struct Row {
         quint32 start = 0; // the place of its C8; GroupText set: in the group rows' text
         quint32 titleLength = 0;
@@ -61,7 +61,6 @@ private:
         int level = 1;
         QChar state;
         qint32 serial = 0;
-        quint64 date = 0;
         int id = 0;
         qsizetype length() const { return qsizetype(titleLength) + addressLength + fileLength + 3; }
     };
@@ -76,7 +75,6 @@ private:
         quint32 titleLength = 0;
         quint32 nameStart = 0;
         quint32 nameLength = 0;
-        quint64 date = 0;
     };
     // The files of a block of sorted addresses, their texts in one string, so that a block is
     // made with few allocations on another thread and let go as one.
