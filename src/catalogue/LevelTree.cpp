@@ -79,10 +79,6 @@ QStringView trimmedOfBlanks(QStringView text) {
     return text.mid(start, end - start);
 }
 
-QString trimBlanks(const QString& text) {
-    return trimmedOfBlanks(text).toString();
-}
-
 } // namespace
 
 LevelTree::LevelTree(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui, RefreshState& state,
@@ -552,12 +548,15 @@ void LevelTree::AppendOtherPages() {
     // The row shows the title as the page has it; the sort key is its first 80 characters in
     // lower case, so the order is the same as when the key itself was shown. Each sorted entry
     // carries the number of its page here in place of a serial (the order does not depend on it).
+    // The pages' titles and file names wait for their rows one after another in one string.
     struct OtherPage {
-        QString shown;
-        QString file;
+        quint32 start; // of the title, the file name right after it
+        quint32 titleLength;
+        quint32 fileLength;
         qint32 serial;
     };
     std::vector<OtherPage> pages;
+    QString pageTexts;
     const ScanList& scan = m_texts.scan.scanList;
     ProgressSteps progress(m_ui, scan.size());
     for (int i = 0; i < scan.size(); ++i) {
@@ -572,14 +571,18 @@ void LevelTree::AppendOtherPages() {
         QString title = cached && !cached->isEmpty() ? *cached : TitleOf(m_folders, titles, path, i);
         if (title.isEmpty())
             title = util::BaseNameOf(path);
-        QString shown = trimBlanks(title);
-        m_sorted.add(shown.left(80).toLower(), qint32(pages.size()));
-        pages.push_back(OtherPage{std::move(shown), util::FileNameOf(path), r.serial});
+        const QStringView shown = trimmedOfBlanks(title);
+        const QString file = util::FileNameOf(path);
+        m_sorted.add(shown.left(80).toString().toLower(), qint32(pages.size()));
+        pages.push_back(OtherPage{quint32(pageTexts.size()), quint32(shown.size()), quint32(file.size()), r.serial});
+        pageTexts.append(shown);
+        pageTexts.append(file);
     }
     const QList<SortedList::Entry>& others = m_sorted.sorted();
     for (const SortedList::Entry& e : others) {
         const OtherPage& page = pages[size_t(e.serial)];
-        Row row = writeRow(page.shown, QStringView(), page.file, false);
+        const QStringView texts = QStringView(pageTexts).mid(page.start, page.titleLength + page.fileLength);
+        Row row = writeRow(texts.left(page.titleLength), QStringView(), texts.mid(page.titleLength), false);
         row.level = 1;
         row.state = StatePage;
         row.serial = page.serial;
