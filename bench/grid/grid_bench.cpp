@@ -26,12 +26,17 @@ using namespace grid;
 
 namespace {
 
+// The numbers in a row are written with a fixed count of digits, so that the rows on screen
+// carry texts of one length at any row count and a repaint draws the same glyphs at both sizes
+// (row 1,000 and row 100,000 would otherwise differ by a dozen characters).
 QString makeRow(int i, QRandomGenerator& random) {
     static const char* const words[] = {"Zebra", "Quilt",    "ホーム", "日記", "News",
                                         "Photo", "リンク集", "Kyoto",  "旅行"};
-    QString title = QString::fromUtf8(words[random.bounded(9)]) + QLatin1Char(' ') + QString::number(i);
-    QString address = QStringLiteral("www.site%1.co.jp/dir%2/page%3.htm").arg(i / 20).arg(i % 7).arg(i);
-    QString file = QStringLiteral("PAGE%1.HTM").arg(i);
+    const auto digits = [](int n) { return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')); };
+    QString title = QString::fromUtf8(words[random.bounded(9)]) + QLatin1Char(' ') + digits(i);
+    QString address =
+        QStringLiteral("www.site%1.co.jp/dir%2/page%3.htm").arg(digits(i / 20)).arg(i % 7).arg(digits(i));
+    QString file = QStringLiteral("PAGE%1.HTM").arg(digits(i));
     return title + QChar(CellSep) + address + QChar(CellSep) + file;
 }
 
@@ -120,7 +125,7 @@ void key(Grid& grid, int code, int shift = 0) {
 }
 
 const Operation operations[] = {
-    {"full repaint (GridRefresh)", middle, 60, [](Grid& grid, int) { GridRefresh(grid.g, grid.s, nullptr); }},
+    {"full repaint (GridRefresh)", middle, 200, [](Grid& grid, int) { GridRefresh(grid.g, grid.s, nullptr); }},
     {"scroll by 1 row (GridScrollTo)", nearTheTop, 400,
      [](Grid& grid, int) { GridScrollTo(grid.g, grid.s, nullptr, grid.g.TopRow + 1, false); }},
     {"Page Down (GridKeyDown)", nearTheTop, 50, [](Grid& grid, int) { key(grid, Vk::PageDown); }},
@@ -130,7 +135,7 @@ const Operation operations[] = {
          key(grid, Vk::Shift, ShiftState::Shift);
          key(grid, Vk::Down, ShiftState::Shift);
      }},
-    {"set a cell, same length (GridSetCell)", middle, 200,
+    {"set a cell, same length (GridSetCell)", middle, 2000,
      [](Grid& grid, int i) {
          const int row = grid.g.RowCount / 2 + i % 20;
          GridSetCell(grid.g, &grid.s, 0, row, GridCell(grid.g, 0, row));
