@@ -407,6 +407,18 @@ void LevelTree::BuildRows() {
 
     const UrlList& urls = m_texts.urlList;
     const QList<SortedList::Entry>& entries = m_sorted.sorted();
+    // The rows' files are looked up on other threads from the start, while room is made here. A
+    // list may build an index on its first lookup of a kind: one lookup of each kind here first,
+    // so that those threads only read.
+    if (!entries.isEmpty()) {
+        (void)m_texts.scan.scanList.indexOfSerial(entries.first().serial);
+        (void)urls.indexOfNumber(0);
+    }
+    util::ReadAheadQueue<FilesOfRows> filesAhead(
+        (entries.size() + FileBlock - 1) / FileBlock, RowThreads, 2 * RowThreads, [&](qsizetype block) {
+            return filesOfRows(entries, block * FileBlock, std::min(entries.size(), (block + 1) * FileBlock));
+        });
+
     m_rows.reserve(size_t(entries.size()) + 64);
     m_position.reserve(size_t(entries.size()) + 64);
     // The rows' text holds every address and a title and a name beside most: room for about
@@ -422,16 +434,6 @@ void LevelTree::BuildRows() {
     m_firstHtm.reserve(entries.size(), text);
 
     ProgressSteps progress(m_ui, entries.size());
-    // A list may build an index on its first lookup of a kind: one lookup of each kind here
-    // first, so that the threads that look up the rows' files only read.
-    if (!entries.isEmpty()) {
-        (void)m_texts.scan.scanList.indexOfSerial(entries.first().serial);
-        (void)urls.indexOfNumber(0);
-    }
-    util::ReadAheadQueue<FilesOfRows> filesAhead(
-        (entries.size() + FileBlock - 1) / FileBlock, RowThreads, 2 * RowThreads, [&](qsizetype block) {
-            return filesOfRows(entries, block * FileBlock, std::min(entries.size(), (block + 1) * FileBlock));
-        });
     FilesOfRows files;
 
     bool havePrevious = false;
