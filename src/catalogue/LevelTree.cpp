@@ -79,6 +79,13 @@ QStringView trimmedOfBlanks(QStringView text) {
     return text.mid(start, end - start);
 }
 
+// Makes room for one more element the way growing by one would (doubling when full), so that
+// what follows cannot fail for want of memory.
+template <typename T> void roomForOneMore(std::vector<T>& list) {
+    if (list.size() == list.capacity())
+        list.reserve(std::max<size_t>(16, list.capacity() * 2));
+}
+
 } // namespace
 
 LevelTree::LevelTree(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui, RefreshState& state,
@@ -203,8 +210,8 @@ bool LevelTree::InsertGroupRow(int row, const QString& prefix) {
     const qsizetype groupTextSize = m_groupText.size();
     try {
         // Room first, so that a failure leaves the rows as they were.
-        m_rows.reserve(m_rows.size() + 1);
-        m_position.reserve(m_position.size() + 1);
+        roomForOneMore(m_rows);
+        roomForOneMore(m_position);
         Row group = writeRow(groupTitle(prefix), prefix, QStringView(), true);
         group.level = m_rows[size_t(row)].level;
         group.state = StateGroup;
@@ -581,6 +588,8 @@ void LevelTree::AppendOtherPages() {
         pageTexts.append(file);
     }
     const QList<SortedList::Entry>& others = m_sorted.sorted();
+    m_rows.reserve(m_rows.size() + pages.size());
+    m_position.reserve(m_position.size() + pages.size());
     for (const SortedList::Entry& e : others) {
         const OtherPage& page = pages[size_t(e.serial)];
         const QStringView texts = QStringView(pageTexts).mid(page.start, page.titleLength + page.fileLength);
