@@ -21,6 +21,7 @@ PACKAGES=(
     libqt6svg6
     libmsiecf-dev
     libbfio-dev
+    libicu-dev
     desktop-file-utils
     appstream
 )

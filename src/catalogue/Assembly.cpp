@@ -114,6 +114,9 @@ bool Assembly::AssembleCatalogue() {
     selectAddresses();
     m_shortcuts.clear();
     dropMatcherMeanwhile();
+    // Most titles read ahead have been taken by now: only those still to come are carried
+    // into the rows.
+    m_texts.titleCache.dropTakenReadAhead();
 
     LevelTree tree(m_folders, m_texts, m_ui, m_state, m_sorted);
     tree.BuildRows();
@@ -183,6 +186,7 @@ void Assembly::historyPass() {
     ProgressSteps progress(m_ui, records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         progress.at(i);
+        records.dropBefore(i);
         const HistoryRecord h = records.at(i);
         int record = urls.indexOfAddress(h.address);
         if (record >= 0) {

@@ -5,6 +5,8 @@
 #include "catalogue/TitleCache.h"
 #include "catalogue/TitleReader.h"
 
+#include <QAnyStringView>
+
 #include <algorithm>
 #include <numeric>
 
@@ -91,56 +93,102 @@ QString FileMatcher::cleanTitle(const QString& title, const QString& base, const
     return t;
 }
 
+namespace {
+quint32 titleHash(QStringView title) {
+    return quint32(PackedTexts::hashOf(title));
+}
+} // namespace
+
 std::span<const int> FileMatcher::Group::ordinalsOf(const QString& title) const {
     static constexpr int First = 0;
-    if (titles.size() == 1)
-        return titles.front() == title ? std::span<const int>(&First, 1) : std::span<const int>();
-    struct ByTitle {
-        const QList<QString>& titles;
-        bool operator()(int a, const QString& t) const { return titles.at(a) < t; }
-        bool operator()(const QString& t, int b) const { return t < titles.at(b); }
-    };
-    const auto [from, to] = std::equal_range(byTitle.cbegin(), byTitle.cend(), title, ByTitle{titles});
-    return std::span<const int>(from, to);
+    const PackedTexts& texts = titles->texts;
+    const quint32* of = titles->of.data() + firstTitle;
+    if (occurrences.size() == 1)
+        return texts.equals(of[0], title) ? std::span<const int>(&First, 1) : std::span<const int>();
+    const quint32* hashes = titles->hashes.data() + firstTitle;
+    const quint32 hash = titleHash(title);
+    const int* sorted = titles->byTitle.data() + firstSorted;
+    const auto [from, to] = std::equal_range(sorted, sorted + occurrences.size(), hash, ByHash{hashes});
+    if (from == to)
+        return {};
+    // One title fills the run of its hash nearly always: then its first and last are that title.
+    if (texts.equals(of[*from], title) && texts.equals(of[*(to - 1)], title))
+        return std::span<const int>(from, to);
+    const auto [first, last] = std::equal_range(from, to, title, ByText{texts, of});
+    return std::span<const int>(first, last);
 }
 
-const FileMatcher::Group& FileMatcher::groupOf(const QString& base, Group& scratch) {
-    const auto known = m_groups.constFind(base);
-    if (known != m_groups.cend())
-        return *known;
-    Group group;
+bool FileMatcher::readTitles(std::span<const int> occurrences, std::vector<QString>& titles) {
     bool stable = true;
-    const QList<int>& occurrences = names().occurrencesOfBase(base);
-    group.occurrences = &occurrences;
-    group.titles.reserve(occurrences.size());
-    for (int i = 0; i < occurrences.size(); ++i) {
-        const int record = occurrences.at(i);
+    titles.reserve(occurrences.size());
+    for (const int record : occurrences) {
         const QString path = m_scan.pathAt(record);
         // TitleOf with the cache looked up once: a cached title as it stands, else the file's;
         // a deleted-file mark is left to TitleOf, which changes the cache for it.
         const std::optional<QString> cached = m_titles.cachedTitle(path);
-        QString fileTitle;
         if (!cached) {
-            fileTitle = ReadTitle(m_folders, m_titles, path, record);
+            titles.push_back(ReadTitle(m_folders, m_titles, path, record));
         } else if (cached->startsWith(sep::DEL)) {
             stable = false;
-            fileTitle = TitleOf(m_folders, m_titles, path, record);
+            titles.push_back(TitleOf(m_folders, m_titles, path, record));
         } else {
-            fileTitle = *cached;
+            titles.push_back(*cached);
         }
-        group.titles.append(fileTitle);
     }
-    if (occurrences.size() > 1) {
-        group.byTitle.resize(size_t(group.titles.size()));
-        std::iota(group.byTitle.begin(), group.byTitle.end(), 0);
-        std::stable_sort(group.byTitle.begin(), group.byTitle.end(),
-                         [&titles = group.titles](int a, int b) { return titles.at(a) < titles.at(b); });
+    return stable;
+}
+
+FileMatcher::Group FileMatcher::keep(std::span<const int> occurrences, const std::vector<QString>& read,
+                                     Titles& titles) {
+    Group group;
+    group.occurrences = occurrences;
+    group.titles = &titles;
+    group.firstTitle = titles.of.size();
+    group.firstSorted = titles.byTitle.size();
+    for (const QString& title : read) {
+        titles.of.push_back(titles.texts.add(title));
+        titles.hashes.push_back(titleHash(title));
     }
-    if (!stable) {
-        scratch = std::move(group);
-        return scratch;
+    if (read.size() > 1) {
+        titles.byTitle.resize(group.firstSorted + read.size());
+        const auto sorted = titles.byTitle.begin() + qsizetype(group.firstSorted);
+        std::iota(sorted, titles.byTitle.end(), 0);
+        const quint32* hashes = titles.hashes.data() + group.firstTitle;
+        std::stable_sort(sorted, titles.byTitle.end(), [&read, hashes](int a, int b) {
+            if (hashes[a] != hashes[b])
+                return hashes[a] < hashes[b];
+            return QAnyStringView::compare(read[size_t(a)], read[size_t(b)], Qt::CaseSensitive) < 0;
+        });
     }
-    return *m_groups.insert(base, std::move(group));
+    return group;
+}
+
+FileMatcher::Group FileMatcher::groupOf(const QString& base) {
+    const ScanNameIndex& index = names();
+    const int number = index.numberOfBase(base);
+    if (number < 0)
+        return Group();
+    if (m_groupOfBase.empty())
+        m_groupOfBase.assign(size_t(index.baseCount()), -1);
+    const std::span<const int> occurrences = index.occurrencesOfNumber(number);
+    if (const qint32 kept = m_groupOfBase[size_t(number)]; kept >= 0) {
+        Group group;
+        group.occurrences = occurrences;
+        group.titles = &m_keptTitles;
+        group.firstTitle = m_kept[size_t(kept)].firstTitle;
+        group.firstSorted = m_kept[size_t(kept)].firstSorted;
+        return group;
+    }
+    std::vector<QString> read;
+    if (!readTitles(occurrences, read)) {
+        // Read again on every search: only the latest such search holds its titles.
+        m_scratch.clear();
+        return keep(occurrences, read, m_scratch);
+    }
+    const Group group = keep(occurrences, read, m_keptTitles);
+    m_groupOfBase[size_t(number)] = qint32(m_kept.size());
+    m_kept.push_back({quint32(group.firstTitle), quint32(group.firstSorted)});
+    return group;
 }
 
 MatchResult FileMatcher::MatchFile(const QString& address, const QString& title) {
@@ -153,11 +201,10 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
     QString dashed = cleaned;
     dashed.replace(u':', u'-');
 
-    Group scratch;
-    const Group& group = groupOf(base, scratch);
-    if (group.titles.isEmpty())
+    const Group group = groupOf(base);
+    if (group.size() == 0)
         return result;
-    const QList<int>& occurrences = *group.occurrences;
+    const std::span<const int> occurrences = group.occurrences;
 
     // Occurrences match while their title equals the cleaned title; from the first one that
     // does not, the title with "-" for ":" is compared instead (for that occurrence too).
@@ -167,8 +214,8 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
         if (plain.empty())
             return result;
         result.count = int(plain.size());
-        result.scanIndex = occurrences.at(plain.back());
-        result.fileTitle = group.titles.at(plain.back());
+        result.scanIndex = occurrences[plain.back()];
+        result.fileTitle = group.titleAt(plain.back());
         return result;
     }
     int leading = 0; // occurrences before the first title that differs from the cleaned title
@@ -184,8 +231,8 @@ MatchResult FileMatcher::MatchFile(const QString& address, const QString& title)
     else if (leading > 0)
         last = leading - 1;
     if (last >= 0) {
-        result.scanIndex = occurrences.at(last);
-        result.fileTitle = group.titles.at(last);
+        result.scanIndex = occurrences[size_t(last)];
+        result.fileTitle = group.titleAt(last);
     }
     return result;
 }

@@ -12,10 +12,10 @@
 // the same result. A base whose files had the deleted-file mark in the title cache is not
 // remembered, because TitleOf changes such a record (the next search reads the file again).
 
+#include "catalogue/PackedTexts.h"
 #include "catalogue/ScanNameIndex.h"
 
-#include <QHash>
-#include <QList>
+#include <QAnyStringView>
 #include <QString>
 
 #include <future>
@@ -57,24 +57,69 @@ public:
     const ScanNameIndex& names();
 
 private:
-    struct Group {
-        const QList<int>* occurrences = nullptr; // the base's scan records, from the name index
-        QList<QString> titles;                   // file title per occurrence, in text order
-        // The occurrence ordinals sorted by their titles, those of one title ascending: one
-        // small array instead of a hash table per group. Left empty for a single occurrence,
-        // whose title is compared directly (most bases name one file).
+    // File titles of the occurrences of bases, packed: per occurrence the offset of its title
+    // and a hash of it, per base of more than one occurrence its ordinals sorted by the hash
+    // and the title (those of one title ascending), so a base costs a few bytes beside its
+    // titles' characters, and a search compares numbers until it meets its title.
+    struct Titles {
+        PackedTexts texts;
+        std::vector<quint32> of;
+        std::vector<quint32> hashes;
         std::vector<int> byTitle;
+        void clear() {
+            texts.clear();
+            of = {};
+            hashes = {};
+            byTitle = {};
+        }
+    };
+    // The titles of one base's occurrences, where they are kept.
+    struct Group {
+        std::span<const int> occurrences; // the base's scan records, from the name index
+        const Titles* titles = nullptr;
+        size_t firstTitle = 0;  // in titles->of
+        size_t firstSorted = 0; // in titles->byTitle, when there is more than one occurrence
+        qsizetype size() const { return qsizetype(occurrences.size()); }
+        QString titleAt(int ordinal) const { return titles->texts.text(titles->of[firstTitle + size_t(ordinal)]); }
         // The ordinals of the occurrences with this title, ascending.
         std::span<const int> ordinalsOf(const QString& title) const;
     };
-    const Group& groupOf(const QString& base, Group& scratch);
+    // The orders of a base's sorted ordinals: by hash alone, and by the title within one hash.
+    struct ByHash {
+        const quint32* hashes;
+        bool operator()(int a, quint32 h) const { return hashes[a] < h; }
+        bool operator()(quint32 h, int b) const { return h < hashes[b]; }
+    };
+    struct ByText {
+        const PackedTexts& texts;
+        const quint32* of;
+        bool operator()(int a, const QString& t) const {
+            return QAnyStringView::compare(texts.view(of[a]), t, Qt::CaseSensitive) < 0;
+        }
+        bool operator()(const QString& t, int b) const {
+            return QAnyStringView::compare(t, texts.view(of[b]), Qt::CaseSensitive) < 0;
+        }
+    };
+    Group groupOf(const QString& base);
+    // Reads the titles of a base's occurrences: true unless a deleted-file mark made TitleOf
+    // change the cache, so that they may differ the next time.
+    bool readTitles(std::span<const int> occurrences, std::vector<QString>& titles);
+    static Group keep(std::span<const int> occurrences, const std::vector<QString>& read, Titles& titles);
 
     const FolderState& m_folders;
     const ScanList& m_scan;
     TitleCache& m_titles;
     std::unique_ptr<ScanNameIndex> m_names;
     std::future<std::unique_ptr<ScanNameIndex>> m_pendingNames;
-    QHash<QString, Group> m_groups;
+    // The groups remembered, by the name index's number of their base (-1: not read yet).
+    std::vector<qint32> m_groupOfBase;
+    struct Kept {
+        quint32 firstTitle;
+        quint32 firstSorted;
+    };
+    std::vector<Kept> m_kept;
+    Titles m_keptTitles;
+    Titles m_scratch; // the titles of a base read again on every search
 };
 
 } // namespace catalogue

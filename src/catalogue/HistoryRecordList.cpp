@@ -13,9 +13,23 @@ HistoryRecord HistoryRecordList::at(qsizetype i) const {
     return {part->texts.text(e.address), part->texts.text(e.title), e.from256};
 }
 
+void HistoryRecordList::dropBefore(qsizetype i) {
+    while (m_firstKept < m_parts.size()) {
+        Part& p = m_parts[m_firstKept];
+        if (p.start + qsizetype(p.entries.size()) > i)
+            break;
+        p.texts.clear();
+        p.entries = {};
+        ++m_firstKept;
+    }
+}
+
 HistoryRecordList::Part& HistoryRecordList::lastPart() {
-    if (m_parts.empty())
+    if (m_firstKept == m_parts.size()) {
+        // No part yet, or every part dropped: the records go on in a new one.
         m_parts.emplace_back();
+        m_parts.back().start = m_size;
+    }
     return m_parts.back();
 }
 

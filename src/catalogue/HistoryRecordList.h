@@ -36,6 +36,9 @@ public:
         append(std::move(other));
         return *this;
     }
+    // Lets the records before `i` go, a part at a time, for a reader that goes through the list
+    // once: they may not be asked for again. size() stays as it is.
+    void dropBefore(qsizetype i);
 
     class const_iterator {
     public:
@@ -75,6 +78,7 @@ private:
 
     std::vector<Part> m_parts;
     qsizetype m_size = 0;
+    size_t m_firstKept = 0; // the parts before it were dropped
 };
 
 } // namespace catalogue

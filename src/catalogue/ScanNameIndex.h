@@ -10,15 +10,22 @@
 //  - "\" + segment + ".htm": the first occurrence, with the rest of that file name from ".htm"
 //    up to the end of its path.
 //
-// Built once from a scan list, on a few threads; the paths must not change while it is used
-// (ties may).
+// The index keeps no texts of its own: a name is kept as the place where it stands in the scan
+// list (record, position, length) and compared with the stored path a character at a time,
+// lower-cased; the occurrences of all bases stand in one array of record numbers, each base's
+// run in text order. So 200,000 paths take a few megabytes instead of a string and a list per
+// name. Built once from a scan list, on a few threads; the paths must not change while it is
+// used (ties may).
 
-#include <QHash>
-#include <QList>
+#include "catalogue/RecordIndex.h"
+
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace catalogue {
 
@@ -30,7 +37,12 @@ public:
 
     // Scan record indexes of the counting occurrences of "\" + base, in text order (a record
     // appears once per occurrence).
-    const QList<int>& occurrencesOfBase(const QString& base) const;
+    std::span<const int> occurrencesOfBase(const QString& base) const;
+    // A number for each base with occurrences, below baseCount(), the same for every letter
+    // case of the base; -1 for a base without occurrences.
+    int numberOfBase(const QString& base) const;
+    std::span<const int> occurrencesOfNumber(int number) const;
+    int baseCount() const;
 
     struct HtmlFile {
         int record = -1;
@@ -40,14 +52,31 @@ public:
     std::optional<HtmlFile> htmlFileOf(const QString& segment) const;
 
 private:
+    // Where a name stands: `length` characters from `from` in the path of `record`.
+    struct Place {
+        qint32 record = 0;
+        quint32 from = 0;
+        quint32 length = 0;
+    };
     // The bases are kept in shards by their hash, each shard built on a thread of its own.
     static constexpr int BaseShards = 3;
-    static int shardOf(QStringView base);
-    void indexBases(const ScanList& scan, int shard);
-    void indexHtmlFiles(const ScanList& scan);
+    struct BaseShard {
+        std::vector<Place> names;       // one per base: its first occurrence
+        std::vector<quint32> firstOf;   // names.size() + 1 starts of the bases' runs in records
+        std::vector<int> records;       // the occurrences, base after base
+        RecordIndex index;              // base number in the shard by the base's hash
+    };
+    // Whether the stored name, lower-cased, is this text.
+    bool nameIs(const Place& name, QStringView lowered) const;
+    int findBase(const QString& lowered, std::size_t hash) const;
+    void indexBases(int shard);
+    void indexHtmlFiles();
 
-    std::array<QHash<QString, QList<int>>, BaseShards> m_byBase;
-    QHash<QString, HtmlFile> m_htmlFiles;
+    const ScanList& m_scan;
+    std::array<BaseShard, BaseShards> m_bases;
+    std::array<int, BaseShards + 1> m_firstNumber{}; // the first base number of each shard
+    std::vector<Place> m_htmlNames; // the segment before ".htm"; its rest runs to the path's end
+    RecordIndex m_htmlIndex;
 };
 
 } // namespace catalogue

@@ -6,11 +6,15 @@
 // their exact text, and identical keys keep the order they were added in; duplicates are kept.
 //
 // Items are collected and sorted once when the sorted order is first asked for: O(n log n)
-// with one collation key per item. The keys of the items added so far are made on another
-// thread a block at a time while more are added, so that little of that work is left when
-// the order is asked for.
+// with one collation key per item. The items are gathered in blocks; each full block is handed
+// to another thread, which packs its texts (PackedTexts) and makes their collation keys as
+// bytes in one array (util::PackedSortKeys), while more are added. So little of that work is
+// left when the order is asked for, and 200,000 items wait for it in a few bytes each beside
+// their texts instead of two strings and a key object each.
 
-#include <QCollatorSortKey>
+#include "catalogue/PackedTexts.h"
+#include "util/Collation.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,20 +32,33 @@ public:
 
     void add(const QString& key, qint32 serial);
     void clear();
-    int size() const { return int(m_entries.size()); }
-    bool isEmpty() const { return m_entries.isEmpty(); }
+    int size() const { return int(m_size); }
+    bool isEmpty() const { return m_size == 0; }
 
     // The entries in ascending order.
     const QList<Entry>& sorted();
 
 private:
-    // Starts making the keys of the entries from m_keyedUpTo on.
-    void keyAhead();
+    // Items added one after another, their texts packed and their keys made.
+    struct Block {
+        struct Item {
+            quint32 text;
+            qint32 serial;
+        };
+        PackedTexts texts;
+        std::vector<Item> items;
+        util::PackedSortKeys keys;
+    };
+    static Block makeBlock(std::vector<QString> keys, std::vector<qint32> serials);
+    // Hands the items added since the last block to another thread (or packs them here when
+    // asked to or when no thread is to be had).
+    void handOver(bool here = false);
 
-    QList<Entry> m_entries;
-    bool m_sorted = true;
-    std::vector<std::future<std::vector<QCollatorSortKey>>> m_keysAhead; // in entry order
-    qsizetype m_keyedUpTo = 0; // entries below this one have their keys on the way
+    qsizetype m_size = 0;
+    std::vector<std::future<Block>> m_blocks; // in the order of addition
+    std::vector<QString> m_pendingKeys;       // added after the last block
+    std::vector<qint32> m_pendingSerials;
+    QList<Entry> m_entries; // all entries in ascending order once sorted() ran
 };
 
 } // namespace catalogue

@@ -86,6 +86,11 @@ std::optional<QString> TitleCache::takeReadAhead(const QString& path, int scanRe
     return m_readAhead ? m_readAhead->take(path, scanRecord) : std::nullopt;
 }
 
+void TitleCache::dropTakenReadAhead() {
+    if (m_readAhead)
+        m_readAhead->dropTaken();
+}
+
 void TitleCache::clear() {
     m_records = {};
     m_texts.clear();

@@ -63,6 +63,8 @@ public:
     // `scanRecord`, when known, is the scan record of `path`: it finds the title without a search.
     std::optional<QString> takeReadAhead(const QString& path, int scanRecord = -1);
     void clearReadAhead() { m_readAhead.reset(); }
+    // Lets the titles read ahead and taken already go (see TitleReadAhead::dropTaken).
+    void dropTakenReadAhead();
 
 private:
     // A record taken off the list keeps its place with the path Removed, so record numbers stay.

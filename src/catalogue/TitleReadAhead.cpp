@@ -11,7 +11,10 @@ TitleReadAhead::TitleReadAhead(const FolderState& folders, QStringList relativeP
 
 TitleReadAhead::TitleReadAhead(const FolderState& folders, QStringList relativePaths, std::vector<int> scanRecords,
                                int threads)
-    : m_folders(folders), m_entries(new Entry[size_t(relativePaths.size())]) {
+    : m_folders(folders), m_states(new std::atomic<quint8>[size_t(relativePaths.size())]),
+      m_titles(new std::unique_ptr<QString>[size_t(relativePaths.size())]) {
+    for (qsizetype i = 0; i < relativePaths.size(); ++i)
+        m_states[size_t(i)].store(Waiting, std::memory_order_relaxed);
     m_paths.reserve(size_t(relativePaths.size()));
     for (QString& path : relativePaths) {
         m_paths.push_back(m_pathTexts.add(path));
@@ -30,7 +33,7 @@ TitleReadAhead::TitleReadAhead(const FolderState& folders, QStringList relativeP
     m_entryOfRecord.assign(size_t(last + 1), -1);
     for (qsizetype i = 0; i < listed; ++i) {
         if (scanRecords[size_t(i)] >= 0)
-            m_entryOfRecord[size_t(scanRecords[size_t(i)])] = i;
+            m_entryOfRecord[size_t(scanRecords[size_t(i)])] = qint32(i);
     }
 }
 
@@ -43,13 +46,55 @@ TitleReadAhead::~TitleReadAhead() {
 void TitleReadAhead::work() {
     const qsizetype count = qsizetype(m_paths.size());
     for (qsizetype i = m_next++; i < count && !m_stop.load(std::memory_order_relaxed); i = m_next++) {
-        Entry& e = m_entries[size_t(i)];
-        int state = Waiting;
-        if (!e.state.compare_exchange_strong(state, Reading))
+        std::atomic<quint8>& state = m_states[size_t(i)];
+        quint8 waiting = Waiting;
+        if (!state.compare_exchange_strong(waiting, Reading))
             continue; // taken by the caller meanwhile
-        e.title = titleOfFile(m_folders, pathAt(i));
-        e.state.store(Read, std::memory_order_release);
+        std::optional<QString> title = titleOfFile(m_folders, pathAt(i));
+        if (title)
+            m_titles[size_t(i)] = std::make_unique<QString>(std::move(*title));
+        state.store(title ? Read : Unreadable, std::memory_order_release);
     }
+}
+
+bool TitleReadAhead::dropTaken() {
+    const qsizetype count = qsizetype(m_paths.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint8 state = m_states[size_t(i)].load(std::memory_order_acquire);
+        if (state == Waiting || state == Reading)
+            return false;
+    }
+    // Every entry is read or taken: the threads have nothing left and end at once.
+    for (std::thread& t : m_threads)
+        t.join();
+    m_threads.clear();
+    std::vector<qint32> kept(m_paths.size(), -1);
+    qsizetype keep = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        if (m_states[size_t(i)].load(std::memory_order_relaxed) != Taken)
+            kept[size_t(i)] = qint32(keep++);
+    PackedTexts pathTexts;
+    std::vector<quint32> paths;
+    paths.reserve(size_t(keep));
+    std::unique_ptr<std::atomic<quint8>[]> states(new std::atomic<quint8>[size_t(keep)]);
+    std::unique_ptr<std::unique_ptr<QString>[]> titles(new std::unique_ptr<QString>[size_t(keep)]);
+    for (qsizetype i = 0; i < count; ++i) {
+        const qint32 to = kept[size_t(i)];
+        if (to < 0)
+            continue;
+        paths.push_back(pathTexts.add(pathAt(i)));
+        states[size_t(to)].store(m_states[size_t(i)].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        titles[size_t(to)] = std::move(m_titles[size_t(i)]);
+    }
+    for (qint32& entry : m_entryOfRecord)
+        entry = entry >= 0 ? kept[size_t(entry)] : -1;
+    m_pathTexts = std::move(pathTexts);
+    m_paths = std::move(paths);
+    m_states = std::move(states);
+    m_titles = std::move(titles);
+    m_indexOfPath.clear(); // made again over the paths kept when asked for by path
+    m_next.store(keep);
+    return true;
 }
 
 qsizetype TitleReadAhead::entryOf(QStringView relativePath, int scanRecord) {
@@ -83,20 +128,21 @@ std::optional<QString> TitleReadAhead::take(const QString& relativePath, int sca
         entryOf(relativePath.startsWith(u'\\') ? QStringView(relativePath).mid(1) : QStringView(relativePath), scanRecord);
     if (entry < 0)
         return std::nullopt;
-    Entry& e = m_entries[size_t(entry)];
-    int state = Waiting;
-    if (e.state.compare_exchange_strong(state, Taken))
+    std::atomic<quint8>& state = m_states[size_t(entry)];
+    quint8 now = Waiting;
+    if (state.compare_exchange_strong(now, Taken))
         return titleOfFile(m_folders, pathAt(entry));
-    while (state == Reading) {
+    while (now == Reading) {
         std::this_thread::yield();
-        state = e.state.load(std::memory_order_acquire);
+        now = state.load(std::memory_order_acquire);
     }
-    if (state != Read)
+    if (now == Taken)
         return std::nullopt;
-    e.state.store(Taken, std::memory_order_relaxed);
-    std::optional<QString> title = std::move(e.title);
-    e.title.reset();
-    return title;
+    state.store(Taken, std::memory_order_relaxed);
+    if (now == Unreadable)
+        return std::nullopt;
+    const std::unique_ptr<QString> title = std::move(m_titles[size_t(entry)]);
+    return std::move(*title);
 }
 
 } // namespace catalogue

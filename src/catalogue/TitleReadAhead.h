@@ -6,7 +6,7 @@
 // The threads read the files in list order; whoever asks for a title that is not read yet
 // reads that file itself, so no file is read twice and nobody waits for the threads to get
 // there. Each title is handed out once. Costs one 8 KB buffer per thread beside the titles
-// read and not yet taken.
+// read and not yet taken, and per path its packed text and about 20 bytes.
 //
 // A caller that knows the scan record of a path names it, and the title is found by that
 // number in O(1) without hashing the path; the index of the paths themselves is made only when
@@ -50,12 +50,15 @@ public:
     // with this path is looked up by the path instead.
     std::optional<QString> take(const QString& relativePath, int scanRecord = -1);
 
+    // Once every file has been read, lets the paths of the titles taken go, keeping those still
+    // to be taken: take() answers as before, but for a path listed twice, which may then give
+    // the title of its other entry (the same file's title). Does nothing while files are
+    // still being read; true when done.
+    bool dropTaken();
+
 private:
-    enum State : int { Waiting, Reading, Read, Taken };
-    struct Entry {
-        std::atomic<int> state{Waiting};
-        std::optional<QString> title;
-    };
+    // Read: the title stands in m_titles; Unreadable: the file could not be read.
+    enum State : quint8 { Waiting, Reading, Read, Unreadable, Taken };
     void work();
     // The entry of `relativePath` (without its leading "\"), -1 when it is not listed.
     qsizetype entryOf(QStringView relativePath, int scanRecord);
@@ -67,9 +70,12 @@ private:
     // once the threads run.
     PackedTexts m_pathTexts;
     std::vector<quint32> m_paths;
-    std::vector<qsizetype> m_entryOfRecord; // -1 for a record not listed
+    std::vector<qint32> m_entryOfRecord; // -1 for a record not listed
     RecordIndex m_indexOfPath; // made when a title is first asked for by path alone
-    std::unique_ptr<Entry[]> m_entries;
+    // Per entry its state and its title once read and until taken: a byte and a pointer, as
+    // only the titles read and not taken yet need a string.
+    std::unique_ptr<std::atomic<quint8>[]> m_states;
+    std::unique_ptr<std::unique_ptr<QString>[]> m_titles;
     std::atomic<qsizetype> m_next{0};
     std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_threads;

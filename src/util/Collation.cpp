@@ -3,6 +3,10 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <unicode/ucol.h>
+
+#include <cstring>
+
 #include <algorithm>
 #include <optional>
 #include <thread>
@@ -80,6 +84,67 @@ int compareListBox(const QString& a, const QString& b)
         return loose;
     const int exact = QString::compare(a, b, Qt::CaseSensitive);
     return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
+}
+
+void PackedSortKeys::reserve(qsizetype keys, qsizetype bytes)
+{
+    m_ends.reserve(size_t(keys));
+    m_bytes.reserve(size_t(bytes));
+}
+
+void PackedSortKeys::shrinkToFit()
+{
+    m_ends.shrink_to_fit();
+    m_bytes.shrink_to_fit();
+}
+
+int compareSortKeys(std::string_view a, std::string_view b)
+{
+    // The keys end with their only zero byte, so the shorter one differs before its end.
+    const int r = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    if (r != 0)
+        return r < 0 ? -1 : 1;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+ListBoxKeyMaker::ListBoxKeyMaker()
+{
+    // The collator listBoxCollator() stands on, set as QCollator sets it: ICU's ja_JP rules,
+    // secondary strength for a comparison without regard to case, digits compared one by one,
+    // punctuation compared like any other character, input normalised.
+    UErrorCode status = U_ZERO_ERROR;
+    m_collator = ucol_open("ja_JP", &status);
+    if (U_FAILURE(status) || !m_collator)
+        qFatal("The Japanese collation rules are missing");
+    ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+}
+
+ListBoxKeyMaker::~ListBoxKeyMaker()
+{
+    ucol_close(m_collator);
+}
+
+void ListBoxKeyMaker::append(QStringView text, PackedSortKeys& keys)
+{
+    std::vector<char>& bytes = keys.m_bytes;
+    const size_t from = bytes.size();
+    // A key takes about a byte a character and a few more; a longer one is made again.
+    size_t room = size_t(text.size()) + size_t(text.size()) / 4 + 16;
+    for (;;) {
+        bytes.resize(from + room);
+        const int32_t length = ucol_getSortKey(m_collator, reinterpret_cast<const UChar*>(text.utf16()),
+                                               int32_t(text.size()), reinterpret_cast<uint8_t*>(bytes.data() + from),
+                                               int32_t(room));
+        if (size_t(length) <= room) {
+            bytes.resize(from + size_t(length));
+            break;
+        }
+        room = size_t(length);
+    }
+    keys.m_ends.push_back(quint32(bytes.size()));
 }
 
 }  // namespace util

@@ -7,8 +7,12 @@
 
 #include <QCollatorSortKey>
 #include <QString>
+#include <QStringView>
 
+#include <string_view>
 #include <vector>
+
+struct UCollator; // ICU's collator, used inside Collation.cpp alone
 
 namespace util {
 
@@ -19,12 +23,48 @@ int compareListBoxLoose(const QString& a, const QString& b);
 
 // The same collator's sort key of a text, so that sorting many texts compares keys instead of
 // running the collator for every comparison. Comparing two keys gives the sign
-// compareListBoxLoose gives for their texts.
+// compareListBoxLoose gives for their texts, but for an empty text: its key equals that of a
+// text of ignorable characters alone (control codes), which the comparison puts after it.
 QCollatorSortKey listBoxSortKey(const QString& text);
 // The sort keys of many texts, in their order, computed by up to four threads at once.
 std::vector<QCollatorSortKey> listBoxSortKeys(const std::vector<QString>& texts);
 // The same keys made on the calling thread alone with a collator of its own, so any thread
 // may call it while others use the collator.
 std::vector<QCollatorSortKey> listBoxSortKeysHere(const std::vector<QString>& texts);
+
+// The same keys as bytes, many of them packed one after another in one block: a few bytes a
+// key beside the key itself instead of a key object and two heap blocks. Two keys compare as
+// their bytes do (compareSortKeys), with the sign listBoxSortKey's keys give.
+class PackedSortKeys {
+public:
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+    std::string_view at(qsizetype i) const {
+        const quint32 from = i == 0 ? 0 : m_ends[size_t(i - 1)];
+        return std::string_view(m_bytes.data() + from, m_ends[size_t(i)] - from);
+    }
+    void reserve(qsizetype keys, qsizetype bytes);
+    void shrinkToFit();
+
+private:
+    friend class ListBoxKeyMaker;
+    std::vector<char> m_bytes;
+    std::vector<quint32> m_ends; // the end of each key in m_bytes
+};
+
+int compareSortKeys(std::string_view a, std::string_view b);
+
+// Makes packed keys with a collator of its own, so any thread may use one while others use
+// theirs. Not to be shared between threads.
+class ListBoxKeyMaker {
+public:
+    ListBoxKeyMaker();
+    ~ListBoxKeyMaker();
+    ListBoxKeyMaker(const ListBoxKeyMaker&) = delete;
+    ListBoxKeyMaker& operator=(const ListBoxKeyMaker&) = delete;
+    void append(QStringView text, PackedSortKeys& keys);
+
+private:
+    UCollator* m_collator = nullptr;
+};
 
 }  // namespace util

@@ -151,3 +151,29 @@ TEST(HistoryIndex, ATouchedIndexFileCountsAsChangedOnce) {
     EXPECT_TRUE(HistoryIndexChanged(QStringLiteral("C:\\hist"), prog.settings));
     EXPECT_FALSE(HistoryIndexChanged(QStringLiteral("C:\\hist"), prog.settings));
 }
+
+TEST(HistoryRecordList, KeepsTheRecordsNotDroppedAndGoesOnAfterADrop) {
+    // Parts of three records each, as the index readers hand them over.
+    HistoryRecordList records;
+    for (int part = 0; part < 3; ++part) {
+        HistoryRecordList made;
+        for (int i = 0; i < 3; ++i)
+            made.append(QStringLiteral("www.x.jp/%1.htm").arg(part * 3 + i), QStringLiteral("title %1").arg(part * 3 + i),
+                        i == 1);
+        records += std::move(made);
+    }
+    for (const qsizetype drop : {2, 4, 6}) {
+        records.dropBefore(drop);
+        EXPECT_EQ(records.size(), 9);
+        for (qsizetype i = drop; i < 9; ++i) {
+            EXPECT_EQ(records.at(i).address, QStringLiteral("www.x.jp/%1.htm").arg(i)) << drop;
+            EXPECT_EQ(records.at(i).title, QStringLiteral("title %1").arg(i)) << drop;
+            EXPECT_EQ(records.at(i).from256, i % 3 == 1) << drop;
+        }
+    }
+    records.dropBefore(9);
+    records.append(QStringLiteral("www.y.jp/"), QStringLiteral("later"), false);
+    ASSERT_EQ(records.size(), 10);
+    EXPECT_EQ(records.at(9).address, QStringLiteral("www.y.jp/"));
+    EXPECT_EQ(records.at(9).title, QStringLiteral("later"));
+}

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -282,6 +284,36 @@ TEST(Titles, ReadAheadFindsTitlesByScanRecord) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ahead.take(c.path, c.record), c.title) << c.why;
+}
+
+TEST(Titles, ReadAheadAnswersAsBeforeOnceTheTakenTitlesWent) {
+    TestProgramFolder prog;
+    FolderState folders;
+    folders.viewFolder = QStringLiteral("C:\\view");
+    folders.cacheView = true;
+    QStringList names;
+    std::vector<int> records;
+    for (int i = 0; i < 40; ++i) {
+        names.append(QStringLiteral("cache%1\\%3p%2.htm").arg(i % 3).arg(i).arg(i % 4 == 1 ? QStringLiteral("旅") : QString()));
+        records.push_back(2 * i);
+        if (i % 5 != 4) // every fifth file is missing
+            prog.writeHostFile(QStringLiteral("view/") + QString(names.last()).replace(u'\\', u'/'),
+                               page(QStringLiteral("T%1").arg(i)).toUtf8());
+    }
+    TitleReadAhead ahead(folders, names, records, 3);
+    // Every third title is taken before the rest goes.
+    for (int i = 0; i < names.size(); i += 3)
+        EXPECT_EQ(ahead.take(names.at(i), records[size_t(i)]), titleOfFile(folders, names.at(i)));
+    while (!ahead.dropTaken())
+        std::this_thread::yield();
+    for (int i = 0; i < names.size(); ++i) {
+        // By record for the even ones, by path alone for the odd ones.
+        const int record = i % 2 ? -1 : records[size_t(i)];
+        const std::optional<QString> expected = i % 3 ? titleOfFile(folders, names.at(i)) : std::nullopt;
+        EXPECT_EQ(ahead.take(names.at(i), record), expected) << qPrintable(names.at(i));
+        EXPECT_EQ(ahead.take(names.at(i), record), std::nullopt) << qPrintable(names.at(i));
+    }
+    EXPECT_EQ(ahead.take(QStringLiteral("cache1\\other.htm"), 1), std::nullopt);
 }
 
 TEST(Titles, ReadAheadKeepsTheCacheInTheOrderOfFirstUse) {

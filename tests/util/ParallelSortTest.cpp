@@ -54,3 +54,33 @@ TEST(ListBoxCollation, keysOfManyTextsOrderAsOneByOne) {
         EXPECT_EQ(got < 0 ? -1 : (got > 0 ? 1 : 0), expected) << qPrintable(texts[i - 1] + " / " + texts[i]);
     }
 }
+
+TEST(ListBoxCollation, packedKeysOrderEveryPairAsTheCollatorsKeys) {
+    // Widths, kana forms, voiced marks, case, accents, digits, punctuation, symbols, a
+    // surrogate pair, a lone surrogate (an undecodable byte) and control codes.
+    const QStringList texts = {"", "a", "A", "ａ", "Ａ", "あ", "ア", "ｱ", "ぁ", "が", "か", "ｶﾞ", "ｶ", "1", "１", "10",
+                               "9", "a-b", "ab", "a b", "a_b", "a.b", "é", "e", "E", "日本", "日記", "www.x.com/",
+                               "www.x.com/a.htm", "WWW.X.COM/A.HTM", "～", "ー", "-", "ﾞ", "Straße", "strasse",
+                               QString::fromUcs4(U"\U0002000B"), QString(QChar(0xDC80)), QString(QChar(1)), "\t",
+                               "~", "(1)", "（１）", "abc(2)", "abc (2)", "abc～"};
+    util::ListBoxKeyMaker maker;
+    util::PackedSortKeys keys;
+    for (const QString& t : texts)
+        maker.append(t, keys);
+    ASSERT_EQ(keys.size(), texts.size());
+    const auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    // The collator's own keys are the measure: they hold an empty text and one of ignorable
+    // characters equal, where the collator's comparison puts the empty text first.
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = 0; j < texts.size(); ++j)
+            EXPECT_EQ(util::compareSortKeys(keys.at(i), keys.at(j)),
+                      sign(util::listBoxSortKey(texts[i]).compare(util::listBoxSortKey(texts[j]))))
+                << i << " / " << j;
+    // A key longer than the first room made for it.
+    const QString wide = QString(300, QChar(0x30AC)) + u'A';
+    maker.append(wide, keys);
+    const QString wider = QString(300, QChar(0x30AC)) + u'b';
+    maker.append(wider, keys);
+    EXPECT_EQ(util::compareSortKeys(keys.at(keys.size() - 2), keys.at(keys.size() - 1)), -1);
+    EXPECT_EQ(sign(util::listBoxSortKey(wide).compare(util::listBoxSortKey(wider))), -1);
+}
