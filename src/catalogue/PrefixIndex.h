@@ -26,13 +26,7 @@ public:
     void add(char16_t unit) { m_state = (m_state ^ unit) * 0x100000001B3ull; }
     // The hash of the units added so far, `length` of them.
     std::size_t result(qsizetype length) const {
-        quint64 x = m_state ^ (quint64(length) * 0x9E3779B97F4A7C15ull);
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdull;
-        x ^= x >> 33;
-        x *= 0xc4ceb9fe1a85ec53ull;
-        x ^= x >> 33;
-        return std::size_t(x);
+        return spreadHash(m_state ^ (quint64(length) * 0x9E3779B97F4A7C15ull));
     }
     static std::size_t of(QStringView text) {
         PrefixHash h;

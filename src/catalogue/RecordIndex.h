@@ -20,6 +20,17 @@
 
 namespace catalogue {
 
+// A 64-bit finaliser: every bit of the value reaches the high bits, which place a record in a
+// RecordIndex, and the low byte, which its slot keeps beside it.
+inline std::size_t spreadHash(quint64 x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return std::size_t(x);
+}
+
 class RecordIndex {
 public:
     static constexpr quint32 None = 0xFFFFFFFFu;
