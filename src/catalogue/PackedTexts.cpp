@@ -1,5 +1,7 @@
 #include "catalogue/PackedTexts.h"
 
+#include "catalogue/RecordIndex.h"
+
 #include <QChar>
 #include <QSysInfo>
 #include <QtEndian>
@@ -53,15 +55,7 @@ struct UnitHash {
         h = (h ^ word) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
     }
-    std::size_t result(qsizetype units) const {
-        quint64 x = h ^ quint64(units);
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdull;
-        x ^= x >> 33;
-        x *= 0xc4ceb9fe1a85ec53ull;
-        x ^= x >> 33;
-        return std::size_t(x);
-    }
+    std::size_t result(qsizetype units) const { return spreadHash(h ^ quint64(units)); }
 };
 
 // Four bytes b0..b3 as the word of the four units U+00b0..U+00b3.

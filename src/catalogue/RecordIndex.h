@@ -20,6 +20,17 @@
 
 namespace catalogue {
 
+// A 64-bit finaliser: every bit of the value reaches the high bits, which place a record in a
+// RecordIndex, and the low byte, which its slot keeps beside it.
+inline std::size_t spreadHash(quint64 x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return std::size_t(x);
+}
+
 class RecordIndex {
 public:
     static constexpr quint32 None = 0xFFFFFFFFu;
@@ -60,6 +71,12 @@ public:
         return best;
     }
     quint32 at(qsizetype slot) const { return recordAt(slot); }
+    // Starts fetching the slots a probe of this hash reads first, so that several probes made one
+    // after another wait on memory together rather than each in turn.
+    void prefetch(std::size_t hash) const {
+        if (m_capacity > 0)
+            __builtin_prefetch(&m_groups[size_t(home(hash) / GroupSize)]);
+    }
     // Puts another record with the same key in a slot.
     void replace(qsizetype slot, quint32 record) { recordAt(slot) = record; }
 

@@ -15,12 +15,7 @@ namespace {
 // The hash of a number key (a serial, a record number): a 64-bit finaliser, so that
 // consecutive numbers spread over the whole table.
 std::size_t numberHash(qint64 number) {
-    quint64 hash = quint64(number);
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdull;
-    hash ^= hash >> 33;
-    hash *= 0xc4ceb9fe1a85ec53ull;
-    return std::size_t(hash ^ (hash >> 33));
+    return spreadHash(quint64(number));
 }
 
 // The characters a record holds besides its path: C8, the serial field, C12, the record number

@@ -232,6 +232,41 @@ TEST(LevelTree, PagesWithoutAddressFollowSortedByTheirLowerCaseKey) {
     EXPECT_EQ(a.texts.catalogue.order.mid(0, 5), QList<qint32>({0, 1, 2, 3, 4}));
 }
 
+TEST(LevelTree, ManyRowsKeepTheirOwnTitlesAndFiles) {
+    // More sorted addresses than the rows' files are looked up at a time, over directories that
+    // each get a group row inserted behind rows built already: every row must still show the
+    // title and the file of its own address, and every group row stand over its directory.
+    Assembled a;
+    constexpr int Pages = 5000;
+    for (int i = 0; i < Pages; ++i) {
+        const QString n = QString::number(i);
+        const QString address = QStringLiteral("host/d%1/p%2.htm").arg(i % 7).arg(n);
+        a.page(QStringLiteral("p") + n + QStringLiteral(".htm"), QString());
+        a.indexed(address, QStringLiteral("p") + n + QStringLiteral(".htm"));
+        a.visited(address, QStringLiteral("T") + n);
+    }
+    ASSERT_TRUE(a.assemble());
+    const QStringList rows = a.rows();
+    int pages = 0;
+    int groups = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells = rows.at(r).split(u'|');
+        ASSERT_EQ(cells.size(), 3) << rows.at(r).toStdString();
+        if (cells.at(2).isEmpty()) {
+            ++groups;
+            ASSERT_LT(r + 1, rows.size());
+            EXPECT_TRUE(rows.at(r + 1).split(u'|').at(1).startsWith(cells.at(1) + u'/')) << rows.at(r).toStdString();
+            continue;
+        }
+        ++pages;
+        const QString n = cells.at(2).mid(1, cells.at(2).size() - 5);
+        EXPECT_EQ(cells.at(0), QStringLiteral("T") + n);
+        EXPECT_EQ(cells.at(1), QStringLiteral("host/d%1/p%2.htm").arg(n.toInt() % 7).arg(n));
+    }
+    EXPECT_EQ(pages, Pages);
+    EXPECT_GE(groups, 7);
+}
+
 TEST(LevelTree, AFailedGroupRowIsReportedAndChangesNothing) {
     Assembled a;
     SortedList sorted;

@@ -43,6 +43,12 @@ TEST(CatalogueRows, ReplacingTitlesAndAddressesKeepsEveryOtherRow) {
         {"lost#a|x|a.htm##b|y|b.htm~old", {{2, {"B", "z"}}}, "#a|x|a.htm##B|z|b.htm~"},
         {"#a|x|a.htm#b|y|b.htm~", {{-1, {"none", "none"}}, {1, {"B", "z"}}, {5, {"none", "none"}}},
          "#a|x|a.htm#B|z|b.htm~"},
+        // Rows that grow or shrink by more than the rows kept between them: those rows move on
+        // or back past where their neighbours stood.
+        {"#a|x|a.htm#b|y|b.htm#c|z|c.htm#d|w|d.htm~", {{0, {"A 34567890", "x.com/a/90"}}, {2, {"C", "Z"}}},
+         "#A 34567890|x.com/a/90|a.htm#b|y|b.htm#C|Z|c.htm#d|w|d.htm~"},
+        {"#A 34567890|x.com/a/90|a.htm#b|y|b.htm#c|z|c.htm#d|w|d.htm~", {{0, {"a", "x"}}, {2, {"C", "Z"}}},
+         "#a|x|a.htm#b|y|b.htm#C|Z|c.htm#d|w|d.htm~"},
     };
     for (const auto& c : cases) {
         Catalogue catalogue;
