@@ -2,7 +2,8 @@
 // cursor moves, replacing a cell, the letter jump and GridRowAtPos, each at a small and a large
 // row count. The operations the user repeats while looking at the list must not depend on the
 // length of the list: the large figure stays within 1.2x of the small one.
-//   grid_bench [--rows N] [--small N] [--runs R]   (runs offscreen; defaults 200000, 2000, 3)
+//   grid_bench [--rows N] [--small N] [--runs R]   (runs offscreen; defaults 200000, 2000, 3;
+//                                                  each figure runs 3 x R times)
 //
 // Before each run of a figure the cursor, the top row and the selection are put back, so every
 // run does the same work (a cursor already on the last row would not move at all). The runs of
@@ -19,21 +20,21 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <cstdio>
 
 using namespace grid;
 
 namespace {
 
-// The numbers in a row are written with a fixed count of digits, so that the rows on screen
-// carry texts of one length at any row count and a repaint draws the same glyphs at both sizes
-// (row 1,000 and row 100,000 would otherwise differ by a dozen characters).
-QString makeRow(int i, QRandomGenerator& random) {
+// The rows on screen must carry the same texts at any row count, so that a repaint draws the
+// same glyphs at both sizes: the numbers are written with a fixed count of digits (row 1,000 and
+// row 100,000 would otherwise differ by a dozen characters), and the title's word follows the
+// row's place in its group of 20 (Japanese and Latin words take different times to draw).
+QString makeRow(int i) {
     static const char* const words[] = {"Zebra", "Quilt",    "ホーム", "日記", "News",
                                         "Photo", "リンク集", "Kyoto",  "旅行"};
     const auto digits = [](int n) { return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')); };
-    QString title = QString::fromUtf8(words[random.bounded(9)]) + QLatin1Char(' ') + digits(i);
+    QString title = QString::fromUtf8(words[(i % 20) % 9]) + QLatin1Char(' ') + digits(i);
     QString address =
         QStringLiteral("www.site%1.co.jp/dir%2/page%3.htm").arg(digits(i / 20)).arg(i % 7).arg(digits(i));
     QString file = QStringLiteral("PAGE%1.HTM").arg(digits(i));
@@ -52,7 +53,6 @@ struct Grid {
     double addMs = 0;
 
     explicit Grid(int rows) {
-        QRandomGenerator random(42);
         g.ColCount = 3;
         g.MultiSelect = true;
         g.ShowCursor = true;
@@ -69,7 +69,7 @@ struct Grid {
         std::vector<QString> texts;
         texts.reserve(rows);
         for (int i = 0; i < rows; ++i)
-            texts.push_back(makeRow(i, random));
+            texts.push_back(makeRow(i));
         QElapsedTimer timer;
         timer.start();
         GridClear(g);
@@ -179,12 +179,15 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const int rows = bench::intOption(args, QStringLiteral("--rows"), 200000);
     const int small = bench::intOption(args, QStringLiteral("--small"), 2000);
-    const int runs = bench::runsOf(args);
+    // A grid figure lasts milliseconds, and a moment's other work on the machine shows in it at
+    // once: each takes three times the runs asked, so that the fastest run of each size, which
+    // the ratio compares, is one that nothing disturbed.
+    const int runs = 3 * bench::runsOf(args);
 
     Grid large(rows);
     Grid few(small);
-    std::printf("rows: %d, text length %lld characters; %d rows of %d px visible\n", large.g.RowCount,
-                qlonglong(large.g.Text.size()), large.g.PageRows, large.g.RowHeight);
+    std::printf("rows: %d, text length %lld characters; %d rows of %d px visible; %d runs of each figure\n",
+                large.g.RowCount, qlonglong(large.g.Text.size()), large.g.PageRows, large.g.RowHeight, runs);
     std::printf("add %d rows (GridClear + GridAddRow): %.2f ms, %.1f ns per row\n", rows, large.addMs,
                 large.addMs * 1e6 / rows);
     std::printf("%-40s %28s %28s %7s\n", "ms per operation, min / median / max", "small", "large", "min:min");
