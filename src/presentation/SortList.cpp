@@ -64,11 +64,12 @@ void sortItems(std::vector<Item>& items, bool descending)
     texts.reserve(items.size());
     for (const Item& item : items)
         texts.push_back(item.text);
-    const std::vector<QCollatorSortKey> keys = util::listBoxSortKeys(texts);
+    const util::PackedSortKeys keys = util::listBoxSortKeys(texts);
+    texts = {};
     std::vector<size_t> index(items.size());
     std::iota(index.begin(), index.end(), size_t(0));
     util::stableSortInParallel(index, [&items, &keys, descending](size_t a, size_t b) {
-        int r = keys[a].compare(keys[b]);
+        int r = util::compareSortKeys(keys.at(qsizetype(a)), keys.at(qsizetype(b)));
         if (r == 0)
             r = QString::compare(items[a].text, items[b].text, Qt::CaseSensitive);
         return descending ? r > 0 : r < 0;

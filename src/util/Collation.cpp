@@ -30,42 +30,6 @@ const QCollator& listBoxCollator()
 }
 }  // namespace
 
-std::vector<QCollatorSortKey> listBoxSortKeys(const std::vector<QString>& texts)
-{
-    // A collator is not shared between threads: each worker makes its own, which costs far
-    // less than the keys of a few thousand texts.
-    constexpr size_t PerWorkerAtLeast = 4096;
-    const size_t workers = std::clamp<size_t>(texts.size() / PerWorkerAtLeast, 1,
-                                              std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency())));
-    std::vector<std::optional<QCollatorSortKey>> keys(texts.size());
-    const auto fill = [&](size_t worker) {
-        const QCollator collator = worker == 0 ? listBoxCollator() : newListBoxCollator();
-        for (size_t i = worker; i < texts.size(); i += workers)
-            keys[i].emplace(collator.sortKey(texts[i]));
-    };
-    std::vector<std::thread> threads;
-    for (size_t w = 1; w < workers; ++w)
-        threads.emplace_back(fill, w);
-    fill(0);
-    for (std::thread& t : threads)
-        t.join();
-    std::vector<QCollatorSortKey> out;
-    out.reserve(texts.size());
-    for (std::optional<QCollatorSortKey>& key : keys)
-        out.push_back(std::move(*key));
-    return out;
-}
-
-std::vector<QCollatorSortKey> listBoxSortKeysHere(const std::vector<QString>& texts)
-{
-    const QCollator collator = newListBoxCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const QString& text : texts)
-        keys.push_back(collator.sortKey(text));
-    return keys;
-}
-
 QCollatorSortKey listBoxSortKey(const QString& text)
 {
     return listBoxCollator().sortKey(text);
@@ -96,6 +60,15 @@ void PackedSortKeys::shrinkToFit()
 {
     m_ends.shrink_to_fit();
     m_bytes.shrink_to_fit();
+}
+
+void PackedSortKeys::append(const PackedSortKeys& other)
+{
+    const quint32 base = m_ends.empty() ? 0 : m_ends.back();
+    m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
+    m_ends.reserve(m_ends.size() + other.m_ends.size());
+    for (const quint32 end : other.m_ends)
+        m_ends.push_back(base + end);
 }
 
 int compareSortKeys(std::string_view a, std::string_view b)
@@ -145,6 +118,45 @@ void ListBoxKeyMaker::append(QStringView text, PackedSortKeys& keys)
         room = size_t(length);
     }
     keys.m_ends.push_back(quint32(bytes.size()));
+}
+
+PackedSortKeys listBoxSortKeys(const std::vector<QString>& texts)
+{
+    // A collator is not shared between threads: each worker makes its own, which costs far
+    // less than the keys of a few thousand texts, and keys one stretch of the texts into a
+    // block of its own; the blocks are joined in order.
+    constexpr size_t PerWorkerAtLeast = 4096;
+    const size_t workers = std::clamp<size_t>(texts.size() / PerWorkerAtLeast, 1,
+                                              std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency())));
+    const size_t share = (texts.size() + workers - 1) / workers;
+    std::vector<PackedSortKeys> blocks(workers);
+    const auto fill = [&](size_t worker) {
+        ListBoxKeyMaker maker;
+        const size_t from = std::min(texts.size(), worker * share);
+        const size_t to = std::min(texts.size(), from + share);
+        PackedSortKeys& block = blocks[worker];
+        block.reserve(qsizetype(to - from), 0);
+        for (size_t i = from; i < to; ++i)
+            maker.append(texts[i], block);
+    };
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < workers; ++w)
+        threads.emplace_back(fill, w);
+    fill(0);
+    for (std::thread& t : threads)
+        t.join();
+    if (workers == 1)
+        return std::move(blocks.front());
+    PackedSortKeys keys;
+    qsizetype bytes = 0;
+    for (const PackedSortKeys& block : blocks)
+        bytes += block.byteCount();
+    keys.reserve(qsizetype(texts.size()), bytes);
+    for (PackedSortKeys& block : blocks) {
+        keys.append(block);
+        block = {};
+    }
+    return keys;
 }
 
 }  // namespace util

@@ -26,12 +26,6 @@ int compareListBoxLoose(const QString& a, const QString& b);
 // compareListBoxLoose gives for their texts, but for an empty text: its key equals that of a
 // text of ignorable characters alone (control codes), which the comparison puts after it.
 QCollatorSortKey listBoxSortKey(const QString& text);
-// The sort keys of many texts, in their order, computed by up to four threads at once.
-std::vector<QCollatorSortKey> listBoxSortKeys(const std::vector<QString>& texts);
-// The same keys made on the calling thread alone with a collator of its own, so any thread
-// may call it while others use the collator.
-std::vector<QCollatorSortKey> listBoxSortKeysHere(const std::vector<QString>& texts);
-
 // The same keys as bytes, many of them packed one after another in one block: a few bytes a
 // key beside the key itself instead of a key object and two heap blocks. Two keys compare as
 // their bytes do (compareSortKeys), with the sign listBoxSortKey's keys give.
@@ -42,8 +36,11 @@ public:
         const quint32 from = i == 0 ? 0 : m_ends[size_t(i - 1)];
         return std::string_view(m_bytes.data() + from, m_ends[size_t(i)] - from);
     }
+    qsizetype byteCount() const { return qsizetype(m_bytes.size()); }
     void reserve(qsizetype keys, qsizetype bytes);
     void shrinkToFit();
+    // Appends the keys of another block after these.
+    void append(const PackedSortKeys& other);
 
 private:
     friend class ListBoxKeyMaker;
@@ -52,6 +49,9 @@ private:
 };
 
 int compareSortKeys(std::string_view a, std::string_view b);
+
+// The packed keys of many texts, in their order, made by up to four threads at once.
+PackedSortKeys listBoxSortKeys(const std::vector<QString>& texts);
 
 // Makes packed keys with a collator of its own, so any thread may use one while others use
 // theirs. Not to be shared between threads.

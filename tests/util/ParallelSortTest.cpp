@@ -46,13 +46,20 @@ TEST(ListBoxCollation, keysOfManyTextsOrderAsOneByOne) {
     const QStringList words = {"abc", "ABC", "ａｂｃ", "あいう", "アイウ", "ｱｲｳ", "zeta", "日記", "Zeta"};
     for (int i = 0; i < 20000; ++i)
         texts.push_back(words.at(i % words.size()) + QString::number(i % 7));
-    const std::vector<QCollatorSortKey> keys = util::listBoxSortKeys(texts);
-    ASSERT_EQ(keys.size(), texts.size());
+    const util::PackedSortKeys keys = util::listBoxSortKeys(texts);
+    ASSERT_EQ(keys.size(), qsizetype(texts.size()));
     for (size_t i = 1; i < texts.size(); i += 97) {
         const int expected = util::compareListBoxLoose(texts[i - 1], texts[i]);
-        const int got = keys[i - 1].compare(keys[i]);
+        const int got = util::compareSortKeys(keys.at(qsizetype(i - 1)), keys.at(qsizetype(i)));
         EXPECT_EQ(got < 0 ? -1 : (got > 0 ? 1 : 0), expected) << qPrintable(texts[i - 1] + " / " + texts[i]);
     }
+    // Each worker keys a stretch of its own: joined, every key is the one a single maker makes.
+    util::ListBoxKeyMaker maker;
+    util::PackedSortKeys single;
+    for (const QString& text : texts)
+        maker.append(text, single);
+    for (size_t i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(keys.at(qsizetype(i)), single.at(qsizetype(i))) << i;
 }
 
 TEST(ListBoxCollation, packedKeysOrderEveryPairAsTheCollatorsKeys) {
