@@ -5,10 +5,10 @@
 // thread, so 200,000 records take about their texts' size instead of two strings each.
 
 #include "catalogue/PackedTexts.h"
+#include "catalogue/RecordRange.h"
 
 #include <QString>
 
-#include <iterator>
 #include <vector>
 
 namespace catalogue {
@@ -40,28 +40,8 @@ public:
     // once: they may not be asked for again. size() stays as it is.
     void dropBefore(qsizetype i);
 
-    class const_iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = HistoryRecord;
-        using difference_type = qsizetype;
-        using pointer = void;
-        using reference = HistoryRecord;
-        const_iterator(const HistoryRecordList* list, qsizetype i) : m_list(list), m_i(i) {}
-        HistoryRecord operator*() const { return m_list->at(m_i); }
-        const_iterator& operator++() {
-            ++m_i;
-            return *this;
-        }
-        bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
-        bool operator!=(const const_iterator& o) const { return m_i != o.m_i; }
-
-    private:
-        const HistoryRecordList* m_list;
-        qsizetype m_i;
-    };
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, m_size}; }
+    RecordRange<HistoryRecordList>::Iterator begin() const { return {this, 0}; }
+    RecordRange<HistoryRecordList>::Iterator end() const { return {this, m_size}; }
 
 private:
     struct Entry {

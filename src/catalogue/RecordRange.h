@@ -1,7 +1,10 @@
 #pragma once
 
 // The records of a packed list for a range-for loop: each step yields a copy made by the
-// list's `at`, so a loop over all records holds one record at a time.
+// list's `at`, so a loop over all records holds one record at a time. A list may also hand out
+// the iterators as its own begin() and end().
+
+#include <QtGlobal>
 
 namespace catalogue {
 
@@ -9,7 +12,7 @@ template <typename List> class RecordRange {
 public:
     class Iterator {
     public:
-        Iterator(const List* list, int index) : m_list(list), m_index(index) {}
+        Iterator(const List* list, qsizetype index) : m_list(list), m_index(index) {}
         auto operator*() const { return m_list->at(m_index); }
         Iterator& operator++() {
             ++m_index;
@@ -20,7 +23,7 @@ public:
 
     private:
         const List* m_list;
-        int m_index;
+        qsizetype m_index;
     };
 
     explicit RecordRange(const List& list) : m_list(&list) {}
