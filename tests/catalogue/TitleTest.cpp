@@ -31,6 +31,14 @@ QString page(const QString& title) {
     return QStringLiteral("<html><head><title>") + title + QStringLiteral("</title></head><body>x</body></html>");
 }
 
+// A cache view folder, C:\view, as the title tests read it.
+FolderState cacheViewFolders() {
+    FolderState folders;
+    folders.viewFolder = QStringLiteral("C:\\view");
+    folders.cacheView = true;
+    return folders;
+}
+
 } // namespace
 
 TEST(Titles, CleanUpRulesInTheirOrder) {
@@ -79,9 +87,7 @@ TEST(Titles, CleanUpRulesInTheirOrder) {
 
 TEST(Titles, ReadFromTheFileAndCached) {
     TestProgramFolder prog;
-    FolderState folders;
-    folders.viewFolder = QStringLiteral("C:\\view");
-    folders.cacheView = true;
+    const FolderState folders = cacheViewFolders();
     prog.writeHostFile(QStringLiteral("view/cache1/a.htm"), page(QStringLiteral("Page A")).toUtf8());
     prog.writeHostFile(QStringLiteral("view/late.htm"),
                        QByteArray(8190, ' ') + page(QStringLiteral("Too late")).toUtf8());
@@ -239,9 +245,7 @@ TEST(TitleCacheIndex, AgreesWithASearchOfTheRecordsThroughManyEdits) {
 
 TEST(Titles, ReadAheadGivesWhatTheFilesGiveOnceEach) {
     TestProgramFolder prog;
-    FolderState folders;
-    folders.viewFolder = QStringLiteral("C:\\view");
-    folders.cacheView = true;
+    const FolderState folders = cacheViewFolders();
     QStringList listed;
     for (int i = 0; i < 200; ++i) {
         // Every tenth name is not Latin-1, as the paths of saved pages often are.
@@ -273,9 +277,7 @@ TEST(Titles, ReadAheadGivesWhatTheFilesGiveOnceEach) {
 
 TEST(Titles, ReadAheadFindsTitlesByScanRecord) {
     TestProgramFolder prog;
-    FolderState folders;
-    folders.viewFolder = QStringLiteral("C:\\view");
-    folders.cacheView = true;
+    const FolderState folders = cacheViewFolders();
     const QStringList names = {QStringLiteral("cache1\\a.htm"), QStringLiteral("cache1\\b.htm"),
                                QStringLiteral("cache2\\c.htm")};
     for (const QString& n : names)
@@ -301,9 +303,7 @@ TEST(Titles, ReadAheadFindsTitlesByScanRecord) {
 
 TEST(Titles, ReadAheadAnswersAsBeforeOnceTheTakenTitlesWent) {
     TestProgramFolder prog;
-    FolderState folders;
-    folders.viewFolder = QStringLiteral("C:\\view");
-    folders.cacheView = true;
+    const FolderState folders = cacheViewFolders();
     QStringList names;
     std::vector<int> records;
     for (int i = 0; i < 40; ++i) {
@@ -331,9 +331,7 @@ TEST(Titles, ReadAheadAnswersAsBeforeOnceTheTakenTitlesWent) {
 
 TEST(Titles, ReadAheadKeepsTheCacheInTheOrderOfFirstUse) {
     TestProgramFolder prog;
-    FolderState folders;
-    folders.viewFolder = QStringLiteral("C:\\view");
-    folders.cacheView = true;
+    const FolderState folders = cacheViewFolders();
     const QStringList names = {QStringLiteral("cache1\\a.htm"), QStringLiteral("cache1\\b.htm"),
                                QStringLiteral("cache2\\c.htm"), QStringLiteral("cache2\\gone.htm")};
     for (const QString& n : names.first(3))
