@@ -4,6 +4,7 @@
 // the I/O floor to compare against — listing every cache subfolder, reading the first 8,192
 // bytes of every page and every index file whole, as the scan and assembly must at least do.
 
+#include "catalogue/FolderState.h"
 #include "gendata/CacheGenerator.h"
 #include "platform/FileSystem.h"
 #include "util/Paths.h"
@@ -24,6 +25,18 @@ inline double seconds(QElapsedTimer& t)
     const double s = t.nsecsElapsed() / 1e9;
     t.restart();
     return s;
+}
+
+// The folders of a catalogue of a generated cache on C:, with the program folder `programFolder`
+// and its TEMP folder.
+inline catalogue::FolderState generatedCacheFolders(const QString& programFolder)
+{
+    catalogue::FolderState folders;
+    folders.programFolder = programFolder;
+    folders.viewFolder = QStringLiteral("C:\\WINDOWS\\Temporary Internet Files");
+    folders.historyFolder = QStringLiteral("C:\\WINDOWS\\History");
+    folders.tempFolder = programFolder + QStringLiteral("\\TEMP");
+    return folders;
 }
 
 // The host folder holding drive_c with a cache of `pages` pages under `base`, generated on the

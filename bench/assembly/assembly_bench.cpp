@@ -56,11 +56,7 @@ void measure(const QString& base, int pages, gendata::CacheShape shape = gendata
     util::setProgramFolder(QStringLiteral("C:\\prog"));
     settings::SettingsStore store(QStringLiteral("C:\\prog\\Quilb.INI"));
 
-    FolderState folders;
-    folders.programFolder = QStringLiteral("C:\\prog");
-    folders.viewFolder = QStringLiteral("C:\\WINDOWS\\Temporary Internet Files");
-    folders.historyFolder = QStringLiteral("C:\\WINDOWS\\History");
-    folders.tempFolder = QStringLiteral("C:\\prog\\TEMP");
+    FolderState folders = bench::generatedCacheFolders(QStringLiteral("C:\\prog"));
     AssemblyUi ui;
     Host host;
     bool busy = false;

@@ -209,12 +209,7 @@ struct Host : RefreshHost {
 };
 
 FolderState benchFolders() {
-    FolderState folders;
-    folders.programFolder = QStringLiteral("D:\\prog");
-    folders.viewFolder = QStringLiteral("C:\\WINDOWS\\Temporary Internet Files");
-    folders.historyFolder = QStringLiteral("C:\\WINDOWS\\History");
-    folders.tempFolder = QStringLiteral("D:\\prog\\TEMP");
-    return folders;
+    return bench::generatedCacheFolders(QStringLiteral("D:\\prog"));
 }
 
 // A cold build into `texts`: no list files, an empty path cache.

@@ -98,11 +98,7 @@ int main(int argc, char** argv) {
     platform::clearPathCache();
     util::setProgramFolder(QStringLiteral("D:\\prog"));
 
-    FolderState folders;
-    folders.programFolder = QStringLiteral("D:\\prog");
-    folders.viewFolder = QStringLiteral("C:\\WINDOWS\\Temporary Internet Files");
-    folders.historyFolder = QStringLiteral("C:\\WINDOWS\\History");
-    folders.tempFolder = QStringLiteral("D:\\prog\\TEMP");
+    FolderState folders = bench::generatedCacheFolders(QStringLiteral("D:\\prog"));
     CatalogueTexts texts;
     texts.listStamp = QStringLiteral("970829090000");
     {
