@@ -723,7 +723,15 @@ bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, co
     const int fd = createTemp(target.dir, &temp);
     if (fd < 0)
         return false;
-    bool ok = fill(fd);
+    bool ok = false;
+    try {
+        ok = fill(fd);
+    } catch (...) {
+        // A filler that throws (no memory left for the text it makes) leaves no temporary file.
+        ::close(fd);
+        ::unlink(temp.constData());
+        throw;
+    }
     if (ok && mode)
         ok = fchmod(fd, *mode) == 0;
     if (ok && mtime) {
