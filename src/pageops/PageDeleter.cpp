@@ -381,7 +381,6 @@ struct PageDeleter::ErasedRow {
 
 // The files of the erased rows, in the order of their serials.
 struct PageDeleter::RowFiles {
-    std::vector<qint32> rows;       // the erased row of each file (its index among them)
     QList<QString> relative;        // the file relative to the view folder
     std::vector<signed char> there; // whether it exists: 1 or 0, -1 not asked
 };
@@ -413,7 +412,6 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
     struct Key {
         qint32 serial;
         qint32 index; // among the erased rows
-        qint32 row;
         bool operator<(const Key& o) const { return serial != o.serial ? serial < o.serial : index < o.index; }
     };
     std::vector<Key> keys;
@@ -423,12 +421,11 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         if (!r.hasFile)
             continue;
         const bool known = r.entry >= 0 && r.entry < serials.size();
-        keys.push_back({known ? serials.at(r.entry) : -1, qint32(i), r.row});
+        keys.push_back({known ? serials.at(r.entry) : -1, qint32(i)});
     }
     std::sort(keys.begin(), keys.end());
 
     RowFiles files;
-    files.rows.reserve(keys.size());
     files.relative.reserve(qsizetype(keys.size()));
     files.there.assign(keys.size(), -1);
     // The files of one folder are asked about together: one look at the folder, then each name
@@ -443,10 +440,10 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
     QHash<QString, size_t> folderIndex;
     size_t current = 0;
     for (const Key& key : keys) {
-        const qint32 at = qint32(files.rows.size());
-        files.rows.push_back(key.index);
-        rows[size_t(key.index)].file = at;
-        const QString relative = relativePathOfRow(rows[size_t(key.index)].entry, m_ui.cell(2, key.row));
+        const qint32 at = qint32(files.relative.size());
+        ErasedRow& row = rows[size_t(key.index)];
+        row.file = at;
+        const QString relative = relativePathOfRow(row.entry, m_ui.cell(2, row.row));
         files.relative.append(relative);
         if (!askExistence)
             continue;
