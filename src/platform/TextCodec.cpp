@@ -578,16 +578,9 @@ void OwnFileTextWriter::write(QStringView text)
         // A slice never ends between the two halves of a pair.
         if (take < n && isHighSurrogate(s[take - 1]))
             --take;
-        // Most of a list is ASCII (paths, addresses, separators): copied without the encoder.
-        uchar* d = m_buffer.get() + m_used;
-        qsizetype i = 0;
-        while (i < take && s[i] < 0x80) {
-            d[i] = uchar(s[i]);
-            ++i;
-        }
-        m_used += i;
-        if (i < take)
-            m_used += encodeUtf8Units(s + i, take - i, d + i, false);
+        // The encoder copies runs of ASCII (most of a list: paths, addresses, separators) eight
+        // units at a time.
+        m_used += encodeUtf8Units(s, take, m_buffer.get() + m_used, false);
         s += take;
         n -= take;
     }
