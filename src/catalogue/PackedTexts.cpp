@@ -264,8 +264,10 @@ void PackedTexts::appendTo(quint32 offset, QString& out) const {
 
 QAnyStringView PackedTexts::view(quint32 offset) const {
     const Place at = place(offset);
+    // An empty text is a Latin-1 view too: a default view would count as UTF-8, which no
+    // stored text ever is.
     if (at.length == 0)
-        return QAnyStringView();
+        return QLatin1StringView();
     if (at.wide)
         return QStringView(reinterpret_cast<const char16_t*>(at.chars), at.length);
     return QLatin1StringView(at.chars, at.length);
