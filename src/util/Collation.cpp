@@ -8,12 +8,13 @@
 #include <cstring>
 
 #include <algorithm>
-#include <optional>
 #include <thread>
 
 namespace util {
 
 namespace {
+// ListBoxKeyMaker sets up ICU's collator with these settings in ICU's own terms: the two change
+// together.
 QCollator newListBoxCollator()
 {
     QCollator c{QLocale(QLocale::Japanese, QLocale::Japan)};
