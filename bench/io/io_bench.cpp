@@ -17,8 +17,8 @@
 //
 //   io_bench [--pages N ...] [--dir D] [--runs R] [--cold] [--only cold|save|search] [--scratch S]
 //
-// Caches are generated under D/N once and kept (D defaults to /work/wt/benchdata when it
-// holds a cache of that size, else /work/wt/benchdata-io). The page cache is warm unless
+// Caches are generated under D/N once and kept (D defaults to /tmp/quilb-bench, where the other
+// benchmarks keep theirs). The page cache is warm unless
 // --cold is given as root: then it is dropped before every figure and its floor.
 
 #include "browser/TextSearch.h"
@@ -73,7 +73,7 @@ bool g_cold = false;
 // folder of its own, so a cache shared with other benchmarks is only read. --scratch names
 // another one, so that two runs at the same time do not empty each other's program folder;
 // the list files of the last cold build stay in its "prog" folder.
-QString g_scratch = QStringLiteral("/work/wt/benchdata-io/scratch");
+QString g_scratch = QStringLiteral("/tmp/quilb-bench-io/scratch");
 
 void dropPageCache() {
     if (!g_cold)
@@ -464,12 +464,7 @@ int main(int argc, char** argv) {
     std::printf("| measure | size | figure (min / median / max) | floor or peer | ratio | goal |\n");
     std::printf("|---|---|---|---|---|---|\n");
     for (int pages : sizes) {
-        QString root = base;
-        if (root.isEmpty())
-            root = QFile::exists(QStringLiteral("/work/wt/benchdata/%1/done").arg(pages))
-                       ? QStringLiteral("/work/wt/benchdata")
-                       : QStringLiteral("/work/wt/benchdata-io");
-        const QString dir = cacheFolder(root, pages);
+        const QString dir = cacheFolder(base.isEmpty() ? QStringLiteral("/tmp/quilb-bench") : base, pages);
         if (dir.isEmpty())
             continue;
         const auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int pages = bench::intOption(args, QStringLiteral("--pages"), 200000);
-    const QString dir = bench::textOption(args, QStringLiteral("--dir"), QStringLiteral("/work/wt/benchdata"));
+    const QString dir = bench::textOption(args, QStringLiteral("--dir"), QStringLiteral("/tmp/quilb-bench"));
     const int runs = bench::runsOf(args);
     const QString cache = bench::benchCache(dir, pages);
     QTemporaryDir scratch;
