@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -21,6 +22,19 @@ TEST(Parallel, EveryIndexRunsExactlyOnce)
         for (qsizetype i = 0; i < c.count; ++i)
             ASSERT_EQ(runs[size_t(i)].load(), 1) << "index " << i << " of " << c.count << " on " << c.threads;
     }
+}
+
+TEST(Parallel, AFailingCallReachesTheCaller)
+{
+    std::atomic<int> calls{0};
+    EXPECT_THROW(runInParallel(10000, 4,
+                               [&](qsizetype i) {
+                                   ++calls;
+                                   if (i == 17)
+                                       throw std::bad_alloc();
+                               }),
+                 std::bad_alloc);
+    EXPECT_GE(calls.load(), 18);
 }
 
 TEST(ReadAheadQueue, HandsOutEveryResultInOrderOnce)
