@@ -208,6 +208,7 @@ bool LevelTree::InsertGroupRow(int row, const QString& prefix) {
         return false;
     }
     const qsizetype groupTextSize = m_groupText.size();
+    bool inserted = false;
     try {
         // Room first, so that a failure leaves the rows as they were.
         roomForOneMore(m_rows);
@@ -219,13 +220,17 @@ bool LevelTree::InsertGroupRow(int row, const QString& prefix) {
         group.id = int(m_position.size());
         m_position.push_back(row);
         m_rows.insert(m_rows.begin() + row, group);
+        inserted = true;
         for (int i = row + 1; i < int(m_rows.size()); ++i) {
             m_rows[size_t(i)].level += 1;
             m_position[size_t(m_rows[size_t(i)].id)] = i;
         }
         indexRow(group.id, row, true, -1);
     } catch (const std::bad_alloc&) {
-        m_groupText.truncate(groupTextSize);
+        // The text written for a row that did not go in goes again; a row that went in keeps
+        // its text.
+        if (!inserted)
+            m_groupText.truncate(groupTextSize);
         ReportFatal(m_ui, QStringLiteral("InsertAddr"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
         return false;
     }
