@@ -3,6 +3,8 @@
 #include "catalogue/TitleReader.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 
 namespace catalogue {
 
@@ -22,10 +24,6 @@ TitleReadAhead::TitleReadAhead(const FolderState& folders, QStringList relativeP
     }
     relativePaths = QStringList();
     const qsizetype pathCount = qsizetype(m_paths.size());
-    // The threads need only the paths: they start before the numbers that take() uses are set.
-    const int count = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, threads));
-    for (int t = 0; t < count && t < pathCount; ++t)
-        m_threads.emplace_back([this] { work(); });
     const qsizetype listed = std::min<qsizetype>(pathCount, qsizetype(scanRecords.size()));
     int last = -1;
     for (qsizetype i = 0; i < listed; ++i)
@@ -34,6 +32,14 @@ TitleReadAhead::TitleReadAhead(const FolderState& folders, QStringList relativeP
     for (qsizetype i = 0; i < listed; ++i) {
         if (scanRecords[size_t(i)] >= 0)
             m_entryOfRecord[size_t(scanRecords[size_t(i)])] = qint32(i);
+    }
+    // The threads start last, once nothing here can fail any more.
+    const int count = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, threads));
+    try {
+        for (int t = 0; t < count && t < pathCount; ++t)
+            m_threads.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // No further thread to be had: the titles not read ahead are read when asked for.
     }
 }
 
@@ -50,9 +56,15 @@ void TitleReadAhead::work() {
         quint8 waiting = Waiting;
         if (!state.compare_exchange_strong(waiting, Reading))
             continue; // taken by the caller meanwhile
-        std::optional<QString> title = titleOfFile(m_folders, pathAt(i));
-        if (title)
-            m_titles[size_t(i)] = std::make_unique<QString>(std::move(*title));
+        std::optional<QString> title;
+        try {
+            title = titleOfFile(m_folders, pathAt(i));
+            if (title)
+                m_titles[size_t(i)] = std::make_unique<QString>(std::move(*title));
+        } catch (const std::bad_alloc&) {
+            // No memory for this title now: the caller reads the file itself when it asks.
+            title.reset();
+        }
         state.store(title ? Read : Unreadable, std::memory_order_release);
     }
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -30,8 +31,12 @@ public:
           m_slots(size_t(std::max<qsizetype>(0, count))) {
         const int cores = int(std::thread::hardware_concurrency());
         const int workers = cores < 2 ? 0 : std::clamp(threads, 0, cores);
-        for (int t = 0; t < workers && t < count; ++t)
-            m_threads.emplace_back([this] { work(); });
+        try {
+            for (int t = 0; t < workers && t < count; ++t)
+                m_threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // No further thread to be had: take() makes the pieces no thread has started.
+        }
     }
 
     // Stops the threads after the pieces they are making.
