@@ -45,24 +45,12 @@ QString relativePath(const QString& stored) {
     return stored.startsWith(u'\\') ? stored.mid(1) : stored;
 }
 
-// Whether the title cache holds each file of the scan list, by scan index, and the scan index
-// of each serial in a table (the serials of a walk are dense). Found in one pass in the order
-// of the scan list; the scan list's own index answers once the list changed size.
+// Whether the title cache holds each file of the scan list, by scan index, found in one pass
+// in the order of the scan list.
 class ScanKnown {
 public:
     ScanKnown(const ScanList& scan, const TitleCache& titles) : m_held(size_t(scan.size()), false) {
         const int count = scan.size();
-        qint32 top = -1;
-        for (int i = 0; i < count; ++i)
-            top = std::max(top, scan.serialAt(i));
-        if (top >= 0 && top < 4 * qint64(count) + 1024) {
-            m_indexOfSerial.assign(size_t(top) + 1, -1);
-            for (int i = 0; i < count; ++i) {
-                const qint32 serial = scan.serialAt(i);
-                if (serial >= 0 && m_indexOfSerial[size_t(serial)] < 0)
-                    m_indexOfSerial[size_t(serial)] = i; // the first record of a serial counts
-            }
-        }
         // The lookups only read the lists: they run on a few threads, each on its share.
         const int parts = std::clamp(count / 8192, 1, TitleReadThreads);
         const int share = (count + parts - 1) / parts;
@@ -72,12 +60,6 @@ public:
                 m_held[size_t(i)] = titles.contains(relativePath(scan.pathAt(i)));
         });
     }
-    // The scan index of the file with this serial, or -1.
-    int indexOfSerial(const ScanList& scan, qint32 serial) const {
-        if (size_t(scan.size()) != m_held.size() || m_indexOfSerial.empty())
-            return scan.indexOfSerial(serial);
-        return serial >= 0 && size_t(serial) < m_indexOfSerial.size() ? m_indexOfSerial[size_t(serial)] : -1;
-    }
     bool holds(int file) const { return size_t(file) < m_held.size() && m_held[size_t(file)]; }
     void setHeld(int file) {
         if (size_t(file) < m_held.size())
@@ -85,7 +67,6 @@ public:
     }
 
 private:
-    std::vector<int> m_indexOfSerial; // -1: no file
     std::vector<quint8> m_held;        // bytes, not bits: the threads set neighbouring ones
 };
 
@@ -443,7 +424,7 @@ void Refresh::BuildTitleCache() {
             const int r = row++;
             if (!cells.hasCellSeparator || r >= serials.size())
                 return true;
-            const int file = known.indexOfSerial(scan, serials.at(r));
+            const int file = scan.indexOfSerial(serials.at(r));
             if (file < 0 || known.holds(file))
                 return true;
             const QString path = relativePath(scan.pathAt(file));
