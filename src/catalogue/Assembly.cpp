@@ -12,8 +12,8 @@
 #include "catalogue/TitleReadAhead.h"
 #include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
-#include "platform/Memory.h"
 #include "platform/TextCodec.h"
+#include "util/DropMeanwhile.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 
@@ -134,17 +134,8 @@ void Assembly::dropMatcherMeanwhile() {
     // it is done on another thread while the rows are built. Its room goes back to the system
     // there too: the row threads allocate from heaps of their own and could not reuse it, so
     // it would otherwise stay resident beside the rows (about 30 MB at 200,000 pages).
-    if (!m_matcher)
-        return;
-    try {
-        m_dropping = std::async(std::launch::async, [matcher = std::move(m_matcher)]() mutable {
-            matcher.reset();
-            platform::returnFreeMemory();
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the matcher went with the task that could not start.
-    }
-    m_matcher.reset();
+    if (m_matcher)
+        m_dropping = util::dropMeanwhile(std::move(m_matcher));
 }
 
 void Assembly::readUncachedTitlesAhead() {

@@ -15,6 +15,7 @@
 #include "platform/Memory.h"
 #include "settings/SettingsStore.h"
 #include "util/Addresses.h"
+#include "util/DropMeanwhile.h"
 #include "util/Paths.h"
 #include "util/ReadAheadQueue.h"
 
@@ -543,14 +544,7 @@ void LevelTree::dropSortedMeanwhile() {
     // The rows hold copies of the sorted addresses: letting the addresses go (a small block
     // each) takes a while, so it is done on another thread while the other pages are read, and
     // their room goes back to the system there.
-    try {
-        m_dropping = std::async(std::launch::async, [sorted = std::make_unique<SortedList>(std::move(m_sorted))] {
-            sorted->clear();
-            platform::returnFreeMemory();
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the addresses went with the task that could not start.
-    }
+    m_dropping = util::dropMeanwhile(std::make_unique<SortedList>(std::move(m_sorted)));
     m_sorted.clear();
 }
 
