@@ -1,40 +1,60 @@
 #include "catalogue/RecordFields.h"
 
-#include "util/Texts.h"
-
 namespace catalogue {
 
-QString serialField(qint64 serial) {
+char* writeSerialField(qint64 serial, char* end) {
+    quint64 magnitude = serial < 0 ? 0 - quint64(serial) : quint64(serial);
+    char* start = end;
+    do {
+        *--start = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (serial < 0)
+        *--start = '-';
+    // 0..99999 right-aligned in five characters; any other number as it is.
     if (serial >= 0 && serial <= 99999)
-        return util::PadNumber(serial, 5);
-    return QString::number(serial);
+        while (end - start < 5)
+            *--start = ' ';
+    return start;
+}
+
+char* writeRecordNumberField(qint64 number, char* end) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    char* start = end;
+    // 0..FFFF as four hexadecimal digits; any other number as its 64-bit pattern in hexadecimal.
+    quint64 bits = quint64(number);
+    do {
+        *--start = Digits[bits & 15];
+        bits >>= 4;
+    } while (bits);
+    if (number >= 0 && number <= 0xFFFF)
+        while (end - start < 4)
+            *--start = '0';
+    return start;
+}
+
+QString serialField(qint64 serial) {
+    char buffer[FieldRoom];
+    char* const end = buffer + FieldRoom;
+    const char* start = writeSerialField(serial, end);
+    return QString::fromLatin1(start, end - start);
 }
 
 QString recordNumberField(qint64 number) {
-    if (number >= 0 && number <= 0xFFFF)
-        return util::Hex4(number);
-    return QString::number(quint64(number), 16).toUpper();
+    char buffer[FieldRoom];
+    char* const end = buffer + FieldRoom;
+    const char* start = writeRecordNumberField(number, end);
+    return QString::fromLatin1(start, end - start);
 }
 
 qsizetype serialFieldLength(qint64 serial) {
-    if (serial >= 0 && serial <= 99999)
-        return 5;
-    quint64 magnitude = serial < 0 ? 0 - quint64(serial) : quint64(serial);
-    qsizetype digits = serial < 0 ? 1 : 0; // the minus sign
-    do {
-        ++digits;
-        magnitude /= 10;
-    } while (magnitude);
-    return digits;
+    char buffer[FieldRoom];
+    return buffer + FieldRoom - writeSerialField(serial, buffer + FieldRoom);
 }
 
 qsizetype recordNumberFieldLength(qint64 number) {
-    if (number >= 0 && number <= 0xFFFF)
-        return 4;
-    qsizetype digits = 0;
-    for (quint64 bits = quint64(number); bits; bits >>= 4)
-        ++digits;
-    return digits;
+    char buffer[FieldRoom];
+    return buffer + FieldRoom - writeRecordNumberField(number, buffer + FieldRoom);
 }
 
 std::optional<qint32> parseSerialField(QStringView field) {

@@ -16,6 +16,13 @@
 
 namespace catalogue {
 
+// Room enough for either field of any 64-bit number.
+constexpr int FieldRoom = 24;
+// The characters of a field, written backwards from `end` into a buffer of FieldRoom
+// characters; returns where they start.
+char* writeSerialField(qint64 serial, char* end);
+char* writeRecordNumberField(qint64 number, char* end);
+
 // PadNumber(serial, 5) when it fits, else the plain decimal digits.
 QString serialField(qint64 serial);
 // Hex4(number) when it fits, else the upper-case hexadecimal digits.
