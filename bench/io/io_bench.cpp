@@ -73,7 +73,7 @@ bool g_cold = false;
 // folder of its own, so a cache shared with other benchmarks is only read. --scratch names
 // another one, so that two runs at the same time do not empty each other's program folder;
 // the list files of the last cold build stay in its "prog" folder.
-QString g_scratch = QStringLiteral("/tmp/quilb-bench-io/scratch");
+QString g_scratch; // default: D + "-io/scratch", beside the caches' folder D
 
 void dropPageCache() {
     if (!g_cold)
@@ -454,6 +454,8 @@ int main(int argc, char** argv) {
         else if (args.at(i) == QLatin1String("--scratch") && i + 1 < args.size())
             g_scratch = args.at(++i);
     }
+    if (g_scratch.isEmpty())
+        g_scratch = (base.isEmpty() ? QStringLiteral("/tmp/quilb-bench") : base) + QStringLiteral("-io/scratch");
     if (sizes.isEmpty())
         sizes = {20000, 200000};
     if (g_cold && ::geteuid() != 0) {
