@@ -10,6 +10,7 @@
 #include "pageops/ReferenceScanner.h"
 #include "pageops/SaveUi.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderSync.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
@@ -124,6 +125,9 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         return;
     }
     resetBatch(destination);
+    // The pages and images of the batch reach the disk's folder entries with one sync of each
+    // destination folder at the end, instead of one per file.
+    platform::DeferredFolderSync folderSync(destination);
     for (const SaveRow& row : selected) {
         if (!row.fileName.isEmpty())
             m_scanner.lists().batchPages.insert(saveNameOf(row).toLower());
@@ -149,6 +153,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
     if (m_pagesDone != 0) {
         if (m_pagesDone > 1 && !m_renames.isEmpty())
             fixLinks(destination);
+        folderSync.syncNow();
         // Pages that could not be written are not counted, and a batch in which every page
         // failed does not claim that identical copies were found.
         if (m_pagesWritten != 0) {
@@ -404,6 +409,7 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
     m_ui.clearConsole();
     m_ui.setConsoleSourceFolder(destination);
     m_ui.addConsoleLine(QStringLiteral("【") + destination + QStringLiteral("へ画像のみ保存】"), 2);
+    platform::DeferredFolderSync folderSync(destination);
     modes.quietReading = true;
     for (const SaveRow& row : selected) {
         m_ui.addConsoleLine(QStringLiteral("●コピー：") + row.fileName + QStringLiteral("で参照する画像"), 2);

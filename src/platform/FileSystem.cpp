@@ -9,6 +9,7 @@
 
 #include "platform/DriveMap.h"
 #include "platform/FolderNames.h"
+#include "platform/FolderSync.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
@@ -746,6 +747,8 @@ bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, co
         ok = ::rename(temp.constData(), target.path.constData()) == 0;
     if (!ok)
         ::unlink(temp.constData());
+    else
+        folderNamesChanged(target.dir);
     noteChange(target.dir, current, ok ? lastComponent(target.path) : QByteArray(), QByteArray());
     return ok;
 }
@@ -1379,9 +1382,12 @@ bool renameFile(const QString& from, const QString& to)
     }
     if (rc == 0 && source.parent == target.parent) {
         noteChange(source.parent, sourceCurrent, lastComponent(destination), source.name);
+        folderNamesChanged(target.parent);
     } else if (rc == 0) {
         noteChange(source.parent, sourceCurrent, QByteArray(), source.name);
         noteChange(target.parent, targetCurrent, lastComponent(destination), QByteArray());
+        folderNamesChanged(target.parent);
+        folderNamesChanged(source.parent);
     }
     if (S_ISDIR(ss.st_mode))
         invalidateTree(source.host);
@@ -1421,9 +1427,12 @@ bool replaceFile(const QString& from, const QString& to)
     }
     if (source.parent == t.dir) {
         noteChange(t.dir, sourceCurrent, lastComponent(t.path), source.name);
+        folderNamesChanged(t.dir);
     } else {
         noteChange(source.parent, sourceCurrent, QByteArray(), source.name);
         noteChange(t.dir, targetCurrent, lastComponent(t.path), QByteArray());
+        folderNamesChanged(t.dir);
+        folderNamesChanged(source.parent);
     }
     return true;
 }
@@ -1454,6 +1463,9 @@ bool createFolder(const QString& path)
     const bool current = listingCurrent(r.parent);
     const bool ok = ::mkdir(r.host.constData(), 0777) == 0;
     noteChange(r.parent, current && ok, r.name, QByteArray());
+    // What goes into the new folder is found after a power cut only when the folder is.
+    if (ok)
+        folderNamesChanged(r.parent);
     return ok;
 }
 
