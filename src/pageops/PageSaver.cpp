@@ -11,6 +11,7 @@
 #include "pageops/SaveUi.h"
 #include "platform/FileSystem.h"
 #include "util/Files.h"
+#include "util/LongWork.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
 
@@ -126,11 +127,19 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         return;
     }
     resetBatch(destination);
+    qsizetype pages = 0;
     for (const SaveRow& row : selected) {
-        if (!row.fileName.isEmpty())
+        if (!row.fileName.isEmpty()) {
             m_scanner.lists().batchPages.insert(saveNameOf(row).toLower());
+            ++pages;
+        }
     }
+    // Stopped between two pages: the pages done are complete (and their links are fixed below),
+    // the others are not touched.
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("保存"), pages);
     for (const SaveRow& row : selected) {
+        if (!work.next(m_pagesDone))
+            break;
         const QString target = saveNameOf(row);
         m_ui.addConsoleLine(QStringLiteral("コピー中：") + row.fileName, 2);
         if (row.fileName.isEmpty())
@@ -163,6 +172,8 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         m_ui.showFreeSpace(destination);
         m_ui.beep();
     }
+    if (work.stopped())
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("保存"), m_pagesDone, pages), 5);
     m_temporaryPages.clear(m_folders.programFolder);
     m_ui.redrawConsole();
     m_ui.focusPageList();
@@ -371,10 +382,15 @@ void PageSaver::fixLinks(const QString& destination) {
     modes.quietReading = true;
     QString held;
     bool replaced = false;
+    // The pages saved get their links fixed however the save ended, so the window's events run
+    // meanwhile but a stop request does not end this pass.
+    util::LongWork* work = m_ui.longWork();
     for (const LinkList::Record& link : m_scanner.lists().linkList.records()) {
         const QString newName = newNameOf(link);
         if (newName.isEmpty())
             continue;
+        if (work)
+            work->workStep(m_pagesDone);
         const QString path = util::JoinPath(destination, link.copiedPage);
         if (path.toLower() != held.toLower()) {
             if (replaced && !held.isEmpty())
@@ -407,7 +423,12 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
     m_ui.setConsoleSourceFolder(destination);
     m_ui.addConsoleLine(QStringLiteral("【") + destination + QStringLiteral("へ画像のみ保存】"), 2);
     modes.quietReading = true;
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("画像の保存"), selected.size());
+    int done = 0;
     for (const SaveRow& row : selected) {
+        if (!work.next(done))
+            break;
+        ++done;
         m_ui.addConsoleLine(QStringLiteral("●コピー：") + row.fileName + QStringLiteral("で参照する画像"), 2);
         if (row.fileName.isEmpty())
             continue;
@@ -429,6 +450,8 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
     }
     modes.quietReading = false;
     modes.imagesOnly = false;
+    if (work.stopped())
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("画像の保存"), done, selected.size()), 5);
     m_ui.redrawConsole();
     m_ui.focusPageList();
 }

@@ -81,6 +81,8 @@ public:
     QList<bool> okCancel;
     QStringList localCopies;
     int beeps = 0;
+    util::LongWork* work = nullptr;
+    util::LongWork* longWork() override { return work; }
 };
 
 class PageDeleterTest : public SaveFixture {
@@ -175,6 +177,41 @@ TEST_F(PageDeleterTest, DeletesPagesWithTheirImagesAfterBackupAndErasesTheirRows
     EXPECT_FALSE(texts.titleCache.contains(QStringLiteral("\\gone.htm")));
     EXPECT_EQ(deleterUi.lines.mid(deleterUi.lines.size() - 2),
               QStringList({QString(60, u'-'), QStringLiteral("summary")}));
+}
+
+TEST_F(PageDeleterTest, AStoppedDeleteErasesTheRowsOfThePagesItDeletedAndNoOther) {
+    const QStringList pages{QStringLiteral("a.htm"), QStringLiteral("b.htm"), QStringLiteral("c.htm")};
+    for (int stopAt : {0, 1, 2}) {
+        SCOPED_TRACE(stopAt);
+        for (const char* folder : {"view", "backup"}) {
+            QDir(m_dir.path() + u'/' + QLatin1String(folder)).removeRecursively();
+            QDir(m_dir.path()).mkpath(QLatin1String(folder));
+        }
+        platform::clearPathCache();
+        scan = catalogue::ScanData();
+        texts = catalogue::CatalogueTexts();
+        texts.catalogue.rowText = QString(sep::NUL);
+        deleterUi = FakeDeleteUi();
+        m_deleter.reset();
+        m_questions.reset();
+        m_scanner.reset();
+        for (const QString& name : pages)
+            addRow(name, QStringLiteral("a.jp/") + name, name, "<p>" + name.toLatin1() + "</p>");
+        deleterUi.selected = {0, 1, 2};
+        StopAfter work(stopAt);
+        deleterUi.work = &work;
+
+        deleter().DeletePages(true, true);
+
+        for (int i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(exists(inView(pages[i])), i >= stopAt) << pages[i].toStdString();
+            EXPECT_EQ(exists(backup(pages[i])), i < stopAt) << pages[i].toStdString();
+        }
+        EXPECT_EQ(listedFiles(), pages.mid(stopAt));
+        EXPECT_EQ(texts.catalogue.rowCount(), pages.size() - stopAt);
+        EXPECT_EQ(deleterUi.lines.last(), util::stoppedLine(QStringLiteral("削除"), stopAt, 3));
+        EXPECT_EQ(work.depth, 0);
+    }
 }
 
 TEST_F(PageDeleterTest, RefusalsAndTheFirstQuestion) {

@@ -84,6 +84,53 @@ TEST_F(PageSaverTest, ClashingPageIsNumberedRecordedAndLinkedTo) {
     EXPECT_TRUE(ui.texts().contains(QStringLiteral(" 2個のホームページをコピーしました")));
 }
 
+TEST_F(PageSaverTest, AStoppedSaveKeepsThePagesDoneCompleteAndTouchesNoOther) {
+    // The first page links to the second, which clashes and is numbered: the link is fixed at the
+    // end of the save when the second page was saved before the stop.
+    const struct {
+        int stopAt;
+        QStringList saved; // besides the page.htm that was there before
+        QByteArray link;   // the first copy's text, when saved
+    } cases[] = {
+        {0, {}, {}},
+        {1, {QStringLiteral("other.htm")}, "<a href=\"page.htm\">x</a>"},
+        {2, {QStringLiteral("other.htm"), QStringLiteral("page～01.htm")}, "<a href=\"page～01.htm\">x</a>"},
+        {-1,
+         {QStringLiteral("other.htm"), QStringLiteral("page～01.htm"), QStringLiteral("third.htm")},
+         "<a href=\"page～01.htm\">x</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        freshFolders();
+        StopAfter work(c.stopAt);
+        ui.work = &work;
+        const SaveRow first =
+            page(QStringLiteral("other.htm"), "<a href=\"../dir/page.htm\">x</a>", QStringLiteral("host/dir/other.htm"));
+        const SaveRow second = page(QStringLiteral("page.htm"), "<p>new page</p>", QStringLiteral("host/dir/page.htm"));
+        const SaveRow third = page(QStringLiteral("third.htm"), "<p>third</p>", QStringLiteral("host/dir/third.htm"));
+        writeFile(QStringLiteral("dest/page.htm"), "<p>a different page</p>");
+
+        saveAll({first, second, third});
+
+        QStringList expected = c.saved;
+        expected.append(QStringLiteral("page.htm"));
+        QStringList files = destinationFiles();
+        files.sort();
+        expected.sort();
+        EXPECT_EQ(files, expected); // nothing half-written, no TEMP.HTM
+        if (!c.link.isEmpty()) {
+            EXPECT_EQ(readBack(dest(QStringLiteral("other.htm"))), c.link);
+        }
+        EXPECT_EQ(readBack(dest(QStringLiteral("page.htm"))), QByteArray("<p>a different page</p>"));
+        EXPECT_EQ(saver().pagesDone(), c.saved.size());
+        const QString stopped = util::stoppedLine(QStringLiteral("保存"), c.saved.size(), 3);
+        EXPECT_EQ(ui.texts().contains(stopped), c.stopAt >= 0) << ui.texts().join(u'\n').toStdString();
+        EXPECT_EQ(work.depth, 0);
+        ASSERT_EQ(work.begun.size(), 1);
+        EXPECT_EQ(work.begun.first().second, 3);
+    }
+}
+
 TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
     // Two sites' index.htm in one save: each link names the copy of its own site's page.
     const struct {
