@@ -53,8 +53,10 @@ PageSaver::PageSaver(const catalogue::FolderState& folders, catalogue::Catalogue
 
 QString PageSaver::saveNameOf(const SaveRow& row) {
     // A file of the browser's cache loses the number the cache gave its name.
+    // A folder of saved pages shows the page's folder before its name.
+    const QString fileName = util::FileNameOf(row.fileName);
     const QString name =
-        catalogue::inIe5Cache(row.relativePath) ? catalogue::withoutCacheNumber(row.fileName) : row.fileName;
+        catalogue::inIe5Cache(row.relativePath) ? catalogue::withoutCacheNumber(fileName) : fileName;
     return targetNameOf(name, row.address);
 }
 
@@ -147,7 +149,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         if (row.fileName.isEmpty())
             continue;
         m_scanner.setPageAddress(row.address);
-        if (isImageListPage(row.fileName)) {
+        if (isImageListPage(util::FileNameOf(row.fileName))) {
             m_ui.message(QStringLiteral("画像一覧や画像リストはコピーできません"));
             continue;
         }

@@ -548,7 +548,7 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     const int assembled = f.ui.assembledShown;
     start();
     EXPECT_EQ(f.ui.assembledShown, assembled + 1) << "walked and assembled again";
-    EXPECT_EQ(f.rows(), QStringList({QStringLiteral("Deep||Deep.htm"), QStringLiteral("Other||Other.htm"),
+    EXPECT_EQ(f.rows(), QStringList({QStringLiteral("Deep||sub\\Deep.htm"), QStringLiteral("Other||Other.htm"),
                                      QStringLiteral("Top||Top.htm")}));
     EXPECT_EQ(f.states(), QStringLiteral("10,10,13"));
     EXPECT_TRUE(f.prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT")).endsWith(ScanFormMarker));
