@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderSync.h"
 #include "util/Files.h"
+#include "util/FreeName.h"
 #include "util/LongWork.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
@@ -217,7 +218,13 @@ bool PageSaver::saveOnePage(const QString& page, const QString& target, const QS
 bool PageSaver::writeOnePage(const QString& page, const QString& target, const QString& title) {
     const QString source = page.contains(u':') ? page : util::JoinPath(m_folders.viewFolder, page);
     const QString folder = util::ParentFolder(target);
-    const QString temp = temporaryPageFor(target);
+    const std::optional<QString> tempName = temporaryPageFor(target);
+    if (!tempName) {
+        m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
+        m_ui.addConsoleLine(WriteFailed, 5);
+        return false;
+    }
+    const QString temp = *tempName;
     const ScanModes& modes = m_scanner.modes();
 
     // The page is read once and rewritten in memory; only its final form is written, to the
@@ -244,19 +251,20 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
         if (!identical) {
             // The first numbered name without a file, or one that already holds this page. Past
             // 99 the numbers grow a digit, so no other page is ever written over.
-            QString candidate;
-            for (int n = 1;; ++n) {
-                candidate = numberedName(target, QStringLiteral("～"), n);
+            const auto taken = [&](const QString& candidate) {
                 if (candidate.compare(temp, Qt::CaseInsensitive) == 0)
-                    continue;
+                    return true;
                 if (!fileExists(candidate))
-                    break;
-                if (samePageAt(candidate)) {
-                    identical = true;
-                    break;
-                }
+                    return false;
+                identical = samePageAt(candidate);
+                return !identical;
+            };
+            const std::optional<QString> free = util::firstFreeName(target, QStringLiteral("～"), taken);
+            if (!free) {
+                m_ui.addConsoleLine(WriteFailed, 5);
+                return false;
             }
-            finalTarget = candidate;
+            finalTarget = *free;
             m_ui.setConsoleLine(m_scanner.fileLine(), QStringLiteral("HTMﾌｧｲﾙ [") + finalTarget + u']');
         }
     }
@@ -311,20 +319,21 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
     }
 }
 
-QString PageSaver::temporaryPageFor(const QString& target) const {
+std::optional<QString> PageSaver::temporaryPageFor(const QString& target) const {
     // "TEMP.HTM" beside the target, unless a file of that name is there already (a page of the
     // user's, or the target itself in another letter case): then the first free numbered name,
     // so the temporary copy never replaces a file. Nor is it the name of another page of the
     // batch: the note of temporary copies outlives a save that dies, and the next start deletes
-    // what it names.
+    // what it names. None when every numbered name is taken.
     const QString folder = util::ParentFolder(target);
     const QSet<QString>& batchPages = m_scanner.lists().batchPages;
-    QString temp = util::JoinPath(folder, TempPageName);
-    for (int n = 1; fileExists(temp) || temp.compare(target, Qt::CaseInsensitive) == 0 ||
-                    batchPages.contains(util::FileNameOf(temp).toLower());
-         ++n)
-        temp = util::JoinPath(folder, numberedName(TempPageName, QStringLiteral("_"), n));
-    return temp;
+    const auto taken = [&](const QString& name) {
+        const QString temp = util::JoinPath(folder, name);
+        return fileExists(temp) || temp.compare(target, Qt::CaseInsensitive) == 0 ||
+               batchPages.contains(name.toLower());
+    };
+    const std::optional<QString> name = util::freeName(TempPageName, QStringLiteral("_"), taken);
+    return name ? std::optional<QString>(util::JoinPath(folder, *name)) : std::nullopt;
 }
 
 bool PageSaver::writeBack(const QString& path) {
