@@ -862,6 +862,8 @@ void ListForm::load()
     // the user is told where to set it instead of facing an empty list.
     if (!m_registry->FillViewFolders(m_core.folders.viewFolder))
         showMessage(catalogue::FolderScanner::missingViewFolderMessage());
+    // Rows of a delete the last run did not finish, whose files are gone already.
+    m_delete->finishInterruptedDelete();
 
     // 26-27.
     setWindowEnabled(true);
