@@ -169,9 +169,10 @@ bool FolderScanner::scanViewFolder() {
         loadFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp);
     if (stored) {
         m_folders.cacheView = stored->cacheIndex.textLength() > 1;
-        std::optional<QList<quint64>> dates = loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder);
-        // Dates that do not cover every scanned file belong to another scan (a crash between
-        // the two writes): the folder is walked again.
+        std::optional<QList<quint64>> dates =
+            loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder, *stored);
+        // Dates not written with the scan list (a crash between the two writes), or that do not
+        // cover every scanned file, belong to another scan: the folder is walked again.
         if (dates && dates->size() < qsizetype(stored->scanList.lastSerial()) + 1)
             dates.reset();
         if (dates) {
