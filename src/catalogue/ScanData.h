@@ -29,6 +29,9 @@ struct ScanData {
     bool depthLimitReached = false;
     // Read from a folder scan file written in the current form (see ScanFormMarker).
     bool currentForm = true;
+    // The check of the dates file written with it, as a folder scan file holds it after the form
+    // marker (folderScanDatesCheck); empty for a file written before the check (not stored).
+    QString datesCheck;
     // After a walk that replaced a folder scan file of an earlier form: that file's scan list,
     // so the marks of the old catalogue can follow their files (not stored).
     std::optional<ScanList> replacedForm;

@@ -19,6 +19,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
+#include "util/FreeName.h"
 #include "util/Paths.h"
 #include "util/PlaceBeside.h"
 #include "util/Texts.h"
@@ -642,8 +643,8 @@ void ImageConsole::copyImageKeeping(const QString& source, const QString& target
         }
         // A different file of that name stays; the copy goes under the first free numbered name.
         // Past 99 the numbers take more digits rather than replacing the file numbered 99.
-        for (int n = 1; n < 10000 && (to == target || util::FileExists(to)); ++n)
-            to = pageops::numberedName(target, QStringLiteral("～"), n);
+        const auto taken = [](const QString& candidate) { return util::FileExists(candidate); };
+        to = util::firstFreeName(target, QStringLiteral("～"), taken).value_or(QString());
         setConsoleLine(line, ImagePrefix + to);
     }
     platform::copyFile(source, to);

@@ -277,14 +277,14 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
         }
         // Only a copy the display made itself goes without a copy kept: a page of the user's
         // that merely begins with "local_" is backed up like any other.
-        const bool local = fileName.startsWith(QLatin1String("local_"), Qt::CaseInsensitive) &&
+        const bool local = util::FileNameOf(fileName).startsWith(QLatin1String("local_"), Qt::CaseInsensitive) &&
                            m_ui.isLocalCopy(relative.startsWith(u'\\') ? relative.mid(1) : relative);
         if (local) {
             copyList.reset();
             m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + page + u']', 1);
         } else {
             m_scanner.readPage(page, page);
-            if (htmlOnly || isImageListName(fileName)) {
+            if (htmlOnly || isImageListName(util::FileNameOf(fileName))) {
                 copyList.reset();
             } else {
                 m_scanner.setPageAddress(m_ui.cell(1, row));

@@ -6,6 +6,7 @@
 #include "grid/RowStore.h"
 #include "pageops/DeleteUi.h"
 #include "pageops/PageDeleter.h"
+#include "platform/FolderSync.h"
 
 #include <QPair>
 
@@ -572,6 +573,40 @@ TEST_F(PageDeleterTrashTest, AFileTheTrashRefusesIsDeletedForGoodOnlyWhenTheUser
     EXPECT_TRUE(exists(inView(QStringLiteral("p.htm"))));
     EXPECT_FALSE(exists(inView(QStringLiteral("q.htm"))));
     EXPECT_EQ(listedFiles(), QStringList{QStringLiteral("p.htm")});
+}
+
+TEST_F(PageDeleterTest, EachBackupAndItsFolderAreOnDiskBeforeTheOriginalGoes) {
+    // Every folder sync is recorded with the originals still in the view folder at that moment:
+    // a backup's folder must be synced while its original exists, and each original must be
+    // gone only after such a sync.
+    addImage(QStringLiteral("cache1/pic.gif"), "GIF89a-pic");
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"), "<img src=cache1/pic.gif>");
+    addRow(QStringLiteral("q"), QStringLiteral("a.jp/q.htm"), QStringLiteral("q.htm"), "<p>q</p>");
+    deleterUi.selected = {0, 1};
+    const QString view = platform::hostPath(folders.viewFolder);
+    const QString backupHost = platform::hostPath(folders.backupFolder);
+    const QStringList originals = {QStringLiteral("p.htm"), QStringLiteral("q.htm"), QStringLiteral("cache1/pic.gif")};
+    QList<std::pair<QString, QStringList>> syncs;
+    platform::setFolderSyncObserver([&](const QByteArray& folder) {
+        QStringList present;
+        for (const QString& name : originals) {
+            if (QFile::exists(view + u'/' + name))
+                present.append(name);
+        }
+        syncs.append({QFile::decodeName(folder), present});
+    });
+    deleter().DeletePages(true, true);
+    platform::setFolderSyncObserver({});
+
+    for (const QString& name : originals)
+        ASSERT_FALSE(QFile::exists(view + u'/' + name)) << qPrintable(name);
+    for (const QString& name : originals) {
+        const QString backupFolder = QFileInfo(backupHost + u'/' + name).path();
+        const bool syncedFirst = std::any_of(syncs.begin(), syncs.end(), [&](const auto& s) {
+            return s.first == backupFolder && s.second.contains(name);
+        });
+        EXPECT_TRUE(syncedFirst) << qPrintable(name) << ": its backup folder was not synced before it went";
+    }
 }
 
 TEST(PageDeleterNames, ImageListNamesAndNumberedVersions) {
