@@ -14,6 +14,13 @@
 
 namespace catalogue {
 
+// An address the index of a "Content.IE5" cache gives one of its files, exactly as its record
+// holds it (case, query and fragment kept), and the file's path as the cache index list has it.
+struct CacheAddress {
+    QString path;
+    QString address;
+};
+
 struct ScanData {
     ScanList scanList;
     ImageList imageList;
@@ -25,6 +32,9 @@ struct ScanData {
     // Files and cache folders the last walk left out because a Windows path cannot name them
     // (full paths); shown to the user, not stored.
     QStringList leftOut;
+    // The addresses the "Content.IE5" index gave its files in the last walk, in index order (not
+    // stored: the assembly ties the files to them, and the ties are).
+    QList<CacheAddress> exactAddresses;
     // The last walk left subfolders below the depth limit unwalked (not stored).
     bool depthLimitReached = false;
     // Read from a folder scan file written in the current form (see ScanFormMarker).
@@ -42,6 +52,7 @@ struct ScanData {
         cacheIndex.clear();
         fileDates.clear();
         leftOut.clear();
+        exactAddresses.clear();
         depthLimitReached = false;
         replacedForm.reset();
     }
