@@ -572,6 +572,45 @@ TEST_F(PageSaverTest, TheSaveEndsWithThePagesNotSavedAndWhyPagesLeftByAStopApart
     }
 }
 
+TEST_F(PageSaverTest, APageOrImageWhoseNumberedNamesAreAllTakenIsNotSavedAndNothingIsWritten) {
+    // The destination holds p.htm and pic.gif and every numbered name of both ("p～01.htm" …
+    // "p～99999.htm"), each another file (empty, unlike what is saved): neither the page p.htm
+    // nor the image that the page q.htm shows finds a free name.
+    addImage(QStringLiteral("pic.gif"), "GIF89a-pic");
+    const SaveRow p = page(QStringLiteral("p.htm"), "<p>p</p>", QStringLiteral("host/p.htm"));
+    const SaveRow q = page(QStringLiteral("q.htm"), "<img src=pic.gif>", QStringLiteral("host/q.htm"));
+    // 200,000 files are made and removed much faster in memory: a destination in /dev/shm when
+    // there is one.
+    QTemporaryDir inMemory(QStringLiteral("/dev/shm/quilb-names-XXXXXX"));
+    if (inMemory.isValid())
+        destination = platform::windowsPath(inMemory.path());
+    const QString destHost = platform::hostPath(destination);
+    for (const QString& name : {QStringLiteral("p.htm"), QStringLiteral("pic.gif")}) {
+        for (int n = 0; n <= util::LastFreeNumber; ++n) {
+            const QString taken = n == 0 ? name : util::numberedName(name, QStringLiteral("～"), n);
+            const int fd = ::open(QFile::encodeName(destHost + u'/' + taken).constData(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0) << qPrintable(taken);
+            ::close(fd);
+        }
+    }
+    platform::clearPathCache();
+
+    saveAll({p, q});
+
+    EXPECT_EQ(QDir(destHost).entryList(QDir::Files, QDir::NoSort).size(), 2 * (util::LastFreeNumber + 1) + 1)
+        << "only q.htm was added";
+    for (const QString& name : {QStringLiteral("p.htm"), QStringLiteral("p～01.htm"), QStringLiteral("p～99999.htm"),
+                                QStringLiteral("pic.gif"), QStringLiteral("pic～99999.gif")})
+        EXPECT_EQ(readBack(dest(name)), QByteArray()) << qPrintable(name) << " was written over";
+    EXPECT_EQ(readBack(dest(QStringLiteral("q.htm"))), QByteArray("<img src=pic.gif>")) << "its reference stays";
+    const QStringList lines = ui.texts();
+    EXPECT_TRUE(lines.contains(QStringLiteral(" ・画像: pic.gif（番号を付けた名前がすべて使われているため、保存しません）")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("　　… 番号を付けた名前がすべて使われています（保存しませんでした）")));
+    EXPECT_EQ(lines.last(), QStringLiteral("保存できなかったページ: 1 個（番号を付けた名前がすべて使われています 1 個）"));
+    EXPECT_EQ(saver().pagesWritten(), 1);
+}
+
 TEST_F(PageSaverTest, TheSummaryCountsOnlyPagesInTheDestination) {
     // b.htm cannot be written: a folder of its name stands in the destination.
     struct Case {
