@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quilb, and then either starts it on the bundled demo cache
-# (`./setup.sh run`) or runs the whole test suite (`./setup.sh test`); `./setup.sh asan` runs the
-# whole suite under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan, and
+# (`./setup.sh run`, built in build) or runs the whole test suite (`./setup.sh test`, built in
+# build-test, so that switching between the two rebuilds nothing); `./setup.sh package` makes the
+# Debian package in build-package and prints its path; `./setup.sh asan` runs the whole suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan, and
 # `./setup.sh kill-harness [N]` kills the program at random moments N times (default 100).
+# What it installs is all that a bare Debian 12 (debootstrap --variant=minbase) lacks; CI proves
+# that in such a root (.ci/bare-root-test).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +15,8 @@ PACKAGES=(
     g++
     cmake
     ninja-build
+    pkg-config
+    ccache
     libgtest-dev
     qt6-base-dev
     fonts-noto-cjk
@@ -24,6 +30,9 @@ PACKAGES=(
     libicu-dev
     desktop-file-utils
     appstream
+    dpkg-dev
+    file
+    lintian
 )
 BUILD=build
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -43,9 +52,13 @@ install_missing() {
 
 # build [warnings-as-errors]: the test run treats compiler warnings as errors, so a warning
 # fails CI; a user's run never does, whatever compiler the machine has.
+# ccache, when there, makes a rebuild of unchanged sources (another build folder, a fresh clone
+# at the same path) take seconds.
 build() {
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR="${1:-OFF}" >/dev/null
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR="${1:-OFF}" "${@:2}" >/dev/null
     cmake --build "$BUILD" -j "$JOBS"
 }
 
@@ -93,6 +106,7 @@ run)
     ;;
 test)
     install_missing
+    BUILD=build-test
     build ON
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
     ;;
