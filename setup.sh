@@ -110,6 +110,25 @@ test)
     build ON
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
     ;;
+package)
+    install_missing
+    BUILD=build-package
+    # Debian's usual hardening of programs: checked buffer functions, a read-only relocation
+    # table bound at start.
+    build OFF -DQUILB_BUILD_TESTS=OFF -DQUILB_BUILD_BENCH=OFF \
+        "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
+        "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now"
+    rm -f "$BUILD"/quilb_*.deb
+    (cd "$BUILD" && cpack -G DEB >/dev/null)
+    deb=$(ls "$PWD/$BUILD"/quilb_*.deb)
+    # lintian's findings (errors, warnings, and notes) are shown; an error or a warning fails.
+    if command -v lintian >/dev/null; then
+        findings=$(lintian --fail-on none "$deb")
+        [ -z "$findings" ] || echo "$findings"
+        ! grep -q '^[EW]:' <<<"$findings" || { echo "lintian found errors or warnings in $deb" >&2; exit 1; }
+    fi
+    echo "$deb"
+    ;;
 asan)
     install_missing
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILB_SANITIZE=ON \
@@ -123,7 +142,7 @@ kill-harness)
     tools/killharness/kill-harness.sh --trials "${2:-100}" --bin "$BUILD/bin"
     ;;
 *)
-    echo "usage: $0 run | test | asan | kill-harness [TRIALS]" >&2
+    echo "usage: $0 run | test | package | asan | kill-harness [TRIALS]" >&2
     exit 2
     ;;
 esac
