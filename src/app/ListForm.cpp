@@ -2,6 +2,7 @@
 #include "app/LeftoverFiles.h"
 #include "app/ProgressStrip.h"
 #include "app/WindowPlace.h"
+#include "app/WorkRunner.h"
 #include "app/commands/DisplayConnector.h"
 #include "app/commands/GeneratedPagesConnector.h"
 #include "app/commands/TextSearchConnector.h"
@@ -141,6 +142,11 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
                                    [this](const QString& n) { return action(n); },
                                    [this] { return DIRLST->currentText(); }, &m_core.texts.catalogue});
     m_context.console = m_console.get();
+    WorkRunnerSetup work{this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), {}};
+    for (QAction* a : std::as_const(m_menus.actions))
+        work.commands.append(a);
+    m_work = std::make_unique<WorkRunner>(std::move(work));
+    m_context.work = m_work.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
     m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
     m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);

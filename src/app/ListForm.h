@@ -45,6 +45,7 @@ class PageListView;
 namespace app {
 
 class ProgressStrip;
+class WorkRunner;
 class DeleteConnector;
 class DisplayConnector;
 class EntryEditConnector;
@@ -189,6 +190,7 @@ private:
     std::unique_ptr<FindMarksConnector> m_findMarks;
     std::unique_ptr<EntryEditConnector> m_entryEdits;
     std::unique_ptr<console::ImageConsole> m_console;
+    std::unique_ptr<WorkRunner> m_work;
     std::unique_ptr<SaveConnector> m_save;
     std::unique_ptr<DeleteConnector> m_delete;
     std::unique_ptr<DisplayConnector> m_display;

@@ -174,7 +174,7 @@ void Assembly::historyPass() {
     matcher().prepareNames();
     HistoryRecordList records;
     for (const QString& file : historyIndexFiles(m_folders.historyFolder))
-        records += HistoryRecords(file);
+        records += HistoryRecords(file, &m_ui);
     matcher().names();
     // A first pass adds a record for nearly every address of the history index.
     urls.reserve(records.size());

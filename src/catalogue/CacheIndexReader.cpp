@@ -268,9 +268,13 @@ HistoryRecordList scanHistoryIndexBytes(const QByteArray& bytes, bool from256) {
     return records;
 }
 
-HistoryRecordList HistoryRecords(const QString& indexFile) {
-    if (util::FileNameOf(indexFile).compare(Ie5IndexName, Qt::CaseInsensitive) == 0)
-        return ie5HistoryRecords(readIe5Index(indexFile));
+HistoryRecordList HistoryRecords(const QString& indexFile, CatalogueUi* ui) {
+    if (util::FileNameOf(indexFile).compare(Ie5IndexName, Qt::CaseInsensitive) == 0) {
+        const Ie5Index index = readIe5Index(indexFile);
+        if (ui && index.worthReporting())
+            reportDamagedIndex(*ui, indexFile);
+        return ie5HistoryRecords(index);
+    }
     if (platform::fileLength(indexFile) > MaxIndexFileBytes)
         return {};
     const std::optional<QByteArray> bytes = platform::readFile(indexFile);
@@ -316,6 +320,11 @@ QString fatalErrorText(const QString& procedure, int errorNumber, const QString&
 
 void ReportFatal(CatalogueUi& ui, const QString& procedure, int errorNumber, const QString& description) {
     ui.reportError(fatalErrorText(procedure, errorNumber, description));
+}
+
+void reportDamagedIndex(CatalogueUi& ui, const QString& indexFile) {
+    ReportFatal(ui, QStringLiteral("ReadActualList"), ErrorDeviceIO,
+                errorDescription(ErrorDeviceIO) + QStringLiteral("  ") + indexFile);
 }
 
 } // namespace catalogue

@@ -392,28 +392,38 @@ void FolderScanner::walkIe5Cache(const QString& content) {
         m_indexAppender->finish();
     CacheIndexList& list = m_texts.scan.cacheIndex;
     list.setBuilt(true);
-    if (!index.ok())
-        ReportFatal(m_ui, QStringLiteral("ReadActualList"), ErrorDeviceIO,
-                    errorDescription(ErrorDeviceIO) + QStringLiteral("  ") + indexPath);
 
-    // The subfolders the index names; when it could not be read, every subfolder there is,
-    // so that its pages are still listed (without addresses).
-    QStringList subfolders;
+    // Every subfolder there is gets walked, named by the index or not, so that no page is
+    // hidden by a damaged or incomplete index (those it does not name are listed without
+    // addresses, as pages missing from the index are).
+    QStringList onDisk;
     for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(content, QStringLiteral("*.*")))) {
-        if (e.isFolder() && !e.name.startsWith(u'.') &&
-            (!index.ok() || index.directories.contains(e.name, Qt::CaseInsensitive)))
-            subfolders.append(e.name);
+        if (e.isFolder() && !e.name.startsWith(u'.'))
+            onDisk.append(e.name);
     }
-    for (const QString& name : subfolders)
+    bool damaged = index.worthReporting();
+    QStringList absent;
+    for (const QString& name : index.directories) {
+        if (!isIe5DirectoryName(name))
+            damaged = true;
+        else if (!onDisk.contains(name, Qt::CaseInsensitive))
+            absent.append(name);
+    }
+    if (damaged)
+        reportDamagedIndex(m_ui, indexPath);
+    // Copy tools leave empty folders out: worth a status line, not a message.
+    if (!absent.isEmpty())
+        m_ui.appendStatusLine(QStringLiteral(" 索引にあるフォルダがありません: ") + absent.join(u' '));
+    for (const QString& name : onDisk)
         walkFolder(util::JoinPath(content, name), 2);
 
     const QString contentName = util::FileNameOf(content);
     for (const Ie5Record& r : index.records) {
-        if (r.directory.isEmpty() || r.fileName.isEmpty())
+        if (r.directory.isEmpty() || r.fileName.isEmpty() || !isIe5DirectoryName(r.directory))
             continue;
         const QString address = ie5Address(r.location);
         // A name holding a separator, a drive or ".." would lead out of its cache subfolder.
-        if (address.isEmpty() || !isReachableName(r.fileName) || !isReachableName(r.directory))
+        if (address.isEmpty() || !isReachableName(r.fileName))
             continue;
         list.append(address.toLower(), util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower());
     }

@@ -120,8 +120,9 @@ std::optional<quint16> arrayHeader(const QByteArray& bytes, qsizetype offset, qi
 
 constexpr quint16 WideSerialDims = 0x8001;
 
-// Every row's file name (after its second C2) is empty or a name inside the view folder: the
-// page operations join it to a folder, so "..\x.htm" would reach a file elsewhere.
+// Every row's file name (after its second C2) is empty or a name inside the view folder (a row
+// of a folder of saved pages shows the page's path below it): the page operations join it to a
+// folder, so "..\x.htm" would reach a file elsewhere.
 bool rowFileNamesAreReachable(QStringView rows) {
     for (qsizetype start = 0; start < rows.size();) {
         qsizetype end = rows.indexOf(C8, start + 1);
@@ -132,7 +133,7 @@ bool rowFileNamesAreReachable(QStringView rows) {
         const qsizetype second = first < 0 ? -1 : row.indexOf(C2, first + 1);
         if (second >= 0) {
             const QStringView file = row.mid(second + 1);
-            if (!file.isEmpty() && !isReachableName(file))
+            if (!file.isEmpty() && !isSafeRelativePath(file))
                 return false;
         }
         start = end;

@@ -1,6 +1,7 @@
 #include "catalogue/Refresh.h"
 
 #include "catalogue/AssemblyUi.h"
+#include "catalogue/CacheIndexReader.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderScanner.h"
@@ -179,12 +180,23 @@ Refresh::Refresh(FolderState& folders, CatalogueTexts& texts, const settings::Se
       m_assembly(folders, texts, settings, ui, m_state) {}
 
 void Refresh::loadLists(bool readNewUrl) {
-    loadUrlList(m_texts, m_folders.programFolder, m_folders.historyFolder);
+    if (!loadUrlList(m_texts, m_folders.programFolder, m_folders.historyFolder))
+        forgetHistoryStamps();
     if (readNewUrl) {
         deleteCatalogueListFile(m_folders.programFolder, m_folders.viewFolder);
         m_folders.freshAssemblyRequest = true;
     }
     m_texts.urlList.resetMarks();
+}
+
+void Refresh::forgetHistoryStamps() {
+    // The stored "...Last" stamps say what the history indexes gave to the URL list file they
+    // were written with. Without that list (missing or unreadable) they vouch for nothing: the
+    // next assembly reads the history indexes again, and their current stamps are written only
+    // together with the URL list that holds what they gave.
+    m_state.historyIndexChanged = true;
+    if (!m_folders.historyFolder.isEmpty())
+        HistoryIndexChanged(m_folders.historyFolder, m_settings, &m_state.pendingHistoryStamps);
 }
 
 void Refresh::dailySearchIfDue() {

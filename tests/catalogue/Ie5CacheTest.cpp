@@ -12,6 +12,7 @@
 #include "catalogue/FolderState.h"
 #include "catalogue/Ie5Index.h"
 #include "gendata/Ie5IndexWriter.h"
+#include "platform/ReaderProcess.h"
 #include "settings/SettingKeys.h"
 #include "util/Paths.h"
 
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <ostream>
 
 using namespace catalogue;
@@ -425,4 +427,40 @@ TEST(ProfileCaches, TheCachesOfEveryUserProfileAreFound) {
                                  "C:\\WINDOWS\\Profiles\\taro\\History"),
                   QStringLiteral("C:\\Documents and Settings\\hanako\\Local Settings\\Temporary Internet Files|"),
               }));
+}
+
+TEST(Ie5Cache, RealIndexesDamagedToCrashOrLoopTheLibraryAreReportedAndEveryFolderListed) {
+    if (!QFile::exists(corpus("msiecf/nfury_index.dat")))
+        GTEST_SKIP() << "the shared corpus is not present at " QUILB_CORPUS_DIR;
+    QFile file(corpus("msiecf/nfury_index.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray real = file.readAll();
+    // Four bytes that make the library read past a record (a crash in process), and one byte
+    // that makes it loop while its memory grows.
+    QByteArray overrun = real;
+    overrun.replace(0x4b949, 4, QByteArray(4, '\xff'));
+    QByteArray loop = real;
+    loop[0x4a784] = '\0';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"record read past its end", overrun}, {"endless loop", loop}};
+    for (const auto& d : cases) {
+        SCOPED_TRACE(d.name);
+        Ie5Cache c;
+        c.writeIndex(d.bytes);
+        // A page in two of the subfolders the index names and one in a subfolder it does not.
+        c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/R6QWCVX4/a[1].htm"), page("A"));
+        c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/3GDPVCW5/b[1].htm"), page("B"));
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(c.scan());
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(took, std::chrono::seconds(platform::ReaderLimits::forFileOf(d.bytes.size()).wallSeconds));
+        ASSERT_EQ(c.ui.errors.size(), 1);
+        EXPECT_TRUE(c.ui.errors.at(0).startsWith(QStringLiteral("ReadActualList でエラーが発生しました")));
+        EXPECT_TRUE(c.ui.errors.at(0).endsWith(QStringLiteral("C:\\tif\\Content.IE5\\index.dat")));
+        for (const char* path : {"Content.IE5\\R6QWCVX4\\a[1].htm", "Content.IE5\\3GDPVCW5\\b[1].htm",
+                                 "Content.IE5\\8XK2JQ1A\\index[1].htm", "Content.IE5\\Q0ZT5RWB\\guide[2].html"})
+            EXPECT_TRUE(c.scanPaths().contains(QString::fromLatin1(path))) << path;
+    }
 }

@@ -648,10 +648,12 @@ TEST(ListFileNamesChecked, PathsThatCouldLeaveTheViewFolderAreRefused) {
         }
     }
 
-    // A row's file name is a name in the view folder, never a path.
+    // A row's file name is a name or a path inside the view folder (a folder of saved pages
+    // shows the page's folder), never one that leaves it.
     const std::pair<const char16_t*, bool> files[] = {
-        {u"x.htm", true}, {u"", true}, {u"..\\..\\x.htm", false}, {u"..", false}, {u"C:x.htm", false},
-        {u"sub\\x.htm", false}, {u"a/b.htm", false},
+        {u"x.htm", true},         {u"", true},           {u"..\\..\\x.htm", false}, {u"..", false},
+        {u"C:x.htm", false},      {u"sub\\x.htm", true}, {u"a/b.htm", false},        {u"sub\\..\\x.htm", false},
+        {u"sub\\\\x.htm", false},
     };
     for (const auto& [file, accepted] : files) {
         Catalogue c;
