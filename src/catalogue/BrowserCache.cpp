@@ -3,10 +3,16 @@
 #include "catalogue/ChromiumBlockfileCache.h"
 #include "catalogue/ChromiumSimpleCache.h"
 #include "catalogue/FirefoxCache.h"
+#include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
+#include "platform/ReaderProcess.h"
+#include "platform/RecordFrames.h"
 #include "util/Paths.h"
 
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QtEndian>
 
 namespace catalogue {
@@ -223,6 +229,105 @@ std::optional<QByteArray> readStoredBody(const QString& cacheFolder, const Cache
     if (!bytes || bytes->size() != length)
         return std::nullopt;
     return bytes;
+}
+
+const char* readerModeOf(BrowserCacheKind kind) {
+    switch (kind) {
+    case BrowserCacheKind::Firefox: return "firefox-cache";
+    case BrowserCacheKind::ChromiumSimple: return "chromium-simple";
+    case BrowserCacheKind::ChromiumBlockfile: return "chromium-blockfile";
+    }
+    return "";
+}
+
+namespace {
+
+// A text of the reader's output: valid UTF-8, else nothing.
+std::optional<QString> utf8Text(std::string_view bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The names of the files that hold bodies in the caches: nothing else may be read as one.
+bool isBodyFileName(const QString& name) {
+    static const QRegularExpression names(QStringLiteral(
+        "\\A(?:entries/[0-9A-Fa-f]{40}|[0-9a-f]{16}_0|data_[0-9]{1,3}|f_[0-9a-f]{6,7})\\z"));
+    return name.isEmpty() || names.match(name).hasMatch();
+}
+
+QByteArray bytesOf(std::string_view v) {
+    return QByteArray(v.data(), qsizetype(v.size()));
+}
+
+// Bytes of the files a cache folder holds (and its "entries" folder): the reader's limits
+// grow with them.
+qint64 cacheBytes(const BrowserCacheFolder& cache) {
+    const QString folder =
+        cache.kind == BrowserCacheKind::Firefox ? util::JoinPath(cache.folder, QStringLiteral("entries")) : cache.folder;
+    qint64 total = 0;
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*.*"))))
+        total += e.isFolder() ? 0 : e.size;
+    return total;
+}
+
+} // namespace
+
+bool takeBrowserCacheFrame(BrowserCacheRead& read, char tag, std::string_view payload) {
+    constexpr std::uint64_t MaxOffset = 1ULL << 40;
+    platform::frames::Cursor in(payload);
+    if (tag == 'X' || tag == 'B') {
+        const std::optional<QString> text = utf8Text(in.bytes());
+        if (!in.done() || !text)
+            return false;
+        (tag == 'X' ? read.error : read.damaged.emplace_back()) = *text;
+        return true;
+    }
+    if (tag != 'R')
+        return false;
+    const std::optional<QString> url = utf8Text(in.bytes());
+    const std::optional<QString> partition = utf8Text(in.bytes());
+    const std::string_view head = in.bytes();
+    const std::uint64_t fetched = in.u64();
+    const std::optional<QString> file = utf8Text(in.bytes());
+    const std::uint64_t offset = in.u64();
+    const std::uint64_t length = in.u64();
+    const std::uint8_t hasStart = in.u8();
+    const std::string_view start = in.bytes();
+    if (!in.done() || !url || !partition || !file || !isBodyFileName(*file) || offset > MaxOffset ||
+        length > MaxOffset || hasStart > 1 || qint64(start.size()) > TitleHeadBytes || (!hasStart && !start.empty()))
+        return false;
+    CachedResponse r;
+    r.url = *url;
+    r.partition = *partition;
+    r.head = bytesOf(head);
+    r.fetched = fetched;
+    r.file = *file;
+    r.bodyOffset = qint64(offset);
+    r.bodyLength = qint64(length);
+    if (hasStart)
+        read.pageStarts.insert(int(read.responses.size()), bytesOf(start));
+    read.responses.append(r);
+    return true;
+}
+
+BrowserCacheRead readBrowserCacheIsolated(const BrowserCacheFolder& cache) {
+    BrowserCacheRead read;
+    const QString host = platform::hostPath(cache.folder);
+    const platform::ReaderProcess::Result result = platform::ReaderProcess::run(
+        readerModeOf(cache.kind), {QFile::encodeName(host).toStdString()},
+        platform::ReaderLimits::forFileOf(cacheBytes(cache)),
+        [&read](char tag, std::string_view payload) { return takeBrowserCacheFrame(read, tag, payload); });
+    if (!result.finished()) {
+        // What came before the damage showed is not trusted either.
+        read = BrowserCacheRead();
+        read.outcome = result.outcome == platform::ReaderProcess::Outcome::Stopped ? BrowserCacheRead::Outcome::Stopped
+                                                                                  : BrowserCacheRead::Outcome::Damaged;
+        read.error = result.reason.isEmpty() ? QStringLiteral("stopped") : result.reason;
+    }
+    return read;
 }
 
 } // namespace catalogue

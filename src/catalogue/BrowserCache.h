@@ -8,11 +8,13 @@
 
 #include "catalogue/CachedResponse.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <string_view>
 
 namespace catalogue {
 
@@ -41,13 +43,32 @@ struct BrowserCacheLimits {
 };
 
 struct BrowserCacheRead {
+    enum class Outcome { Read, Damaged, Stopped };
     QList<CachedResponse> responses;
     QStringList damaged; // entry files (relative to the cache folder) that are not sound entries
     QString error;       // set when the cache as a whole could not be read
+    Outcome outcome = Outcome::Read;
+    // The decoded first bytes of the pages, by their place in `responses`, when the reader
+    // process decoded them.
+    QHash<int, QByteArray> pageStarts;
 };
 
-// Reads every answer of a cache; `file` of each response is relative to the cache folder.
+// Reads every answer of a cache in this process; `file` of each response is relative to the
+// cache folder. Only the reader process and tests call it.
 BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheLimits& limits = {});
+
+// Reads a cache in the reader process (quilb-read-index), which also decodes the pages'
+// first bytes. A crash, a limit, a timeout or malformed output there gives Outcome::Damaged
+// with no answers and the reason in `error`; a stop of the program gives Outcome::Stopped.
+BrowserCacheRead readBrowserCacheIsolated(const BrowserCacheFolder& cache);
+
+// The reader process's mode for a kind of cache.
+const char* readerModeOf(BrowserCacheKind kind);
+
+// Takes one frame of the reader process's output into `read`; false when the frame is
+// malformed (a field missing or left over, a text that is not UTF-8, a body file name that
+// is not one a cache of that kind has, a length out of bounds).
+bool takeBrowserCacheFrame(BrowserCacheRead& read, char tag, std::string_view payload);
 
 // The stored (encoded) body of a response, at most `maxBytes` of it; nothing when unreadable.
 std::optional<QByteArray> readStoredBody(const QString& cacheFolder, const CachedResponse& response, qint64 maxBytes);

@@ -43,22 +43,6 @@ bool hasPageExtension(const QString& name) {
 
 } // namespace
 
-QList<CachedResponse> newestPerUrl(const QList<CachedResponse>& responses) {
-    QHash<QString, qsizetype> at;
-    QList<CachedResponse> newest;
-    newest.reserve(responses.size());
-    for (const CachedResponse& r : responses) {
-        const auto it = at.constFind(r.url);
-        if (it == at.constEnd()) {
-            at.insert(r.url, newest.size());
-            newest.append(r);
-        } else if (r.fetched > newest.at(*it).fetched) {
-            newest[*it] = r;
-        }
-    }
-    return newest;
-}
-
 QString savedNameOfUrl(const QString& url) {
     QString path = url;
     const qsizetype cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
@@ -128,15 +112,39 @@ BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& cac
     BrowserCacheCatalogue c;
     c.caches = caches;
     QList<CachedResponse> all;
+    QHash<qsizetype, QByteArray> starts; // by place in `all`
     for (qsizetype i = 0; i < reads.size() && i < caches.size(); ++i) {
-        for (CachedResponse r : reads.at(i).responses) {
+        const BrowserCacheRead& read = reads.at(i);
+        for (qsizetype j = 0; j < read.responses.size(); ++j) {
+            CachedResponse r = read.responses.at(j);
             r.cache = int(i);
+            const auto start = read.pageStarts.constFind(int(j));
+            if (start != read.pageStarts.constEnd())
+                starts.insert(all.size(), *start);
             all.append(r);
         }
         for (const QString& d : reads.at(i).damaged)
             c.damaged.append(caches.at(i).folder + u'\\' + d);
     }
-    c.responses = newestPerUrl(all);
+    // The newest answer of each URL, with the decoded start the reader gave it.
+    QHash<QString, qsizetype> newest;
+    QList<qsizetype> kept;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const auto it = newest.constFind(all.at(i).url);
+        if (it == newest.constEnd()) {
+            newest.insert(all.at(i).url, kept.size());
+            kept.append(i);
+        } else if (all.at(i).fetched > all.at(kept.at(*it)).fetched) {
+            kept[*it] = i;
+        }
+    }
+    QHash<int, QByteArray> keptStarts;
+    for (qsizetype k = 0; k < kept.size(); ++k) {
+        c.responses.append(all.at(kept.at(k)));
+        const auto start = starts.constFind(kept.at(k));
+        if (start != starts.constEnd())
+            keptStarts.insert(int(k), *start);
+    }
     QList<int> pageResponses;
     for (qsizetype i = 0; i < c.responses.size(); ++i) {
         c.byUrl.insert(c.responses.at(i).url, int(i));
@@ -158,8 +166,13 @@ BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& cac
         page.address = addressOf(response.url);
         page.date = response.fetched;
         const HttpHead head = parseHttpHead(response.head);
-        if (const std::optional<DecodedBody> body = decodedBodyOf(caches.at(response.cache).folder, response, TitleHeadBytes))
-            page.title = titleOfHead(withHeaderCharset(body->bytes, head.charset), true);
+        std::optional<QByteArray> start;
+        if (const auto given = keptStarts.constFind(r); given != keptStarts.constEnd())
+            start = *given;
+        else if (const std::optional<DecodedBody> body = decodedBodyOf(caches.at(response.cache).folder, response, TitleHeadBytes))
+            start = body->bytes;
+        if (start)
+            page.title = titleOfHead(withHeaderCharset(*start, head.charset), true);
         names.append(savedNameOfUrl(response.url));
         c.pages.append(page);
     }
@@ -210,6 +223,10 @@ QString damagedEntriesMessage(const QString& cacheFolder, qsizetype count) {
         .arg(count);
 }
 
+QString damagedCacheMessage(const QString& cacheFolder) {
+    return QStringLiteral("ブラウザのキャッシュ %1 は壊れているため読めませんでした。").arg(cacheFolder);
+}
+
 std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder, QStringList& warnings) {
     // An IE5 cache holds its own view. A folder of "cache*" subfolders is an IE3 cache unless
     // one of them is a cache of today's browsers (a Firefox profile holds "cache2", a Chromium
@@ -221,8 +238,15 @@ std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder,
         return std::nullopt;
     QList<BrowserCacheRead> reads;
     for (const BrowserCacheFolder& cache : caches) {
-        BrowserCacheRead read = readBrowserCache(cache);
-        if (!read.error.isEmpty())
+        BrowserCacheRead read = readBrowserCacheIsolated(cache);
+        if (read.outcome == BrowserCacheRead::Outcome::Stopped) {
+            BrowserCacheCatalogue stopped;
+            stopped.caches = caches;
+            return stopped;
+        }
+        if (read.outcome == BrowserCacheRead::Outcome::Damaged)
+            warnings.append(damagedCacheMessage(cache.folder));
+        else if (!read.error.isEmpty())
             warnings.append(damagedEntriesMessage(cache.folder, std::max<qsizetype>(1, read.damaged.size())));
         else if (!read.damaged.isEmpty())
             warnings.append(damagedEntriesMessage(cache.folder, read.damaged.size()));

@@ -42,9 +42,6 @@ struct BrowserCacheCatalogue {
     QStringList damaged;             // entry files that could not be read
 };
 
-// Keeps the newest answer of each URL (the latest fetch; of equal ones the first read).
-QList<CachedResponse> newestPerUrl(const QList<CachedResponse>& responses);
-
 // The name a page of `url` is saved under before clashes are numbered: the last segment of
 // its path (percent escapes decoded, characters a Windows name cannot hold made "_"),
 // "index.html" for a path ending in "/", with ".html" added when it has no page extension.
@@ -77,9 +74,13 @@ namespace catalogue {
 
 // The cache view of `folder` (a cache folder or a profile folder above one): every cache in
 // it read and catalogued; nothing when the folder holds no cache of today's browsers or is an
-// IE5 cache (whose own view holds). What could not be read is told in `warnings`, one line each.
+// IE5 cache (whose own view holds); an empty one when the program is stopping. Each cache is read in
+// the reader process. What could not be read is told in `warnings`, one line each.
 std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder, QStringList& warnings);
 
+// The warning for a cache that could not be read at all (its reader crashed, hung or gave
+// malformed output).
+QString damagedCacheMessage(const QString& cacheFolder);
 // The warning for entries of a cache that could not be read.
 QString damagedEntriesMessage(const QString& cacheFolder, qsizetype count);
 

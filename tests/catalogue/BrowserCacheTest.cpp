@@ -11,6 +11,7 @@
 #include "catalogue/HttpHead.h"
 #include "gendata/BrowserCacheWriter.h"
 #include "platform/FileSystem.h"
+#include "platform/RecordFrames.h"
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
@@ -383,4 +384,67 @@ TEST(BrowserCacheView, HeaderCharsetServesPagesThatDeclareNone) {
         ASSERT_NE(page, c->pages.cend()) << want.url;
         EXPECT_EQ(page->title, QString::fromUtf8(want.title)) << want.url;
     }
+}
+
+namespace {
+
+std::string answerFrame(const QByteArray& url, const QByteArray& file, quint64 length, int hasStart, const QByteArray& start) {
+    platform::frames::Payload p;
+    p.bytes(url.toStdString());
+    p.bytes("");
+    p.bytes("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n");
+    p.u64(133800000000000000ULL);
+    p.bytes(file.toStdString());
+    p.u64(0);
+    p.u64(length);
+    p.u8(std::uint8_t(hasStart));
+    p.bytes(start.toStdString());
+    return p.data();
+}
+
+} // namespace
+
+TEST(BrowserCacheReader, MalformedOutputOfTheReaderProcessIsRefused) {
+    struct Case {
+        const char* what;
+        char tag;
+        std::string payload;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a page with its start", 'R', answerFrame("http://a.jp/", "0123456789abcdef_0", 10, 1, "<title>a</title>"), true},
+        {"a Firefox entry", 'R', answerFrame("http://a.jp/", "entries/" + QByteArray(40, 'A'), 10, 0, ""), true},
+        {"a blockfile body", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, ""), true},
+        {"no body", 'R', answerFrame("http://a.jp/", "", 0, 0, ""), true},
+        {"a body file outside the cache", 'R', answerFrame("http://a.jp/", "../../etc/passwd", 10, 0, ""), false},
+        {"a body file in a subfolder", 'R', answerFrame("http://a.jp/", "entries/../" + QByteArray(37, 'A'), 10, 0, ""), false},
+        {"an address that is not UTF-8", 'R', answerFrame("http://a.jp/\xff", "f_00000a", 10, 0, ""), false},
+        {"a start longer than the title reader reads", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 1, QByteArray(8193, 'x')), false},
+        {"a start without its flag", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "x"), false},
+        {"a length past any file", 'R', answerFrame("http://a.jp/", "f_00000a", 1ULL << 41, 0, ""), false},
+        {"a field left over", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "") + "x", false},
+        {"a field missing", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "").substr(0, 30), false},
+        {"an unknown tag", 'Q', "", false},
+    };
+    for (const Case& c : cases) {
+        BrowserCacheRead read;
+        EXPECT_EQ(takeBrowserCacheFrame(read, c.tag, c.payload), c.accepted) << c.what;
+        EXPECT_EQ(read.responses.size(), c.accepted ? 1 : 0) << c.what;
+    }
+}
+
+TEST(BrowserCacheReader, AReaderThatFailsMakesTheCacheDamagedNotTheProgram) {
+    // The tests' misbehaving reader knows none of the cache modes, so it ends with an error, as
+    // a reader that met a body it could not survive would: the view says so and lists nothing.
+    const QByteArray reader = QUILB_BINARY_DIR "/tests/quilb-test-reader";
+    if (!QFile::exists(QString::fromUtf8(reader)))
+        GTEST_SKIP() << "the tests' reader is not built";
+    const QByteArray saved = qgetenv("QUILB_READ_INDEX");
+    qputenv("QUILB_READ_INDEX", reader);
+    QStringList warnings;
+    const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(capture("chromium-simple/Cache_Data"), warnings);
+    qputenv("QUILB_READ_INDEX", saved);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_TRUE(c->pages.isEmpty());
+    EXPECT_EQ(warnings, QStringList{damagedCacheMessage(capture("chromium-simple/Cache_Data"))});
 }
