@@ -46,8 +46,8 @@ int main(int argc, char* argv[])
     const std::optional<ScanData> scan = loadFolderScanFile(programFolder, viewFolder, stamp);
     if (!scan)
         fault(QStringLiteral("the folder scan file does not read back with the URL list's stamp"));
-    if (!loadFolderScanDates(programFolder, viewFolder))
-        fault(QStringLiteral("the folder scan dates do not read back"));
+    if (scan && !loadFolderScanDates(programFolder, viewFolder, *scan))
+        fault(QStringLiteral("the folder scan dates do not read back or belong to another scan"));
     if (!scan) {
         out.flush();
         return 1;
