@@ -28,6 +28,9 @@ PACKAGES=(
     libmsiecf-dev
     libbfio-dev
     libicu-dev
+    zlib1g-dev
+    libbrotli-dev
+    libzstd-dev
     desktop-file-utils
     appstream
     dpkg-dev

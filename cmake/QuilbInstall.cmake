@@ -13,8 +13,9 @@ set(QUILB_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 # The programs a user starts, each with its manual page resources/man/<program>.1.
 set(QUILB_USER_PROGRAMS quilb quilb-gendata)
-# The helper programs that the program starts itself, kept off PATH in libexec/quilb; a name
-# here joins the install and the package as soon as its target exists.
+# The helper programs that the program starts itself, kept off PATH in libexec/quilb (the
+# program finds them there from its own folder); a name here joins the install and the package
+# as soon as its target exists.
 set(QUILB_HELPER_PROGRAMS quilb-read-index)
 
 set(QUILB_GENERATED_DOC_DIR ${CMAKE_BINARY_DIR}/installed-doc)

@@ -2,6 +2,7 @@
 #include "app/LeftoverFiles.h"
 #include "app/ProgressStrip.h"
 #include "app/WindowPlace.h"
+#include "app/WorkRunner.h"
 #include "app/commands/DisplayConnector.h"
 #include "app/commands/GeneratedPagesConnector.h"
 #include "app/commands/TextSearchConnector.h"
@@ -27,6 +28,7 @@
 #include "grid/Pictures.h"
 #include "grid/RowStore.h"
 #include "platform/Desktop.h"
+#include "platform/FileSystem.h"
 #include "platform/Memory.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
@@ -47,6 +49,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -150,6 +153,11 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
                                    [this](const QString& n) { return action(n); },
                                    [this] { return DIRLST->currentText(); }, &m_core.texts.catalogue});
     m_context.console = m_console.get();
+    WorkRunnerSetup work{this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), {}};
+    for (QAction* a : std::as_const(m_menus.actions))
+        work.commands.append(a);
+    m_work = std::make_unique<WorkRunner>(std::move(work));
+    m_context.work = m_work.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
     m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
     m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
@@ -770,7 +778,8 @@ void ListForm::applyStoredPlace()
 void ListForm::offerProfileCaches()
 {
     // The caches of the disk's user profiles are offered as view folders; when WINDIR has no
-    // cache, the first of them (with its history) becomes the view folder.
+    // cache, the one whose indexes name the most pages (with its history) becomes the view
+    // folder.
     const QList<catalogue::BrowserFolders> found = catalogue::findProfileCaches();
     // The WINDIR cache joins the list first, so that choosing another one does not drop it.
     if (!found.isEmpty())
@@ -779,12 +788,28 @@ void ListForm::offerProfileCaches()
         m_registry->offerViewFolder(f.cache);
     if (found.isEmpty() || !m_core.folders.viewFolder.isEmpty())
         return;
-    m_core.folders.viewFolder = found.first().cache;
+    const catalogue::BrowserFolders& chosen = found.at(catalogue::fullestCache(found));
+    m_core.folders.viewFolder = chosen.cache;
     m_core.store.writeText(keys::CacheDir, m_core.folders.viewFolder);
-    if (m_core.folders.historyFolder.isEmpty() && !found.first().history.isEmpty()) {
-        m_core.folders.historyFolder = found.first().history;
+    if (m_core.folders.historyFolder.isEmpty() && !chosen.history.isEmpty()) {
+        m_core.folders.historyFolder = chosen.history;
         m_core.store.writeText(keys::URLdir, m_core.folders.historyFolder);
     }
+}
+
+void ListForm::offerFirstFolder()
+{
+    const QString folder = dialogs::PickFolder(
+        QStringLiteral("キャッシュ・フォルダーの選択"), platform::windowsPath(QDir::homePath()),
+        QStringLiteral("古いディスクにあるブラウザーのキャッシュ・フォルダーや、保存したホームページのある"
+                       "フォルダーなら、どれでも選べます。"));
+    show();
+    activateWindow();
+    if (folder.isEmpty())
+        return;
+    // Stored as the options dialog's cache folder box stores it, then built as after its OK.
+    dialogs::storeCacheFolder(m_core.store, folder);
+    m_refresh->OptionsChanged(folder, m_core.folders.historyFolder, m_core.folders.backupFolder);
 }
 
 void ListForm::load()
@@ -871,8 +896,15 @@ void ListForm::load()
     // 25: the view-folder list; selecting the view folder builds or loads its catalogue. A view
     // folder that is not set or no longer exists is not in the list, so nothing would be built:
     // the user is told where to set it instead of facing an empty list.
-    if (!m_registry->FillViewFolders(m_core.folders.viewFolder))
+    if (!m_registry->FillViewFolders(m_core.folders.viewFolder)) {
         showMessage(catalogue::FolderScanner::missingViewFolderMessage());
+        // A newcomer (no settings file before this start, no cache found) is led on to choose
+        // a folder straight away.
+        if (!m_core.state.settingsFileExisted && m_core.folders.viewFolder.isEmpty() && !m_core.state.closeRequested)
+            offerFirstFolder();
+    }
+    // Rows of a delete the last run did not finish, whose files are gone already.
+    m_delete->finishInterruptedDelete();
 
     // 26-27.
     setWindowEnabled(true);
