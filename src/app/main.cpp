@@ -34,6 +34,7 @@ int main(int argc, char* argv[])
     app::ListForm form(state);
     app::SignalBridge signalBridge(&form);
     app::SignalBridge::releaseSignals();
+    app::installBenchLog(form);
     form.load();
     // A close that arrived while the first catalogue was being built is carried out now.
     if (form.state().closeRequested) {
