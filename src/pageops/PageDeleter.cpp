@@ -425,6 +425,7 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
     }
     std::sort(keys.begin(), keys.end());
 
+    const catalogue::ScanList& scan = m_texts.scan.scanList;
     RowFiles files;
     files.relative.reserve(qsizetype(keys.size()));
     files.there.assign(keys.size(), -1);
@@ -447,6 +448,13 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         files.relative.append(relative);
         if (!askExistence)
             continue;
+        // A file the folder walk listed is there unless a delete since made its scan record
+        // name no file; only a row whose file the walk did not list is looked up on disk.
+        if (const int scanned = key.serial >= 0 ? scan.indexOfSerial(key.serial) : -1; scanned >= 0) {
+            const QAnyStringView path = scan.pathViewAt(scanned);
+            files.there[size_t(at)] = !path.empty() && path.front() == VoicedMark.front() ? 0 : 1;
+            continue;
+        }
         if (relative.contains(u':')) { // JoinPath takes such a name as a whole path
             files.there[size_t(at)] = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
             continue;

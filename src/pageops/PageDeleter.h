@@ -66,7 +66,8 @@ private:
     // The rows marked "1", from the last to the first, as the erase walks them.
     std::vector<ErasedRow> erasedRowsOf(const QString& eraseMarks, int listRows) const;
     // Finds the file of each row that has one, relative to the view folder, and with
-    // `askExistence` whether it still exists; links each row to its file.
+    // `askExistence` whether it still exists: from the scan list for a file the folder walk
+    // listed (no file-system call), from the disk only for the rest; links each row to its file.
     RowFiles findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const;
     // The title cache steps of an erased row: the record of its file gets the title DEL (the
     // file is still there; `there` -1 asks) or goes; a row without a file does the same to the
