@@ -13,7 +13,8 @@ set(QUILB_TEST_DATA "${CMAKE_SOURCE_DIR}/tests/data")
 
 # The environment of every test: the offscreen platform, and under QUILB_SANITIZE the
 # sanitizers' options (a finding stops the test; leaks of system libraries are suppressed).
-set(QUILB_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+# The tests' programs live apart from the program, so they are told where the reader process is.
+set(QUILB_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen" "QUILB_READ_INDEX=${QUILB_OUTPUT_DIR}/quilb-read-index")
 if(QUILB_SANITIZE)
     list(APPEND QUILB_TEST_ENVIRONMENT
         "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"

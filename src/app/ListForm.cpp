@@ -2,6 +2,7 @@
 #include "app/LeftoverFiles.h"
 #include "app/ProgressStrip.h"
 #include "app/WindowPlace.h"
+#include "app/WorkRunner.h"
 #include "app/commands/DisplayConnector.h"
 #include "app/commands/GeneratedPagesConnector.h"
 #include "app/commands/TextSearchConnector.h"
@@ -27,6 +28,7 @@
 #include "grid/Pictures.h"
 #include "grid/RowStore.h"
 #include "platform/Desktop.h"
+#include "platform/FileSystem.h"
 #include "platform/Memory.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
@@ -47,6 +49,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -141,6 +144,11 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
                                    [this](const QString& n) { return action(n); },
                                    [this] { return DIRLST->currentText(); }, &m_core.texts.catalogue});
     m_context.console = m_console.get();
+    WorkRunnerSetup work{this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), {}};
+    for (QAction* a : std::as_const(m_menus.actions))
+        work.commands.append(a);
+    m_work = std::make_unique<WorkRunner>(std::move(work));
+    m_context.work = m_work.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
     m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
     m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
@@ -770,6 +778,21 @@ void ListForm::offerProfileCaches()
     }
 }
 
+void ListForm::offerFirstFolder()
+{
+    const QString folder = dialogs::PickFolder(
+        QStringLiteral("キャッシュ・フォルダーの選択"), platform::windowsPath(QDir::homePath()),
+        QStringLiteral("古いディスクにあるブラウザーのキャッシュ・フォルダーや、保存したホームページのある"
+                       "フォルダーなら、どれでも選べます。"));
+    show();
+    activateWindow();
+    if (folder.isEmpty())
+        return;
+    // Stored as the options dialog's cache folder box stores it, then built as after its OK.
+    dialogs::storeCacheFolder(m_core.store, folder);
+    m_refresh->OptionsChanged(folder, m_core.folders.historyFolder, m_core.folders.backupFolder);
+}
+
 void ListForm::load()
 {
     m_core.state.loading = true;
@@ -854,8 +877,13 @@ void ListForm::load()
     // 25: the view-folder list; selecting the view folder builds or loads its catalogue. A view
     // folder that is not set or no longer exists is not in the list, so nothing would be built:
     // the user is told where to set it instead of facing an empty list.
-    if (!m_registry->FillViewFolders(m_core.folders.viewFolder))
+    if (!m_registry->FillViewFolders(m_core.folders.viewFolder)) {
         showMessage(catalogue::FolderScanner::missingViewFolderMessage());
+        // A newcomer (no settings file before this start, no cache found) is led on to choose
+        // a folder straight away.
+        if (!m_core.state.settingsFileExisted && m_core.folders.viewFolder.isEmpty() && !m_core.state.closeRequested)
+            offerFirstFolder();
+    }
 
     // 26-27.
     setWindowEnabled(true);

@@ -45,6 +45,7 @@ class PageListView;
 namespace app {
 
 class ProgressStrip;
+class WorkRunner;
 class DeleteConnector;
 class DisplayConnector;
 class EntryEditConnector;
@@ -125,6 +126,8 @@ private:
     void applyStoredPlace();
     // First start: the caches of the disk's user profiles become view folders.
     void offerProfileCaches();
+    // First start of a newcomer without a cache: the folder picker, from the home folder.
+    void offerFirstFolder();
     void applyColours();
     void showCatalogue(const catalogue::Catalogue& catalogue);
     catalogue::LevelLookOptions levelLooks() const;
@@ -189,6 +192,7 @@ private:
     std::unique_ptr<FindMarksConnector> m_findMarks;
     std::unique_ptr<EntryEditConnector> m_entryEdits;
     std::unique_ptr<console::ImageConsole> m_console;
+    std::unique_ptr<WorkRunner> m_work;
     std::unique_ptr<SaveConnector> m_save;
     std::unique_ptr<DeleteConnector> m_delete;
     std::unique_ptr<DisplayConnector> m_display;

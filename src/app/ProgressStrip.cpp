@@ -38,6 +38,14 @@ void ProgressStrip::setFilled(int steps)
     update();
 }
 
+void ProgressStrip::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    update();
+}
+
 void ProgressStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -51,8 +59,17 @@ void ProgressStrip::paintEvent(QPaintEvent*)
     const QRect bar(kFrame, kFrame, w - 2 * kFrame, h - 2 * kFrame);
     p.fillRect(bar, platform::resolveColour(settings::keys::SysHighlightText));
     const int filledWidth = bar.width() * m_filled / kSteps;
-    p.fillRect(QRect(bar.left(), bar.top(), filledWidth, bar.height()),
-               platform::resolveColour(settings::keys::SysHighlight));
+    const QRect filled(bar.left(), bar.top(), filledWidth, bar.height());
+    p.fillRect(filled, platform::resolveColour(settings::keys::SysHighlight));
+    if (m_text.isEmpty())
+        return;
+    // The text in the colour of the other part of the bar on each side of the fill's edge.
+    p.setClipRect(filled);
+    p.setPen(platform::resolveColour(settings::keys::SysHighlightText));
+    p.drawText(bar, Qt::AlignCenter, m_text);
+    p.setClipRect(QRect(filled.right() + 1, bar.top(), bar.width() - filledWidth, bar.height()));
+    p.setPen(platform::resolveColour(settings::keys::SysHighlight));
+    p.drawText(bar, Qt::AlignCenter, m_text);
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/SignalBridge.h"
 
+#include "platform/ReaderProcess.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -20,6 +22,9 @@ int g_signalSockets[2] = {-1, -1};
 
 void onUnixSignal(int)
 {
+    // A reader process that is running (it may hang on a damaged file) is killed at once, so the
+    // window's work returns and the close runs.
+    platform::ReaderProcess::requestStop();
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
 }

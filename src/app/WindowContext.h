@@ -34,6 +34,7 @@ class FolderRegistry;
 namespace app {
 
 struct MenuBar;
+class WorkRunner;
 
 struct WindowContext {
     ProgramCore& core;
@@ -51,6 +52,9 @@ struct WindowContext {
     // The window's layout: the controls' places, the console placement and the layout flag.
     grid::MainLayout* layout = nullptr;
     const MenuBar* menus = nullptr;
+    // Long commands show their progress and take a stop request through it; null in tests
+    // that run commands to their end.
+    WorkRunner* work = nullptr;
 
     // The menu item or menu of that control name, or null when there is none.
     QAction* action(const QString& name) const;

@@ -9,11 +9,11 @@
 #include "catalogue/Separators.h"
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
-#include "pageops/FileTests.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "util/Addresses.h"
 #include "util/Files.h"
+#include "util/FreeName.h"
 #include "util/Paths.h"
 
 #include <climits>
@@ -66,9 +66,8 @@ QString PageDisplay::copyIntoTemp(const QString& relative, const QString& addres
     // Two cache subfolders may hold pages of the same name; the second copy gets a numbered name
     // so that each link of the list page shows its own page.
     const QString plain = util::JoinPath(m_folders.tempFolder, util::FileNameOf(relative));
-    QString target = plain;
-    for (int n = 1; m_copyTargets.contains(target.toLower()) && n < 10000; ++n)
-        target = pageops::numberedName(plain, QStringLiteral("_"), n);
+    const auto copied = [&](const QString& candidate) { return m_copyTargets.contains(candidate.toLower()); };
+    const QString target = util::freeName(plain, QStringLiteral("_"), copied).value_or(plain);
     m_copyTargets.insert(target.toLower());
     m_scanner.setPageAddress(address);
     m_saver.saveOnePage(relative, target, title);

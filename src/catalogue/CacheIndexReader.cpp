@@ -268,9 +268,13 @@ HistoryRecordList scanHistoryIndexBytes(const QByteArray& bytes, bool from256) {
     return records;
 }
 
-HistoryRecordList HistoryRecords(const QString& indexFile) {
-    if (util::FileNameOf(indexFile).compare(Ie5IndexName, Qt::CaseInsensitive) == 0)
-        return ie5HistoryRecords(readIe5Index(indexFile));
+HistoryRecordList HistoryRecords(const QString& indexFile, CatalogueUi* ui) {
+    if (util::FileNameOf(indexFile).compare(Ie5IndexName, Qt::CaseInsensitive) == 0) {
+        const Ie5Index index = readIe5Index(indexFile);
+        if (ui && index.worthReporting())
+            reportDamagedIndex(*ui, indexFile);
+        return ie5HistoryRecords(index);
+    }
     if (platform::fileLength(indexFile) > MaxIndexFileBytes)
         return {};
     const std::optional<QByteArray> bytes = platform::readFile(indexFile);
@@ -289,8 +293,10 @@ HistoryRecordList ie5HistoryRecords(const Ie5Index& index) {
         if (h.address.isEmpty() || control || !passesHtmlFilter(h.address))
             continue;
         h.title = r.title;
-        // The history of the later browsers keeps every visited page, as MM256.DAT did.
+        // The history of the later browsers keeps every visited page, as MM256.DAT did, and its
+        // records hold their addresses exactly.
         h.from256 = true;
+        h.exact = true;
         records.append(h);
     }
     return records;
@@ -316,6 +322,11 @@ QString fatalErrorText(const QString& procedure, int errorNumber, const QString&
 
 void ReportFatal(CatalogueUi& ui, const QString& procedure, int errorNumber, const QString& description) {
     ui.reportError(fatalErrorText(procedure, errorNumber, description));
+}
+
+void reportDamagedIndex(CatalogueUi& ui, const QString& indexFile) {
+    ReportFatal(ui, QStringLiteral("ReadActualList"), ErrorDeviceIO,
+                errorDescription(ErrorDeviceIO) + QStringLiteral("  ") + indexFile);
 }
 
 } // namespace catalogue

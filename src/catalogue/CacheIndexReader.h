@@ -97,8 +97,9 @@ bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsS
 
 // The address records of one history index file, in file order, after the HTML filter.
 // An unreadable file gives none. An "index.dat" is read as the index of the later browsers:
-// its URL records with an http or https address, their titles, all counted as from MM256.DAT.
-HistoryRecordList HistoryRecords(const QString& indexFile);
+// its URL records with an http or https address, their titles, all counted as from MM256.DAT;
+// when `ui` is given, such a file that is damaged is reported there.
+HistoryRecordList HistoryRecords(const QString& indexFile, CatalogueUi* ui = nullptr);
 HistoryRecordList ie5HistoryRecords(const Ie5Index& index);
 HistoryRecordList scanHistoryIndexBytes(const QByteArray& bytes, bool from256);
 // The HTML filter: false for an address whose last segment has an extension without "htm".
@@ -110,6 +111,10 @@ QString fatalErrorText(const QString& procedure, int errorNumber, const QString&
 // Shows that message through `ui`. The caller then skips what failed and carries on: nothing
 // ends the program, so no unsaved list is lost.
 void ReportFatal(CatalogueUi& ui, const QString& procedure, int errorNumber, const QString& description);
+
+// The message of an index file that is damaged (or could not be read as an index): ReportFatal
+// of "ReadActualList" with the device error and the file's path.
+void reportDamagedIndex(CatalogueUi& ui, const QString& indexFile);
 
 // Error numbers and descriptions used with ReportFatal.
 inline constexpr int ErrorOutOfMemory = 7;

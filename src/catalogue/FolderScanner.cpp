@@ -169,9 +169,10 @@ bool FolderScanner::scanViewFolder() {
         loadFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp);
     if (stored) {
         m_folders.cacheView = stored->cacheIndex.textLength() > 1;
-        std::optional<QList<quint64>> dates = loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder);
-        // Dates that do not cover every scanned file belong to another scan (a crash between
-        // the two writes): the folder is walked again.
+        std::optional<QList<quint64>> dates =
+            loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder, *stored);
+        // Dates not written with the scan list (a crash between the two writes), or that do not
+        // cover every scanned file, belong to another scan: the folder is walked again.
         if (dates && dates->size() < qsizetype(stored->scanList.lastSerial()) + 1)
             dates.reset();
         if (dates) {
@@ -206,6 +207,7 @@ bool FolderScanner::scanViewFolder() {
         scan.imageList.clear();
         scan.cacheIndex.clear();
         scan.leftOut.clear();
+        scan.exactAddresses.clear();
         m_folders.cacheView = false;
         m_folders.nextSerial = 0;
         scan.depthLimitReached = false;
@@ -392,30 +394,54 @@ void FolderScanner::walkIe5Cache(const QString& content) {
         m_indexAppender->finish();
     CacheIndexList& list = m_texts.scan.cacheIndex;
     list.setBuilt(true);
-    if (!index.ok())
-        ReportFatal(m_ui, QStringLiteral("ReadActualList"), ErrorDeviceIO,
-                    errorDescription(ErrorDeviceIO) + QStringLiteral("  ") + indexPath);
 
-    // The subfolders the index names; when it could not be read, every subfolder there is,
-    // so that its pages are still listed (without addresses).
-    QStringList subfolders;
+    // Every subfolder there is gets walked, named by the index or not, so that no page is
+    // hidden by a damaged or incomplete index (those it does not name are listed without
+    // addresses, as pages missing from the index are).
+    QStringList onDisk;
     for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(content, QStringLiteral("*.*")))) {
-        if (e.isFolder() && !e.name.startsWith(u'.') &&
-            (!index.ok() || index.directories.contains(e.name, Qt::CaseInsensitive)))
-            subfolders.append(e.name);
+        if (e.isFolder() && !e.name.startsWith(u'.'))
+            onDisk.append(e.name);
     }
-    for (const QString& name : subfolders)
+    bool damaged = index.worthReporting();
+    QStringList absent;
+    for (const QString& name : index.directories) {
+        if (!isIe5DirectoryName(name))
+            damaged = true;
+        else if (!onDisk.contains(name, Qt::CaseInsensitive))
+            absent.append(name);
+    }
+    if (damaged)
+        reportDamagedIndex(m_ui, indexPath);
+    // Copy tools leave empty folders out: worth a status line, not a message.
+    if (!absent.isEmpty())
+        m_ui.appendStatusLine(QStringLiteral(" 索引にあるフォルダがありません: ") + absent.join(u' '));
+    for (const QString& name : onDisk)
         walkFolder(util::JoinPath(content, name), 2);
 
     const QString contentName = util::FileNameOf(content);
+    ScanList& files = m_texts.scan.scanList;
+    QList<quint64>& dates = m_texts.scan.fileDates;
     for (const Ie5Record& r : index.records) {
-        if (r.directory.isEmpty() || r.fileName.isEmpty())
+        if (r.directory.isEmpty() || r.fileName.isEmpty() || !isIe5DirectoryName(r.directory))
             continue;
         const QString address = ie5Address(r.location);
         // A name holding a separator, a drive or ".." would lead out of its cache subfolder.
-        if (address.isEmpty() || !isReachableName(r.fileName) || !isReachableName(r.directory))
+        if (address.isEmpty() || !isReachableName(r.fileName))
             continue;
-        list.append(address.toLower(), util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower());
+        const QString path = util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower();
+        list.append(address.toLower(), path);
+        const int file = files.indexOfPath(path);
+        if (file < 0)
+            continue;
+        m_texts.scan.exactAddresses.append({path, address});
+        // A disk copied without its times gives every file the copy's time: the record keeps the
+        // time the page had, and the earlier of the two is the page's.
+        const qint32 serial = files.serialAt(file);
+        // Times before the browsers that write such caches are damage, not dates.
+        constexpr quint64 Year1995 = 124333920000000000ULL;
+        if (r.secondaryTime >= Year1995 && serial >= 0 && serial < dates.size() && dates.at(serial) > r.secondaryTime)
+            dates[serial] = r.secondaryTime;
     }
     m_settings.writeText(settings::keys::LastAppend, QString());
 }

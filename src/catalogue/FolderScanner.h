@@ -32,7 +32,7 @@ class UrlList;
 class FolderScanner {
 public:
     // How many levels of subfolders below a view folder of saved pages are walked.
-    static constexpr int MaxWalkDepth = 3;
+    static constexpr int MaxWalkDepth = 16;
 
     FolderScanner(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
                   CatalogueUi& ui);

@@ -1,165 +1,157 @@
 #include "catalogue/Ie5Index.h"
 
 #include "platform/FileSystem.h"
+#include "platform/ReaderProcess.h"
+#include "platform/RecordFrames.h"
 #include "util/Paths.h"
 
-#include <libmsiecf.h>
-
+#include <QFile>
 #include <QRegularExpression>
 #include <QtEndian>
 
-#include <memory>
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace catalogue {
 
 namespace {
 
-// The text of a libmsiecf error, freeing it.
-QString takeError(libmsiecf_error_t*& error) {
-    if (!error)
-        return QStringLiteral("unknown error");
-    char text[512] = {};
-    libmsiecf_error_sprint(error, text, sizeof text);
-    libmsiecf_error_free(&error);
-    // The library's message is several lines ending with the innermost cause; keep the first.
-    return QString::fromUtf8(text).section(u'\n', 0, 0).trimmed();
+// True when `bytes` is well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        p += more + 1;
+    }
+    return true;
 }
 
-void dropError(libmsiecf_error_t*& error) {
-    if (error)
-        libmsiecf_error_free(&error);
-}
-
-using SizeFn = int (*)(libmsiecf_item_t*, size_t*, libmsiecf_error_t**);
-using TextFn = int (*)(libmsiecf_item_t*, uint8_t*, size_t, libmsiecf_error_t**);
-
-// One UTF-8 string of an item; nothing when the item has none or it does not convert.
-std::optional<QString> itemText(libmsiecf_item_t* item, SizeFn sizeOf, TextFn textOf) {
-    libmsiecf_error_t* error = nullptr;
-    size_t size = 0;
-    if (sizeOf(item, &size, &error) != 1) {
-        dropError(error);
+std::optional<QString> utf8Text(std::string_view bytes) {
+    if (!isValidUtf8(bytes) || bytes.find('\0') != std::string_view::npos)
         return std::nullopt;
-    }
-    if (size == 0)
-        return QString();
-    QByteArray bytes(qsizetype(size), '\0');
-    if (textOf(item, reinterpret_cast<uint8_t*>(bytes.data()), size, &error) != 1) {
-        dropError(error);
-        return std::nullopt;
-    }
-    return QString::fromUtf8(bytes.constData()); // up to its terminating NUL
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
-
-QByteArray itemData(libmsiecf_item_t* item) {
-    libmsiecf_error_t* error = nullptr;
-    size_t size = 0;
-    if (libmsiecf_url_get_data_size(item, &size, &error) != 1 || size == 0) {
-        dropError(error);
-        return {};
-    }
-    QByteArray data(qsizetype(size), '\0');
-    if (libmsiecf_url_get_data(item, reinterpret_cast<uint8_t*>(data.data()), size, &error) != 1) {
-        dropError(error);
-        return {};
-    }
-    return data;
-}
-
-struct FileCloser {
-    void operator()(libmsiecf_file_t* file) const {
-        libmsiecf_error_t* error = nullptr;
-        libmsiecf_file_close(file, &error);
-        dropError(error);
-        libmsiecf_file_free(&file, &error);
-        dropError(error);
-    }
-};
 
 } // namespace
+
+bool takeIe5Frame(Ie5Index& index, char tag, std::string_view payload) {
+    platform::frames::Cursor c(payload);
+    switch (tag) {
+    case 'D': {
+        const std::string_view name = c.bytes();
+        // The table holds 8 characters and a NUL; the name is checked where the folders are walked.
+        if (!c.done() || name.size() > 15)
+            return false;
+        index.directories.append(QString::fromLatin1(name.data(), qsizetype(name.size())));
+        return true;
+    }
+    case 'U': {
+        const std::uint8_t converted = c.u8();
+        const std::string_view location = c.bytes();
+        const std::string_view fileName = c.bytes();
+        const std::uint8_t directory = c.u8();
+        const std::uint64_t primary = c.u64();
+        const std::uint64_t secondary = c.u64();
+        const std::string_view data = c.bytes();
+        if (!c.done() || converted > 3)
+            return false;
+        const std::optional<QString> locationText = utf8Text(location);
+        const std::optional<QString> fileNameText = utf8Text(fileName);
+        if (!locationText || !fileNameText)
+            return false;
+        ++index.urlRecords;
+        // A record whose location did not convert, or that has none, gives nothing.
+        if (!(converted & 1) || locationText->isEmpty())
+            return true;
+        Ie5Record r;
+        r.location = *locationText;
+        r.fileName = (converted & 2) ? *fileNameText : QString();
+        r.directoryIndex = directory;
+        r.primaryTime = primary;
+        r.secondaryTime = secondary;
+        r.title = titleOfRecordData(QByteArray::fromRawData(data.data(), qsizetype(data.size())));
+        index.records.append(r);
+        return true;
+    }
+    case 'B': {
+        c.bytes();
+        if (!c.done())
+            return false;
+        ++index.unreadableRecords;
+        return true;
+    }
+    case 'X': {
+        const std::string_view why = c.bytes();
+        if (!c.done() || !index.error.isEmpty())
+            return false;
+        index.error = QString::fromUtf8(why.data(), qsizetype(why.size()));
+        if (index.error.isEmpty())
+            index.error = QStringLiteral("not an index");
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void resolveIe5Directories(Ie5Index& index) {
+    for (Ie5Record& r : index.records) {
+        r.directory = !r.fileName.isEmpty() && r.directoryIndex < index.directories.size()
+                          ? index.directories.at(r.directoryIndex)
+                          : QString();
+    }
+}
 
 Ie5Index readIe5Index(const QString& path) {
     Ie5Index index;
     const QString host = platform::hostPath(path);
-    if (host.isEmpty() || platform::fileLength(path) < 0) {
+    const qint64 length = host.isEmpty() ? -1 : platform::fileLength(path);
+    if (length < 0) {
         index.error = QStringLiteral("file not found");
         return index;
     }
-    libmsiecf_error_t* error = nullptr;
-    libmsiecf_file_t* raw = nullptr;
-    if (libmsiecf_file_initialize(&raw, &error) != 1) {
-        index.error = takeError(error);
+    const platform::ReaderProcess::Result result = platform::ReaderProcess::run(
+        "msiecf", {QFile::encodeName(host).toStdString()}, platform::ReaderLimits::forFileOf(length),
+        [&index](char tag, std::string_view payload) { return takeIe5Frame(index, tag, payload); });
+    if (!result.finished()) {
+        // What was taken before the damage showed is not trusted either.
+        index = Ie5Index();
+        index.outcome = result.outcome == platform::ReaderProcess::Outcome::Stopped ? Ie5Index::Outcome::Stopped
+                                                                                   : Ie5Index::Outcome::Damaged;
+        index.error = result.reason.isEmpty() ? QStringLiteral("stopped") : result.reason;
         return index;
     }
-    if (libmsiecf_file_open(raw, host.toLocal8Bit().constData(), libmsiecf_get_access_flags_read(), &error) != 1) {
-        index.error = takeError(error);
-        libmsiecf_file_free(&raw, &error);
-        dropError(error);
-        return index;
-    }
-    const std::unique_ptr<libmsiecf_file_t, FileCloser> file(raw);
-    if (libmsiecf_file_set_ascii_codepage(raw, LIBMSIECF_CODEPAGE_WINDOWS_932, &error) != 1)
-        dropError(error);
-
-    int directories = 0;
-    if (libmsiecf_file_get_number_of_cache_directories(raw, &directories, &error) != 1) {
-        dropError(error);
-        directories = 0;
-    }
-    for (int i = 0; i < directories; ++i) {
-        char name[16] = {};
-        if (libmsiecf_file_get_cache_directory_name(raw, i, name, sizeof name, &error) == 1)
-            index.directories.append(QString::fromLatin1(name));
-        else {
-            dropError(error);
-            index.directories.append(QString());
-        }
-    }
-
-    int items = 0;
-    if (libmsiecf_file_get_number_of_items(raw, &items, &error) != 1) {
-        index.error = takeError(error);
-        return index;
-    }
-    for (int i = 0; i < items; ++i) {
-        libmsiecf_item_t* item = nullptr;
-        if (libmsiecf_file_get_item_by_index(raw, i, &item, &error) != 1) {
-            dropError(error);
-            continue;
-        }
-        uint8_t type = 0;
-        if (libmsiecf_item_get_type(item, &type, &error) == 1 && type == LIBMSIECF_ITEM_TYPE_URL) {
-            const std::optional<QString> location =
-                itemText(item, libmsiecf_url_get_utf8_location_size, libmsiecf_url_get_utf8_location);
-            const std::optional<QString> fileName =
-                itemText(item, libmsiecf_url_get_utf8_filename_size, libmsiecf_url_get_utf8_filename);
-            if (location && !location->isEmpty()) {
-                Ie5Record r;
-                r.location = *location;
-                r.fileName = fileName.value_or(QString());
-                uint8_t directory = 0xFF;
-                if (libmsiecf_url_get_cache_directory_index(item, &directory, &error) != 1)
-                    dropError(error);
-                if (!r.fileName.isEmpty() && directory < index.directories.size())
-                    r.directory = index.directories.at(directory);
-                uint64_t time = 0;
-                if (libmsiecf_url_get_primary_time(item, &time, &error) == 1)
-                    r.primaryTime = time;
-                else
-                    dropError(error);
-                if (libmsiecf_url_get_secondary_time(item, &time, &error) == 1)
-                    r.secondaryTime = time;
-                else
-                    dropError(error);
-                r.title = titleOfRecordData(itemData(item));
-                index.records.append(r);
-            }
-        }
-        dropError(error);
-        libmsiecf_item_free(&item, &error);
-        dropError(error);
-    }
+    resolveIe5Directories(index);
     return index;
 }
 
@@ -199,6 +191,12 @@ QStringList ie5HistoryIndexFiles(const QString& historyFolder) {
             files.append(daily);
     }
     return files;
+}
+
+bool isIe5DirectoryName(const QString& name) {
+    return name.size() == 8 && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+               return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+           });
 }
 
 QString ie5Address(const QString& location) {

@@ -346,6 +346,12 @@ Catalogue LevelTree::takeCatalogue() {
     return c;
 }
 
+QString LevelTree::shownFileName(const QString& relative) const {
+    if (m_folders.cacheView)
+        return util::FileNameOf(relative);
+    return relative.startsWith(u'\\') ? relative.mid(1) : relative;
+}
+
 void LevelTree::showEarlyRowsOnce() {
     if (m_earlyShown || int(m_rows.size()) <= m_ui.pageRowsVisible())
         return;
@@ -403,7 +409,7 @@ LevelTree::FilesOfRows LevelTree::filesOfRows(const QList<SortedList::Entry>& en
             }
         }
         put(title, file.titleStart, file.titleLength);
-        put(util::FileNameOf(relative), file.nameStart, file.nameLength);
+        put(shownFileName(relative), file.nameStart, file.nameLength);
     }
     return files;
 }
@@ -580,7 +586,7 @@ void LevelTree::AppendOtherPages() {
         if (title.isEmpty())
             title = util::BaseNameOf(path);
         const QStringView shown = trimmedOfBlanks(title);
-        const QString file = util::FileNameOf(path);
+        const QString file = shownFileName(path);
         m_sorted.add(shown.left(80).toString().toLower(), qint32(pages.size()));
         pages.push_back(OtherPage{quint32(pageTexts.size()), quint32(shown.size()), quint32(file.size()), r.serial});
         pageTexts.append(shown);

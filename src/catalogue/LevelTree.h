@@ -100,6 +100,11 @@ private:
     int commonPrefixLevel(QStringView address, QStringView previous, QStringView directory, int level);
     QString groupTitle(const QString& prefix) const;
     void showEarlyRowsOnce();
+    // The file name a row shows (column 2): in a cache view the file's own name; in a folder of
+    // saved pages its path relative to the view folder ("ars-1\\source.html"), so that pages of
+    // the same name in different subfolders can be told apart, and sorting by file name sorts
+    // by that path.
+    QString shownFileName(const QString& relative) const;
     // Empties the sorted list, letting its entries go on another thread.
     void dropSortedMeanwhile();
     // The per-row arrays of the catalogue (levels, states, dates, serials, order).

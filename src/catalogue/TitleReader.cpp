@@ -12,15 +12,51 @@
 
 namespace catalogue {
 
-QString extractTitle(const QString& head) {
-    const qsizetype open = head.indexOf(QLatin1String("<title>"), 0, Qt::CaseInsensitive);
+QString extractTitle(const QString& head, TitleTags tags) {
+    qsizetype open = -1;
+    qsizetype start = 0;
+    if (tags == TitleTags::Bare) {
+        open = head.indexOf(QLatin1String("<title>"), 0, Qt::CaseInsensitive);
+        start = open + 7;
+    } else {
+        // "<title" followed by the end of the tag or by blanks and attributes; "<titles>" is not it.
+        for (qsizetype at = head.indexOf(QLatin1String("<title"), 0, Qt::CaseInsensitive); at >= 0;
+             at = head.indexOf(QLatin1String("<title"), at + 6, Qt::CaseInsensitive)) {
+            const qsizetype after = at + 6;
+            if (after >= head.size())
+                break;
+            const QChar c = head.at(after);
+            if (c == u'>' || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f') {
+                const qsizetype close = head.indexOf(u'>', after);
+                if (close < 0)
+                    break;
+                open = at;
+                start = close + 1;
+                break;
+            }
+        }
+    }
     if (open < 0)
         return QString();
     const qsizetype close = head.indexOf(QLatin1String("</title>"), open + 5, Qt::CaseInsensitive);
     if (close < 0)
         return QString();
-    const qsizetype start = open + 7;
     return close > start ? head.mid(start, close - start) : QString();
+}
+
+QByteArray wholeCharactersOf(const QByteArray& head) {
+    // A UTF-8 character cut at the end of the head: its lead byte is among the last three bytes
+    // and it wants more bytes than follow it. Without it the head is valid UTF-8 again, and
+    // decodes as such instead of falling back to Windows-31J.
+    const qsizetype n = head.size();
+    for (qsizetype i = n - 1; i >= 0 && i >= n - 3; --i) {
+        const uchar b = uchar(head.at(i));
+        if ((b & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for its lead
+        const int wanted = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+        return wanted > n - i ? head.left(i) : head;
+    }
+    return head;
 }
 
 namespace {
@@ -115,8 +151,11 @@ QString cleanTitle(QString title, bool cacheView) {
 QString titleOfHead(const QByteArray& head, bool cacheView) {
     // Bytes kept escaped for a lossless round trip (NEC/IBM duplicate codes) show as their
     // characters in a title.
-    const platform::DecodedText decoded = platform::decodeForeign(head);
-    QString title = platform::displayText(extractTitle(decoded.text), decoded.encoding);
+    // A folder of saved pages reads a title tag with attributes, and a head cut inside a
+    // character as far as its last whole character; a cache view reads its heads as they are.
+    const platform::DecodedText decoded = platform::decodeForeign(cacheView ? head : wholeCharactersOf(head));
+    QString title = platform::displayText(
+        extractTitle(decoded.text, cacheView ? TitleTags::Bare : TitleTags::WithAttributes), decoded.encoding);
     // The stored texts hold no separators: a control character other than the line breaks and
     // Tabs that the clean-up turns into blanks becomes a blank too (a DEL would read as the
     // mark of a deleted file).
@@ -188,7 +227,7 @@ QString canonicalLink(const QString& head) {
 } // namespace
 
 QString savedPageAddressOfHead(const QByteArray& head) {
-    const QString text = platform::decodeForeign(head).text;
+    const QString text = platform::decodeForeign(wholeCharactersOf(head)).text;
     const QString saved = savedFromComment(text);
     return saved.isEmpty() ? canonicalLink(text) : saved;
 }

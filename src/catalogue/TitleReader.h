@@ -34,8 +34,14 @@ std::optional<QString> titleOfFile(const FolderState& folders, const QString& re
 
 // The title of a page's first bytes (decoded, extracted and cleaned).
 QString titleOfHead(const QByteArray& head, bool cacheView);
+// Which title tags a head is searched for: the bare "<title>" (a browser cache view), or also
+// one with attributes ("<title data-rh=\"true\">"), as saved pages write them.
+enum class TitleTags { Bare, WithAttributes };
 // The raw <title> text of a decoded head, or empty.
-QString extractTitle(const QString& head);
+QString extractTitle(const QString& head, TitleTags tags = TitleTags::Bare);
+// The head without a UTF-8 character cut at its end (the first bytes of a multi-byte character
+// with no room left for the rest); any other head is returned as it is.
+QByteArray wholeCharactersOf(const QByteArray& head);
 // The entities of a title in one pass from left to right: "&quot;" gives an apostrophe, "&amp;",
 // "&lt;" and "&gt;" their characters, "&reg;" nothing, and numeric character references
 // ("&#233;", "&#xE9;") their character; what a reference gives is not read again, so

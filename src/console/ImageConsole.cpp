@@ -19,6 +19,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
+#include "util/FreeName.h"
 #include "util/Paths.h"
 #include "util/PlaceBeside.h"
 #include "util/Texts.h"
@@ -41,6 +42,8 @@ namespace Vk = grid::Vk;
 namespace {
 
 constexpr int KeyC = 67;
+// Lines added meanwhile are drawn at most this often.
+constexpr int FrameMs = 50;
 const QString ImagePrefix = QStringLiteral(" ・画像: ");
 
 QString tagOf(const QObject* o) {
@@ -60,6 +63,9 @@ bool holdsPicture(const QLabel* label) {
 ImageConsole::ImageConsole(ImageConsoleSetup setup, QObject* parent)
     : QObject(parent), m_setup(std::move(setup)), m_scanner(*m_setup.folders, *m_setup.scan) {
     m_scanner.setUi(this);
+    m_frame.setSingleShot(true);
+    m_frame.setInterval(FrameMs);
+    connect(&m_frame, &QTimer::timeout, this, &ImageConsole::flushLines);
     grid::GridView* con = m_setup.CONGRD;
     connect(con, &grid::GridView::keyHandled, this, &ImageConsole::keyHandled);
     connect(con, &grid::GridView::keyReleased, this, &ImageConsole::keyReleased);
@@ -95,27 +101,48 @@ QString ImageConsole::viewFolder() const {
 
 void ImageConsole::clearConsole() {
     grid::GridView* con = m_setup.CONGRD;
+    m_frame.stop();
+    m_scrollDue = false;
+    m_drawFrom = -1;
     grid::GridClear(con->rec(), &con->surface(), con->scrollBar());
     con->refresh();
     m_sourceFolder.clear();
 }
 
 int ImageConsole::addConsoleLine(const QString& text, int colour, bool scroll) {
-    grid::GridView* con = m_setup.CONGRD;
-    grid::GridRec& g = con->rec();
+    grid::GridRec& g = m_setup.CONGRD->rec();
     grid::GridAddRow(g, text, quint8(colour));
     const int row = g.RowCount - 1;
-    if (scroll) {
-        grid::GridGoRowRefresh(g, con->surface(), con->scrollBar(), row);
-    } else {
-        if (row >= g.TopRow && row < g.TopRow + g.PageRows)
-            grid::GridDrawRow(g, con->surface(), row);
-    }
-    con->update();
+    // Drawn with the next frame: a command that writes thousands of lines draws the console a
+    // few times a second, not once per line.
+    if (scroll)
+        m_scrollDue = true;
+    else if (m_drawFrom < 0)
+        m_drawFrom = row;
+    if (!m_frame.isActive())
+        m_frame.start();
     return row;
 }
 
+void ImageConsole::flushLines() {
+    m_frame.stop();
+    grid::GridView* con = m_setup.CONGRD;
+    grid::GridRec& g = con->rec();
+    if (m_scrollDue) {
+        grid::GridGoRowRefresh(g, con->surface(), con->scrollBar(), g.RowCount - 1);
+    } else if (m_drawFrom >= 0) {
+        for (int row = std::max(m_drawFrom, g.TopRow); row < g.RowCount && row < g.TopRow + g.PageRows; ++row)
+            grid::GridDrawRow(g, con->surface(), row);
+    } else {
+        return;
+    }
+    m_scrollDue = false;
+    m_drawFrom = -1;
+    con->update();
+}
+
 void ImageConsole::setConsoleLine(int index, const QString& text) {
+    flushLines();
     grid::GridView* con = m_setup.CONGRD;
     grid::GridRec& g = con->rec();
     if (index < 0 || index >= g.RowCount)
@@ -134,6 +161,7 @@ void ImageConsole::replaceLastLine(const QString& text) {
 }
 
 void ImageConsole::showConsoleFromTop() {
+    flushLines();
     grid::GridView* con = m_setup.CONGRD;
     grid::GridShowFrom(con->rec(), con->surface(), con->scrollBar(), 0);
     con->update();
@@ -221,7 +249,7 @@ void ImageConsole::listImageListPage() {
             addConsoleLine(ImagePrefix + link + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8, false);
         if (++lines % 10 == 0) {
             grid::GridView* con = m_setup.CONGRD;
-            grid::GridGoRowRefresh(con->rec(), con->surface(), con->scrollBar(), con->rec().RowCount - 1);
+            flushLines();
             platform::processPendingEvents();
             if (serial != m_listing)
                 return; // another page was chosen meanwhile; its listing owns the console now
@@ -239,7 +267,8 @@ QString ImageConsole::imagePathOfRow(int row) const {
     return console::imagePathOfRow(m_setup.CONGRD->rec(), row, m_sourceFolder, viewFolder());
 }
 
-QString ImageConsole::cursorImagePath() const {
+QString ImageConsole::cursorImagePath() {
+    flushLines(); // the cursor follows the lines drawn
     return imagePathOfRow(m_setup.CONGRD->rec().CurRow);
 }
 
@@ -614,8 +643,8 @@ void ImageConsole::copyImageKeeping(const QString& source, const QString& target
         }
         // A different file of that name stays; the copy goes under the first free numbered name.
         // Past 99 the numbers take more digits rather than replacing the file numbered 99.
-        for (int n = 1; n < 10000 && (to == target || util::FileExists(to)); ++n)
-            to = pageops::numberedName(target, QStringLiteral("～"), n);
+        const auto taken = [](const QString& candidate) { return util::FileExists(candidate); };
+        to = util::firstFreeName(target, QStringLiteral("～"), taken).value_or(QString());
         setConsoleLine(line, ImagePrefix + to);
     }
     platform::copyFile(source, to);

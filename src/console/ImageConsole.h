@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -80,6 +81,9 @@ public:
     void replaceLastLine(const QString& text);
     void showConsoleFromTop() override;
     void setBusyPointer(bool busy) override;
+    // Draws the lines added since the last frame now (the frame timer does it within 50 ms, and
+    // a long command when it lets the window's events run and at its end).
+    void flushLines();
 
     // The folder the image rows are looked up in; empty while the console holds only progress lines.
     const QString& sourceFolder() const { return m_sourceFolder; }
@@ -90,7 +94,7 @@ public:
     bool saveTarget() const { return m_saveTarget; }
 
     QString imagePathOfRow(int row) const;
-    QString cursorImagePath() const; // the image path of the cursor row, empty when none
+    QString cursorImagePath(); // the image path of the cursor row, empty when none
     void previewRow(int row);
     // Whether the preview shows inside the main window (PrevInternal on, console at the right).
     bool internalPreview() const;
@@ -137,6 +141,9 @@ private:
     int m_listing = 0;      // serial of the current listing; a newer one stops an older one
     QString m_listedFolder; // the view folder of the last listing
     QString m_unreadableReported; // the picture whose preview failed, said once
+    QTimer m_frame;               // draws the lines added since the last frame
+    bool m_scrollDue = false;     // a line added with scrolling: show the last line
+    int m_drawFrom = -1;          // the first line added without scrolling that is not drawn yet
 };
 
 } // namespace console

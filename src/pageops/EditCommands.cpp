@@ -234,15 +234,19 @@ void EditCommands::modifyAddress() {
 
 void EditCommands::RenameFile() {
     const int row = m_list.cursorRow();
-    const QString oldName = m_list.cell(2, row);
-    if (oldName.isEmpty()) {
+    const QString shownName = m_list.cell(2, row);
+    if (shownName.isEmpty()) {
         m_list.beep();
         return;
     }
     const int entry = m_list.catalogueRowOf(row);
     QString relative = relativePathOfEntry(m_folders, m_texts, entry);
     if (relative.isEmpty())
-        relative = oldName;
+        relative = shownName;
+    // A row of a folder of saved pages shows the page's folder before its name; only the name
+    // is asked for and changed.
+    const QString shownFolder = shownName.left(shownName.lastIndexOf(u'\\') + 1);
+    const QString oldName = util::FileNameOf(shownName);
     // A page of a cache subfolder keeps the name the cache index gives it; a page in a
     // subfolder of saved pages is renamed within its own folder.
     const qsizetype slash = relative.lastIndexOf(u'\\');
@@ -302,8 +306,8 @@ void EditCommands::RenameFile() {
         m_list.setCell(1, row, newAddress);
         SetCatalogueCell(m_texts.catalogue, 1, entry, newAddress);
     }
-    m_list.setCell(2, row, newName);
-    SetCatalogueCell(m_texts.catalogue, 2, entry, newName);
+    m_list.setCell(2, row, shownFolder + newName);
+    SetCatalogueCell(m_texts.catalogue, 2, entry, shownFolder + newName);
 }
 
 void EditCommands::ChangeTitle() {
@@ -467,7 +471,7 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
     const int entry = m_list.catalogueRowOf(row);
     QString title = titleOfCell(m_list.cell(0, row));
     const QString oldAddress = m_list.cell(1, row);
-    const QString fileName = m_list.cell(2, row);
+    const QString fileName = util::FileNameOf(m_list.cell(2, row));
     const QString oldLower = oldAddress.toLower();
 
     if (!m_folders.ie3Installed) {

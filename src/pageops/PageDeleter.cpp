@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 #include "util/Files.h"
+#include "util/LongWork.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
 
@@ -244,10 +245,19 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
     m_readOnlyFolder.clear();
     int deleted = 0;
     bool stopped = false;
+    qsizetype selectedRows = 0;
+    for (int row = 0; row < rows; ++row)
+        selectedRows += m_ui.isSelected(row) ? 1 : 0;
+    // Stopped between two pages: the pages deleted lose their rows below, the others stay.
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("削除"), selectedRows);
+    qsizetype pagesDone = 0;
 
     for (int row = 0; row < rows && !stopped; ++row) {
         if (!m_ui.isSelected(row))
             continue;
+        if (!work.next(pagesDone))
+            break;
+        ++pagesDone;
         marks[row] = Erase;
         const QString fileName = m_ui.cell(2, row);
         if (fileName.isEmpty())
@@ -267,14 +277,14 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
         }
         // Only a copy the display made itself goes without a copy kept: a page of the user's
         // that merely begins with "local_" is backed up like any other.
-        const bool local = fileName.startsWith(QLatin1String("local_"), Qt::CaseInsensitive) &&
+        const bool local = util::FileNameOf(fileName).startsWith(QLatin1String("local_"), Qt::CaseInsensitive) &&
                            m_ui.isLocalCopy(relative.startsWith(u'\\') ? relative.mid(1) : relative);
         if (local) {
             copyList.reset();
             m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + page + u']', 1);
         } else {
             m_scanner.readPage(page, page);
-            if (htmlOnly || isImageListName(fileName)) {
+            if (htmlOnly || isImageListName(util::FileNameOf(fileName))) {
                 copyList.reset();
             } else {
                 m_scanner.setPageAddress(m_ui.cell(1, row));
@@ -336,6 +346,8 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
         m_ui.processEvents();
     }
     EraseRows(marks, true);
+    if (work.stopped())
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("削除"), pagesDone, selectedRows), 5);
     if (!stopped)
         reportNotDeleted(deleted);
 }

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+namespace util {
+class LongWork;
+}
+
 namespace pageops {
 
 class PageOpsUi {
@@ -23,6 +27,10 @@ public:
 
     // The hourglass pointer on (true) or the normal pointer again (false).
     virtual void setBusyPointer(bool busy) {}
+
+    // Where a command that works through many pages shows its count and learns of a stop
+    // request (util::WorkScope); null runs it to its end without showing anything.
+    virtual util::LongWork* longWork() { return nullptr; }
 };
 
 } // namespace pageops

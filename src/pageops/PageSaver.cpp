@@ -10,7 +10,10 @@
 #include "pageops/ReferenceScanner.h"
 #include "pageops/SaveUi.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderSync.h"
 #include "util/Files.h"
+#include "util/FreeName.h"
+#include "util/LongWork.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
 
@@ -51,8 +54,10 @@ PageSaver::PageSaver(const catalogue::FolderState& folders, catalogue::Catalogue
 
 QString PageSaver::saveNameOf(const SaveRow& row) {
     // A file of the browser's cache loses the number the cache gave its name.
+    // A folder of saved pages shows the page's folder before its name.
+    const QString fileName = util::FileNameOf(row.fileName);
     const QString name =
-        catalogue::inIe5Cache(row.relativePath) ? catalogue::withoutCacheNumber(row.fileName) : row.fileName;
+        catalogue::inIe5Cache(row.relativePath) ? catalogue::withoutCacheNumber(fileName) : fileName;
     return targetNameOf(name, row.address);
 }
 
@@ -124,17 +129,28 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         return;
     }
     resetBatch(destination);
+    // The pages and images of the batch reach the disk's folder entries with one sync of each
+    // destination folder at the end, instead of one per file.
+    platform::DeferredFolderSync folderSync(destination);
+    qsizetype pages = 0;
     for (const SaveRow& row : selected) {
-        if (!row.fileName.isEmpty())
+        if (!row.fileName.isEmpty()) {
             m_scanner.lists().batchPages.insert(saveNameOf(row).toLower());
+            ++pages;
+        }
     }
+    // Stopped between two pages: the pages done are complete (and their links are fixed below),
+    // the others are not touched.
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("保存"), pages);
     for (const SaveRow& row : selected) {
+        if (!work.next(m_pagesDone))
+            break;
         const QString target = saveNameOf(row);
         m_ui.addConsoleLine(QStringLiteral("コピー中：") + row.fileName, 2);
         if (row.fileName.isEmpty())
             continue;
         m_scanner.setPageAddress(row.address);
-        if (isImageListPage(row.fileName)) {
+        if (isImageListPage(util::FileNameOf(row.fileName))) {
             m_ui.message(QStringLiteral("画像一覧や画像リストはコピーできません"));
             continue;
         }
@@ -149,6 +165,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
     if (m_pagesDone != 0) {
         if (m_pagesDone > 1 && !m_renames.isEmpty())
             fixLinks(destination);
+        folderSync.syncNow();
         // Pages that could not be written are not counted, and a batch in which every page
         // failed does not claim that identical copies were found.
         if (m_pagesWritten != 0) {
@@ -161,6 +178,8 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         m_ui.showFreeSpace(destination);
         m_ui.beep();
     }
+    if (work.stopped())
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("保存"), m_pagesDone, pages), 5);
     m_temporaryPages.clear(m_folders.programFolder);
     m_ui.redrawConsole();
     m_ui.focusPageList();
@@ -199,7 +218,13 @@ bool PageSaver::saveOnePage(const QString& page, const QString& target, const QS
 bool PageSaver::writeOnePage(const QString& page, const QString& target, const QString& title) {
     const QString source = page.contains(u':') ? page : util::JoinPath(m_folders.viewFolder, page);
     const QString folder = util::ParentFolder(target);
-    const QString temp = temporaryPageFor(target);
+    const std::optional<QString> tempName = temporaryPageFor(target);
+    if (!tempName) {
+        m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
+        m_ui.addConsoleLine(WriteFailed, 5);
+        return false;
+    }
+    const QString temp = *tempName;
     const ScanModes& modes = m_scanner.modes();
 
     // The page is read once and rewritten in memory under the name of the temporary page file;
@@ -227,19 +252,20 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
         if (!identical) {
             // The first numbered name without a file, or one that already holds this page. Past
             // 99 the numbers grow a digit, so no other page is ever written over.
-            QString candidate;
-            for (int n = 1;; ++n) {
-                candidate = numberedName(target, QStringLiteral("～"), n);
+            const auto taken = [&](const QString& candidate) {
                 if (candidate.compare(temp, Qt::CaseInsensitive) == 0)
-                    continue;
+                    return true;
                 if (!fileExists(candidate))
-                    break;
-                if (samePageAt(candidate)) {
-                    identical = true;
-                    break;
-                }
+                    return false;
+                identical = samePageAt(candidate);
+                return !identical;
+            };
+            const std::optional<QString> free = util::firstFreeName(target, QStringLiteral("～"), taken);
+            if (!free) {
+                m_ui.addConsoleLine(WriteFailed, 5);
+                return false;
             }
-            finalTarget = candidate;
+            finalTarget = *free;
             m_ui.setConsoleLine(m_scanner.fileLine(), QStringLiteral("HTMﾌｧｲﾙ [") + finalTarget + u']');
         }
     }
@@ -289,20 +315,21 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
     }
 }
 
-QString PageSaver::temporaryPageFor(const QString& target) const {
+std::optional<QString> PageSaver::temporaryPageFor(const QString& target) const {
     // "TEMP.HTM" beside the target, unless a file of that name is there already (a page of the
     // user's, or the target itself in another letter case): then the first free numbered name,
     // so the temporary copy never replaces a file. Nor is it the name of another page of the
     // batch: the note of temporary copies outlives a save that dies, and the next start deletes
-    // what it names.
+    // what it names. None when every numbered name is taken.
     const QString folder = util::ParentFolder(target);
     const QSet<QString>& batchPages = m_scanner.lists().batchPages;
-    QString temp = util::JoinPath(folder, TempPageName);
-    for (int n = 1; fileExists(temp) || temp.compare(target, Qt::CaseInsensitive) == 0 ||
-                    batchPages.contains(util::FileNameOf(temp).toLower());
-         ++n)
-        temp = util::JoinPath(folder, numberedName(TempPageName, QStringLiteral("_"), n));
-    return temp;
+    const auto taken = [&](const QString& name) {
+        const QString temp = util::JoinPath(folder, name);
+        return fileExists(temp) || temp.compare(target, Qt::CaseInsensitive) == 0 ||
+               batchPages.contains(name.toLower());
+    };
+    const std::optional<QString> name = util::freeName(TempPageName, QStringLiteral("_"), taken);
+    return name ? std::optional<QString>(util::JoinPath(folder, *name)) : std::nullopt;
 }
 
 bool PageSaver::writeBack(const QString& path) {
@@ -365,10 +392,15 @@ void PageSaver::fixLinks(const QString& destination) {
     modes.quietReading = true;
     QString held;
     bool replaced = false;
+    // The pages saved get their links fixed however the save ended, so the window's events run
+    // meanwhile but a stop request does not end this pass.
+    util::LongWork* work = m_ui.longWork();
     for (const LinkList::Record& link : m_scanner.lists().linkList.records()) {
         const QString newName = newNameOf(link);
         if (newName.isEmpty())
             continue;
+        if (work)
+            work->workStep(m_pagesDone);
         const QString path = util::JoinPath(destination, link.copiedPage);
         if (path.toLower() != held.toLower()) {
             if (replaced && !held.isEmpty())
@@ -400,8 +432,14 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
     m_ui.clearConsole();
     m_ui.setConsoleSourceFolder(destination);
     m_ui.addConsoleLine(QStringLiteral("【") + destination + QStringLiteral("へ画像のみ保存】"), 2);
+    platform::DeferredFolderSync folderSync(destination);
     modes.quietReading = true;
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("画像の保存"), selected.size());
+    int done = 0;
     for (const SaveRow& row : selected) {
+        if (!work.next(done))
+            break;
+        ++done;
         m_ui.addConsoleLine(QStringLiteral("●コピー：") + row.fileName + QStringLiteral("で参照する画像"), 2);
         if (row.fileName.isEmpty())
             continue;
@@ -423,6 +461,8 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
     }
     modes.quietReading = false;
     modes.imagesOnly = false;
+    if (work.stopped())
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("画像の保存"), done, selected.size()), 5);
     m_ui.redrawConsole();
     m_ui.focusPageList();
 }

@@ -22,6 +22,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 namespace catalogue {
 struct CatalogueTexts;
 struct FolderState;
@@ -84,7 +86,7 @@ private:
     static bool replaceLinkedName(PageText& page, const QString& linkedFile, const QString& newName);
     bool writeBack(const QString& path);
     bool samePageAt(const QString& path) const;
-    QString temporaryPageFor(const QString& target) const;
+    std::optional<QString> temporaryPageFor(const QString& target) const;
     bool writeOnePage(const QString& page, const QString& target, const QString& title);
     void noteNewName(const QString& target, const QString& finalTarget, bool identical, const QString& title,
                      const QString& source);

@@ -9,15 +9,14 @@
 
 #include "platform/DriveMap.h"
 #include "platform/FolderNames.h"
+#include "platform/FolderSync.h"
 #include "platform/TextCodec.h"
+#include "platform/TrashFolder.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -746,6 +745,8 @@ bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, co
         ok = ::rename(temp.constData(), target.path.constData()) == 0;
     if (!ok)
         ::unlink(temp.constData());
+    else
+        folderNamesChanged(target.dir);
     noteChange(target.dir, current, ok ? lastComponent(target.path) : QByteArray(), QByteArray());
     return ok;
 }
@@ -1232,19 +1233,6 @@ void rememberError(int error)
     t_lastError = QString::fromLocal8Bit(strerror(error ? error : EIO));
 }
 
-// Makes the user's trash folder ($XDG_DATA_HOME/Trash, owner only) when it is missing: Qt
-// creates only its last level and otherwise gives up.
-void ensureHomeTrash()
-{
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty())
-        return;
-    const QString trash = dataHome + QStringLiteral("/Trash");
-    if (QFileInfo::exists(trash) || !QDir().mkpath(trash))
-        return;
-    QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 bool copyFileOnce(const QString& from, const QString& to)
 {
     const Resolved source = resolve(from);
@@ -1297,37 +1285,14 @@ std::optional<QString> moveToTrash(const QString& path)
         rememberError(ENOENT);
         return std::nullopt;
     }
-    ensureHomeTrash();
-    const QString original = fromHost(r.host);
-    QFile file(original);
-    const bool ok = file.moveToTrash();
+    const std::optional<QByteArray> landed = moveHostFileToTrash(r.host, &t_lastError);
     // The cached listings of the folder left and the Trash folder entered are read again.
     const auto forget = [](const QByteArray& dir) { noteChange(dir, false, QByteArray(), QByteArray()); };
     forget(r.parent);
-    if (!ok) {
-        t_lastError = file.errorString();
+    if (!landed)
         return std::nullopt;
-    }
-    if (!QFileInfo(file.fileName()).isAbsolute()) {
-        // Without a usable trash folder Qt puts the file into "files" under the current folder:
-        // it goes back where it was, and the Trash counts as refusing it.
-        const QDir here = QDir::current();
-        const QString landed = here.absoluteFilePath(file.fileName());
-        if (::rename(toHost(landed).constData(), r.host.constData()) != 0) {
-            // It cannot go back: it stays where Qt put it, with the note of where it came from.
-            forget(toHost(QFileInfo(landed).path()));
-            return windowsPath(landed);
-        }
-        QFile::remove(here.absoluteFilePath(QStringLiteral("info/") + QFileInfo(landed).fileName() +
-                                            QStringLiteral(".trashinfo")));
-        here.rmdir(QStringLiteral("files"));
-        here.rmdir(QStringLiteral("info"));
-        forget(r.parent);
-        t_lastError = QStringLiteral("no usable trash folder");
-        return std::nullopt;
-    }
-    forget(toHost(QFileInfo(file.fileName()).path()));
-    return windowsPath(file.fileName());
+    forget(landed->left(landed->lastIndexOf('/')));
+    return windowsPath(fromHost(*landed));
 }
 
 bool renameFile(const QString& from, const QString& to)
@@ -1379,9 +1344,12 @@ bool renameFile(const QString& from, const QString& to)
     }
     if (rc == 0 && source.parent == target.parent) {
         noteChange(source.parent, sourceCurrent, lastComponent(destination), source.name);
+        folderNamesChanged(target.parent);
     } else if (rc == 0) {
         noteChange(source.parent, sourceCurrent, QByteArray(), source.name);
         noteChange(target.parent, targetCurrent, lastComponent(destination), QByteArray());
+        folderNamesChanged(target.parent);
+        folderNamesChanged(source.parent);
     }
     if (S_ISDIR(ss.st_mode))
         invalidateTree(source.host);
@@ -1421,9 +1389,12 @@ bool replaceFile(const QString& from, const QString& to)
     }
     if (source.parent == t.dir) {
         noteChange(t.dir, sourceCurrent, lastComponent(t.path), source.name);
+        folderNamesChanged(t.dir);
     } else {
         noteChange(source.parent, sourceCurrent, QByteArray(), source.name);
         noteChange(t.dir, targetCurrent, lastComponent(t.path), QByteArray());
+        folderNamesChanged(t.dir);
+        folderNamesChanged(source.parent);
     }
     return true;
 }
@@ -1454,6 +1425,9 @@ bool createFolder(const QString& path)
     const bool current = listingCurrent(r.parent);
     const bool ok = ::mkdir(r.host.constData(), 0777) == 0;
     noteChange(r.parent, current && ok, r.name, QByteArray());
+    // What goes into the new folder is found after a power cut only when the folder is.
+    if (ok)
+        folderNamesChanged(r.parent);
     return ok;
 }
 

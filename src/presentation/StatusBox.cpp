@@ -1,6 +1,7 @@
 #include "presentation/StatusBox.h"
 
 #include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderScanner.h"
 #include "platform/FileSystem.h"
 #include "util/Texts.h"
 
@@ -35,6 +36,15 @@ QStringList countLines(const catalogue::CatalogueTexts& texts)
     if (texts.scan.depthLimitReached)
         lines.append(depthLimitLine());
     return lines;
+}
+
+QString depthLimitLine()
+{
+    // The number in full-width digits, as the line is written.
+    QString levels = QString::number(catalogue::FolderScanner::MaxWalkDepth);
+    for (QChar& c : levels)
+        c = QChar(c.unicode() - u'0' + 0xFF10);
+    return QStringLiteral("※ ") + levels + QStringLiteral("階層より深いフォルダーは検索していません");
 }
 
 QString freeSpaceLine(const QString& path)

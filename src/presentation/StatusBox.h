@@ -19,11 +19,9 @@ namespace presentation {
 // the line of depthLimitLine follows.
 QStringList countLines(const catalogue::CatalogueTexts& texts);
 
-// Says that subfolders deeper than the walk goes were not searched.
-inline QString depthLimitLine()
-{
-    return QStringLiteral("※ ３階層より深いフォルダーは検索していません");
-}
+// Says that subfolders deeper than the walk goes (FolderScanner::MaxWalkDepth levels) were not
+// searched: "※ １６階層より深いフォルダーは検索していません".
+QString depthLimitLine();
 
 // "ドライブ C:の空き容量：123,456 Kバイト" for the drive of `path`; 0 when it cannot be asked.
 QString freeSpaceLine(const QString& path);

@@ -403,13 +403,13 @@ TEST(SavedPages, FoldersOfSavedPagesAreListedByTheirAddresses) {
                          "<link rel=\"canonical\" href=\"https://www.nytimes.com/es/\">"); // no title
     ASSERT_TRUE(a.assemble());
     EXPECT_EQ(a.rows(),
-              QStringList({QStringLiteral("A Post|blog.example/2015/post.html|Post.HTML"),
+              QStringList({QStringLiteral("A Post|blog.example/2015/post.html|blog\\Post.HTML"),
                            QStringLiteral("https://en.wikipedia.org/wiki|https://en.wikipedia.org/wiki|"),
-                           QStringLiteral("Loop|https://en.wikipedia.org/wiki/Loop|source.html"),
-                           QStringLiteral("Time loop|https://en.wikipedia.org/wiki/Time_loop|source.html"),
-                           QStringLiteral("index|https://www.nytimes.com/es/|index.html"),
-                           QStringLiteral("Loop copy||source.html"),
-                           QStringLiteral("Mixed Case Title||Own Page.htm")}));
+                           QStringLiteral("Loop|https://en.wikipedia.org/wiki/Loop|wiki-2\\source.html"),
+                           QStringLiteral("Time loop|https://en.wikipedia.org/wiki/Time_loop|wiki-1\\source.html"),
+                           QStringLiteral("index|https://www.nytimes.com/es/|es\\index.html"),
+                           QStringLiteral("Loop copy||zcopy\\source.html"),
+                           QStringLiteral("Mixed Case Title||plain\\Own Page.htm")}));
     EXPECT_EQ(a.levels(), QStringLiteral("1122111"));
     // The addresses entered the URL list as addresses met in the history do.
     const UrlList& urls = a.texts.urlList;
@@ -434,11 +434,11 @@ TEST(SavedPages, FoldersOfSavedPagesAreListedByTheirAddresses) {
     Assembly third(a.folders, a.texts, a.prog.settings, a.ui, a.state);
     ASSERT_TRUE(third.AssembleCatalogue());
     EXPECT_EQ(a.rows(),
-              QStringList({QStringLiteral("A Post|blog.example/2015/post.html|Post.HTML"),
-                           QStringLiteral("Time loop|https://en.wikipedia.org/wiki/Time_loop|source.html"),
-                           QStringLiteral("index|https://www.nytimes.com/es/|index.html"),
-                           QStringLiteral("Loop copy||source.html"),
-                           QStringLiteral("Mixed Case Title||Own Page.htm")}));
+              QStringList({QStringLiteral("A Post|blog.example/2015/post.html|blog\\Post.HTML"),
+                           QStringLiteral("Time loop|https://en.wikipedia.org/wiki/Time_loop|wiki-1\\source.html"),
+                           QStringLiteral("index|https://www.nytimes.com/es/|es\\index.html"),
+                           QStringLiteral("Loop copy||zcopy\\source.html"),
+                           QStringLiteral("Mixed Case Title||plain\\Own Page.htm")}));
 }
 
 TEST(SavedPages, RealSavedPagesAreListedWithTheirNamesAndAddresses) {
@@ -449,10 +449,10 @@ TEST(SavedPages, RealSavedPagesAreListedWithTheirNamesAndAddresses) {
     struct Case {
         const char* folder;
         int pages;
-        QString someFile; // a file name the list shows, as stored on disk
+        QString someFile; // a file the list shows, its path as stored on disk
     };
     const QList<Case> cases = {
-        {"/readability/test/test-pages", 130, QStringLiteral("source.html")},
+        {"/readability/test/test-pages", 130, QStringLiteral("ars-1\\source.html")},
         {"/sakura-help-utf8/help/sakura/res", 393, QStringLiteral("HLP000097.html")},
     };
     for (const Case& c : cases) {

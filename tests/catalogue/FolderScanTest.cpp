@@ -75,6 +75,14 @@ TEST(FolderScan, AFolderWithoutCacheSubfoldersListsItsOwnPages) {
     EXPECT_TRUE(s.ui.windowEnabled);
 }
 
+// A path of `levels` folders below the view folder: "a/b/c/...".
+QString deep(int levels) {
+    QStringList parts;
+    for (int i = 0; i < levels; ++i)
+        parts.append(QString(QChar(u'a' + i)));
+    return parts.join(u'/');
+}
+
 TEST(FolderScan, FoldersOfSavedPagesAreWalkedIntoTheirSubfolders) {
     struct Layout {
         const char* name;
@@ -91,12 +99,18 @@ TEST(FolderScan, FoldersOfSavedPagesAreWalkedIntoTheirSubfolders) {
          {"\\top.htm", "pages\\Alpha\\source.html", "pages\\beta\\Index.HTM"},
          false,
          false},
-        {"three levels deep and no further",
-         {"a/b/c/three.htm", "a/b/c/d/four.htm", "a/two.htm"},
+        {"sixteen levels deep and no further",
+         {deep(16) + "/sixteen.htm", deep(17) + "/seventeen.htm", "a/two.htm"},
          {},
-         {"a\\two.htm", "a\\b\\c\\three.htm"},
+         {"a\\two.htm", QString(deep(16)).replace(u'/', u'\\') + "\\sixteen.htm"},
          false,
          true},
+        {"sixteen levels reach no limit",
+         {deep(16) + "/sixteen.htm"},
+         {},
+         {QString(deep(16)).replace(u'/', u'\\') + "\\sixteen.htm"},
+         false,
+         false},
         {"hidden folders and folder links are skipped",
          {".hidden/h.htm", "real/r.htm"},
          {"loop=.", "alias=real"},

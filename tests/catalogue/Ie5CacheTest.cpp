@@ -12,6 +12,7 @@
 #include "catalogue/FolderState.h"
 #include "catalogue/Ie5Index.h"
 #include "gendata/Ie5IndexWriter.h"
+#include "platform/ReaderProcess.h"
 #include "settings/SettingKeys.h"
 #include "util/Paths.h"
 
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <ostream>
 
 using namespace catalogue;
@@ -226,13 +228,13 @@ TEST(Ie5Cache, RowsOfAFirstStart) {
     QStringList rows;
     for (const ExportRow& row : r.rows)
         rows.append(row.title + u'|' + row.address + u'|' + row.file + u'|' + QString::number(row.level));
-    // A first start lists the cache files by title and the daily search gives them the
-    // addresses the index holds. The file of gone.htm is missing: no row. The LEAK record's file
-    // has no address, nor has the saved page; the file column shows the names as on disk.
+    // A first start places the cache files at the addresses the index gives them, in address
+    // order. The file of gone.htm is missing: no row. The LEAK record's file has no address, nor
+    // has the saved page; the file column shows the names as on disk.
     EXPECT_EQ(rows,
               QStringList({
-                  QStringLiteral("A top|www.a.jp/index.htm|Content.IE5\\8XK2JQ1A\\index[1].htm|1"),
                   QStringLiteral("B guide|https://www.b.jp/docs/guide.html|Content.IE5\\Q0ZT5RWB\\guide[2].html|1"),
+                  QStringLiteral("A top|www.a.jp/index.htm|Content.IE5\\8XK2JQ1A\\index[1].htm|1"),
                   QStringLiteral("Left behind||Content.IE5\\Q0ZT5RWB\\left[1].htm|1"),
                   QStringLiteral("Saved||saved.htm|1"),
               }));
@@ -293,18 +295,37 @@ TEST(Ie5Cache, WithoutItsIndexTheHistoryFindsPagesByNameAndTitle) {
     EXPECT_EQ(r.warnings.size(), 1);
 }
 
-TEST(Ie5Cache, AnAddressEndingInASlashTakesTheNameWithoutTheCacheNumber) {
+TEST(Ie5Cache, AnAddressIsTheRecordsAsItStands) {
     Ie5Cache c;
     c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/top[1].htm"), page("C top"));
     gendata::Ie5IndexWriter index = sampleIndex();
-    index.add({Kind::Url, "http://www.c.jp/", 0, "top[1].htm", Time1, Time1, {}});
-    c.writeIndex(index.bytes());
-    const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
-    QStringList addresses;
-    for (const ExportRow& row : r.rows)
-        if (row.title == QStringLiteral("C top"))
-            addresses.append(row.address);
-    EXPECT_EQ(addresses, QStringList(QStringLiteral("www.c.jp/top.htm")));
+    // The record names its file: no file name is added to an address ending in "/", a query and
+    // a fragment stay, and so does the letter case.
+    const struct {
+        const char* location;
+        const char* address;
+    } cases[] = {
+        {"http://www.c.jp/", "www.c.jp/"},
+        {"https://apps.example.com/home/", "https://apps.example.com/home/"},
+        {"http://www.c.jp/search?q=a/b&x=1", "www.c.jp/search?q=a/b&x=1"},
+        {"http://www.c.jp/Page.aspx?ID=7#Top", "www.c.jp/Page.aspx?ID=7#Top"},
+        {"HTTP://WWW.C.JP/A.HTM", "WWW.C.JP/A.HTM"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.location);
+        Ie5Cache c;
+        c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/top[1].htm"), page("C top"));
+        gendata::Ie5IndexWriter index = sampleIndex();
+        index.add({Kind::Url, k.location, 0, "top[1].htm", Time1, Time1, {}});
+        c.writeIndex(index.bytes());
+        const ExportResult r =
+            exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+        QStringList addresses;
+        for (const ExportRow& row : r.rows)
+            if (row.title == QStringLiteral("C top"))
+                addresses.append(row.address);
+        EXPECT_EQ(addresses, QStringList(QString::fromLatin1(k.address)));
+    }
 }
 
 TEST(Ie5History, RecordsGiveAddressesAndTitles) {
@@ -399,7 +420,9 @@ TEST(Ie5Cache, TheHistoryGivesTitlesAndTheTree) {
     QStringList rows;
     for (const ExportRow& row : r.rows)
         rows.append(row.title + u'|' + row.address + u'|' + QString::number(row.level));
-    EXPECT_EQ(rows.mid(0, 3), QStringList({QStringLiteral("www.a.jp|www.a.jp|1"),
+    // The cache's own page at its record's address, then the history's under their site's group.
+    EXPECT_EQ(rows.mid(0, 4), QStringList({QStringLiteral("B guide|https://www.b.jp/docs/guide.html|1"),
+                                           QStringLiteral("www.a.jp|www.a.jp|1"),
                                            QStringLiteral("From the history|www.a.jp/index.htm|2"),
                                            QStringLiteral("Sub from the history|www.a.jp/sub/page.htm|2")}));
 }
@@ -425,4 +448,40 @@ TEST(ProfileCaches, TheCachesOfEveryUserProfileAreFound) {
                                  "C:\\WINDOWS\\Profiles\\taro\\History"),
                   QStringLiteral("C:\\Documents and Settings\\hanako\\Local Settings\\Temporary Internet Files|"),
               }));
+}
+
+TEST(Ie5Cache, RealIndexesDamagedToCrashOrLoopTheLibraryAreReportedAndEveryFolderListed) {
+    if (!QFile::exists(corpus("msiecf/nfury_index.dat")))
+        GTEST_SKIP() << "the shared corpus is not present at " QUILB_CORPUS_DIR;
+    QFile file(corpus("msiecf/nfury_index.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray real = file.readAll();
+    // Four bytes that make the library read past a record (a crash in process), and one byte
+    // that makes it loop while its memory grows.
+    QByteArray overrun = real;
+    overrun.replace(0x4b949, 4, QByteArray(4, '\xff'));
+    QByteArray loop = real;
+    loop[0x4a784] = '\0';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"record read past its end", overrun}, {"endless loop", loop}};
+    for (const auto& d : cases) {
+        SCOPED_TRACE(d.name);
+        Ie5Cache c;
+        c.writeIndex(d.bytes);
+        // A page in two of the subfolders the index names and one in a subfolder it does not.
+        c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/R6QWCVX4/a[1].htm"), page("A"));
+        c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/3GDPVCW5/b[1].htm"), page("B"));
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(c.scan());
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(took, std::chrono::seconds(platform::ReaderLimits::forFileOf(d.bytes.size()).wallSeconds));
+        ASSERT_EQ(c.ui.errors.size(), 1);
+        EXPECT_TRUE(c.ui.errors.at(0).startsWith(QStringLiteral("ReadActualList でエラーが発生しました")));
+        EXPECT_TRUE(c.ui.errors.at(0).endsWith(QStringLiteral("C:\\tif\\Content.IE5\\index.dat")));
+        for (const char* path : {"Content.IE5\\R6QWCVX4\\a[1].htm", "Content.IE5\\3GDPVCW5\\b[1].htm",
+                                 "Content.IE5\\8XK2JQ1A\\index[1].htm", "Content.IE5\\Q0ZT5RWB\\guide[2].html"})
+            EXPECT_TRUE(c.scanPaths().contains(QString::fromLatin1(path))) << path;
+    }
 }

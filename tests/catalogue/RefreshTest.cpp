@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -448,6 +449,82 @@ TEST(Refresh, HistoryStampsAreWrittenOnlyOnceTheUrlListFileIs) {
     ASSERT_TRUE(f.prog.hostFileExists(QStringLiteral("prog/URLLIST.DAT")));
 }
 
+TEST(Refresh, ADamagedOrMissingUrlListMakesTheHistoryBeReadAgain) {
+    // Two history addresses have no page in the cache: only the history index knows them, and
+    // the stamps stored after the first start say that index was read already.
+    struct Case {
+        const char* name;
+        std::function<void(CacheFixture&)> damage;
+    };
+    const QString urlList = QStringLiteral("prog/URLLIST.DAT");
+    const Case cases[] = {
+        {"garbage", [&](CacheFixture& f) { f.prog.writeHostFile(urlList, QByteArray(300, '\x7f')); }},
+        {"cut short", [&](CacheFixture& f) { f.prog.writeHostFile(urlList, f.prog.readHostFile(urlList).left(40)); }},
+        {"empty", [&](CacheFixture& f) { f.prog.writeHostFile(urlList, QByteArray()); }},
+        {"missing", [&](CacheFixture& f) { QFile::remove(f.prog.host(urlList)); }},
+    };
+    const QStringList historyOnly = {QStringLiteral("host/gone1.htm"), QStringLiteral("host/gone2.htm")};
+    for (const Case& c : cases) {
+        Flows f;
+        f.page(QStringLiteral("a.htm"), QStringLiteral("A"));
+        f.indexed(QStringLiteral("host/a.htm"), QStringLiteral("a.htm"));
+        f.visited(QStringLiteral("host/a.htm"), QStringLiteral("A"));
+        for (const QString& address : historyOnly)
+            f.visited(address, QStringLiteral("Gone"));
+        f.writeIndexes();
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        f.refresh->saveListsAtClose();
+        const QString stampKey = settings::keys::historyStampKey(QStringLiteral("MM256"));
+        const QString stamp = f.prog.settings.readText(stampKey);
+        ASSERT_FALSE(stamp.isEmpty()) << c.name;
+        for (const QString& address : historyOnly)
+            ASSERT_GE(f.texts.urlList.indexOfAddress(address), 0) << c.name;
+
+        c.damage(f);
+        f.texts = CatalogueTexts();
+        f.texts.listStamp = QStringLiteral("991231235959");
+        f.makeRefresh();
+        f.refresh->loadLists(false);
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        f.refresh->saveListsAtClose();
+        for (const QString& address : historyOnly)
+            EXPECT_GE(f.texts.urlList.indexOfAddress(address), 0) << c.name << ": " << address.toStdString();
+        EXPECT_EQ(f.prog.settings.readText(stampKey), stamp) << c.name;
+
+        // The list written at the close holds them, so the start after that needs no history pass.
+        f.texts = CatalogueTexts();
+        f.makeRefresh();
+        f.refresh->loadLists(false);
+        for (const QString& address : historyOnly)
+            EXPECT_GE(f.texts.urlList.indexOfAddress(address), 0) << c.name << " (stored): " << address.toStdString();
+        EXPECT_FALSE(f.refresh->state().historyIndexChanged) << c.name;
+    }
+}
+
+TEST(Refresh, DatesLeftBesideAnotherScanListMakeTheFolderBeWalkedAgain) {
+    // A kill between the two files of the folder scan pair: the dates of a later write beside
+    // the scan list of an earlier one, as many dates as before but other values.
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    f.refresh->saveListsAtClose();
+    const QList<quint64> real = f.texts.scan.fileDates;
+    QList<quint64> stale = real;
+    for (quint64& d : stale)
+        d += 12345;
+    const QString dates = QStringLiteral("prog/_F_") + folderKey(f.folders.viewFolder) + QStringLiteral(".BIN");
+    f.prog.writeHostFile(dates, fileDatesBytes(stale));
+
+    f.texts = CatalogueTexts();
+    f.makeRefresh();
+    f.refresh->loadLists(false);
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_TRUE(f.folders.rescanned) << "the folder is walked again";
+    EXPECT_EQ(f.texts.scan.fileDates.mid(0, 4), real.mid(0, 4));
+    f.refresh->saveListsAtClose();
+    EXPECT_EQ(parseFileDates(f.prog.readHostFile(dates)).value_or(QList<quint64>()).mid(0, 4), real.mid(0, 4));
+}
+
 TEST(Refresh, FilesLeftOutForTheirNamesAreNamedOnceTheListIsShown) {
     Flows f;
     f.smallCache();
@@ -475,8 +552,9 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     for (const QString& name : {QStringLiteral("_F_") + key + QStringLiteral(".DAT"),
                                 QStringLiteral("_L_") + key + QStringLiteral(".DAT")}) {
         QByteArray bytes = f.prog.readHostFile(QStringLiteral("prog/") + name);
-        if (bytes.endsWith(ScanFormMarker))
-            bytes.chop(qsizetype(sizeof(ScanFormMarker) - 1));
+        // The form mark and the dates check after it.
+        if (const qsizetype mark = bytes.lastIndexOf(ScanFormMarker); mark >= 0 && name.startsWith(QLatin1String("_F_")))
+            bytes.truncate(mark);
         bytes.replace("Top.htm", "top.htm").replace("Other.htm", "other.htm");
         if (name.startsWith(QLatin1String("_L_")))
             bytes.replace(16, 12, UncheckedCatalogue);
@@ -495,10 +573,13 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     const int assembled = f.ui.assembledShown;
     start();
     EXPECT_EQ(f.ui.assembledShown, assembled + 1) << "walked and assembled again";
-    EXPECT_EQ(f.rows(), QStringList({QStringLiteral("Deep||Deep.htm"), QStringLiteral("Other||Other.htm"),
+    EXPECT_EQ(f.rows(), QStringList({QStringLiteral("Deep||sub\\Deep.htm"), QStringLiteral("Other||Other.htm"),
                                      QStringLiteral("Top||Top.htm")}));
     EXPECT_EQ(f.states(), QStringLiteral("10,10,13"));
-    EXPECT_TRUE(f.prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT")).endsWith(ScanFormMarker));
+    const std::optional<ScanData> rewritten = parseFolderScanFile(
+        QString::fromUtf8(f.prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT"))),
+        f.texts.listStamp);
+    EXPECT_TRUE(rewritten && rewritten->currentForm);
 
     // Once stored in the new form, the next start loads the lists, marks included.
     const int loaded = f.ui.loadedShown;

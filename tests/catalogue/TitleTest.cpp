@@ -375,3 +375,42 @@ TEST(Titles, DuplicateWindows31JCodesShowTheirCharacter) {
     const QByteArray page = QByteArray("<html><head><title>") + "\xED\x40\x8A\xBF" + "</title></head></html>";
     EXPECT_EQ(catalogue::titleOfHead(page, false), QString::fromUtf8("纊漢"));
 }
+
+TEST(Titles, SavedPagesReadTitleTagsWithAttributesAndCutHeads) {
+    // A head of TitleHeadBytes whose last character is cut: UTF-8 up to there, so it must not
+    // fall back to Windows-31J (which reads "日本" as other characters).
+    const auto cut = [](const QByteArray& start, int cutAfter) {
+        QByteArray head = start;
+        while (head.size() + 6 <= TitleHeadBytes)
+            head += "\xE6\x97\xA5"; // 日
+        while (head.size() < TitleHeadBytes - 3)
+            head += ' ';
+        head += QByteArray("\xE6\x97\xA5").left(cutAfter);
+        return head;
+    };
+    const QByteArray utf8Title = QByteArray("<html><head><title>\xE6\x97\xA5\xE6\x9C\xAC</title>");
+    struct Case {
+        const char* name;
+        QByteArray head;
+        bool cacheView;
+        QString title;
+    };
+    const QList<Case> cases = {
+        {"attributes", "<title data-rh=\"true\">News</title>", false, QStringLiteral("News")},
+        {"namespace attribute over lines", "<title\n xmlns:d=\"http://docbook.org/ns/docbook\">Handbook</title>",
+         false, QStringLiteral("Handbook")},
+        {"attributes in a cache view are not a title tag", "<title data-rh=\"true\">News</title>", true, QString()},
+        {"a longer tag name is not a title", "<titles>no</titles><title>yes</title>", false, QStringLiteral("yes")},
+        {"head cut after one byte of a character", cut(utf8Title, 1), false, QString::fromUtf8("日本")},
+        {"head cut after two bytes of a character", cut(utf8Title, 2), false, QString::fromUtf8("日本")},
+        {"head ending on a whole character", cut(utf8Title, 3), false, QString::fromUtf8("日本")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(titleOfHead(c.head, c.cacheView), c.title) << c.name;
+
+    const QByteArray canonical = "<link rel=\"canonical\" href=\"https://h.example/p\"><title>\xE6\x97\xA5</title>";
+    EXPECT_EQ(savedPageAddressOfHead(cut(canonical, 2)), QStringLiteral("https://h.example/p"));
+    EXPECT_EQ(wholeCharactersOf(QByteArray("ab\xE6\x97")), QByteArray("ab"));
+    EXPECT_EQ(wholeCharactersOf(QByteArray("ab\xC3\xA9")), QByteArray("ab\xC3\xA9"));
+    EXPECT_EQ(wholeCharactersOf(QByteArray("\x82\xA0\x82")), QByteArray("\x82\xA0\x82")); // Windows-31J
+}

@@ -120,7 +120,10 @@ private:
                 m_texts.titleCache.append(path.startsWith(u'\\') ? path.mid(1) : path, r.title);
                 fileSerial = serial++;
             }
-            const QString text = r.title + C2 + r.address + C2 + r.file;
+            // A folder of saved pages shows the page's path in it; a cache view the file's name.
+            const bool withFolder = !r.file.isEmpty() && !r.subfolder.isEmpty() && !m_folders.cacheView;
+            const QString shown = withFolder ? QString(r.subfolder).replace(u'/', u'\\') + u'\\' + r.file : r.file;
+            const QString text = r.title + C2 + r.address + C2 + shown;
             grid::GridAddRow(g, text);
             g.Marks[g.RowCount - 1] = StatePage;
             c.rowText += C8 + text;
@@ -254,7 +257,9 @@ private slots:
         QVERIFY(!QFile::exists(hostPath(QStringLiteral("site/sub/source.html"))));
         QVERIFY(!QFile::exists(hostPath(QStringLiteral("Other.html"))));
         QCOMPARE(m_texts.scan.scanList.at(0).path, QStringLiteral("site\\sub\\Other.html"));
-        QCOMPARE(listRow(0).value(2), QStringLiteral("Other.html"));
+        // The row keeps showing the page's folder; only the name was asked for and changed.
+        QCOMPARE(listRow(0).value(2), QStringLiteral("site\\sub\\Other.html"));
+        QCOMPARE(dialogs::inputRequests().value(0).defaultText, QStringLiteral("source.html"));
     }
 
     void renameRefusals() {

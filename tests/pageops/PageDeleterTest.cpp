@@ -6,6 +6,7 @@
 #include "grid/RowStore.h"
 #include "pageops/DeleteUi.h"
 #include "pageops/PageDeleter.h"
+#include "platform/FolderSync.h"
 
 #include <QPair>
 
@@ -81,6 +82,8 @@ public:
     QList<bool> okCancel;
     QStringList localCopies;
     int beeps = 0;
+    util::LongWork* work = nullptr;
+    util::LongWork* longWork() override { return work; }
 };
 
 class PageDeleterTest : public SaveFixture {
@@ -175,6 +178,41 @@ TEST_F(PageDeleterTest, DeletesPagesWithTheirImagesAfterBackupAndErasesTheirRows
     EXPECT_FALSE(texts.titleCache.contains(QStringLiteral("\\gone.htm")));
     EXPECT_EQ(deleterUi.lines.mid(deleterUi.lines.size() - 2),
               QStringList({QString(60, u'-'), QStringLiteral("summary")}));
+}
+
+TEST_F(PageDeleterTest, AStoppedDeleteErasesTheRowsOfThePagesItDeletedAndNoOther) {
+    const QStringList pages{QStringLiteral("a.htm"), QStringLiteral("b.htm"), QStringLiteral("c.htm")};
+    for (int stopAt : {0, 1, 2}) {
+        SCOPED_TRACE(stopAt);
+        for (const char* folder : {"view", "backup"}) {
+            QDir(m_dir.path() + u'/' + QLatin1String(folder)).removeRecursively();
+            QDir(m_dir.path()).mkpath(QLatin1String(folder));
+        }
+        platform::clearPathCache();
+        scan = catalogue::ScanData();
+        texts = catalogue::CatalogueTexts();
+        texts.catalogue.rowText = QString(sep::NUL);
+        deleterUi = FakeDeleteUi();
+        m_deleter.reset();
+        m_questions.reset();
+        m_scanner.reset();
+        for (const QString& name : pages)
+            addRow(name, QStringLiteral("a.jp/") + name, name, "<p>" + name.toLatin1() + "</p>");
+        deleterUi.selected = {0, 1, 2};
+        StopAfter work(stopAt);
+        deleterUi.work = &work;
+
+        deleter().DeletePages(true, true);
+
+        for (int i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(exists(inView(pages[i])), i >= stopAt) << pages[i].toStdString();
+            EXPECT_EQ(exists(backup(pages[i])), i < stopAt) << pages[i].toStdString();
+        }
+        EXPECT_EQ(listedFiles(), pages.mid(stopAt));
+        EXPECT_EQ(texts.catalogue.rowCount(), pages.size() - stopAt);
+        EXPECT_EQ(deleterUi.lines.last(), util::stoppedLine(QStringLiteral("削除"), stopAt, 3));
+        EXPECT_EQ(work.depth, 0);
+    }
 }
 
 TEST_F(PageDeleterTest, RefusalsAndTheFirstQuestion) {
@@ -557,6 +595,40 @@ TEST_F(PageDeleterTrashTest, AFileTheTrashRefusesIsDeletedForGoodOnlyWhenTheUser
     EXPECT_TRUE(exists(inView(QStringLiteral("p.htm"))));
     EXPECT_FALSE(exists(inView(QStringLiteral("q.htm"))));
     EXPECT_EQ(listedFiles(), QStringList{QStringLiteral("p.htm")});
+}
+
+TEST_F(PageDeleterTest, EachBackupAndItsFolderAreOnDiskBeforeTheOriginalGoes) {
+    // Every folder sync is recorded with the originals still in the view folder at that moment:
+    // a backup's folder must be synced while its original exists, and each original must be
+    // gone only after such a sync.
+    addImage(QStringLiteral("cache1/pic.gif"), "GIF89a-pic");
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"), "<img src=cache1/pic.gif>");
+    addRow(QStringLiteral("q"), QStringLiteral("a.jp/q.htm"), QStringLiteral("q.htm"), "<p>q</p>");
+    deleterUi.selected = {0, 1};
+    const QString view = platform::hostPath(folders.viewFolder);
+    const QString backupHost = platform::hostPath(folders.backupFolder);
+    const QStringList originals = {QStringLiteral("p.htm"), QStringLiteral("q.htm"), QStringLiteral("cache1/pic.gif")};
+    QList<std::pair<QString, QStringList>> syncs;
+    platform::setFolderSyncObserver([&](const QByteArray& folder) {
+        QStringList present;
+        for (const QString& name : originals) {
+            if (QFile::exists(view + u'/' + name))
+                present.append(name);
+        }
+        syncs.append({QFile::decodeName(folder), present});
+    });
+    deleter().DeletePages(true, true);
+    platform::setFolderSyncObserver({});
+
+    for (const QString& name : originals)
+        ASSERT_FALSE(QFile::exists(view + u'/' + name)) << qPrintable(name);
+    for (const QString& name : originals) {
+        const QString backupFolder = QFileInfo(backupHost + u'/' + name).path();
+        const bool syncedFirst = std::any_of(syncs.begin(), syncs.end(), [&](const auto& s) {
+            return s.first == backupFolder && s.second.contains(name);
+        });
+        EXPECT_TRUE(syncedFirst) << qPrintable(name) << ": its backup folder was not synced before it went";
+    }
 }
 
 TEST(PageDeleterNames, ImageListNamesAndNumberedVersions) {

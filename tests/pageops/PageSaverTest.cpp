@@ -4,6 +4,7 @@
 #include "catalogue/FolderScanner.h"
 #include "catalogue/Separators.h"
 #include "pageops/TemporaryPageNote.h"
+#include "platform/FolderSync.h"
 #include "settings/SettingsStore.h"
 
 using namespace pageops;
@@ -82,6 +83,53 @@ TEST_F(PageSaverTest, ClashingPageIsNumberedRecordedAndLinkedTo) {
     EXPECT_TRUE(texts.urlList.isChanged());
     EXPECT_FALSE(exists(dest(QStringLiteral("TEMP.HTM"))));
     EXPECT_TRUE(ui.texts().contains(QStringLiteral(" 2個のホームページをコピーしました")));
+}
+
+TEST_F(PageSaverTest, AStoppedSaveKeepsThePagesDoneCompleteAndTouchesNoOther) {
+    // The first page links to the second, which clashes and is numbered: the link is fixed at the
+    // end of the save when the second page was saved before the stop.
+    const struct {
+        int stopAt;
+        QStringList saved; // besides the page.htm that was there before
+        QByteArray link;   // the first copy's text, when saved
+    } cases[] = {
+        {0, {}, {}},
+        {1, {QStringLiteral("other.htm")}, "<a href=\"page.htm\">x</a>"},
+        {2, {QStringLiteral("other.htm"), QStringLiteral("page～01.htm")}, "<a href=\"page～01.htm\">x</a>"},
+        {-1,
+         {QStringLiteral("other.htm"), QStringLiteral("page～01.htm"), QStringLiteral("third.htm")},
+         "<a href=\"page～01.htm\">x</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        freshFolders();
+        StopAfter work(c.stopAt);
+        ui.work = &work;
+        const SaveRow first =
+            page(QStringLiteral("other.htm"), "<a href=\"../dir/page.htm\">x</a>", QStringLiteral("host/dir/other.htm"));
+        const SaveRow second = page(QStringLiteral("page.htm"), "<p>new page</p>", QStringLiteral("host/dir/page.htm"));
+        const SaveRow third = page(QStringLiteral("third.htm"), "<p>third</p>", QStringLiteral("host/dir/third.htm"));
+        writeFile(QStringLiteral("dest/page.htm"), "<p>a different page</p>");
+
+        saveAll({first, second, third});
+
+        QStringList expected = c.saved;
+        expected.append(QStringLiteral("page.htm"));
+        QStringList files = destinationFiles();
+        files.sort();
+        expected.sort();
+        EXPECT_EQ(files, expected); // nothing half-written, no TEMP.HTM
+        if (!c.link.isEmpty()) {
+            EXPECT_EQ(readBack(dest(QStringLiteral("other.htm"))), c.link);
+        }
+        EXPECT_EQ(readBack(dest(QStringLiteral("page.htm"))), QByteArray("<p>a different page</p>"));
+        EXPECT_EQ(saver().pagesDone(), c.saved.size());
+        const QString stopped = util::stoppedLine(QStringLiteral("保存"), c.saved.size(), 3);
+        EXPECT_EQ(ui.texts().contains(stopped), c.stopAt >= 0) << ui.texts().join(u'\n').toStdString();
+        EXPECT_EQ(work.depth, 0);
+        ASSERT_EQ(work.begun.size(), 1);
+        EXPECT_EQ(work.begun.first().second, 3);
+    }
 }
 
 TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
@@ -278,6 +326,31 @@ TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {
     EXPECT_EQ(saver().pagesWritten(), 0);
     EXPECT_EQ(texts.catalogue.states.at(0), QChar(10));
     EXPECT_TRUE(ui.marks.isEmpty());
+}
+
+TEST_F(PageSaverTest, TheDestinationIsSyncedOnceAtTheEndWithEverySavedFileInIt) {
+    addImage(QStringLiteral("logo.gif"));
+    const SaveRow a = page(QStringLiteral("a.htm"), "<img src=logo.gif>", QStringLiteral("host/a.htm"));
+    const SaveRow b = page(QStringLiteral("b.htm"), "<p>b</p>", QStringLiteral("host/b.htm"));
+    writeFile(QStringLiteral("dest/b.htm"), "<p>other b</p>"); // b is saved under a numbered name
+    const QString destHost = platform::hostPath(destination);
+    QList<std::pair<QString, QStringList>> syncs; // folder, the destination's files then
+    platform::setFolderSyncObserver([&](const QByteArray& folder) {
+        syncs.append({QFile::decodeName(folder), QDir(destHost).entryList(QDir::Files, QDir::Name)});
+    });
+    saveAll({a, b});
+    platform::setFolderSyncObserver({});
+
+    const QStringList saved = {QStringLiteral("a.htm"), QStringLiteral("b.htm"), QStringLiteral("b～01.htm"),
+                               QStringLiteral("logo.gif")};
+    ASSERT_EQ(QDir(destHost).entryList(QDir::Files, QDir::Name), saved);
+    QList<std::pair<QString, QStringList>> ofDestination;
+    for (const auto& s : syncs) {
+        if (s.first == destHost)
+            ofDestination.append(s);
+    }
+    ASSERT_EQ(ofDestination.size(), 1) << "one sync of the destination, not one per file";
+    EXPECT_EQ(ofDestination.first().second, saved) << "synced with every file of the save in place";
 }
 
 TEST_F(PageSaverTest, TemporaryCopyNeverReplacesAFile) {

@@ -30,7 +30,7 @@ TEST(StatusBox, AWalkStoppedAtTheDepthLimitIsNamed)
     texts.scan.depthLimitReached = true;
     const QStringList lines = presentation::countLines(texts);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[2], QString::fromUtf8("※ ３階層より深いフォルダーは検索していません"));
+    EXPECT_EQ(lines[2], QString::fromUtf8("※ １６階層より深いフォルダーは検索していません"));
 }
 
 TEST(StatusBox, CountLinesShowEveryDigitOfLargeCounts)

@@ -46,8 +46,8 @@ int main(int argc, char* argv[])
     const std::optional<ScanData> scan = loadFolderScanFile(programFolder, viewFolder, stamp);
     if (!scan)
         fault(QStringLiteral("the folder scan file does not read back with the URL list's stamp"));
-    if (!loadFolderScanDates(programFolder, viewFolder))
-        fault(QStringLiteral("the folder scan dates do not read back"));
+    if (scan && !loadFolderScanDates(programFolder, viewFolder, *scan))
+        fault(QStringLiteral("the folder scan dates do not read back or belong to another scan"));
     if (!scan) {
         out.flush();
         return 1;
@@ -72,7 +72,9 @@ int main(int argc, char* argv[])
             continue;
         ++rows;
         const QString path = scan->scanList.relativePathOfSerial(catalogue.fileSerials.value(r, -1));
-        if (util::FileNameOf(path).compare(cells.at(2), Qt::CaseInsensitive) != 0)
+        // A cache view shows the file's name; a folder of saved pages its path in the folder.
+        if (util::FileNameOf(path).compare(cells.at(2), Qt::CaseInsensitive) != 0 &&
+            path.compare(cells.at(2), Qt::CaseInsensitive) != 0)
             fault(QStringLiteral("row %1 shows %2 but its serial names %3").arg(r).arg(cells.at(2), path));
     }
     out << "checked: " << rows << " rows with a file, " << scan->scanList.size() << " scanned pages\n";

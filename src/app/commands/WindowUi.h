@@ -7,6 +7,7 @@
 // (pageops::SaveUi, pageops::DeleteUi, browser::DisplayUi) and add what is their own.
 
 #include "app/WindowContext.h"
+#include "app/WorkRunner.h"
 #include "console/ConsoleLines.h"
 #include "console/ImageConsole.h"
 #include "grid/PageListView.h"
@@ -23,8 +24,12 @@ public:
     }
     void setConsoleLine(int index, const QString& text) override { lines().set(index, text); }
     void setBusyPointer(bool busy) override {
+        // A step of a long command keeps the hourglass of the whole command.
+        if (!busy && m_context.work && m_context.work->running())
+            return;
         platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
     }
+    util::LongWork* longWork() override { return m_context.work; }
     void message(const QString& text) override { platform::messageBox(m_context.window, text); }
     void beep() override { platform::beep(); }
     void clearConsole() override { lines().clear(); }

@@ -1,0 +1,32 @@
+#include "util/LongWork.h"
+
+namespace util {
+
+WorkScope::WorkScope(LongWork* work, const QString& what, qsizetype total) : m_work(work), m_total(total)
+{
+    if (m_work)
+        m_work->beginWork(what, total);
+}
+
+WorkScope::~WorkScope()
+{
+    if (m_work)
+        m_work->endWork();
+}
+
+bool WorkScope::next(qsizetype done)
+{
+    if (!m_stopped && m_work && m_work->workStep(done))
+        m_stopped = true;
+    return !m_stopped;
+}
+
+QString stoppedLine(const QString& what, qsizetype done, qsizetype total)
+{
+    QString line = what + QStringLiteral("を中止しました（");
+    if (total > 0)
+        line += QString::number(total) + QStringLiteral(" ページ中 ");
+    return line + QString::number(done) + QStringLiteral(" ページ完了）");
+}
+
+}  // namespace util

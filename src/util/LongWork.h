@@ -1,0 +1,58 @@
+#pragma once
+
+// A long command (a save, a delete, showing many pages, a text search, a generated page, a
+// folder walk) tells the window how far it is and learns from it whether the user asked it to
+// stop. The window implements it once (app::WorkRunner): while a command runs the window stays
+// painted, shows the count, shows the hourglass and takes no other command; Escape, or a close
+// of the window (the close box, SIGTERM, SIGINT), asks the command to stop. A command stops only
+// between two of its items, so what it did is complete and what it did not do is untouched.
+//
+// Commands reach it through WorkScope, which also works without a window (a null LongWork: the
+// command runs to its end, as in tests and tools).
+
+#include <QString>
+
+namespace util {
+
+class LongWork {
+public:
+    virtual ~LongWork() = default;
+
+    // A command begins that works through `total` items (0 when unknown); `what` names the
+    // command in the progress count ("保存", "削除", ...). Calls may nest: only the outermost
+    // command shows.
+    virtual void beginWork(const QString& what, qsizetype total) = 0;
+    // `done` items are finished. Lets the window's events run and shows the count when the last
+    // time was long enough ago (a few times a second), so it is cheap to call for every item.
+    // True once the user asked to stop.
+    virtual bool workStep(qsizetype done) = 0;
+    // The command has ended (also after a stop): the window takes commands again, and a close
+    // that arrived meanwhile is carried out.
+    virtual void endWork() = 0;
+};
+
+// One command's use of the LongWork, begun on construction and ended on destruction.
+class WorkScope {
+public:
+    WorkScope(LongWork* work, const QString& what, qsizetype total);
+    ~WorkScope();
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+
+    // Call before each item with the number of items done so far. False once a stop was asked:
+    // the caller leaves its loop before that item, and stays stopped.
+    bool next(qsizetype done);
+    bool stopped() const { return m_stopped; }
+    qsizetype total() const { return m_total; }
+
+private:
+    LongWork* m_work;
+    qsizetype m_total;
+    bool m_stopped = false;
+};
+
+// The closing line of a command that was stopped: "保存を中止しました（20000 ページ中 1234 ページ完了）".
+// `what` names the command as in beginWork.
+QString stoppedLine(const QString& what, qsizetype done, qsizetype total);
+
+}  // namespace util
