@@ -11,6 +11,10 @@ set(QUILB_APP_ID io.github.quilb.Quilb)
 set(QUILB_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS quilb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The demo cache generator, so an installed copy can try the program on a generated cache.
+if(TARGET quilb-gendata)
+    install(TARGETS quilb-gendata RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # The process that reads other programs' index files; the program finds it there from its own folder.
 install(TARGETS quilb-read-index RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quilb)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/app/Quilb.HLP ${CMAKE_SOURCE_DIR}/resources/app/HTMICO.GIF

@@ -116,8 +116,9 @@ void measure(const QString& base, int pages) {
     saveTitleCacheFile(folders.programFolder, folders.viewFolder, texts.titleCache);
     line("save title cache file", seconds(t), pages);
 
-    const bool scanOk = loadFolderScanFile(folders.programFolder, folders.viewFolder, texts.listStamp).has_value() &&
-                        loadFolderScanDates(folders.programFolder, folders.viewFolder).has_value();
+    const std::optional<ScanData> storedScan = loadFolderScanFile(folders.programFolder, folders.viewFolder, texts.listStamp);
+    const bool scanOk =
+        storedScan && loadFolderScanDates(folders.programFolder, folders.viewFolder, *storedScan).has_value();
     line("load folder scan file + dates", seconds(t), pages);
     Catalogue back;
     const bool catalogueOk = loadCatalogueListFile(folders.programFolder, folders.viewFolder, texts.scan.scanList, back) ==

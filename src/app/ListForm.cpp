@@ -28,6 +28,7 @@
 #include "grid/Pictures.h"
 #include "grid/RowStore.h"
 #include "platform/Desktop.h"
+#include "platform/FileSystem.h"
 #include "platform/Memory.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
@@ -48,6 +49,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -775,6 +777,21 @@ void ListForm::offerProfileCaches()
     }
 }
 
+void ListForm::offerFirstFolder()
+{
+    const QString folder = dialogs::PickFolder(
+        QStringLiteral("キャッシュ・フォルダーの選択"), platform::windowsPath(QDir::homePath()),
+        QStringLiteral("古いディスクにあるブラウザーのキャッシュ・フォルダーや、保存したホームページのある"
+                       "フォルダーなら、どれでも選べます。"));
+    show();
+    activateWindow();
+    if (folder.isEmpty())
+        return;
+    // Stored as the options dialog's cache folder box stores it, then built as after its OK.
+    dialogs::storeCacheFolder(m_core.store, folder);
+    m_refresh->OptionsChanged(folder, m_core.folders.historyFolder, m_core.folders.backupFolder);
+}
+
 void ListForm::load()
 {
     m_core.state.loading = true;
@@ -859,8 +876,15 @@ void ListForm::load()
     // 25: the view-folder list; selecting the view folder builds or loads its catalogue. A view
     // folder that is not set or no longer exists is not in the list, so nothing would be built:
     // the user is told where to set it instead of facing an empty list.
-    if (!m_registry->FillViewFolders(m_core.folders.viewFolder))
+    if (!m_registry->FillViewFolders(m_core.folders.viewFolder)) {
         showMessage(catalogue::FolderScanner::missingViewFolderMessage());
+        // A newcomer (no settings file before this start, no cache found) is led on to choose
+        // a folder straight away.
+        if (!m_core.state.settingsFileExisted && m_core.folders.viewFolder.isEmpty() && !m_core.state.closeRequested)
+            offerFirstFolder();
+    }
+    // Rows of a delete the last run did not finish, whose files are gone already.
+    m_delete->finishInterruptedDelete();
 
     // 26-27.
     setWindowEnabled(true);

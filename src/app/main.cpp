@@ -1,5 +1,6 @@
 #include "app/ListForm.h"
 #include "app/SignalBridge.h"
+#include "app/SingleWindow.h"
 #include "app/StartUp.h"
 #include "app/TestCommands.h"
 #include "catalogue/CatalogueExport.h"
@@ -27,11 +28,21 @@ int main(int argc, char* argv[])
     platform::installFontSubstitutions();
     platform::installJapaneseTranslations();
 
-    app::ProgramState state = app::startUp(platform::programHostFolder());
+    // One window per program folder: a second start brings the first window to the front.
+    const QString programHost = platform::programHostFolder();
+    app::SingleWindow single(programHost);
+    if (!single.acquire()) {
+        if (single.handOver())
+            return 0;
+        std::fprintf(stderr, "quilb: another Quilb holds %s and does not answer\n", qPrintable(programHost));
+        return 1;
+    }
+    app::ProgramState state = app::startUp(programHost);
     state.twipsPerPixelX = platform::twipsPerPixelX();
     state.twipsPerPixelY = platform::twipsPerPixelY();
 
     app::ListForm form(state);
+    single.serve(&form);
     app::SignalBridge signalBridge(&form);
     app::SignalBridge::releaseSignals();
     form.load();

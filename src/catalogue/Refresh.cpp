@@ -502,6 +502,10 @@ std::optional<std::vector<Refresh::NewAddress>> Refresh::recordsWithNewAddress()
         if (m_state.dailySearchStopRequest)
             return std::nullopt;
         const QString& address = index.addressAt(i);
+        // The files of a "Content.IE5" cache take their addresses from the assembly, exactly as
+        // their records hold them; these rules are the IE3 cache's.
+        if (inIe5Cache(index.pathAt(i)))
+            continue;
         if (!address.contains(u'?') && m_texts.urlList.indexOfAddress(address) < 0) {
             // The file of the record is the first of the scan list with its path.
             const int file = scan.indexOfPath(index.pathAt(i));
@@ -575,7 +579,7 @@ void Refresh::DailySearch() {
                 if (!title.isEmpty()) {
                     QString address = record.address;
                     if (address.endsWith(u'/') && !address.right(5).contains(QLatin1String("htm"))) {
-                        // A file of the Content.IE5 cache without the number the cache added.
+                        // The address takes the name of the file the index names.
                         const QString extended = address + savedFileName(record.path);
                         if (urls.indexOfAddress(extended) < 0)
                             address = extended;

@@ -228,13 +228,13 @@ TEST(Ie5Cache, RowsOfAFirstStart) {
     QStringList rows;
     for (const ExportRow& row : r.rows)
         rows.append(row.title + u'|' + row.address + u'|' + row.file + u'|' + QString::number(row.level));
-    // A first start lists the cache files by title and the daily search gives them the
-    // addresses the index holds. The file of gone.htm is missing: no row. The LEAK record's file
-    // has no address, nor has the saved page; the file column shows the names as on disk.
+    // A first start places the cache files at the addresses the index gives them, in address
+    // order. The file of gone.htm is missing: no row. The LEAK record's file has no address, nor
+    // has the saved page; the file column shows the names as on disk.
     EXPECT_EQ(rows,
               QStringList({
-                  QStringLiteral("A top|www.a.jp/index.htm|Content.IE5\\8XK2JQ1A\\index[1].htm|1"),
                   QStringLiteral("B guide|https://www.b.jp/docs/guide.html|Content.IE5\\Q0ZT5RWB\\guide[2].html|1"),
+                  QStringLiteral("A top|www.a.jp/index.htm|Content.IE5\\8XK2JQ1A\\index[1].htm|1"),
                   QStringLiteral("Left behind||Content.IE5\\Q0ZT5RWB\\left[1].htm|1"),
                   QStringLiteral("Saved||saved.htm|1"),
               }));
@@ -295,18 +295,37 @@ TEST(Ie5Cache, WithoutItsIndexTheHistoryFindsPagesByNameAndTitle) {
     EXPECT_EQ(r.warnings.size(), 1);
 }
 
-TEST(Ie5Cache, AnAddressEndingInASlashTakesTheNameWithoutTheCacheNumber) {
+TEST(Ie5Cache, AnAddressIsTheRecordsAsItStands) {
     Ie5Cache c;
     c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/top[1].htm"), page("C top"));
     gendata::Ie5IndexWriter index = sampleIndex();
-    index.add({Kind::Url, "http://www.c.jp/", 0, "top[1].htm", Time1, Time1, {}});
-    c.writeIndex(index.bytes());
-    const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
-    QStringList addresses;
-    for (const ExportRow& row : r.rows)
-        if (row.title == QStringLiteral("C top"))
-            addresses.append(row.address);
-    EXPECT_EQ(addresses, QStringList(QStringLiteral("www.c.jp/top.htm")));
+    // The record names its file: no file name is added to an address ending in "/", a query and
+    // a fragment stay, and so does the letter case.
+    const struct {
+        const char* location;
+        const char* address;
+    } cases[] = {
+        {"http://www.c.jp/", "www.c.jp/"},
+        {"https://apps.example.com/home/", "https://apps.example.com/home/"},
+        {"http://www.c.jp/search?q=a/b&x=1", "www.c.jp/search?q=a/b&x=1"},
+        {"http://www.c.jp/Page.aspx?ID=7#Top", "www.c.jp/Page.aspx?ID=7#Top"},
+        {"HTTP://WWW.C.JP/A.HTM", "WWW.C.JP/A.HTM"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.location);
+        Ie5Cache c;
+        c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/top[1].htm"), page("C top"));
+        gendata::Ie5IndexWriter index = sampleIndex();
+        index.add({Kind::Url, k.location, 0, "top[1].htm", Time1, Time1, {}});
+        c.writeIndex(index.bytes());
+        const ExportResult r =
+            exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+        QStringList addresses;
+        for (const ExportRow& row : r.rows)
+            if (row.title == QStringLiteral("C top"))
+                addresses.append(row.address);
+        EXPECT_EQ(addresses, QStringList(QString::fromLatin1(k.address)));
+    }
 }
 
 TEST(Ie5History, RecordsGiveAddressesAndTitles) {
@@ -401,7 +420,9 @@ TEST(Ie5Cache, TheHistoryGivesTitlesAndTheTree) {
     QStringList rows;
     for (const ExportRow& row : r.rows)
         rows.append(row.title + u'|' + row.address + u'|' + QString::number(row.level));
-    EXPECT_EQ(rows.mid(0, 3), QStringList({QStringLiteral("www.a.jp|www.a.jp|1"),
+    // The cache's own page at its record's address, then the history's under their site's group.
+    EXPECT_EQ(rows.mid(0, 4), QStringList({QStringLiteral("B guide|https://www.b.jp/docs/guide.html|1"),
+                                           QStringLiteral("www.a.jp|www.a.jp|1"),
                                            QStringLiteral("From the history|www.a.jp/index.htm|2"),
                                            QStringLiteral("Sub from the history|www.a.jp/sub/page.htm|2")}));
 }

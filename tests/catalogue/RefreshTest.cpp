@@ -501,6 +501,30 @@ TEST(Refresh, ADamagedOrMissingUrlListMakesTheHistoryBeReadAgain) {
     }
 }
 
+TEST(Refresh, DatesLeftBesideAnotherScanListMakeTheFolderBeWalkedAgain) {
+    // A kill between the two files of the folder scan pair: the dates of a later write beside
+    // the scan list of an earlier one, as many dates as before but other values.
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    f.refresh->saveListsAtClose();
+    const QList<quint64> real = f.texts.scan.fileDates;
+    QList<quint64> stale = real;
+    for (quint64& d : stale)
+        d += 12345;
+    const QString dates = QStringLiteral("prog/_F_") + folderKey(f.folders.viewFolder) + QStringLiteral(".BIN");
+    f.prog.writeHostFile(dates, fileDatesBytes(stale));
+
+    f.texts = CatalogueTexts();
+    f.makeRefresh();
+    f.refresh->loadLists(false);
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_TRUE(f.folders.rescanned) << "the folder is walked again";
+    EXPECT_EQ(f.texts.scan.fileDates.mid(0, 4), real.mid(0, 4));
+    f.refresh->saveListsAtClose();
+    EXPECT_EQ(parseFileDates(f.prog.readHostFile(dates)).value_or(QList<quint64>()).mid(0, 4), real.mid(0, 4));
+}
+
 TEST(Refresh, FilesLeftOutForTheirNamesAreNamedOnceTheListIsShown) {
     Flows f;
     f.smallCache();
@@ -528,8 +552,9 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     for (const QString& name : {QStringLiteral("_F_") + key + QStringLiteral(".DAT"),
                                 QStringLiteral("_L_") + key + QStringLiteral(".DAT")}) {
         QByteArray bytes = f.prog.readHostFile(QStringLiteral("prog/") + name);
-        if (bytes.endsWith(ScanFormMarker))
-            bytes.chop(qsizetype(sizeof(ScanFormMarker) - 1));
+        // The form mark and the dates check after it.
+        if (const qsizetype mark = bytes.lastIndexOf(ScanFormMarker); mark >= 0 && name.startsWith(QLatin1String("_F_")))
+            bytes.truncate(mark);
         bytes.replace("Top.htm", "top.htm").replace("Other.htm", "other.htm");
         if (name.startsWith(QLatin1String("_L_")))
             bytes.replace(16, 12, UncheckedCatalogue);
@@ -551,7 +576,10 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     EXPECT_EQ(f.rows(), QStringList({QStringLiteral("Deep||sub\\Deep.htm"), QStringLiteral("Other||Other.htm"),
                                      QStringLiteral("Top||Top.htm")}));
     EXPECT_EQ(f.states(), QStringLiteral("10,10,13"));
-    EXPECT_TRUE(f.prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT")).endsWith(ScanFormMarker));
+    const std::optional<ScanData> rewritten = parseFolderScanFile(
+        QString::fromUtf8(f.prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT"))),
+        f.texts.listStamp);
+    EXPECT_TRUE(rewritten && rewritten->currentForm);
 
     // Once stored in the new form, the next start loads the lists, marks included.
     const int loaded = f.ui.loadedShown;
