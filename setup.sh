@@ -22,6 +22,9 @@ PACKAGES=(
     libmsiecf-dev
     libbfio-dev
     libicu-dev
+    zlib1g-dev
+    libbrotli-dev
+    libzstd-dev
     desktop-file-utils
     appstream
 )

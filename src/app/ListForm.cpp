@@ -884,6 +884,8 @@ void ListForm::load()
         if (!m_core.state.settingsFileExisted && m_core.folders.viewFolder.isEmpty() && !m_core.state.closeRequested)
             offerFirstFolder();
     }
+    // Rows of a delete the last run did not finish, whose files are gone already.
+    m_delete->finishInterruptedDelete();
 
     // 26-27.
     setWindowEnabled(true);

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueExport.h"
 
 #include "catalogue/AssemblyUi.h"
+#include "catalogue/BrowserCacheView.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
@@ -81,6 +82,18 @@ ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHisto
     if (!hostHistory.isEmpty() && !QFileInfo(hostHistory).isDir()) {
         result.error = QStringLiteral("no such history folder: ") + hostHistory;
         return result;
+    }
+
+    // A cache of today's browsers is listed by its own view; nothing is written anywhere.
+    platform::clearPathCache();
+    {
+        const QString hostCache = QFileInfo(info.absoluteFilePath()).canonicalFilePath();
+        if (const std::optional<BrowserCacheCatalogue> caches =
+                openBrowserCacheView(platform::windowsPath(hostCache), result.warnings)) {
+            for (const BrowserCacheRow& row : rowsOfBrowserCache(*caches))
+                result.rows.append(ExportRow{row.title, row.address, row.fileName, row.level, row.date});
+            return result;
+        }
     }
 
     // A program folder of its own, removed afterwards: the catalogue is that of a first start.

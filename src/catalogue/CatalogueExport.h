@@ -17,7 +17,8 @@ namespace catalogue {
 struct ExportRow {
     QString title;
     QString address;
-    QString file; // path relative to the folder, "\" between its parts; empty for a group row
+    QString file; // path relative to the folder, "\" between its parts; empty for a group row.
+                  // In the view of a Firefox or Chromium cache: the name the page is saved under.
     int level = 1;
     quint64 date = 0; // FILETIME of the row's file; 0 when the row has none
 };

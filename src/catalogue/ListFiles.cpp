@@ -1,5 +1,7 @@
 #include "catalogue/ListFiles.h"
 
+#include "catalogue/DeleteJournal.h"
+
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
 #include "catalogue/ListFileWriter.h"
@@ -576,6 +578,8 @@ bool saveCatalogueListFile(const QString& programFolder, const QString& viewFold
                        catalogueListFileLayout(catalogue, catalogueCheck(scan, arrays))))
         return false;
     catalogue.changed = false;
+    // The rows a delete took out are out of the stored catalogue now.
+    DeleteJournal::clearFor(programFolder, viewFolder);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "pageops/PageDeleter.h"
 
 #include "catalogue/CatalogueTexts.h"
+#include "catalogue/DeleteJournal.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
 #include "pageops/BackupCopy.h"
@@ -248,6 +249,7 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
     qsizetype selectedRows = 0;
     for (int row = 0; row < rows; ++row)
         selectedRows += m_ui.isSelected(row) ? 1 : 0;
+    noteDeleteRows(rows);
     // Stopped between two pages: the pages deleted lose their rows below, the others stay.
     util::WorkScope work(m_ui.longWork(), QStringLiteral("削除"), selectedRows);
     qsizetype pagesDone = 0;
@@ -350,6 +352,53 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
         m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("削除"), pagesDone, selectedRows), 5);
     if (!stopped)
         reportNotDeleted(deleted);
+}
+
+void PageDeleter::noteDeleteRows(int rows) {
+    // A note that cannot be written costs only the check at the next start, not the delete.
+    QStringList files;
+    for (int row = 0; row < rows; ++row) {
+        const QString fileName = m_ui.isSelected(row) ? m_ui.cell(2, row) : QString();
+        if (!fileName.isEmpty())
+            files.append(relativePathOfRow(m_ui.catalogueRowOf(row), fileName));
+    }
+    if (!files.isEmpty())
+        catalogue::DeleteJournal::note(m_folders.programFolder, m_folders.viewFolder, files);
+}
+
+int PageDeleter::EraseRowsOfGoneFiles(const QStringList& noted) {
+    // Only the rows the note names are looked at on disk; the others are not asked about.
+    QSet<QString> keys;
+    for (const QString& file : noted)
+        keys.insert(file.toLower());
+    const int rows = m_ui.rowCount();
+    QString marks(rows, Keep);
+    int gone = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QString fileName = m_ui.cell(2, row);
+        if (fileName.isEmpty())
+            continue;
+        QString relative = relativePathOfRow(m_ui.catalogueRowOf(row), fileName);
+        if (relative.startsWith(u'\\'))
+            relative = relative.mid(1);
+        if (!keys.contains(relative.toLower()) || util::FileExists(util::JoinPath(m_folders.viewFolder, relative)))
+            continue;
+        marks[row] = Erase;
+        ++gone;
+    }
+    if (gone == 0)
+        return 0;
+    ScanModes& modes = m_scanner.modes();
+    modes.displayMode = false;
+    modes.deleteListing = false;
+    m_ui.clearConsole();
+    m_ui.setConsoleSourceFolder(QString());
+    m_ui.setBusyPointer(true);
+    EraseRows(marks, true);
+    m_ui.addConsoleLine(QStringLiteral("前回中断された削除で既に無いファイルの行を、一覧から外しました: ") +
+                            QString::number(gone) + QStringLiteral(" 行"),
+                        2);
+    return gone;
 }
 
 void PageDeleter::EraseFromList() {

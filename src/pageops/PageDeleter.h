@@ -53,6 +53,10 @@ public:
     void EraseRows(const QString& eraseMarks, bool removeFromScanList);
     // MENUEERS: the cursor row and the selected rows taken off the list; no file is deleted.
     void EraseFromList();
+    // At start, after a delete that did not finish (catalogue::DeleteJournal): the rows among
+    // the list's whose files are `noted` (relative to the view folder) and no longer exist are
+    // erased as the delete would have erased them. Returns how many.
+    int EraseRowsOfGoneFiles(const QStringList& noted);
 
     // A generated image-list page name: "画像リスト" or "画像一覧", a digit, then ".".
     static bool isImageListName(const QString& fileName);
@@ -75,6 +79,8 @@ private:
     void eraseTitleByName(const QString& title);
     void retitleOrRemove(const QString& key, const QString& relative, signed char there);
     QString relativePathOfRow(int catalogueRow, const QString& fileName) const;
+    // Notes the files of the selected rows before a delete removes any (catalogue::DeleteJournal).
+    void noteDeleteRows(int rows);
     // How a deleted file is kept: a copy in the backup folder, the file itself in the Trash, or
     // not at all (the display's own local copies).
     enum class Keeping { Backup, Trash, Nothing };

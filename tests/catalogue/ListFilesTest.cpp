@@ -2,6 +2,7 @@
 // list conversion, the wider variant and a table of corrupt inputs that must be rejected.
 
 #include "catalogue/ListFiles.h"
+#include "catalogue/DeleteJournal.h"
 #include "TestProgramFolder.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
@@ -666,6 +667,25 @@ TEST(FolderScanPair, OnlyDatesWrittenWithTheScanListAreUsed) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->datesCheck, check);
     EXPECT_EQ(loadFolderScanDates(prog.programFolder(), QStringLiteral("D:\\v"), *back), t.scan.fileDates);
+}
+
+TEST(DeleteNote, TheNoteGoesOnlyWithAWriteOfItsOwnFoldersCatalogue) {
+    TestProgramFolder prog;
+    CatalogueTexts t = fixtureTexts();
+    ASSERT_TRUE(DeleteJournal::note(prog.programFolder(), QStringLiteral("D:\\v"),
+                                    {QStringLiteral("\\a.htm"), QStringLiteral("sub\\b.htm")}));
+    const std::optional<DeleteJournal::Noted> noted = DeleteJournal::read(prog.programFolder());
+    ASSERT_TRUE(noted);
+    EXPECT_EQ(noted->viewFolder, QStringLiteral("D:\\v"));
+    EXPECT_EQ(noted->files, QStringList({QStringLiteral("a.htm"), QStringLiteral("sub\\b.htm")}));
+
+    t.catalogue.changed = true;
+    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\other"), t.catalogue, t.scan.scanList));
+    EXPECT_TRUE(DeleteJournal::read(prog.programFolder())) << "another folder's catalogue leaves the note";
+    t.catalogue.changed = true;
+    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), QStringLiteral("d:\\V"), t.catalogue, t.scan.scanList));
+    EXPECT_FALSE(DeleteJournal::read(prog.programFolder()));
+    EXPECT_FALSE(prog.hostFileExists(QStringLiteral("prog/DELETING.DAT")));
 }
 
 TEST(ListFileNamesChecked, PathsThatCouldLeaveTheViewFolderAreRefused) {

@@ -4,6 +4,7 @@
 #include "app/commands/DeleteConnector.h"
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
+#include "catalogue/DeleteJournal.h"
 #include "pageops/DeleteUi.h"
 #include "pageops/PageDeleter.h"
 #include "platform/FolderSync.h"
@@ -607,6 +608,52 @@ TEST_F(PageDeleterTest, EachBackupAndItsFolderAreOnDiskBeforeTheOriginalGoes) {
         });
         EXPECT_TRUE(syncedFirst) << qPrintable(name) << ": its backup folder was not synced before it went";
     }
+}
+
+TEST_F(PageDeleterTest, ADeleteNotesItsRowsOnDiskBeforeTheFirstFileGoes) {
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"), "<p>p</p>");
+    addRow(QStringLiteral("k"), QStringLiteral("a.jp/k.htm"), QStringLiteral("k.htm"), "<p>k</p>");
+    addRow(QStringLiteral("q"), QStringLiteral("a.jp/q.htm"), QStringLiteral("q.htm"), "<p>q</p>", sep::StatePage,
+           QStringLiteral("sub"));
+    deleterUi.selected = {0, 2};
+    QDir(m_dir.path()).mkpath(QStringLiteral("prog"));
+    folders.programFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/prog"));
+    std::optional<catalogue::DeleteJournal::Noted> atFirstSync;
+    platform::setFolderSyncObserver([&](const QByteArray&) {
+        if (!atFirstSync && exists(inView(QStringLiteral("p.htm"))))
+            atFirstSync = catalogue::DeleteJournal::read(folders.programFolder);
+    });
+    deleter().DeletePages(true, true);
+    platform::setFolderSyncObserver({});
+    ASSERT_TRUE(atFirstSync.has_value()) << "no note on disk while the first file was still there";
+    EXPECT_EQ(atFirstSync->viewFolder, folders.viewFolder);
+    EXPECT_EQ(atFirstSync->files, QStringList({QStringLiteral("p.htm"), QStringLiteral("sub\\q.htm")}));
+    EXPECT_FALSE(exists(inView(QStringLiteral("p.htm"))));
+}
+
+TEST_F(PageDeleterTest, AtStartOnlyNotedRowsWhoseFilesAreGoneLeaveTheList) {
+    // As a kill during a delete leaves it: p's file is in the backup folder already, k's is
+    // still there, and x's file is missing but no delete noted it.
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"));
+    addRow(QStringLiteral("k"), QStringLiteral("a.jp/k.htm"), QStringLiteral("k.htm"), "<p>k</p>");
+    addRow(QStringLiteral("x"), QStringLiteral("a.jp/x.htm"), QStringLiteral("x.htm"));
+    addRow(QStringLiteral("q"), QStringLiteral("a.jp/q.htm"), QStringLiteral("q.htm"), {}, sep::StatePage,
+           QStringLiteral("sub"));
+    texts.titleCache.append(QStringLiteral("\\p.htm"), QStringLiteral("p"));
+
+    EXPECT_EQ(deleter().EraseRowsOfGoneFiles(
+                  {QStringLiteral("P.HTM"), QStringLiteral("k.htm"), QStringLiteral("sub\\q.htm")}),
+              2);
+
+    EXPECT_EQ(listedFiles(), QStringList({QStringLiteral("k.htm"), QStringLiteral("x.htm")}));
+    EXPECT_EQ(texts.catalogue.rowCount(), 2);
+    EXPECT_TRUE(texts.catalogue.changed);
+    EXPECT_TRUE(texts.scan.changed);
+    EXPECT_EQ(texts.scan.scanList.at(0).path, QStringLiteral("ﾞp.htﾞ"));
+    EXPECT_FALSE(texts.titleCache.contains(QStringLiteral("\\p.htm")));
+    EXPECT_TRUE(deleterUi.lines.contains(
+        QStringLiteral("前回中断された削除で既に無いファイルの行を、一覧から外しました: 2 行")));
+    EXPECT_TRUE(exists(inView(QStringLiteral("k.htm"))));
 }
 
 TEST(PageDeleterNames, ImageListNamesAndNumberedVersions) {
