@@ -761,7 +761,8 @@ void ListForm::applyStoredPlace()
 void ListForm::offerProfileCaches()
 {
     // The caches of the disk's user profiles are offered as view folders; when WINDIR has no
-    // cache, the first of them (with its history) becomes the view folder.
+    // cache, the one whose indexes name the most pages (with its history) becomes the view
+    // folder.
     const QList<catalogue::BrowserFolders> found = catalogue::findProfileCaches();
     // The WINDIR cache joins the list first, so that choosing another one does not drop it.
     if (!found.isEmpty())
@@ -770,10 +771,11 @@ void ListForm::offerProfileCaches()
         m_registry->offerViewFolder(f.cache);
     if (found.isEmpty() || !m_core.folders.viewFolder.isEmpty())
         return;
-    m_core.folders.viewFolder = found.first().cache;
+    const catalogue::BrowserFolders& chosen = found.at(catalogue::fullestCache(found));
+    m_core.folders.viewFolder = chosen.cache;
     m_core.store.writeText(keys::CacheDir, m_core.folders.viewFolder);
-    if (m_core.folders.historyFolder.isEmpty() && !found.first().history.isEmpty()) {
-        m_core.folders.historyFolder = found.first().history;
+    if (m_core.folders.historyFolder.isEmpty() && !chosen.history.isEmpty()) {
+        m_core.folders.historyFolder = chosen.history;
         m_core.store.writeText(keys::URLdir, m_core.folders.historyFolder);
     }
 }
