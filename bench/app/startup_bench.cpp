@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -175,6 +176,28 @@ int runOnce(const QString& cacheHost, bool breakdown, bool keep) {
         std::_Exit(0);
     }
 
+    // One left click on the first row on screen that names a file, as the user makes it: the
+    // image console lists the page's images, which takes the first image lookup of the run.
+    {
+        malloc_trim(0);
+        const double held = bench::memoryMb("VmRSS");
+        grid::PageListView* list = form.GRIDDISP;
+        int row = g.TopRow;
+        while (row < g.TopRow + g.PageRows - 1 && grid::GridCell(g, 2, row).isEmpty())
+            ++row;
+        const QPoint at(list->width() / 4, g.TextTop + (row - g.TopRow) * g.RowHeight + g.RowHeight / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, at, list->mapToGlobal(at), Qt::LeftButton, {}, {});
+        QElapsedTimer clicked;
+        clicked.start();
+        QApplication::sendEvent(list, &press);
+        QApplication::sendEvent(list, &release);
+        QCoreApplication::processEvents();
+        f["clickS"] = clicked.nsecsElapsed() / 1e9;
+        malloc_trim(0);
+        f["clickRow"] = g.CurRow;
+        f["clickMb"] = bench::memoryMb("VmRSS") - held;
+    }
     selectAll(form);
     const auto rowsMarked = [&](int code) { return double(g.Marks.left(g.RowCount).count(QChar(code))); };
     f["mark"] = timeCommand(form, "MENUMARK0");
@@ -249,6 +272,9 @@ int main(int argc, char** argv) {
         bench::report({QString::fromLatin1(name), size, mb, QStringLiteral("MB"), peer, mb.median / budget,
                        QStringLiteral("<= 1.0x"), mb.max <= budget});
     }
+    const bench::Spread click = spread("clickMb");
+    std::printf("one click on a page row (row %.0f): %.1f MB added (median; %.1f to %.1f), %.3f s (median)\n",
+                spread("clickRow").median, click.median, click.min, click.max, spread("clickS").median);
     for (const auto& [name, key] :
          {std::pair("mark all rows (flag)", "mark"), std::pair("clear the marks of all rows", "clear"),
           std::pair("sort all rows by title", "sortTitle"), std::pair("sort all rows by address", "sortAddress"),

@@ -177,8 +177,6 @@ void PageDisplay::display(const grid::GridRec& g) {
     pageops::ScanModes& modes = m_scanner.modes();
     modes = pageops::ScanModes();
     modes.displayMode = true;
-    // The catalogue's lists may have been replaced since the last display (another view folder).
-    m_scanner.resolver().invalidate();
     m_scanner.resetBatch();
     m_questions.resetMemory();
     removeShowFiles();

@@ -238,7 +238,6 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
     m_ui.setConsoleSourceFolder(QString());
     m_scanner.resetBatch();
     m_questions.resetMemory();
-    m_scanner.resolver().invalidate();
     QString marks(rows, Keep);
     m_ui.setBusyPointer(true);
     EntryList& copyList = m_scanner.lists().copyList;
