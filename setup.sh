@@ -23,6 +23,8 @@ PACKAGES=(
     qt6-translations-l10n
     xvfb
     xauth
+    xdotool
+    ripgrep
     qt6-image-formats-plugins
     libqt6svg6
     libmsiecf-dev

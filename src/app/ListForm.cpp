@@ -570,7 +570,6 @@ void ListForm::showAssembledCatalogue(const catalogue::Catalogue& catalogue)
 
 void ListForm::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
 {
-    m_console->catalogueChanged();
     // A catalogue in its place is shown in the current presentation (sort order, first level).
     if (&catalogue != &m_core.texts.catalogue) {
         showCatalogue(catalogue);

@@ -53,6 +53,7 @@ int main(int argc, char* argv[])
     single.serve(&form);
     app::SignalBridge signalBridge(&form);
     app::SignalBridge::releaseSignals();
+    app::installBenchLog(form);
     form.load();
     // A close that arrived while the first catalogue was being built is carried out now.
     if (form.state().closeRequested) {
