@@ -1136,6 +1136,81 @@ std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes)
 
 namespace {
 
+// Reads `length` bytes at `offset` of an open file, fewer at its end; nothing on a read error.
+std::optional<QByteArray> preadAll(int fd, qint64 offset, qint64 length)
+{
+    QByteArray bytes(qsizetype(qBound<qint64>(0, length, qint64(0x7FFF0000))), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + filled, size_t(bytes.size() - filled), off_t(offset + filled));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// An open regular file of a path and its size; -1 when there is none.
+int openRegular(const QString& path, qint64& size)
+{
+    const Resolved r = resolve(path);
+    if (!r.exists || r.isRoot())
+        return -1;
+    const int fd = ::open(r.host.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    size = qint64(st.st_size);
+    return fd;
+}
+
+}  // namespace
+
+std::optional<QByteArray> readFileRange(const QString& path, qint64 offset, qint64 length)
+{
+    qint64 size = 0;
+    const int fd = openRegular(path, size);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    if (offset >= 0 && length >= 0)
+        bytes = offset >= size ? QByteArray() : preadAll(fd, offset, qMin(length, size - offset));
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint64 tailBytes)
+{
+    qint64 size = 0;
+    const int fd = openRegular(path, size);
+    if (fd < 0)
+        return std::nullopt;
+    FileEnds ends;
+    ends.size = size;
+    const qint64 head = qBound<qint64>(qint64(0), headBytes, size);
+    const qint64 tail = qBound<qint64>(qint64(0), tailBytes, size);
+    std::optional<QByteArray> first = preadAll(fd, 0, head);
+    std::optional<QByteArray> last = tail > 0 && tail == head && head == size ? first : preadAll(fd, size - tail, tail);
+    ::close(fd);
+    if (!first || !last || first->size() != head || last->size() != tail)
+        return std::nullopt;
+    ends.head = std::move(*first);
+    ends.tail = std::move(*last);
+    return ends;
+}
+
+namespace {
+
 // Whether a write may replace the target, with the permissions the new file keeps (those of
 // the file written over, if any). Like the Windows call, writing over a folder or a read-only
 // file is refused.
