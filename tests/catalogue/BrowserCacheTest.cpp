@@ -448,3 +448,15 @@ TEST(BrowserCacheReader, AReaderThatFailsMakesTheCacheDamagedNotTheProgram) {
     EXPECT_TRUE(c->pages.isEmpty());
     EXPECT_EQ(warnings, QStringList{damagedCacheMessage(capture("chromium-simple/Cache_Data"))});
 }
+
+TEST(BrowserCacheDamage, InputsTheFuzzersFoundAreRefused) {
+    // Kept from fuzzing runs; each once read past its buffer (seen under AddressSanitizer).
+    const QString folder = QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/damaged/");
+    QFile f(folder + QStringLiteral("simple-pickle-payload-shorter-than-its-flags"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QByteArray head;
+    quint64 time = 0;
+    EXPECT_FALSE(parseResponseInfo(bytes, head, time));
+    EXPECT_FALSE(parseSimpleEntry(FilePieces::whole(bytes)).response.has_value());
+}
