@@ -38,12 +38,16 @@ constexpr qsizetype ListedAhead = 8;
 
 enum class FileKind { Page, Image, Other };
 
-FileKind kindOf(const QString& name) {
+bool isPageExtension(const QString& ext) {
     static const QString pages = QStringLiteral("/HTM/HTML/SHTML/");
+    return !ext.isEmpty() && pages.contains(u'/' + ext + u'/');
+}
+
+FileKind kindOf(const QString& name) {
     const QString ext = util::ExtensionOf(name);
     if (ext.isEmpty())
         return FileKind::Other;
-    if (pages.contains(u'/' + ext + u'/'))
+    if (isPageExtension(ext))
         return FileKind::Page;
     return util::IsImageExtension(ext) ? FileKind::Image : FileKind::Other;
 }
@@ -143,6 +147,10 @@ FolderScanner::FolderScanner(FolderState& folders, CatalogueTexts& texts, const 
 
 QString FolderScanner::missingViewFolderMessage() {
     return QStringLiteral("オプション設定で、「キャッシュ・フォルダー」を正しく設定して下さい");
+}
+
+bool isPageFileName(const QString& name) {
+    return isPageExtension(util::ExtensionOf(name));
 }
 
 bool FolderScanner::scanViewFolder() {

@@ -7,6 +7,7 @@
 #include "catalogue/ListFileNames.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
+#include "gendata/Ie5IndexWriter.h"
 #include "util/Paths.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -587,4 +589,48 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     EXPECT_EQ(f.ui.loadedShown, loaded + 1);
     EXPECT_EQ(f.ui.assembledShown, assembled + 1);
     EXPECT_EQ(f.states(), QStringLiteral("10,10,13"));
+}
+
+TEST(Refresh, AnIe5CachesFirstBuildIsTheTreeARefreshBuilds) {
+    Flows f;
+    constexpr quint64 Time = 125000000000000000ULL;
+    using Kind = gendata::Ie5IndexEntry::Kind;
+    gendata::Ie5IndexWriter index;
+    index.setDirectories({"8XK2JQ1A", "Q0ZT5RWB"});
+    const struct {
+        const char* location;
+        int directory;
+        const char* file;
+    } records[] = {
+        {"http://www.a.jp/", 0, "index[1].htm"},
+        {"http://www.a.jp/news/Today.htm?id=1", 1, "Today[1].htm"},
+        {"http://www.a.jp/news/x.html", 1, "x[1].html"},
+        {"https://secure.b.jp/Login?from=/a/b", 0, "Login[1].htm"},
+        {"http://www.c.jp/Search?q=a#top", 1, "Search[1].htm"},
+        {"http://www.c.jp/two.htm", 0, "two[1].htm"},
+    };
+    for (const auto& r : records) {
+        index.add({Kind::Url, r.location, quint8(r.directory), r.file, Time, Time});
+        const QString folder = QString::fromLatin1(r.directory == 0 ? "8XK2JQ1A" : "Q0ZT5RWB");
+        f.prog.writeHostFile(QStringLiteral("tif/Content.IE5/") + folder + u'/' + QString::fromLatin1(r.file),
+                             QByteArray("<html><head><title>") + r.file + "</title></head></html>");
+    }
+    // A subfolder the index does not name: its page is listed without an address.
+    f.prog.writeHostFile(QStringLiteral("tif/Content.IE5/ZZZZZZZZ/loose.htm"),
+                         "<html><head><title>loose</title></head></html>");
+    f.prog.writeHostFile(QStringLiteral("tif/Content.IE5/index.dat"), index.bytes());
+
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    const QStringList first = f.rows();
+    const QString levels = f.levels();
+    for (const auto& r : records) {
+        const QString address = QString::fromLatin1(r.location).remove(QRegularExpression(QStringLiteral("^http://")));
+        EXPECT_GE(f.rowOf(address), 0) << r.location;
+    }
+    EXPECT_TRUE(levels.contains(u'2')) << "the sites' pages stand under group rows";
+    EXPECT_TRUE(first.contains(QStringLiteral("loose||loose.htm"))) << first.join(u'\n').toStdString();
+
+    f.refresh->RefreshCommand();
+    EXPECT_EQ(f.rows(), first);
+    EXPECT_EQ(f.levels(), levels);
 }
