@@ -28,6 +28,7 @@
 #include "grid/Pictures.h"
 #include "grid/RowStore.h"
 #include "platform/Desktop.h"
+#include "platform/FileSystem.h"
 #include "platform/Memory.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemTime.h"
@@ -48,6 +49,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -95,6 +97,15 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
     label->setObjectName(QString::fromLatin1(name));
     label->setToolTip(tip);
     return label;
+}
+
+// The places were designed for a narrower screen font than this desktop's: a caption grows to
+// show its text whole (with `margin` pixels on each side), never narrower than designed.
+void fitCaption(QLabel* label, int margin)
+{
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * margin;
+    if (label->width() < needed)
+        label->resize(needed, label->height());
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip)
@@ -185,6 +196,11 @@ void ListForm::createControls()
     CACLST->setObjectName(QStringLiteral("CACLST"));
     CACLST->setToolTip(QStringLiteral("ﾘｽﾄを表示するﾌｫﾙﾀﾞｰを選択"));
     at(CACLST, 1200, 120, 3555, 330);
+    // The box starts right of its caption, which this desktop's font may make wider; the layout
+    // keeps the box's left edge.
+    fitCaption(Label1, 1);
+    if (CACLST->x() < Label1->geometry().right() + 3)
+        CACLST->move(Label1->geometry().right() + 3, CACLST->y());
     LOGIMG = makeLabel(client, "LOGIMG", QString());
     LOGIMG->setPixmap(grid::logoPicture());
     LOGIMG->setScaledContents(true);
@@ -215,6 +231,9 @@ void ListForm::createControls()
     PRVBTN->setAlignment(Qt::AlignCenter);
     PRVBTN->installEventFilter(this);
     at(PRVBTN, 0, 150, 480, 255);
+    // The layout sets these right to left by their widths, so a wider caption moves the rest.
+    for (QLabel* label : {SRTBTN[0], SRTBTN[1], SRTBTN[2], TOPBTN, PRVBTN})
+        fitCaption(label, 4);
 
     const QString headers[3] = {QStringLiteral("Title"), QStringLiteral("URL  ( http:// )"),
                                 QStringLiteral("FileName")};
@@ -551,7 +570,6 @@ void ListForm::showAssembledCatalogue(const catalogue::Catalogue& catalogue)
 
 void ListForm::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
 {
-    m_console->catalogueChanged();
     // A catalogue in its place is shown in the current presentation (sort order, first level).
     if (&catalogue != &m_core.texts.catalogue) {
         showCatalogue(catalogue);
@@ -759,7 +777,8 @@ void ListForm::applyStoredPlace()
 void ListForm::offerProfileCaches()
 {
     // The caches of the disk's user profiles are offered as view folders; when WINDIR has no
-    // cache, the first of them (with its history) becomes the view folder.
+    // cache, the one whose indexes name the most pages (with its history) becomes the view
+    // folder.
     const QList<catalogue::BrowserFolders> found = catalogue::findProfileCaches();
     // The WINDIR cache joins the list first, so that choosing another one does not drop it.
     if (!found.isEmpty())
@@ -768,12 +787,28 @@ void ListForm::offerProfileCaches()
         m_registry->offerViewFolder(f.cache);
     if (found.isEmpty() || !m_core.folders.viewFolder.isEmpty())
         return;
-    m_core.folders.viewFolder = found.first().cache;
+    const catalogue::BrowserFolders& chosen = found.at(catalogue::fullestCache(found));
+    m_core.folders.viewFolder = chosen.cache;
     m_core.store.writeText(keys::CacheDir, m_core.folders.viewFolder);
-    if (m_core.folders.historyFolder.isEmpty() && !found.first().history.isEmpty()) {
-        m_core.folders.historyFolder = found.first().history;
+    if (m_core.folders.historyFolder.isEmpty() && !chosen.history.isEmpty()) {
+        m_core.folders.historyFolder = chosen.history;
         m_core.store.writeText(keys::URLdir, m_core.folders.historyFolder);
     }
+}
+
+void ListForm::offerFirstFolder()
+{
+    const QString folder = dialogs::PickFolder(
+        QStringLiteral("キャッシュ・フォルダーの選択"), platform::windowsPath(QDir::homePath()),
+        QStringLiteral("古いディスクにあるブラウザーのキャッシュ・フォルダーや、保存したホームページのある"
+                       "フォルダーなら、どれでも選べます。"));
+    show();
+    activateWindow();
+    if (folder.isEmpty())
+        return;
+    // Stored as the options dialog's cache folder box stores it, then built as after its OK.
+    dialogs::storeCacheFolder(m_core.store, folder);
+    m_refresh->OptionsChanged(folder, m_core.folders.historyFolder, m_core.folders.backupFolder);
 }
 
 void ListForm::load()
@@ -860,8 +895,15 @@ void ListForm::load()
     // 25: the view-folder list; selecting the view folder builds or loads its catalogue. A view
     // folder that is not set or no longer exists is not in the list, so nothing would be built:
     // the user is told where to set it instead of facing an empty list.
-    if (!m_registry->FillViewFolders(m_core.folders.viewFolder))
+    if (!m_registry->FillViewFolders(m_core.folders.viewFolder)) {
         showMessage(catalogue::FolderScanner::missingViewFolderMessage());
+        // A newcomer (no settings file before this start, no cache found) is led on to choose
+        // a folder straight away.
+        if (!m_core.state.settingsFileExisted && m_core.folders.viewFolder.isEmpty() && !m_core.state.closeRequested)
+            offerFirstFolder();
+    }
+    // Rows of a delete the last run did not finish, whose files are gone already.
+    m_delete->finishInterruptedDelete();
 
     // 26-27.
     setWindowEnabled(true);

@@ -126,6 +126,8 @@ private:
     void applyStoredPlace();
     // First start: the caches of the disk's user profiles become view folders.
     void offerProfileCaches();
+    // First start of a newcomer without a cache: the folder picker, from the home folder.
+    void offerFirstFolder();
     void applyColours();
     void showCatalogue(const catalogue::Catalogue& catalogue);
     catalogue::LevelLookOptions levelLooks() const;

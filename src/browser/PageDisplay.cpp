@@ -9,11 +9,12 @@
 #include "catalogue/Separators.h"
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
-#include "pageops/FileTests.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "util/Addresses.h"
 #include "util/Files.h"
+#include "util/FreeName.h"
+#include "util/LongWork.h"
 #include "util/Paths.h"
 
 #include <climits>
@@ -66,9 +67,8 @@ QString PageDisplay::copyIntoTemp(const QString& relative, const QString& addres
     // Two cache subfolders may hold pages of the same name; the second copy gets a numbered name
     // so that each link of the list page shows its own page.
     const QString plain = util::JoinPath(m_folders.tempFolder, util::FileNameOf(relative));
-    QString target = plain;
-    for (int n = 1; m_copyTargets.contains(target.toLower()) && n < 10000; ++n)
-        target = pageops::numberedName(plain, QStringLiteral("_"), n);
+    const auto copied = [&](const QString& candidate) { return m_copyTargets.contains(candidate.toLower()); };
+    const QString target = util::freeName(plain, QStringLiteral("_"), copied).value_or(plain);
     m_copyTargets.insert(target.toLower());
     m_scanner.setPageAddress(address);
     m_saver.saveOnePage(relative, target, title);
@@ -177,8 +177,6 @@ void PageDisplay::display(const grid::GridRec& g) {
     pageops::ScanModes& modes = m_scanner.modes();
     modes = pageops::ScanModes();
     modes.displayMode = true;
-    // The catalogue's lists may have been replaced since the last display (another view folder).
-    m_scanner.resolver().invalidate();
     m_scanner.resetBatch();
     m_questions.resetMemory();
     removeShowFiles();
@@ -201,9 +199,19 @@ void PageDisplay::display(const grid::GridRec& g) {
     int lowestLevel = INT_MAX;
     int firstLevel = -1;
     bool mixed = false;
+    qsizetype rows = 0;
+    for (int r = 0; r < g.RowCount; ++r)
+        rows += (anySelected ? g.isSelected(r) : r == g.CurRow) ? 1 : 0;
+    // Stopped between two pages: nothing is opened; the copies made so far go with the other
+    // files made for showing pages.
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("表示"), rows);
+    qsizetype done = 0;
     for (int r = 0; r < g.RowCount; ++r) {
         if (anySelected ? !g.isSelected(r) : r != g.CurRow)
             continue;
+        if (!work.next(done))
+            break;
+        ++done;
         const int catalogueRow = catalogueRowOf(r);
         const QString title = grid::GridCell(g, 0, r);
         const QString fileName = grid::GridCell(g, 2, r);
@@ -248,7 +256,9 @@ void PageDisplay::display(const grid::GridRec& g) {
     }
 
     QString opened;
-    if (m_shown.isEmpty()) {
+    if (work.stopped()) {
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("表示"), done, rows), 5);
+    } else if (m_shown.isEmpty()) {
         m_ui.beep();
         m_ui.message(QStringLiteral("選択された HTMLファイルは、現在の表示フォルダーに存在しません") +
                      QStringLiteral("\n\n") +

@@ -4,6 +4,7 @@
 #include "catalogue/CacheIndexReader.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/Ie5Index.h"
 #include "catalogue/LevelTree.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/ProgressSteps.h"
@@ -108,7 +109,9 @@ bool Assembly::AssembleCatalogue() {
         }
     }
 
-    if (!m_folders.cacheView)
+    if (m_folders.cacheView)
+        placeCacheAddresses();
+    else
         placeSavedPages();
     m_ui.appendStatusLine(QStringLiteral("URL ソート中"));
     selectAddresses();
@@ -208,7 +211,7 @@ void Assembly::historyPass() {
             record = urls.append(title, h.address, u'1');
             tie(m.scanIndex, urls.number(record));
         }
-        PlaceAddress(urls.title(record), h.address, record);
+        PlaceAddress(urls.title(record), h.address, record, h.exact ? AddressRule::Exact : AddressRule::Ie3);
     }
     placeShortcuts();
 }
@@ -282,8 +285,63 @@ int Assembly::fileOfRecord(int record, const QString& address) {
     return file;
 }
 
-void Assembly::PlaceAddress(const QString& title, const QString& address, int record) {
+void Assembly::placeCacheAddresses() {
     UrlList& urls = m_texts.urlList;
+    const ScanList& scan = m_texts.scan.scanList;
+    for (const CacheAddress& c : std::as_const(m_texts.scan.exactAddresses)) {
+        const int file = scan.indexOfPath(c.path);
+        if (file < 0 || scan.urlNumberAt(file) != 0)
+            continue;
+        int record = urls.indexOfAddress(c.address);
+        if (record < 0) {
+            const QString stored = scan.pathAt(file);
+            const QString path = stored.startsWith(u'\\') ? stored.mid(1) : stored;
+            record = urls.append(TitleOf(m_folders, m_texts.titleCache, path, file), c.address, u' ');
+        }
+        tie(file, urls.number(record));
+    }
+    for (int i = 0; i < scan.size(); ++i) {
+        const qint32 number = scan.urlNumberAt(i);
+        if (number == 0 || !inIe5Cache(scan.pathAt(i)))
+            continue;
+        const int record = urls.indexOfNumber(number);
+        // A record the history placed already has its row.
+        if (record < 0 || urls.secondMark(record) == u'2')
+            continue;
+        m_sorted.add(urls.address(record), scan.serialAt(i));
+        urls.setMarks(record, urls.firstMark(record), u'2');
+    }
+}
+
+void Assembly::PlaceAddress(const QString& title, const QString& address, int record, AddressRule rule) {
+    UrlList& urls = m_texts.urlList;
+    if (rule == AddressRule::Exact) {
+        // The address as the record holds it: its file is the one tied to it or the one the
+        // cache index names for it, else the one its name and title find.
+        int file = fileOfRecord(record, address);
+        if (file < 0) {
+            const MatchResult m = MatchFile(address, title);
+            if (m.found()) {
+                file = m.scanIndex;
+                tie(file, urls.number(record));
+            }
+        }
+        if (urls.secondMark(record) == u'2')
+            return;
+        qint32 serial;
+        QString placed = address;
+        if (file >= 0) {
+            serial = m_texts.scan.scanList.serialAt(file);
+        } else if (m_state.allAddresses) {
+            serial = m_nextVirtual++;
+            placed = util::StripTrailing(placed, u'/');
+        } else {
+            return;
+        }
+        urls.setMarks(record, urls.firstMark(record), u'2');
+        m_sorted.add(placed, serial);
+        return;
+    }
     QString placed = address;
     // A record that is extended to another known address continues as that record; the
     // extended address always has an extension, so this ends after one step in practice.

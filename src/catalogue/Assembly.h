@@ -50,12 +50,23 @@ public:
 
     // The phases, for tests. `record` is the URL list record the address belongs to.
     void historyPass();
+    // In a "Content.IE5" cache, after the history pass: each file its index names that is not
+    // tied yet is tied to the address of its record, exactly as the record holds it, and every
+    // file of the cache tied to an address not placed yet (now or by an earlier assembly) is
+    // placed at that address. Nothing is appended to an address or taken from it: the record
+    // names its file.
+    void placeCacheAddresses();
     void selectAddresses();
     // In a folder of saved pages: a page without an address takes the one it names itself
     // (savedPageAddress), entered in the URL list as a history shortcut's address is; every
     // page tied to an address is placed in the address tree, whatever its address ends in.
     void placeSavedPages();
-    void PlaceAddress(const QString& title, const QString& address, int record);
+    // How an address finds its file: by the rules of the IE3 cache (an address holding "?" is
+    // left out, one without a file name takes the name of a page), or exactly as the index of a
+    // later browser holds it.
+    enum class AddressRule { Ie3, Exact };
+    void PlaceAddress(const QString& title, const QString& address, int record,
+                      AddressRule rule = AddressRule::Ie3);
     MatchResult MatchFile(const QString& address, const QString& title);
 
     SortedList& sortedAddresses() { return m_sorted; }

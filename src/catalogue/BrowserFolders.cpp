@@ -1,5 +1,7 @@
 #include "catalogue/BrowserFolders.h"
 
+#include "catalogue/CacheIndexReader.h"
+#include "catalogue/FolderScanner.h"
 #include "catalogue/Ie5Index.h"
 #include "platform/DriveMap.h"
 #include "platform/FileSystem.h"
@@ -38,11 +40,42 @@ QList<BrowserFolders> findProfileCaches() {
                 if (!util::FolderExists(cache) || !looksLikeBrowserCache(cache))
                     continue;
                 const QString history = util::JoinPath(base, QStringLiteral("History"));
-                found.append({cache, util::FolderExists(history) ? history : QString()});
+                found.append({cache, util::FolderExists(history) ? history : QString(), pageRecordsOf(cache)});
             }
         }
     }
     return found;
+}
+
+int pageRecordsOf(const QString& folder) {
+    int pages = 0;
+    const QString ie5 = util::JoinPath(util::JoinPath(folder, Ie5ContentFolder), Ie5IndexName);
+    if (platform::fileLength(ie5) >= 0) {
+        for (const Ie5Record& r : readIe5Index(ie5).records) {
+            if (isPageFileName(r.fileName))
+                ++pages;
+        }
+    }
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("cache*")))) {
+        if (!e.isFolder())
+            continue;
+        for (const CacheIndexFiles::File& f : readCacheIndexFiles(util::JoinPath(folder, e.name)).files) {
+            for (const CacheIndexEntry& entry : f.entries.value_or(QList<CacheIndexEntry>())) {
+                if (isPageFileName(entry.path))
+                    ++pages;
+            }
+        }
+    }
+    return pages;
+}
+
+int fullestCache(const QList<BrowserFolders>& caches) {
+    int best = -1;
+    for (int i = 0; i < caches.size(); ++i) {
+        if (best < 0 || caches.at(i).pageRecords > caches.at(best).pageRecords)
+            best = i;
+    }
+    return best;
 }
 
 } // namespace catalogue

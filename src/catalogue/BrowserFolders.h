@@ -17,14 +17,24 @@ namespace catalogue {
 struct BrowserFolders {
     QString cache;   // Windows form
     QString history; // empty when the profile has no History folder
+    int pageRecords = 0; // records of pages in the cache's index files (pageRecordsOf)
 };
 
 // True when `folder` holds "Content.IE5\index.dat" or a subfolder whose name begins with
 // "cache".
 bool looksLikeBrowserCache(const QString& folder);
 
-// The profile caches on every mapped drive, drive by drive, users in the order listed. One
-// listing per profile folder and drive.
+// The profile caches on every mapped drive, drive by drive, users in the order listed, each with
+// the number of its page records. One listing per profile folder and drive.
 QList<BrowserFolders> findProfileCaches();
+
+// The records of the index files of the cache `folder` that name a page file (".htm", ".html",
+// ".shtml"): those of "Content.IE5\index.dat" (read in the reader process) and of the "MM*.DAT"
+// files of its "cache*" subfolders. The pages themselves are not walked.
+int pageRecordsOf(const QString& folder);
+
+// The cache a first start takes as its view folder: the one with the most page records, the
+// first of those on a tie; -1 when `caches` is empty.
+int fullestCache(const QList<BrowserFolders>& caches);
 
 } // namespace catalogue

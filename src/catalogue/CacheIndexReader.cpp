@@ -293,8 +293,10 @@ HistoryRecordList ie5HistoryRecords(const Ie5Index& index) {
         if (h.address.isEmpty() || control || !passesHtmlFilter(h.address))
             continue;
         h.title = r.title;
-        // The history of the later browsers keeps every visited page, as MM256.DAT did.
+        // The history of the later browsers keeps every visited page, as MM256.DAT did, and its
+        // records hold their addresses exactly.
         h.from256 = true;
+        h.exact = true;
         records.append(h);
     }
     return records;

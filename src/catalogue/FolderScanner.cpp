@@ -38,12 +38,16 @@ constexpr qsizetype ListedAhead = 8;
 
 enum class FileKind { Page, Image, Other };
 
-FileKind kindOf(const QString& name) {
+bool isPageExtension(const QString& ext) {
     static const QString pages = QStringLiteral("/HTM/HTML/SHTML/");
+    return !ext.isEmpty() && pages.contains(u'/' + ext + u'/');
+}
+
+FileKind kindOf(const QString& name) {
     const QString ext = util::ExtensionOf(name);
     if (ext.isEmpty())
         return FileKind::Other;
-    if (pages.contains(u'/' + ext + u'/'))
+    if (isPageExtension(ext))
         return FileKind::Page;
     return util::IsImageExtension(ext) ? FileKind::Image : FileKind::Other;
 }
@@ -145,6 +149,10 @@ QString FolderScanner::missingViewFolderMessage() {
     return QStringLiteral("オプション設定で、「キャッシュ・フォルダー」を正しく設定して下さい");
 }
 
+bool isPageFileName(const QString& name) {
+    return isPageExtension(util::ExtensionOf(name));
+}
+
 bool FolderScanner::scanViewFolder() {
     if (m_folders.viewFolder.isEmpty() || !util::FolderExists(m_folders.viewFolder)) {
         m_ui.showMessage(missingViewFolderMessage());
@@ -169,9 +177,10 @@ bool FolderScanner::scanViewFolder() {
         loadFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp);
     if (stored) {
         m_folders.cacheView = stored->cacheIndex.textLength() > 1;
-        std::optional<QList<quint64>> dates = loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder);
-        // Dates that do not cover every scanned file belong to another scan (a crash between
-        // the two writes): the folder is walked again.
+        std::optional<QList<quint64>> dates =
+            loadFolderScanDates(m_folders.programFolder, m_folders.viewFolder, *stored);
+        // Dates not written with the scan list (a crash between the two writes), or that do not
+        // cover every scanned file, belong to another scan: the folder is walked again.
         if (dates && dates->size() < qsizetype(stored->scanList.lastSerial()) + 1)
             dates.reset();
         if (dates) {
@@ -206,6 +215,7 @@ bool FolderScanner::scanViewFolder() {
         scan.imageList.clear();
         scan.cacheIndex.clear();
         scan.leftOut.clear();
+        scan.exactAddresses.clear();
         m_folders.cacheView = false;
         m_folders.nextSerial = 0;
         scan.depthLimitReached = false;
@@ -418,6 +428,8 @@ void FolderScanner::walkIe5Cache(const QString& content) {
         walkFolder(util::JoinPath(content, name), 2);
 
     const QString contentName = util::FileNameOf(content);
+    ScanList& files = m_texts.scan.scanList;
+    QList<quint64>& dates = m_texts.scan.fileDates;
     for (const Ie5Record& r : index.records) {
         if (r.directory.isEmpty() || r.fileName.isEmpty() || !isIe5DirectoryName(r.directory))
             continue;
@@ -425,7 +437,19 @@ void FolderScanner::walkIe5Cache(const QString& content) {
         // A name holding a separator, a drive or ".." would lead out of its cache subfolder.
         if (address.isEmpty() || !isReachableName(r.fileName))
             continue;
-        list.append(address.toLower(), util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower());
+        const QString path = util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower();
+        list.append(address.toLower(), path);
+        const int file = files.indexOfPath(path);
+        if (file < 0)
+            continue;
+        m_texts.scan.exactAddresses.append({path, address});
+        // A disk copied without its times gives every file the copy's time: the record keeps the
+        // time the page had, and the earlier of the two is the page's.
+        const qint32 serial = files.serialAt(file);
+        // Times before the browsers that write such caches are damage, not dates.
+        constexpr quint64 Year1995 = 124333920000000000ULL;
+        if (r.secondaryTime >= Year1995 && serial >= 0 && serial < dates.size() && dates.at(serial) > r.secondaryTime)
+            dates[serial] = r.secondaryTime;
     }
     m_settings.writeText(settings::keys::LastAppend, QString());
 }

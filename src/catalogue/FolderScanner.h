@@ -29,6 +29,9 @@ class CacheIndexAppender;
 class ScanList;
 class UrlList;
 
+// True for the name of a file the walk lists as a page: ".htm", ".html" or ".shtml".
+bool isPageFileName(const QString& name);
+
 class FolderScanner {
 public:
     // How many levels of subfolders below a view folder of saved pages are walked.

@@ -10,7 +10,7 @@ HistoryRecord HistoryRecordList::at(qsizetype i) const {
                                        [](qsizetype index, const Part& p) { return index < p.start; }) -
                       1;
     const Entry& e = part->entries[size_t(i - part->start)];
-    return {part->texts.text(e.address), part->texts.text(e.title), e.from256};
+    return {part->texts.text(e.address), part->texts.text(e.title), e.from256, e.exact};
 }
 
 void HistoryRecordList::dropBefore(qsizetype i) {
@@ -33,9 +33,9 @@ HistoryRecordList::Part& HistoryRecordList::lastPart() {
     return m_parts.back();
 }
 
-void HistoryRecordList::append(QStringView address, QStringView title, bool from256) {
+void HistoryRecordList::append(QStringView address, QStringView title, bool from256, bool exact) {
     Part& part = lastPart();
-    part.entries.push_back({part.texts.add(address), part.texts.add(title), from256});
+    part.entries.push_back({part.texts.add(address), part.texts.add(title), from256, exact});
     ++m_size;
 }
 

@@ -17,6 +17,7 @@ struct HistoryRecord {
     QString address; // without "http://"
     QString title;
     bool from256 = false; // the index file's full path contains "256"
+    bool exact = false;   // from the index of a later browser: the address as its record holds it
 };
 
 class HistoryRecordList {
@@ -28,8 +29,8 @@ public:
     HistoryRecord operator[](qsizetype i) const { return at(i); }
     HistoryRecord value(qsizetype i) const { return i >= 0 && i < m_size ? at(i) : HistoryRecord(); }
 
-    void append(QStringView address, QStringView title, bool from256);
-    void append(const HistoryRecord& r) { append(r.address, r.title, r.from256); }
+    void append(QStringView address, QStringView title, bool from256, bool exact = false);
+    void append(const HistoryRecord& r) { append(r.address, r.title, r.from256, r.exact); }
     // Appends the records of `other`, taking its storage over.
     void append(HistoryRecordList&& other);
     HistoryRecordList& operator+=(HistoryRecordList&& other) {
@@ -48,6 +49,7 @@ private:
         quint32 address;
         quint32 title;
         bool from256;
+        bool exact;
     };
     struct Part {
         qsizetype start = 0; // index of the part's first record in the list

@@ -1,5 +1,7 @@
 #include "catalogue/ListFiles.h"
 
+#include "catalogue/DeleteJournal.h"
+
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
 #include "catalogue/ListFileWriter.h"
@@ -292,7 +294,7 @@ bool loadUrlList(CatalogueTexts& texts, const QString& programFolder, const QStr
 
 namespace {
 
-ListFileLayout folderScanFileLayout(const QString& stamp, const ScanData& scan) {
+ListFileLayout folderScanFileLayout(const QString& stamp, const ScanData& scan, const QString& datesCheck) {
     ListFileLayout layout;
     layout.header = [stamp](const QList<qsizetype>& lengths) {
         QString out = util::PadRight(stamp, 12);
@@ -306,14 +308,25 @@ ListFileLayout folderScanFileLayout(const QString& stamp, const ScanData& scan) 
     layout.texts = {[&scan](const TextPieces& write) { scan.scanList.writeText(write); },
                     [&scan](const TextPieces& write) { scan.imageList.writeText(write); },
                     [&scan](const TextPieces& write) { scan.cacheIndex.writeText(write); }};
-    layout.trailer = QLatin1String(ScanFormMarker);
+    layout.trailer = QLatin1String(ScanFormMarker) + datesCheck;
     return layout;
 }
 
 } // namespace
 
-QString folderScanFileText(const QString& stamp, const ScanData& scan) {
-    return joinedText(folderScanFileLayout(stamp, scan));
+QString folderScanDatesCheck(const QByteArray& datesBytes) {
+    // FNV-1a over the bytes, as twelve digits (never all zeros).
+    quint64 h = 14695981039346656037ull;
+    for (char b : datesBytes) {
+        h ^= quint8(b);
+        h *= 1099511628211ull;
+    }
+    const quint64 value = h % 1000000000000ull;
+    return util::ZeroPadNumber(qint64(value == 0 ? 1 : value), 12);
+}
+
+QString folderScanFileText(const QString& stamp, const ScanData& scan, const QString& datesCheck) {
+    return joinedText(folderScanFileLayout(stamp, scan, datesCheck));
 }
 
 std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& stamp) {
@@ -338,7 +351,15 @@ std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& 
     if (!scanList || !imageList || !cacheIndex)
         return std::nullopt;
     ScanData data;
-    data.currentForm = r.rest() == QLatin1String(ScanFormMarker);
+    const QStringView rest = r.rest();
+    const QLatin1String marker(ScanFormMarker);
+    const QStringView check = rest.startsWith(marker) ? rest.mid(marker.size()) : QStringView();
+    data.currentForm = rest.startsWith(marker) &&
+                       (check.isEmpty() || (check.size() == 12 && std::all_of(check.begin(), check.end(), [](QChar c) {
+                                                return c >= u'0' && c <= u'9';
+                                            })));
+    if (data.currentForm)
+        data.datesCheck = check.toString();
     data.scanList = std::move(*scanList);
     data.imageList = std::move(*imageList);
     data.cacheIndex = std::move(*cacheIndex);
@@ -369,11 +390,11 @@ std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes) {
 }
 
 bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp, ScanData& scan) {
-    const bool listsWritten =
-        writeListFile(folderScanFileName(programFolder, viewFolder), folderScanFileLayout(stamp, scan));
-    const bool datesWritten =
-        platform::writeFile(folderScanDatesFileName(programFolder, viewFolder), fileDatesBytes(scan.fileDates));
-    if (!listsWritten || !datesWritten)
+    const QByteArray dates = fileDatesBytes(scan.fileDates);
+    if (!platform::writeFile(folderScanDatesFileName(programFolder, viewFolder), dates))
+        return false;
+    if (!writeListFile(folderScanFileName(programFolder, viewFolder),
+                       folderScanFileLayout(stamp, scan, folderScanDatesCheck(dates))))
         return false;
     scan.changed = false;
     return true;
@@ -387,9 +408,10 @@ std::optional<ScanData> loadFolderScanFile(const QString& programFolder, const Q
     return parseFolderScanFile(*text, stamp);
 }
 
-std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, const QString& viewFolder) {
+std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, const QString& viewFolder,
+                                                  const ScanData& scan) {
     const std::optional<QByteArray> bytes = platform::readFile(folderScanDatesFileName(programFolder, viewFolder));
-    if (!bytes)
+    if (!bytes || (!scan.datesCheck.isEmpty() && scan.datesCheck != folderScanDatesCheck(*bytes)))
         return std::nullopt;
     return parseFileDates(*bytes);
 }
@@ -556,6 +578,8 @@ bool saveCatalogueListFile(const QString& programFolder, const QString& viewFold
                        catalogueListFileLayout(catalogue, catalogueCheck(scan, arrays))))
         return false;
     catalogue.changed = false;
+    // The rows a delete took out are out of the stored catalogue now.
+    DeleteJournal::clearFor(programFolder, viewFolder);
     return true;
 }
 

@@ -86,18 +86,28 @@ bool loadUrlList(CatalogueTexts& texts, const QString& programFolder, const QStr
 
 // --- Folder scan file ------------------------------------------------------------------------
 
-QString folderScanFileText(const QString& stamp, const ScanData& scan);
+// The folder scan file's pair. The dates file (".BIN") is written first; the scan file written
+// after it carries a 12-digit check of the dates file's bytes after its form marker, so a scan
+// file beside dates it was not written with (a crash between the two writes) is recognised at
+// load and the folder is walked again. A file with the marker alone was written before the
+// check and is read as before.
+QString folderScanDatesCheck(const QByteArray& datesBytes);
+QString folderScanFileText(const QString& stamp, const ScanData& scan, const QString& datesCheck = QString());
 // The three lists of a folder scan file text, when its stamp is `stamp` and it reads cleanly;
-// `currentForm` tells whether the form marker follows them.
+// `currentForm` tells whether the form marker follows them, `datesCheck` the check after it.
 std::optional<ScanData> parseFolderScanFile(const QString& text, const QString& stamp);
 QByteArray fileDatesBytes(const QList<quint64>& dates);
 std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes);
 
-// Writes the folder scan file and its dates file; clears the scan's flag on success.
+// Writes the dates file, then the folder scan file; clears the scan's flag on success. A dates
+// file that cannot be written leaves the old pair in place.
 bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp, ScanData& scan);
 std::optional<ScanData> loadFolderScanFile(const QString& programFolder, const QString& viewFolder,
                                            const QString& stamp);
-std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, const QString& viewFolder);
+// The dates file of the view folder, when it reads back and belongs to `scan` (loaded from the
+// folder scan file: its check, if any, matches the dates file).
+std::optional<QList<quint64>> loadFolderScanDates(const QString& programFolder, const QString& viewFolder,
+                                                  const ScanData& scan);
 
 // --- Catalogue list file ---------------------------------------------------------------------
 

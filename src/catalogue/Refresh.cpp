@@ -1,6 +1,7 @@
 #include "catalogue/Refresh.h"
 
 #include "catalogue/AssemblyUi.h"
+#include "catalogue/CacheIndexReader.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderScanner.h"
@@ -179,12 +180,23 @@ Refresh::Refresh(FolderState& folders, CatalogueTexts& texts, const settings::Se
       m_assembly(folders, texts, settings, ui, m_state) {}
 
 void Refresh::loadLists(bool readNewUrl) {
-    loadUrlList(m_texts, m_folders.programFolder, m_folders.historyFolder);
+    if (!loadUrlList(m_texts, m_folders.programFolder, m_folders.historyFolder))
+        forgetHistoryStamps();
     if (readNewUrl) {
         deleteCatalogueListFile(m_folders.programFolder, m_folders.viewFolder);
         m_folders.freshAssemblyRequest = true;
     }
     m_texts.urlList.resetMarks();
+}
+
+void Refresh::forgetHistoryStamps() {
+    // The stored "...Last" stamps say what the history indexes gave to the URL list file they
+    // were written with. Without that list (missing or unreadable) they vouch for nothing: the
+    // next assembly reads the history indexes again, and their current stamps are written only
+    // together with the URL list that holds what they gave.
+    m_state.historyIndexChanged = true;
+    if (!m_folders.historyFolder.isEmpty())
+        HistoryIndexChanged(m_folders.historyFolder, m_settings, &m_state.pendingHistoryStamps);
 }
 
 void Refresh::dailySearchIfDue() {
@@ -490,6 +502,10 @@ std::optional<std::vector<Refresh::NewAddress>> Refresh::recordsWithNewAddress()
         if (m_state.dailySearchStopRequest)
             return std::nullopt;
         const QString& address = index.addressAt(i);
+        // The files of a "Content.IE5" cache take their addresses from the assembly, exactly as
+        // their records hold them; these rules are the IE3 cache's.
+        if (inIe5Cache(index.pathAt(i)))
+            continue;
         if (!address.contains(u'?') && m_texts.urlList.indexOfAddress(address) < 0) {
             // The file of the record is the first of the scan list with its path.
             const int file = scan.indexOfPath(index.pathAt(i));
@@ -563,7 +579,7 @@ void Refresh::DailySearch() {
                 if (!title.isEmpty()) {
                     QString address = record.address;
                     if (address.endsWith(u'/') && !address.right(5).contains(QLatin1String("htm"))) {
-                        // A file of the Content.IE5 cache without the number the cache added.
+                        // The address takes the name of the file the index names.
                         const QString extended = address + savedFileName(record.path);
                         if (urls.indexOfAddress(extended) < 0)
                             address = extended;

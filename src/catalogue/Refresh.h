@@ -45,7 +45,8 @@ public:
 
     // Load steps 22 to 24: the URL list file (an old URLLIST.TMP converted), with ReadNewURL on
     // the catalogue list file of the view folder deleted and a fresh assembly requested, and
-    // the pass marks of every record cleared.
+    // the pass marks of every record cleared. A URL list file that is missing or unreadable
+    // makes the next assembly read the history indexes again, whatever their stamps say.
     void loadLists(bool readNewUrl);
     // Load step 27: the daily search when LastAppend is not today's date.
     void dailySearchIfDue();
@@ -77,6 +78,8 @@ public:
     void requestDailySearchStop();
 
 private:
+    // Without a readable URL list file the stored history stamps are void (see the function).
+    void forgetHistoryStamps();
     // A cache index record that may give its file an address: the record, the file's index in
     // the scan list, and whether it is the first such record of that file.
     struct NewAddress {

@@ -19,6 +19,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
+#include "util/FreeName.h"
 #include "util/Paths.h"
 #include "util/PlaceBeside.h"
 #include "util/Texts.h"
@@ -212,10 +213,6 @@ void ImageConsole::listPageImages() {
     pageops::ScanModes& modes = m_scanner.modes();
     modes = pageops::ScanModes{};
     modes.displayMode = true; // a listing asks no questions
-    if (viewFolder() != m_listedFolder) {
-        m_listedFolder = viewFolder();
-        m_scanner.resolver().invalidate();
-    }
     m_scanner.resetBatch();
     m_scanner.readPage(page, page);
     m_scanner.setPageAddress(address);
@@ -609,7 +606,6 @@ void ImageConsole::deleteImage(const QString& path) {
     }
     images.removeAll(relative);
     m_setup.scan->changed = true;
-    m_scanner.resolver().invalidate();
 }
 
 void ImageConsole::copyToDestination(const QString& path) {
@@ -642,8 +638,8 @@ void ImageConsole::copyImageKeeping(const QString& source, const QString& target
         }
         // A different file of that name stays; the copy goes under the first free numbered name.
         // Past 99 the numbers take more digits rather than replacing the file numbered 99.
-        for (int n = 1; n < 10000 && (to == target || util::FileExists(to)); ++n)
-            to = pageops::numberedName(target, QStringLiteral("～"), n);
+        const auto taken = [](const QString& candidate) { return util::FileExists(candidate); };
+        to = util::firstFreeName(target, QStringLiteral("～"), taken).value_or(QString());
         setConsoleLine(line, ImagePrefix + to);
     }
     platform::copyFile(source, to);

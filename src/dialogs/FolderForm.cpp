@@ -105,6 +105,10 @@ FolderForm::FolderForm(QWidget* owner) : QDialog(owner)
     white.setColor(QPalette::Text, Qt::black);
     m_display->setPalette(white);
     m_display->installEventFilter(this);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("NOTE"));
+    m_note->setWordWrap(true);
+    m_note->hide();
 
     layoutControls(twipsToPixelsX(FormWidth));
     fillDrives();
@@ -324,7 +328,21 @@ void FolderForm::layoutControls(int width)
     const int displayTop = m_tree->geometry().bottom() + 1 + twipsToPixelsY(60);
     const int displayHeight = std::max(twipsToPixelsY(285), m_display->sizeHint().height());
     m_display->setGeometry(designedTree.x(), displayTop, designedTree.width() + dx, displayHeight);
-    setFixedSize(twipsToPixelsX(FormWidth) + dx, displayTop + displayHeight + twipsToPixelsY(105));
+    int bottom = displayTop + displayHeight;
+    if (m_note && !m_note->text().isEmpty()) {
+        const int noteWidth = designedTree.width() + dx;
+        const int noteTop = bottom + twipsToPixelsY(90);
+        m_note->setGeometry(designedTree.x(), noteTop, noteWidth, m_note->heightForWidth(noteWidth));
+        bottom = m_note->geometry().bottom() + 1;
+    }
+    setFixedSize(twipsToPixelsX(FormWidth) + dx, bottom + twipsToPixelsY(105));
+}
+
+void FolderForm::setNote(const QString& note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+    layoutControls(width());
 }
 
 void FolderForm::openTypedPath()

@@ -35,6 +35,8 @@ public:
     // folder (its nearest existing ancestor). A start folder without a usable drive starts at the
     // folder last opened in any picker.
     void prepare(const QString& caption, const QString& startFolder);
+    // A line of text under the folder box that tells what to choose; empty shows none.
+    void setNote(const QString& note);
 
     // Opens `folder` in the tree: the drive list follows its drive, the tree shows the folder's
     // subfolders, and DIRDSP its path. A folder that does not exist opens its nearest existing
@@ -81,6 +83,7 @@ private:
     QTreeWidget* m_tree = nullptr;
     QLineEdit* m_display = nullptr;
     QLabel* m_folderLabel = nullptr;
+    QLabel* m_note = nullptr;
     QPushButton* m_ok = nullptr;
 
     QString m_mark;

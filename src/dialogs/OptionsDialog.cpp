@@ -34,6 +34,19 @@ bool listHoldsFolder(const QString& list, const QString& folder) {
     return wrapped.contains(ListSeparator + folder.toLower() + ListSeparator);
 }
 
+// Adds a cache folder to ListDir unless an entry equals it without regard to case.
+void addToFolderList(const settings::SettingsStore& store, const QString& viewFolder) {
+    if (viewFolder.isEmpty())
+        return;
+    QString list = store.readText(keys::ListDir);
+    if (listHoldsFolder(list, viewFolder))
+        return;
+    if (!list.isEmpty() && !list.endsWith(ListSeparator))
+        list += ListSeparator;
+    list += viewFolder + ListSeparator;
+    store.write(keys::Section, keys::ListDir, list);
+}
+
 } // namespace
 
 const std::array<QString, OptionColourCount>& optionColourKeys() {
@@ -65,16 +78,12 @@ void storeOptionValues(const settings::SettingsStore& store, const OptionValues&
     store.write(keys::Section, keys::CacheDir, values.viewFolder);
     store.write(keys::Section, keys::URLdir, values.historyFolder);
     store.write(keys::Section, BackupDirSpelling, values.backupFolder);
+    addToFolderList(store, values.viewFolder);
+}
 
-    if (values.viewFolder.isEmpty())
-        return;
-    QString list = store.readText(keys::ListDir);
-    if (listHoldsFolder(list, values.viewFolder))
-        return;
-    if (!list.isEmpty() && !list.endsWith(ListSeparator))
-        list += ListSeparator;
-    list += values.viewFolder + ListSeparator;
-    store.write(keys::Section, keys::ListDir, list);
+void storeCacheFolder(const settings::SettingsStore& store, const QString& viewFolder) {
+    store.write(keys::Section, keys::CacheDir, viewFolder);
+    addToFolderList(store, viewFolder);
 }
 
 OptionsResult showOptions(QWidget* owner, const QString& viewFolder, const QString& historyFolder,

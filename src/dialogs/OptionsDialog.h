@@ -53,6 +53,8 @@ struct OptionsResult {
 // of section Options, and adds a non-empty cache folder to ListDir unless an entry equals it
 // without regard to case.
 void storeOptionValues(const settings::SettingsStore& store, const OptionValues& values);
+// What OK stores of the cache folder box alone: CacheDir, and the folder added to ListDir.
+void storeCacheFolder(const settings::SettingsStore& store, const QString& viewFolder);
 
 // MENUOSET: shows the options dialog modally over `owner`.
 OptionsResult showOptions(QWidget* owner, const QString& viewFolder, const QString& historyFolder,

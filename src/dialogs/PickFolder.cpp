@@ -20,14 +20,15 @@ QList<PickFolderRequest>& requests()
 }
 }  // namespace
 
-QString PickFolder(const QString& caption, const QString& startFolder)
+QString PickFolder(const QString& caption, const QString& startFolder, const QString& note)
 {
-    requests().append(PickFolderRequest{caption, startFolder});
+    requests().append(PickFolderRequest{caption, startFolder, note});
     if (!queuedAnswers().isEmpty())
         return queuedAnswers().takeFirst();
 
     QPointer<FolderForm> form = new FolderForm(dialogOwner());
     form->prepare(caption, startFolder);
+    form->setNote(note);
     form->exec();
     if (!form)
         return QString();  // the owner was destroyed while the picker was open

@@ -10,13 +10,14 @@
 namespace dialogs {
 
 // Sets the caption, the drive of the start folder's first letter and the tree to the start
-// folder, and shows the picker. The folder shown in DIRDSP when the picker closed with its mark
-// "OK", else empty.
-QString PickFolder(const QString& caption, const QString& startFolder);
+// folder, and shows the picker; a `note` is shown as a line of text under the folder box. The
+// folder shown in DIRDSP when the picker closed with its mark "OK", else empty.
+QString PickFolder(const QString& caption, const QString& startFolder, const QString& note = QString());
 
 struct PickFolderRequest {
     QString caption;
     QString startFolder;
+    QString note;
 };
 
 // Tests: each queued answer is returned by one following call without showing the picker (an

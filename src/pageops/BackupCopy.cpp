@@ -2,6 +2,7 @@
 
 #include "pageops/FileTests.h"
 #include "platform/FileSystem.h"
+#include "util/FreeName.h"
 #include "util/Paths.h"
 
 #include <QStringList>
@@ -40,23 +41,22 @@ BackupResult backupFile(const QString& source, const QString& backupFolder, cons
     if (slash > 0)
         makeFolders(backupFolder, inside.left(slash));
     const QString plain = util::JoinPath(backupFolder, inside);
-    QString target = plain;
-    // Past 99 the numbers take more digits rather than replacing the copy numbered 99.
-    // A backup copy is the only one left of a file deleted before: none is written over.
-    bool free = false;
-    for (int n = 1; n <= 100000; ++n) {
-        const auto existing = platform::findEntry(target);
-        if (!existing) {
-            free = true;
-            break;
-        }
-        if (!existing->isFolder() && filesIdentical(source, target))
-            return {true, target, {}};
-        target = numberedName(plain, QStringLiteral("～"), n);
-    }
-    if (free && platform::copyFile(source, target))
-        return {true, target, {}};
-    return {false, target, platform::lastErrorText()};
+    // A backup copy is the only one left of a file deleted before: none is written over. A copy
+    // of the same content already there is the backup.
+    bool same = false;
+    const auto inUse = [&](const QString& candidate) {
+        const auto existing = platform::findEntry(candidate);
+        if (!existing)
+            return false;
+        same = !existing->isFolder() && filesIdentical(source, candidate);
+        return !same;
+    };
+    const std::optional<QString> target = util::freeName(plain, QStringLiteral("～"), inUse);
+    if (!target)
+        return {false, plain, platform::lastErrorText()};
+    if (same || platform::copyFile(source, *target))
+        return {true, *target, {}};
+    return {false, *target, platform::lastErrorText()};
 }
 
 QString backupFailedText(const QString& source, const BackupResult& failed) {

@@ -17,15 +17,6 @@ bool filesIdentical(const QString& a, const QString& b) {
     return platform::sameFileContents(a, b, 24576).value_or(false);
 }
 
-QString numberedName(const QString& name, const QString& mark, int number) {
-    const QString digits = util::ZeroPadNumber(number, number > 99 ? int(QString::number(number).size()) : 2);
-    const qsizetype slash = name.lastIndexOf(u'\\');
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot <= slash)
-        return name + mark + digits;
-    return name.left(dot) + mark + digits + name.mid(dot);
-}
-
 bool plainFileName(const QString& name) {
     for (QChar c : name) {
         if (c == u'*' || c == u'?' || c == u'\\' || c == u'/' || c == u':' || c == u'"' || c == u'<' || c == u'>' ||

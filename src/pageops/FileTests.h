@@ -10,10 +10,6 @@ namespace pageops {
 // missing), otherwise the result of a byte comparison in blocks of 24576 bytes.
 bool filesIdentical(const QString& a, const QString& b);
 
-// `name` with `mark` ("～" or "_") and `number` as two digits put before its last "." (at the end
-// when there is none): page.htm, "～", 1 gives page～01.htm. Numbers above 99 get more digits.
-QString numberedName(const QString& name, const QString& mark, int number);
-
 // A file name taken from page content made safe to join to a destination folder: path separators
 // and drive colons become "_", and a name made only of dots (or an empty one) becomes "_".
 QString safeFileName(const QString& name);

@@ -5,6 +5,7 @@
 #include "pageops/ImageResolver.h"
 #include "pageops/SaveUi.h"
 #include "platform/FileSystem.h"
+#include "util/FreeName.h"
 #include "util/Paths.h"
 
 namespace pageops {
@@ -92,12 +93,7 @@ bool ImageQuestions::copyOneImage(const QString& source, const QString& target, 
         }
         // The additional name is the first numbered name without a file. Past 99 the numbers
         // grow a digit, so "追加" never writes over an existing file.
-        QString additional;
-        for (int n = 1;; ++n) {
-            additional = numberedName(target, QStringLiteral("～"), n);
-            if (!fileExists(additional))
-                break;
-        }
+        const QString additional = util::firstFreeName(target, QStringLiteral("～"), fileExists).value_or(QString());
         const QString sourceSize = m_view.sizeText(source);
         const QString targetSize = m_view.sizeText(target);
         ImageQuestion q;

@@ -1,6 +1,7 @@
 #include "pageops/PageDeleter.h"
 
 #include "catalogue/CatalogueTexts.h"
+#include "catalogue/DeleteJournal.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
 #include "pageops/BackupCopy.h"
@@ -237,7 +238,6 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
     m_ui.setConsoleSourceFolder(QString());
     m_scanner.resetBatch();
     m_questions.resetMemory();
-    m_scanner.resolver().invalidate();
     QString marks(rows, Keep);
     m_ui.setBusyPointer(true);
     EntryList& copyList = m_scanner.lists().copyList;
@@ -248,6 +248,7 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
     qsizetype selectedRows = 0;
     for (int row = 0; row < rows; ++row)
         selectedRows += m_ui.isSelected(row) ? 1 : 0;
+    noteDeleteRows(rows);
     // Stopped between two pages: the pages deleted lose their rows below, the others stay.
     util::WorkScope work(m_ui.longWork(), QStringLiteral("削除"), selectedRows);
     qsizetype pagesDone = 0;
@@ -352,6 +353,53 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
         reportNotDeleted(deleted);
 }
 
+void PageDeleter::noteDeleteRows(int rows) {
+    // A note that cannot be written costs only the check at the next start, not the delete.
+    QStringList files;
+    for (int row = 0; row < rows; ++row) {
+        const QString fileName = m_ui.isSelected(row) ? m_ui.cell(2, row) : QString();
+        if (!fileName.isEmpty())
+            files.append(relativePathOfRow(m_ui.catalogueRowOf(row), fileName));
+    }
+    if (!files.isEmpty())
+        catalogue::DeleteJournal::note(m_folders.programFolder, m_folders.viewFolder, files);
+}
+
+int PageDeleter::EraseRowsOfGoneFiles(const QStringList& noted) {
+    // Only the rows the note names are looked at on disk; the others are not asked about.
+    QSet<QString> keys;
+    for (const QString& file : noted)
+        keys.insert(file.toLower());
+    const int rows = m_ui.rowCount();
+    QString marks(rows, Keep);
+    int gone = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QString fileName = m_ui.cell(2, row);
+        if (fileName.isEmpty())
+            continue;
+        QString relative = relativePathOfRow(m_ui.catalogueRowOf(row), fileName);
+        if (relative.startsWith(u'\\'))
+            relative = relative.mid(1);
+        if (!keys.contains(relative.toLower()) || util::FileExists(util::JoinPath(m_folders.viewFolder, relative)))
+            continue;
+        marks[row] = Erase;
+        ++gone;
+    }
+    if (gone == 0)
+        return 0;
+    ScanModes& modes = m_scanner.modes();
+    modes.displayMode = false;
+    modes.deleteListing = false;
+    m_ui.clearConsole();
+    m_ui.setConsoleSourceFolder(QString());
+    m_ui.setBusyPointer(true);
+    EraseRows(marks, true, Files::Gone);
+    m_ui.addConsoleLine(QStringLiteral("前回中断された削除で既に無いファイルの行を、一覧から外しました: ") +
+                            QString::number(gone) + QStringLiteral(" 行"),
+                        2);
+    return gone;
+}
+
 void PageDeleter::EraseFromList() {
     const int rows = m_ui.rowCount();
     bool any = false;
@@ -416,7 +464,7 @@ std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& era
     return rows;
 }
 
-PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const {
+PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence, Files state) const {
     // Taken in the order of the files' serials, the order of the folder walk, so that the scan
     // list records and the folder listings are visited in sequence rather than at random; what
     // each step needs of a row travels with it, so the rows themselves are not visited again.
@@ -437,6 +485,7 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
     }
     std::sort(keys.begin(), keys.end());
 
+    const catalogue::ScanList& scan = m_texts.scan.scanList;
     RowFiles files;
     files.relative.reserve(qsizetype(keys.size()));
     files.there.assign(keys.size(), -1);
@@ -459,6 +508,17 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         files.relative.append(relative);
         if (!askExistence)
             continue;
+        if (state == Files::Gone) {
+            files.there[size_t(at)] = 0;
+            continue;
+        }
+        // A file the folder walk listed is there unless a delete since made its scan record
+        // name no file; only a row whose file the walk did not list is looked up on disk.
+        if (const int scanned = key.serial >= 0 ? scan.indexOfSerial(key.serial) : -1; scanned >= 0) {
+            const QAnyStringView path = scan.pathViewAt(scanned);
+            files.there[size_t(at)] = !path.empty() && path.front() == VoicedMark.front() ? 0 : 1;
+            continue;
+        }
         if (relative.contains(u':')) { // JoinPath takes such a name as a whole path
             files.there[size_t(at)] = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
             continue;
@@ -521,7 +581,7 @@ void PageDeleter::retitleOrRemove(const QString& key, const QString& relative, s
     titles.setChanged(true);
 }
 
-void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) {
+void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, Files state) {
     // A file asked about on its own (in a delete) is answered from its folder's remembered
     // listing, each folder checked once, instead of one file-system call per file.
     const platform::BulkLookup lookup;
@@ -541,7 +601,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
     // removes history shortcuts as it goes and asks row by row.
     const bool deleting = m_scanner.modes().deleteListing;
     std::vector<ErasedRow> erased = erasedRowsOf(eraseMarks, listRows);
-    RowFiles files = findRowFiles(erased, !deleting);
+    RowFiles files = findRowFiles(erased, !deleting, state);
 
     // Title cache. A row with a file changes only the records of its own path, so such rows may
     // change it in any order, and in the order of their files they visit it in sequence rather

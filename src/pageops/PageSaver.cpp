@@ -12,7 +12,9 @@
 #include "pageops/SiteLayout.h"
 #include "pageops/SiteSaver.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderSync.h"
 #include "util/Files.h"
+#include "util/FreeName.h"
 #include "util/LongWork.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
@@ -129,8 +131,11 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         return;
     }
     resetBatch(destination);
+    // The pages and images of the batch reach the disk's folder entries with one sync of each
+    // destination folder at the end, instead of one per file.
+    platform::DeferredFolderSync folderSync(destination);
     if (savesTree(selected)) {
-        saveTree(selected, destination);
+        saveTree(selected, destination, folderSync);
         return;
     }
     qsizetype pages = 0;
@@ -166,6 +171,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
     if (m_pagesDone != 0) {
         if (m_pagesDone > 1 && !m_renames.isEmpty())
             fixLinks(destination);
+        folderSync.syncNow();
         addCountLines();
         m_ui.showFreeSpace(destination);
         m_ui.beep();
@@ -191,7 +197,8 @@ bool PageSaver::savesTree(const QList<SaveRow>& selected) const {
     return spansFolders(pages);
 }
 
-void PageSaver::saveTree(const QList<SaveRow>& selected, const QString& destination) {
+void PageSaver::saveTree(const QList<SaveRow>& selected, const QString& destination,
+                         platform::DeferredFolderSync& folderSync) {
     QList<SaveRow> rows;
     for (const SaveRow& row : selected) {
         if (row.fileName.isEmpty())
@@ -210,6 +217,7 @@ void PageSaver::saveTree(const QList<SaveRow>& selected, const QString& destinat
     m_pagesWritten = result.pagesWritten;
     m_pagesFailed = result.pagesFailed;
     if (m_pagesDone != 0) {
+        folderSync.syncNow();
         addCountLines();
         if (result.outsideLinks != 0)
             m_ui.addConsoleLine(countText(result.outsideLinks) +
@@ -269,12 +277,19 @@ bool PageSaver::saveOnePage(const QString& page, const QString& target, const QS
 bool PageSaver::writeOnePage(const QString& page, const QString& target, const QString& title) {
     const QString source = page.contains(u':') ? page : util::JoinPath(m_folders.viewFolder, page);
     const QString folder = util::ParentFolder(target);
-    const QString temp = temporaryPageFor(target);
+    const std::optional<QString> tempName = temporaryPageFor(target);
+    if (!tempName) {
+        m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
+        m_ui.addConsoleLine(WriteFailed, 5);
+        return false;
+    }
+    const QString temp = *tempName;
     const ScanModes& modes = m_scanner.modes();
 
-    // The page is read once and rewritten in memory; only its final form is written, to the
-    // temporary page file, which then takes the final name in one rename. Nothing half-written
-    // ever carries the final name, and the temporary file does not outlive the page.
+    // The page is read once and rewritten in memory under the name of the temporary page file;
+    // only its final form is written, straight under its final name through the atomic replace
+    // (one temporary file beside it, then a rename). Nothing half-written ever carries the final
+    // name, and no second temporary copy is made.
     const std::optional<QByteArray> bytes = platform::readFile(source);
     if (!bytes) {
         m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
@@ -296,19 +311,20 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
         if (!identical) {
             // The first numbered name without a file, or one that already holds this page. Past
             // 99 the numbers grow a digit, so no other page is ever written over.
-            QString candidate;
-            for (int n = 1;; ++n) {
-                candidate = numberedName(target, QStringLiteral("～"), n);
+            const auto taken = [&](const QString& candidate) {
                 if (candidate.compare(temp, Qt::CaseInsensitive) == 0)
-                    continue;
+                    return true;
                 if (!fileExists(candidate))
-                    break;
-                if (samePageAt(candidate)) {
-                    identical = true;
-                    break;
-                }
+                    return false;
+                identical = samePageAt(candidate);
+                return !identical;
+            };
+            const std::optional<QString> free = util::firstFreeName(target, QStringLiteral("～"), taken);
+            if (!free) {
+                m_ui.addConsoleLine(WriteFailed, 5);
+                return false;
             }
-            finalTarget = candidate;
+            finalTarget = *free;
             m_ui.setConsoleLine(m_scanner.fileLine(), QStringLiteral("HTMﾌｧｲﾙ [") + finalTarget + u']');
         }
     }
@@ -322,14 +338,9 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
     if (!writePage)
         return true; // a display copy outside a cache view that needs no change is shown as it is
     // A page already there with this content is kept as it is; only its images are copied.
-    if (!identical) {
-        // A note that cannot be written costs only the clean-up after a crash, not the save.
-        m_temporaryPages.note(m_folders.programFolder, temp);
-        if (!platform::writeFile(temp, m_scanner.page().bytes()) || !platform::replaceFile(temp, finalTarget)) {
-            m_ui.addConsoleLine(WriteFailed, 5);
-            platform::deleteFile(temp);
-            return false;
-        }
+    if (!identical && !platform::writeFile(finalTarget, m_scanner.page().bytes())) {
+        m_ui.addConsoleLine(WriteFailed, 5);
+        return false;
     }
     noteNewName(target, finalTarget, identical, title, source);
     const QStringList missing = m_scanner.copyImages(folder);
@@ -363,20 +374,21 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
     }
 }
 
-QString PageSaver::temporaryPageFor(const QString& target) const {
+std::optional<QString> PageSaver::temporaryPageFor(const QString& target) const {
     // "TEMP.HTM" beside the target, unless a file of that name is there already (a page of the
     // user's, or the target itself in another letter case): then the first free numbered name,
     // so the temporary copy never replaces a file. Nor is it the name of another page of the
     // batch: the note of temporary copies outlives a save that dies, and the next start deletes
-    // what it names.
+    // what it names. None when every numbered name is taken.
     const QString folder = util::ParentFolder(target);
     const QSet<QString>& batchPages = m_scanner.lists().batchPages;
-    QString temp = util::JoinPath(folder, TempPageName);
-    for (int n = 1; fileExists(temp) || temp.compare(target, Qt::CaseInsensitive) == 0 ||
-                    batchPages.contains(util::FileNameOf(temp).toLower());
-         ++n)
-        temp = util::JoinPath(folder, numberedName(TempPageName, QStringLiteral("_"), n));
-    return temp;
+    const auto taken = [&](const QString& name) {
+        const QString temp = util::JoinPath(folder, name);
+        return fileExists(temp) || temp.compare(target, Qt::CaseInsensitive) == 0 ||
+               batchPages.contains(name.toLower());
+    };
+    const std::optional<QString> name = util::freeName(TempPageName, QStringLiteral("_"), taken);
+    return name ? std::optional<QString>(util::JoinPath(folder, *name)) : std::nullopt;
 }
 
 bool PageSaver::writeBack(const QString& path) {
@@ -479,6 +491,7 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
     m_ui.clearConsole();
     m_ui.setConsoleSourceFolder(destination);
     m_ui.addConsoleLine(QStringLiteral("【") + destination + QStringLiteral("へ画像のみ保存】"), 2);
+    platform::DeferredFolderSync folderSync(destination);
     modes.quietReading = true;
     util::WorkScope work(m_ui.longWork(), QStringLiteral("画像の保存"), selected.size());
     int done = 0;

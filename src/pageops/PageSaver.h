@@ -22,10 +22,16 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 namespace catalogue {
 struct CatalogueTexts;
 struct FolderState;
 } // namespace catalogue
+
+namespace platform {
+class DeferredFolderSync;
+}
 
 namespace pageops {
 
@@ -79,7 +85,7 @@ private:
     void resetBatch(const QString& destination);
     // Pages of several folders of a folder of saved pages: saved as a tree (SiteSaver).
     bool savesTree(const QList<SaveRow>& selected) const;
-    void saveTree(const QList<SaveRow>& selected, const QString& destination);
+    void saveTree(const QList<SaveRow>& selected, const QString& destination, platform::DeferredFolderSync& folderSync);
     void markSaved(const SaveRow& row);
     // The closing count line of a save (or the two lines saying that nothing was copied).
     void addCountLines();
@@ -89,7 +95,7 @@ private:
     static bool replaceLinkedName(PageText& page, const QString& linkedFile, const QString& newName);
     bool writeBack(const QString& path);
     bool samePageAt(const QString& path) const;
-    QString temporaryPageFor(const QString& target) const;
+    std::optional<QString> temporaryPageFor(const QString& target) const;
     bool writeOnePage(const QString& page, const QString& target, const QString& title);
     void noteNewName(const QString& target, const QString& finalTarget, bool identical, const QString& title,
                      const QString& source);

@@ -8,6 +8,7 @@
 #include "pageops/PageOpsUi.h"
 #include "pageops/ReferenceValue.h"
 #include "platform/FileSystem.h"
+#include "util/FreeName.h"
 #include "util/ImageTypes.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
@@ -26,10 +27,6 @@ const QString CheckMarker = QStringLiteral("（要チェック）");
 const QString LeftAsItWas = QStringLiteral("(元の参照のまま)");
 const QString StylesheetPrefix = QStringLiteral(" ・ｽﾀｲﾙｼｰﾄ: ");
 constexpr int NoReplacement = INT_MIN;
-
-// A numbered name may run past 99 (more digits) so that an existing file is never overwritten;
-// the bound only keeps a folder of pathological size from looping for ever.
-constexpr int LastNumber = 99999;
 
 bool fileExists(const QString& path) {
     const auto entry = platform::findEntry(path);
@@ -283,30 +280,31 @@ QString ReferenceScanner::numberAgainstDestination(const QString& name, const QS
         *identical = true;
         return name;
     }
-    for (int n = 1; n <= LastNumber; ++n) {
-        const QString candidate = numberedName(name, clashSign(), n).toLower();
+    const auto taken = [&](const QString& numbered) {
+        const QString candidate = numbered.toLower();
         if (map.nameTakenByOther(candidate, image))
-            continue;
-        if (!fileExists(util::JoinPath(destinationFolder, candidate))) {
-            return candidate;
-        }
+            return true;
+        if (!fileExists(util::JoinPath(destinationFolder, candidate)))
+            return false;
         if (identicalAt(candidate)) {
             *identical = true;
-            return candidate;
+            return false;
         }
-    }
-    return name;
+        return true;
+    };
+    const std::optional<QString> numbered = util::firstFreeName(name, clashSign(), taken);
+    return numbered ? numbered->toLower() : name;
 }
 
 QString ReferenceScanner::numberApart(const QString& name, const QString& image,
                                       const QString& destinationFolder) const {
-    for (int n = 1; n <= LastNumber; ++n) {
-        const QString candidate = numberedName(name, QStringLiteral("_"), n).toLower();
-        if (!fileExists(util::JoinPath(destinationFolder, candidate)) &&
-            !m_lists.destinationMap.nameTakenByOther(candidate, image))
-            return candidate;
-    }
-    return name;
+    const auto taken = [&](const QString& numbered) {
+        const QString candidate = numbered.toLower();
+        return fileExists(util::JoinPath(destinationFolder, candidate)) ||
+               m_lists.destinationMap.nameTakenByOther(candidate, image);
+    };
+    const std::optional<QString> numbered = util::firstFreeName(name, QStringLiteral("_"), taken);
+    return numbered ? numbered->toLower() : name;
 }
 
 ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRecord& ref,
@@ -740,17 +738,18 @@ int ReferenceScanner::rewriteStylesheet(const QString& tagText, const QList<int>
 
     const QByteArray out = css.bytes();
     const QString name = safeFileName(util::FileNameOf(source));
-    QString taken = name;
     bool identical = false;
-    bool free = false;
-    for (int n = 0; n <= LastNumber && !free && !identical; ++n) {
-        taken = n == 0 ? name : numberedName(name, clashSign(), n);
-        const QString path = util::JoinPath(destinationFolder, taken);
-        free = !fileExists(path);
-        identical = !free && platform::readFile(path).value_or(QByteArray()) == out;
-    }
-    if (!free && !identical)
+    const auto inUse = [&](const QString& candidate) {
+        const QString path = util::JoinPath(destinationFolder, candidate);
+        if (!fileExists(path))
+            return false;
+        identical = platform::readFile(path).value_or(QByteArray()) == out;
+        return !identical;
+    };
+    const std::optional<QString> free = util::freeName(name, clashSign(), inUse);
+    if (!free)
         return tagEnd; // every name is another file's: none is written over
+    const QString taken = *free;
     if (identical) {
         report(StylesheetPrefix + sheet.resolvedFile + QStringLiteral("（保存先に同一内容あり）"), 1);
     } else {

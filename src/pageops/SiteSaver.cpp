@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 #include "util/Files.h"
+#include "util/FreeName.h"
 #include "util/ImageTypes.h"
 #include "util/LongWork.h"
 #include "util/Paths.h"
@@ -267,6 +268,10 @@ bool SiteSaver::savePage(int index, bool again) {
         // A place held by another file gets the first numbered name that is free or already
         // holds this very copy.
         const QString free = freePlace(page.place, page.source, &out);
+        if (free.isEmpty()) {
+            m_ui.addConsoleLine(QStringLiteral("　　… 保存先に書き込めませんでした（空き容量を確認して下さい）"), 5);
+            return false;
+        }
         const bool same = platform::fileExists(destinationPath(free)) &&
                           platform::readFile(destinationPath(free)).value_or(QByteArray()) == out;
         if (free != page.place) {
@@ -549,26 +554,22 @@ bool SiteSaver::ensureFolder(const QString& relativeFolder) {
 QString SiteSaver::freePlace(const QString& place, const QString& source, const QByteArray* bytes) {
     // The place itself when nothing else of this batch holds it and the destination has no
     // other file there; else the first numbered name that is free or holds the same bytes.
-    for (int n = 0; n < 100000; ++n) {
-        const QString candidate =
-            n == 0 ? place : joined(folderOf(place), numberedName(util::FileNameOf(place), ClashSign, n));
+    // Empty when every number is taken.
+    const auto taken = [&](const QString& candidate) {
         const auto owner = m_placeOwner.constFind(candidate.toLower());
         if (owner != m_placeOwner.cend() && *owner != source)
-            continue;
+            return true;
         const QString path = destinationPath(candidate);
         const auto entry = platform::findEntry(path);
         if (!entry)
-            return candidate;
+            return false;
         if (entry->isFolder())
-            continue;
-        if (bytes) {
-            if (platform::readFile(path).value_or(QByteArray()) == *bytes)
-                return candidate;
-        } else if (filesIdentical(util::JoinPath(m_folders.viewFolder, source), path)) {
-            return candidate;
-        }
-    }
-    return place;
+            return true;
+        if (bytes)
+            return platform::readFile(path).value_or(QByteArray()) != *bytes;
+        return !filesIdentical(util::JoinPath(m_folders.viewFolder, source), path);
+    };
+    return util::freeName(place, ClashSign, taken).value_or(QString());
 }
 
 QString SiteSaver::copyResource(const QString& relative, const QString& usedBy, bool stylesheet) {
@@ -606,6 +607,10 @@ QString SiteSaver::copyResource(const QString& relative, const QString& usedBy, 
 
     // A numbered name stays in the same folder, so the sheet's references stay right.
     place = freePlace(place, relative, stylesheet ? &sheet : nullptr);
+    if (place.isEmpty()) {
+        m_copied.remove(relative);
+        return QString();
+    }
     m_copied.insert(relative, place);
     m_placeOwner.insert(place.toLower(), relative);
     const QString target = destinationPath(place);

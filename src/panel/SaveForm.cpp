@@ -7,6 +7,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
+#include "util/FreeName.h"
 #include "util/Paths.h"
 #include "util/PlaceBeside.h"
 #include "util/Texts.h"
@@ -547,12 +548,10 @@ void SaveForm::renameButton() {
 void SaveForm::keepUnreadableStripAside() {
     const QString unreadable = QStringLiteral("アイコン・ファイル「Button.BMP」が画像として読めません。");
     // The first free numbered name beside it: Button_01.BMP, Button_02.BMP, ...
-    QString aside;
-    for (int n = 1; n <= 99 && aside.isEmpty(); ++n) {
-        const QString name = QStringLiteral("Button_%1.BMP").arg(n, 2, 10, QLatin1Char('0'));
-        if (!platform::findEntry(util::JoinPath(m_setup.programFolder, name)))
-            aside = name;
-    }
+    const auto taken = [&](const QString& name) {
+        return platform::findEntry(util::JoinPath(m_setup.programFolder, name)).has_value();
+    };
+    const QString aside = util::firstFreeName(QStringLiteral("Button.BMP"), QStringLiteral("_"), taken).value_or(QString());
     if (!aside.isEmpty() && platform::renameFile(bmpPath(), util::JoinPath(m_setup.programFolder, aside))) {
         platform::messageBox(this, unreadable + u'\n' + QStringLiteral("「") + aside +
                                        QStringLiteral("」に名前を変えて残しました。"));

@@ -9,15 +9,14 @@
 
 #include "platform/DriveMap.h"
 #include "platform/FolderNames.h"
+#include "platform/FolderSync.h"
 #include "platform/TextCodec.h"
+#include "platform/TrashFolder.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -746,6 +745,8 @@ bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, co
         ok = ::rename(temp.constData(), target.path.constData()) == 0;
     if (!ok)
         ::unlink(temp.constData());
+    else
+        folderNamesChanged(target.dir);
     noteChange(target.dir, current, ok ? lastComponent(target.path) : QByteArray(), QByteArray());
     return ok;
 }
@@ -1132,6 +1133,81 @@ std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes)
 
 namespace {
 
+// Reads `length` bytes at `offset` of an open file, fewer at its end; nothing on a read error.
+std::optional<QByteArray> preadAll(int fd, qint64 offset, qint64 length)
+{
+    QByteArray bytes(qsizetype(qBound<qint64>(0, length, qint64(0x7FFF0000))), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + filled, size_t(bytes.size() - filled), off_t(offset + filled));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// An open regular file of a path and its size; -1 when there is none.
+int openRegular(const QString& path, qint64& size)
+{
+    const Resolved r = resolve(path);
+    if (!r.exists || r.isRoot())
+        return -1;
+    const int fd = ::open(r.host.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    size = qint64(st.st_size);
+    return fd;
+}
+
+}  // namespace
+
+std::optional<QByteArray> readFileRange(const QString& path, qint64 offset, qint64 length)
+{
+    qint64 size = 0;
+    const int fd = openRegular(path, size);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    if (offset >= 0 && length >= 0)
+        bytes = offset >= size ? QByteArray() : preadAll(fd, offset, qMin(length, size - offset));
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint64 tailBytes)
+{
+    qint64 size = 0;
+    const int fd = openRegular(path, size);
+    if (fd < 0)
+        return std::nullopt;
+    FileEnds ends;
+    ends.size = size;
+    const qint64 head = qBound<qint64>(qint64(0), headBytes, size);
+    const qint64 tail = qBound<qint64>(qint64(0), tailBytes, size);
+    std::optional<QByteArray> first = preadAll(fd, 0, head);
+    std::optional<QByteArray> last = tail > 0 && tail == head && head == size ? first : preadAll(fd, size - tail, tail);
+    ::close(fd);
+    if (!first || !last || first->size() != head || last->size() != tail)
+        return std::nullopt;
+    ends.head = std::move(*first);
+    ends.tail = std::move(*last);
+    return ends;
+}
+
+namespace {
+
 // Whether a write may replace the target, with the permissions the new file keeps (those of
 // the file written over, if any). Like the Windows call, writing over a folder or a read-only
 // file is refused.
@@ -1232,19 +1308,6 @@ void rememberError(int error)
     t_lastError = QString::fromLocal8Bit(strerror(error ? error : EIO));
 }
 
-// Makes the user's trash folder ($XDG_DATA_HOME/Trash, owner only) when it is missing: Qt
-// creates only its last level and otherwise gives up.
-void ensureHomeTrash()
-{
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty())
-        return;
-    const QString trash = dataHome + QStringLiteral("/Trash");
-    if (QFileInfo::exists(trash) || !QDir().mkpath(trash))
-        return;
-    QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 bool copyFileOnce(const QString& from, const QString& to)
 {
     const Resolved source = resolve(from);
@@ -1297,37 +1360,14 @@ std::optional<QString> moveToTrash(const QString& path)
         rememberError(ENOENT);
         return std::nullopt;
     }
-    ensureHomeTrash();
-    const QString original = fromHost(r.host);
-    QFile file(original);
-    const bool ok = file.moveToTrash();
+    const std::optional<QByteArray> landed = moveHostFileToTrash(r.host, &t_lastError);
     // The cached listings of the folder left and the Trash folder entered are read again.
     const auto forget = [](const QByteArray& dir) { noteChange(dir, false, QByteArray(), QByteArray()); };
     forget(r.parent);
-    if (!ok) {
-        t_lastError = file.errorString();
+    if (!landed)
         return std::nullopt;
-    }
-    if (!QFileInfo(file.fileName()).isAbsolute()) {
-        // Without a usable trash folder Qt puts the file into "files" under the current folder:
-        // it goes back where it was, and the Trash counts as refusing it.
-        const QDir here = QDir::current();
-        const QString landed = here.absoluteFilePath(file.fileName());
-        if (::rename(toHost(landed).constData(), r.host.constData()) != 0) {
-            // It cannot go back: it stays where Qt put it, with the note of where it came from.
-            forget(toHost(QFileInfo(landed).path()));
-            return windowsPath(landed);
-        }
-        QFile::remove(here.absoluteFilePath(QStringLiteral("info/") + QFileInfo(landed).fileName() +
-                                            QStringLiteral(".trashinfo")));
-        here.rmdir(QStringLiteral("files"));
-        here.rmdir(QStringLiteral("info"));
-        forget(r.parent);
-        t_lastError = QStringLiteral("no usable trash folder");
-        return std::nullopt;
-    }
-    forget(toHost(QFileInfo(file.fileName()).path()));
-    return windowsPath(file.fileName());
+    forget(landed->left(landed->lastIndexOf('/')));
+    return windowsPath(fromHost(*landed));
 }
 
 bool renameFile(const QString& from, const QString& to)
@@ -1379,9 +1419,12 @@ bool renameFile(const QString& from, const QString& to)
     }
     if (rc == 0 && source.parent == target.parent) {
         noteChange(source.parent, sourceCurrent, lastComponent(destination), source.name);
+        folderNamesChanged(target.parent);
     } else if (rc == 0) {
         noteChange(source.parent, sourceCurrent, QByteArray(), source.name);
         noteChange(target.parent, targetCurrent, lastComponent(destination), QByteArray());
+        folderNamesChanged(target.parent);
+        folderNamesChanged(source.parent);
     }
     if (S_ISDIR(ss.st_mode))
         invalidateTree(source.host);
@@ -1421,9 +1464,12 @@ bool replaceFile(const QString& from, const QString& to)
     }
     if (source.parent == t.dir) {
         noteChange(t.dir, sourceCurrent, lastComponent(t.path), source.name);
+        folderNamesChanged(t.dir);
     } else {
         noteChange(source.parent, sourceCurrent, QByteArray(), source.name);
         noteChange(t.dir, targetCurrent, lastComponent(t.path), QByteArray());
+        folderNamesChanged(t.dir);
+        folderNamesChanged(source.parent);
     }
     return true;
 }
@@ -1454,6 +1500,9 @@ bool createFolder(const QString& path)
     const bool current = listingCurrent(r.parent);
     const bool ok = ::mkdir(r.host.constData(), 0777) == 0;
     noteChange(r.parent, current && ok, r.name, QByteArray());
+    // What goes into the new folder is found after a power cut only when the folder is.
+    if (ok)
+        folderNamesChanged(r.parent);
     return ok;
 }
 

@@ -88,6 +88,16 @@ std::optional<quint64> freeSpace(const QString& path);  // bytes free on the pat
 std::optional<QByteArray> readFile(const QString& path);
 // At most `maxBytes` bytes from the start of the file; nothing when it cannot be opened.
 std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes);
+// At most `length` bytes from `offset` on; nothing when the file cannot be opened or read.
+std::optional<QByteArray> readFileRange(const QString& path, qint64 offset, qint64 length);
+// The first `headBytes` and the last `tailBytes` of a file and its size, read through one open
+// file (so both belong to the same file); the pieces overlap when the file is small.
+struct FileEnds {
+    QByteArray head;
+    QByteArray tail;
+    qint64 size = 0;
+};
+std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint64 tailBytes);
 // Writes the whole file atomically: a temporary file beside it (flushed to disk), then a
 // rename, so a crash or a full disk never leaves a half-written file; on failure the old file
 // is kept and the temporary file removed. Creates no folders. Like the Windows call it refuses

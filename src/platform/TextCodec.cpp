@@ -408,6 +408,13 @@ Encoding detectEncoding(const QByteArray& bytes, bool* byteOrderMark)
     return Encoding::Windows31J;
 }
 
+bool declaresEncoding(const QByteArray& bytes)
+{
+    bool mark = false;
+    detectEncoding(bytes, &mark);
+    return mark || declaredEncoding(bytes).has_value();
+}
+
 QString decode(const QByteArray& bytes, Encoding encoding)
 {
     return decodeWith(bytes.constData(), bytes.size(), encoding, true);

@@ -47,6 +47,10 @@ struct DecodedText {
 // ESC $ @) are ISO-2022-JP, which is valid UTF-8 but would show as escape codes.
 Encoding detectEncoding(const QByteArray& bytes, bool* byteOrderMark = nullptr);
 
+// True when the bytes name their own encoding: a byte-order mark, or a declaration (as
+// detectEncoding takes it) of an encoding listed here.
+bool declaresEncoding(const QByteArray& bytes);
+
 QString decode(const QByteArray& bytes, Encoding encoding);
 QByteArray encode(const QString& text, Encoding encoding);
 

@@ -10,6 +10,7 @@
 // --cpu limits CPU time; --parent names the program that started it: the process ends when that
 // program does.
 
+#include "BrowserCacheMode.h"
 #include "MsiecfMode.h"
 #include "ReaderMain.h"
 
@@ -20,6 +21,9 @@ namespace {
 // The modes, by name.
 constexpr ReaderMode Modes[] = {
     {"msiecf", runMsiecfMode},
+    {"firefox-cache", runFirefoxCacheMode},
+    {"chromium-simple", runChromiumSimpleMode},
+    {"chromium-blockfile", runChromiumBlockfileMode},
 };
 
 } // namespace

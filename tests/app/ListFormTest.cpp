@@ -2,6 +2,7 @@
 #include "app/StartUp.h"
 #include "catalogue/CatalogueRows.h"
 #include "dialogs/FolderComboBox.h"
+#include "dialogs/PickFolder.h"
 #include "gendata/CacheGenerator.h"
 #include "grid/GridInput.h"
 #include "grid/GridView.h"
@@ -67,6 +68,11 @@ private slots:
         qputenv("HOME", QFile::encodeName(m_home.path()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path() + "/.local/share"));
     }
+
+    // A first start on an empty program folder opens the folder picker: answered with a cancel
+    // unless a test queues its own answers.
+    void init() { dialogs::setNextPickFolderAnswers({QString()}); }
+    void cleanup() { dialogs::setNextPickFolderAnswers({}); }
 
     void menuBarHoldsEveryCaption()
     {
@@ -221,6 +227,65 @@ private slots:
         QVERIFY(form.isEnabled());
         // The stored setting is left for the user to correct.
         QCOMPARE(iniValue(dir.path(), "CacheDir"), cacheDir.isEmpty() ? QString() : cacheDir);
+        QVERIFY(form.queryUnload());
+    }
+
+    void firstStartLeadsANewcomerToChooseAFolder_data()
+    {
+        QTest::addColumn<bool>("settingsExisted");
+        QTest::addColumn<bool>("cacheFound");
+        QTest::addColumn<bool>("chosen");  // OK in the picker, else Cancel
+        QTest::newRow("newcomer chooses saved pages") << false << false << true;
+        QTest::newRow("newcomer cancels") << false << false << false;
+        QTest::newRow("settings file existed") << true << false << true;
+        QTest::newRow("cache found") << false << true << true;
+    }
+    void firstStartLeadsANewcomerToChooseAFolder()
+    {
+        QFETCH(bool, settingsExisted);
+        QFETCH(bool, cacheFound);
+        QFETCH(bool, chosen);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("drive_c/WINDOWS");
+        if (settingsExisted)
+            platform::writePrivateProfileString("Options", "Color", "ON", platform::windowsPath(dir.path() + "/Quilb.INI"));
+        if (cacheFound) {
+            gendata::GeneratorOptions options;
+            options.outDir = dir.path() + "/drive_c";
+            options.pages = 20;
+            QVERIFY(gendata::generateCache(options).ok);
+        }
+        // A folder of saved pages somewhere on the disk.
+        QDir(dir.path()).mkpath("pages");
+        QFile page(dir.path() + "/pages/saved.htm");
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>saved page</title></head><body>x</body></html>");
+        page.close();
+        const QString pages = platform::windowsPath(dir.path() + "/pages");
+        platform::shownMessages();
+        dialogs::pickFolderRequests();
+        dialogs::setNextPickFolderAnswers({chosen ? pages : QString()});
+
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        const QList<dialogs::PickFolderRequest> asked = dialogs::pickFolderRequests();
+        dialogs::setNextPickFolderAnswers({});
+        const bool newcomer = !settingsExisted && !cacheFound;
+        QCOMPARE(asked.size(), newcomer ? 1 : 0);
+        QCOMPARE(platform::shownMessages().size(), cacheFound ? 0 : 1);
+        QVERIFY(form.isEnabled());
+        if (newcomer) {
+            QCOMPARE(asked.first().startFolder, platform::windowsPath(QDir::homePath()));
+            QVERIFY(asked.first().note.contains("保存したホームページ"));
+            QCOMPARE(iniValue(dir.path(), "CacheDir"), chosen ? pages : QString("<none>"));
+            QCOMPARE(form.folders().viewFolder, chosen ? pages : QString());
+            QCOMPARE(form.CACLST->currentText(), chosen ? pages : QString());
+            const grid::GridRec& g = form.GRIDDISP->rec();
+            bool listed = false;
+            for (int r = 0; r < g.RowCount; ++r)
+                listed = listed || grid::GridCell(g, 0, r) == "saved page";
+            QCOMPARE(listed, chosen);
+        }
         QVERIFY(form.queryUnload());
     }
 

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include <chrono>
 #include <ostream>
@@ -228,13 +229,13 @@ TEST(Ie5Cache, RowsOfAFirstStart) {
     QStringList rows;
     for (const ExportRow& row : r.rows)
         rows.append(row.title + u'|' + row.address + u'|' + row.file + u'|' + QString::number(row.level));
-    // A first start lists the cache files by title and the daily search gives them the
-    // addresses the index holds. The file of gone.htm is missing: no row. The LEAK record's file
-    // has no address, nor has the saved page; the file column shows the names as on disk.
+    // A first start places the cache files at the addresses the index gives them, in address
+    // order. The file of gone.htm is missing: no row. The LEAK record's file has no address, nor
+    // has the saved page; the file column shows the names as on disk.
     EXPECT_EQ(rows,
               QStringList({
-                  QStringLiteral("A top|www.a.jp/index.htm|Content.IE5\\8XK2JQ1A\\index[1].htm|1"),
                   QStringLiteral("B guide|https://www.b.jp/docs/guide.html|Content.IE5\\Q0ZT5RWB\\guide[2].html|1"),
+                  QStringLiteral("A top|www.a.jp/index.htm|Content.IE5\\8XK2JQ1A\\index[1].htm|1"),
                   QStringLiteral("Left behind||Content.IE5\\Q0ZT5RWB\\left[1].htm|1"),
                   QStringLiteral("Saved||saved.htm|1"),
               }));
@@ -295,18 +296,37 @@ TEST(Ie5Cache, WithoutItsIndexTheHistoryFindsPagesByNameAndTitle) {
     EXPECT_EQ(r.warnings.size(), 1);
 }
 
-TEST(Ie5Cache, AnAddressEndingInASlashTakesTheNameWithoutTheCacheNumber) {
+TEST(Ie5Cache, AnAddressIsTheRecordsAsItStands) {
     Ie5Cache c;
     c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/top[1].htm"), page("C top"));
     gendata::Ie5IndexWriter index = sampleIndex();
-    index.add({Kind::Url, "http://www.c.jp/", 0, "top[1].htm", Time1, Time1, {}});
-    c.writeIndex(index.bytes());
-    const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
-    QStringList addresses;
-    for (const ExportRow& row : r.rows)
-        if (row.title == QStringLiteral("C top"))
-            addresses.append(row.address);
-    EXPECT_EQ(addresses, QStringList(QStringLiteral("www.c.jp/top.htm")));
+    // The record names its file: no file name is added to an address ending in "/", a query and
+    // a fragment stay, and so does the letter case.
+    const struct {
+        const char* location;
+        const char* address;
+    } cases[] = {
+        {"http://www.c.jp/", "www.c.jp/"},
+        {"https://apps.example.com/home/", "https://apps.example.com/home/"},
+        {"http://www.c.jp/search?q=a/b&x=1", "www.c.jp/search?q=a/b&x=1"},
+        {"http://www.c.jp/Page.aspx?ID=7#Top", "www.c.jp/Page.aspx?ID=7#Top"},
+        {"HTTP://WWW.C.JP/A.HTM", "WWW.C.JP/A.HTM"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.location);
+        Ie5Cache c;
+        c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/top[1].htm"), page("C top"));
+        gendata::Ie5IndexWriter index = sampleIndex();
+        index.add({Kind::Url, k.location, 0, "top[1].htm", Time1, Time1, {}});
+        c.writeIndex(index.bytes());
+        const ExportResult r =
+            exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+        QStringList addresses;
+        for (const ExportRow& row : r.rows)
+            if (row.title == QStringLiteral("C top"))
+                addresses.append(row.address);
+        EXPECT_EQ(addresses, QStringList(QString::fromLatin1(k.address)));
+    }
 }
 
 TEST(Ie5History, RecordsGiveAddressesAndTitles) {
@@ -401,7 +421,9 @@ TEST(Ie5Cache, TheHistoryGivesTitlesAndTheTree) {
     QStringList rows;
     for (const ExportRow& row : r.rows)
         rows.append(row.title + u'|' + row.address + u'|' + QString::number(row.level));
-    EXPECT_EQ(rows.mid(0, 3), QStringList({QStringLiteral("www.a.jp|www.a.jp|1"),
+    // The cache's own page at its record's address, then the history's under their site's group.
+    EXPECT_EQ(rows.mid(0, 4), QStringList({QStringLiteral("B guide|https://www.b.jp/docs/guide.html|1"),
+                                           QStringLiteral("www.a.jp|www.a.jp|1"),
                                            QStringLiteral("From the history|www.a.jp/index.htm|2"),
                                            QStringLiteral("Sub from the history|www.a.jp/sub/page.htm|2")}));
 }
@@ -462,5 +484,95 @@ TEST(Ie5Cache, RealIndexesDamagedToCrashOrLoopTheLibraryAreReportedAndEveryFolde
         for (const char* path : {"Content.IE5\\R6QWCVX4\\a[1].htm", "Content.IE5\\3GDPVCW5\\b[1].htm",
                                  "Content.IE5\\8XK2JQ1A\\index[1].htm", "Content.IE5\\Q0ZT5RWB\\guide[2].html"})
             EXPECT_TRUE(c.scanPaths().contains(QString::fromLatin1(path))) << path;
+    }
+}
+
+TEST(ProfileCaches, AFirstStartTakesTheCacheWhoseIndexesNameTheMostPages) {
+    TestProgramFolder prog;
+    const QString tif = QStringLiteral("Local Settings/Temporary Internet Files/");
+    const auto user = [&](const char* name) { return QStringLiteral("Documents and Settings/") + name + u'/' + tif; };
+    gendata::Ie5IndexWriter few; // one page and two pictures
+    few.setDirectories({"8XK2JQ1A"});
+    few.add({Kind::Url, "http://www.a.jp/", 0, "index[1].htm", Time1, Time1});
+    few.add({Kind::Url, "http://www.a.jp/a.gif", 0, "a[1].gif", Time1, Time1});
+    few.add({Kind::Url, "http://www.a.jp/b.gif", 0, "b[1].gif", Time1, Time1});
+    gendata::Ie5IndexWriter more; // two pages
+    more.setDirectories({"8XK2JQ1A"});
+    more.add({Kind::Url, "http://www.b.jp/x?y=1", 0, "x[1].htm", Time1, Time1});
+    more.add({Kind::Url, "http://www.b.jp/y.html", 0, "y[1].html", Time1, Time1});
+    prog.writeHostFile(user("aki") + QStringLiteral("Content.IE5/index.dat"), few.bytes());
+    prog.writeHostFile(user("ken") + QStringLiteral("Content.IE5/index.dat"), more.bytes());
+    // An IE3 cache with three page records in its index file, and no page walked.
+    static const char mm[] = "\0\0http://www.c.jp/1.htm\0001.htm\0\0http://www.c.jp/2.htm\0002.htm\0\0"
+                             "http://www.c.jp/3.htm\0003.htm\0\0http://www.c.jp/p.gif\0p.gif\0";
+    prog.writeHostFile(user("sachi") + QStringLiteral("cache1/MM2048.DAT"), QByteArray(mm, sizeof mm - 1));
+    const QList<BrowserFolders> found = findProfileCaches();
+    QMap<QString, int> pages;
+    for (const BrowserFolders& f : found)
+        pages[f.cache.section(u'\\', 2, 2)] = f.pageRecords;
+    EXPECT_EQ(pages, (QMap<QString, int>{{QStringLiteral("aki"), 1}, {QStringLiteral("ken"), 2},
+                                         {QStringLiteral("sachi"), 3}}));
+    ASSERT_GE(fullestCache(found), 0);
+    EXPECT_TRUE(found.at(fullestCache(found)).cache.contains(QStringLiteral("\\sachi\\")));
+    EXPECT_EQ(fullestCache({}), -1);
+    // On a tie the first listed is taken.
+    EXPECT_EQ(fullestCache({{QStringLiteral("a"), {}, 2}, {QStringLiteral("b"), {}, 2}}), 0);
+}
+
+TEST(Ie5Cache, NoSubfolderIsHiddenAndOnlyDamageGivesTheMessage) {
+    const struct {
+        const char* name;
+        QList<QByteArray> directories;
+        bool message;
+        bool statusLine; // a subfolder the index names is missing
+    } cases[] = {
+        {"both named", {"8XK2JQ1A", "Q0ZT5RWB"}, false, false},
+        {"none named", {}, false, false},
+        {"one named", {"8XK2JQ1A"}, false, false},
+        {"a named one missing on disk", {"8XK2JQ1A", "Q0ZT5RWB", "MISSING1"}, false, true},
+        {"a name that is not 8 letters or digits", {"8XK2JQ1A", "Q0ZT5R.."}, true, false},
+        {"a name too short", {"8XK2JQ1A", "Q0ZT"}, true, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Ie5Cache c;
+        gendata::Ie5IndexWriter index;
+        index.setDirectories(k.directories);
+        index.add({Kind::Url, "http://www.a.jp/index.htm", 0, "index[1].htm", Time1, Time2});
+        c.writeIndex(index.bytes());
+        // A subfolder that no index names.
+        c.prog.writeHostFile(QStringLiteral("tif/Content.IE5/ZZZZZZZZ/loose.htm"), page("Loose"));
+        ASSERT_TRUE(c.scan());
+        EXPECT_EQ(c.ui.errors.size(), k.message ? 1 : 0);
+        const bool missingLine = std::any_of(c.ui.status.cbegin(), c.ui.status.cend(),
+                                             [](const QString& l) { return l.contains(QStringLiteral("MISSING1")); });
+        EXPECT_EQ(missingLine, k.statusLine);
+        for (const char* path : {"Content.IE5\\8XK2JQ1A\\index[1].htm", "Content.IE5\\Q0ZT5RWB\\guide[2].html",
+                                 "Content.IE5\\ZZZZZZZZ\\loose.htm"})
+            EXPECT_TRUE(c.scanPaths().contains(QString::fromLatin1(path))) << path;
+        // The record names its file through the first subfolder whenever that one is named.
+        EXPECT_EQ(c.cacheIndex().size(), k.directories.isEmpty() ? 0 : 1);
+    }
+}
+
+TEST(Ie5Cache, ARecordsTimeDatesAPageWhoseFileIsLater) {
+    // The sample's page index[1].htm has Time2 as its record's last modification.
+    const struct {
+        const char* name;
+        quint64 fileTime;
+        quint64 shown;
+    } cases[] = {
+        {"file copied later", Time2 + 10000000ULL * 3600, Time2},
+        {"file earlier than its record", Time2 - 10000000ULL * 3600, Time2 - 10000000ULL * 3600},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Ie5Cache c;
+        const QString file = QStringLiteral("C:\\tif\\Content.IE5\\8XK2JQ1A\\index[1].htm");
+        ASSERT_TRUE(platform::setFileWriteTime(file, k.fileTime));
+        ASSERT_TRUE(c.scan());
+        const int i = c.texts.scan.scanList.indexOfPath(QStringLiteral("Content.IE5\\8XK2JQ1A\\index[1].htm"));
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(c.texts.scan.fileDates.at(c.texts.scan.scanList.serialAt(i)), k.shown);
     }
 }

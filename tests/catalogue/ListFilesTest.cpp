@@ -2,6 +2,7 @@
 // list conversion, the wider variant and a table of corrupt inputs that must be rejected.
 
 #include "catalogue/ListFiles.h"
+#include "catalogue/DeleteJournal.h"
 #include "TestProgramFolder.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/ListFileNames.h"
@@ -88,7 +89,7 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
     // The stored layout, followed by the mark of the current walk; the fixture is the form an
     // earlier version wrote, which reads back as such.
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT")),
-              fixture("scan.DAT") + ScanFormMarker);
+              fixture("scan.DAT") + ScanFormMarker + folderScanDatesCheck(fixture("scan.BIN")).toLatin1());
     const std::optional<ScanData> earlier = parseFolderScanFile(QString::fromUtf8(fixture("scan.DAT")), Stamp);
     ASSERT_TRUE(earlier);
     EXPECT_FALSE(earlier->currentForm);
@@ -115,7 +116,7 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
     EXPECT_EQ(scan->scanList.text(), t.scan.scanList.text());
     EXPECT_EQ(scan->imageList.text(), t.scan.imageList.text());
     EXPECT_EQ(scan->cacheIndex.text(), t.scan.cacheIndex.text());
-    EXPECT_EQ(loadFolderScanDates(prog.programFolder(), ViewFolder), t.scan.fileDates);
+    EXPECT_EQ(loadFolderScanDates(prog.programFolder(), ViewFolder, *scan), t.scan.fileDates);
     EXPECT_FALSE(loadFolderScanFile(prog.programFolder(), ViewFolder, QStringLiteral("970829090001")))
         << "a folder scan file with another stamp is not used";
 
@@ -622,6 +623,69 @@ TEST(CataloguePair, OnlyAListFileBuiltWithItsScanListAndArraysIsUsed) {
             << c.what;
         EXPECT_EQ(back.rowText, t.catalogue.rowText) << c.what << ": the rows are there for their marks";
     }
+}
+
+TEST(FolderScanPair, OnlyDatesWrittenWithTheScanListAreUsed) {
+    // The dates file is written first: a crash before the scan list leaves new dates beside the
+    // old scan list, which must not take them.
+    const CatalogueTexts t = fixtureTexts();
+    const QByteArray dates = fileDatesBytes(t.scan.fileDates);
+    const QByteArray otherDates = fileDatesBytes({0x99ull, 0x98ull}); // as many dates, other values
+    const QString check = folderScanDatesCheck(dates);
+    EXPECT_NE(check, folderScanDatesCheck(otherDates));
+    struct Case {
+        const char* what;
+        QString trailer; // after the three lists
+        QByteArray storedDates;
+        bool currentForm;
+        bool datesUsed;
+    };
+    const QString marker = QLatin1String(ScanFormMarker);
+    const Case cases[] = {
+        {"written together", marker + check, dates, true, true},
+        {"dates of a later write", marker + check, otherDates, true, false},
+        {"a file written before the check", marker, otherDates, true, true},
+        {"a damaged check", marker + QStringLiteral("12345678901x"), dates, false, true},
+        {"a check cut short", marker + check.left(5), dates, false, true},
+    };
+    for (const Case& c : cases) {
+        TestProgramFolder prog;
+        const QString text = folderScanFileText(Stamp, t.scan).chopped(marker.size()); // the lists alone
+        prog.writeHostFile(QStringLiteral("prog/_F_D--v.DAT"), platform::encodeOwnFile(text + c.trailer));
+        prog.writeHostFile(QStringLiteral("prog/_F_D--v.BIN"), c.storedDates);
+        const std::optional<ScanData> scan = loadFolderScanFile(prog.programFolder(), QStringLiteral("D:\\v"), Stamp);
+        ASSERT_TRUE(scan) << c.what;
+        EXPECT_EQ(scan->currentForm, c.currentForm) << c.what;
+        EXPECT_EQ(loadFolderScanDates(prog.programFolder(), QStringLiteral("D:\\v"), *scan).has_value(), c.datesUsed)
+            << c.what;
+    }
+    // What the save writes reads back as a pair.
+    TestProgramFolder prog;
+    CatalogueTexts written = fixtureTexts();
+    ASSERT_TRUE(saveFolderScanFile(prog.programFolder(), QStringLiteral("D:\\v"), Stamp, written.scan));
+    const std::optional<ScanData> back = loadFolderScanFile(prog.programFolder(), QStringLiteral("D:\\v"), Stamp);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->datesCheck, check);
+    EXPECT_EQ(loadFolderScanDates(prog.programFolder(), QStringLiteral("D:\\v"), *back), t.scan.fileDates);
+}
+
+TEST(DeleteNote, TheNoteGoesOnlyWithAWriteOfItsOwnFoldersCatalogue) {
+    TestProgramFolder prog;
+    CatalogueTexts t = fixtureTexts();
+    ASSERT_TRUE(DeleteJournal::note(prog.programFolder(), QStringLiteral("D:\\v"),
+                                    {QStringLiteral("\\a.htm"), QStringLiteral("sub\\b.htm")}));
+    const std::optional<DeleteJournal::Noted> noted = DeleteJournal::read(prog.programFolder());
+    ASSERT_TRUE(noted);
+    EXPECT_EQ(noted->viewFolder, QStringLiteral("D:\\v"));
+    EXPECT_EQ(noted->files, QStringList({QStringLiteral("a.htm"), QStringLiteral("sub\\b.htm")}));
+
+    t.catalogue.changed = true;
+    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\other"), t.catalogue, t.scan.scanList));
+    EXPECT_TRUE(DeleteJournal::read(prog.programFolder())) << "another folder's catalogue leaves the note";
+    t.catalogue.changed = true;
+    ASSERT_TRUE(saveCatalogueListFile(prog.programFolder(), QStringLiteral("d:\\V"), t.catalogue, t.scan.scanList));
+    EXPECT_FALSE(DeleteJournal::read(prog.programFolder()));
+    EXPECT_FALSE(prog.hostFileExists(QStringLiteral("prog/DELETING.DAT")));
 }
 
 TEST(ListFileNamesChecked, PathsThatCouldLeaveTheViewFolderAreRefused) {

@@ -7,6 +7,7 @@
 #include "catalogue/ListFileNames.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
+#include "gendata/Ie5IndexWriter.h"
 #include "util/Paths.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
@@ -15,9 +16,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -448,6 +451,82 @@ TEST(Refresh, HistoryStampsAreWrittenOnlyOnceTheUrlListFileIs) {
     ASSERT_TRUE(f.prog.hostFileExists(QStringLiteral("prog/URLLIST.DAT")));
 }
 
+TEST(Refresh, ADamagedOrMissingUrlListMakesTheHistoryBeReadAgain) {
+    // Two history addresses have no page in the cache: only the history index knows them, and
+    // the stamps stored after the first start say that index was read already.
+    struct Case {
+        const char* name;
+        std::function<void(CacheFixture&)> damage;
+    };
+    const QString urlList = QStringLiteral("prog/URLLIST.DAT");
+    const Case cases[] = {
+        {"garbage", [&](CacheFixture& f) { f.prog.writeHostFile(urlList, QByteArray(300, '\x7f')); }},
+        {"cut short", [&](CacheFixture& f) { f.prog.writeHostFile(urlList, f.prog.readHostFile(urlList).left(40)); }},
+        {"empty", [&](CacheFixture& f) { f.prog.writeHostFile(urlList, QByteArray()); }},
+        {"missing", [&](CacheFixture& f) { QFile::remove(f.prog.host(urlList)); }},
+    };
+    const QStringList historyOnly = {QStringLiteral("host/gone1.htm"), QStringLiteral("host/gone2.htm")};
+    for (const Case& c : cases) {
+        Flows f;
+        f.page(QStringLiteral("a.htm"), QStringLiteral("A"));
+        f.indexed(QStringLiteral("host/a.htm"), QStringLiteral("a.htm"));
+        f.visited(QStringLiteral("host/a.htm"), QStringLiteral("A"));
+        for (const QString& address : historyOnly)
+            f.visited(address, QStringLiteral("Gone"));
+        f.writeIndexes();
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        f.refresh->saveListsAtClose();
+        const QString stampKey = settings::keys::historyStampKey(QStringLiteral("MM256"));
+        const QString stamp = f.prog.settings.readText(stampKey);
+        ASSERT_FALSE(stamp.isEmpty()) << c.name;
+        for (const QString& address : historyOnly)
+            ASSERT_GE(f.texts.urlList.indexOfAddress(address), 0) << c.name;
+
+        c.damage(f);
+        f.texts = CatalogueTexts();
+        f.texts.listStamp = QStringLiteral("991231235959");
+        f.makeRefresh();
+        f.refresh->loadLists(false);
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        f.refresh->saveListsAtClose();
+        for (const QString& address : historyOnly)
+            EXPECT_GE(f.texts.urlList.indexOfAddress(address), 0) << c.name << ": " << address.toStdString();
+        EXPECT_EQ(f.prog.settings.readText(stampKey), stamp) << c.name;
+
+        // The list written at the close holds them, so the start after that needs no history pass.
+        f.texts = CatalogueTexts();
+        f.makeRefresh();
+        f.refresh->loadLists(false);
+        for (const QString& address : historyOnly)
+            EXPECT_GE(f.texts.urlList.indexOfAddress(address), 0) << c.name << " (stored): " << address.toStdString();
+        EXPECT_FALSE(f.refresh->state().historyIndexChanged) << c.name;
+    }
+}
+
+TEST(Refresh, DatesLeftBesideAnotherScanListMakeTheFolderBeWalkedAgain) {
+    // A kill between the two files of the folder scan pair: the dates of a later write beside
+    // the scan list of an earlier one, as many dates as before but other values.
+    Flows f;
+    f.smallCache();
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    f.refresh->saveListsAtClose();
+    const QList<quint64> real = f.texts.scan.fileDates;
+    QList<quint64> stale = real;
+    for (quint64& d : stale)
+        d += 12345;
+    const QString dates = QStringLiteral("prog/_F_") + folderKey(f.folders.viewFolder) + QStringLiteral(".BIN");
+    f.prog.writeHostFile(dates, fileDatesBytes(stale));
+
+    f.texts = CatalogueTexts();
+    f.makeRefresh();
+    f.refresh->loadLists(false);
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    EXPECT_TRUE(f.folders.rescanned) << "the folder is walked again";
+    EXPECT_EQ(f.texts.scan.fileDates.mid(0, 4), real.mid(0, 4));
+    f.refresh->saveListsAtClose();
+    EXPECT_EQ(parseFileDates(f.prog.readHostFile(dates)).value_or(QList<quint64>()).mid(0, 4), real.mid(0, 4));
+}
+
 TEST(Refresh, FilesLeftOutForTheirNamesAreNamedOnceTheListIsShown) {
     Flows f;
     f.smallCache();
@@ -475,8 +554,9 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     for (const QString& name : {QStringLiteral("_F_") + key + QStringLiteral(".DAT"),
                                 QStringLiteral("_L_") + key + QStringLiteral(".DAT")}) {
         QByteArray bytes = f.prog.readHostFile(QStringLiteral("prog/") + name);
-        if (bytes.endsWith(ScanFormMarker))
-            bytes.chop(qsizetype(sizeof(ScanFormMarker) - 1));
+        // The form mark and the dates check after it.
+        if (const qsizetype mark = bytes.lastIndexOf(ScanFormMarker); mark >= 0 && name.startsWith(QLatin1String("_F_")))
+            bytes.truncate(mark);
         bytes.replace("Top.htm", "top.htm").replace("Other.htm", "other.htm");
         if (name.startsWith(QLatin1String("_L_")))
             bytes.replace(16, 12, UncheckedCatalogue);
@@ -498,7 +578,10 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     EXPECT_EQ(f.rows(), QStringList({QStringLiteral("Deep||sub\\Deep.htm"), QStringLiteral("Other||Other.htm"),
                                      QStringLiteral("Top||Top.htm")}));
     EXPECT_EQ(f.states(), QStringLiteral("10,10,13"));
-    EXPECT_TRUE(f.prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT")).endsWith(ScanFormMarker));
+    const std::optional<ScanData> rewritten = parseFolderScanFile(
+        QString::fromUtf8(f.prog.readHostFile(QStringLiteral("prog/_F_") + key + QStringLiteral(".DAT"))),
+        f.texts.listStamp);
+    EXPECT_TRUE(rewritten && rewritten->currentForm);
 
     // Once stored in the new form, the next start loads the lists, marks included.
     const int loaded = f.ui.loadedShown;
@@ -506,4 +589,48 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     EXPECT_EQ(f.ui.loadedShown, loaded + 1);
     EXPECT_EQ(f.ui.assembledShown, assembled + 1);
     EXPECT_EQ(f.states(), QStringLiteral("10,10,13"));
+}
+
+TEST(Refresh, AnIe5CachesFirstBuildIsTheTreeARefreshBuilds) {
+    Flows f;
+    constexpr quint64 Time = 125000000000000000ULL;
+    using Kind = gendata::Ie5IndexEntry::Kind;
+    gendata::Ie5IndexWriter index;
+    index.setDirectories({"8XK2JQ1A", "Q0ZT5RWB"});
+    const struct {
+        const char* location;
+        int directory;
+        const char* file;
+    } records[] = {
+        {"http://www.a.jp/", 0, "index[1].htm"},
+        {"http://www.a.jp/news/Today.htm?id=1", 1, "Today[1].htm"},
+        {"http://www.a.jp/news/x.html", 1, "x[1].html"},
+        {"https://secure.b.jp/Login?from=/a/b", 0, "Login[1].htm"},
+        {"http://www.c.jp/Search?q=a#top", 1, "Search[1].htm"},
+        {"http://www.c.jp/two.htm", 0, "two[1].htm"},
+    };
+    for (const auto& r : records) {
+        index.add({Kind::Url, r.location, quint8(r.directory), r.file, Time, Time});
+        const QString folder = QString::fromLatin1(r.directory == 0 ? "8XK2JQ1A" : "Q0ZT5RWB");
+        f.prog.writeHostFile(QStringLiteral("tif/Content.IE5/") + folder + u'/' + QString::fromLatin1(r.file),
+                             QByteArray("<html><head><title>") + r.file + "</title></head></html>");
+    }
+    // A subfolder the index does not name: its page is listed without an address.
+    f.prog.writeHostFile(QStringLiteral("tif/Content.IE5/ZZZZZZZZ/loose.htm"),
+                         "<html><head><title>loose</title></head></html>");
+    f.prog.writeHostFile(QStringLiteral("tif/Content.IE5/index.dat"), index.bytes());
+
+    f.refresh->viewFolderChange(f.folders.viewFolder);
+    const QStringList first = f.rows();
+    const QString levels = f.levels();
+    for (const auto& r : records) {
+        const QString address = QString::fromLatin1(r.location).remove(QRegularExpression(QStringLiteral("^http://")));
+        EXPECT_GE(f.rowOf(address), 0) << r.location;
+    }
+    EXPECT_TRUE(levels.contains(u'2')) << "the sites' pages stand under group rows";
+    EXPECT_TRUE(first.contains(QStringLiteral("loose||loose.htm"))) << first.join(u'\n').toStdString();
+
+    f.refresh->RefreshCommand();
+    EXPECT_EQ(f.rows(), first);
+    EXPECT_EQ(f.levels(), levels);
 }

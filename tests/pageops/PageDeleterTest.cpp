@@ -4,8 +4,10 @@
 #include "app/commands/DeleteConnector.h"
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
+#include "catalogue/DeleteJournal.h"
 #include "pageops/DeleteUi.h"
 #include "pageops/PageDeleter.h"
+#include "platform/FolderSync.h"
 
 #include <QPair>
 
@@ -362,6 +364,28 @@ TEST_F(PageDeleterTest, EraseFromListDeletesNoFileAndLeavesADelTitle) {
     EXPECT_EQ(texts.catalogue.rowCells(0).value(2), QStringLiteral("c.htm"));
 }
 
+TEST_F(PageDeleterTest, EraseTakesWhetherAFileIsThereFromTheFolderWalk) {
+    // The walk listed a.htm (gone from the disk since) and b.htm; c.htm and d.htm are rows whose
+    // serial the scan list does not know, looked up on disk: c.htm is there, d.htm is not.
+    addRow(QStringLiteral("a"), QStringLiteral("a.jp/a.htm"), QStringLiteral("a.htm"));
+    addRow(QStringLiteral("b"), QStringLiteral("a.jp/b.htm"), QStringLiteral("b.htm"), "<p>b</p>");
+    addRow(QStringLiteral("c"), QStringLiteral("a.jp/c.htm"), QStringLiteral("c.htm"), "<p>c</p>");
+    addRow(QStringLiteral("d"), QStringLiteral("a.jp/d.htm"), QStringLiteral("d.htm"));
+    texts.catalogue.fileSerials[2] = 700;
+    texts.catalogue.fileSerials[3] = 701;
+    for (const char* name : {"a", "b", "c", "d"})
+        texts.titleCache.append(QStringLiteral("\\%1.htm").arg(QLatin1String(name)), QString::fromLatin1(name));
+
+    deleter().EraseRows(QStringLiteral("1111"), false);
+
+    QStringList titles;
+    for (const auto& [path, title] : texts.titleCache.records())
+        titles.append(path + u'=' + (title == QString(sep::DEL) ? QStringLiteral("DEL") : title));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("\\a.htm=DEL"), QStringLiteral("\\b.htm=DEL"),
+                                   QStringLiteral("\\c.htm=DEL")}));
+    EXPECT_EQ(texts.catalogue.rowCount(), 0);
+}
+
 TEST_F(PageDeleterTest, FailingBackupEndsTheDeleteAndErasesOnlyRowsWhoseFilesWent) {
     addImage(QStringLiteral("one.gif"));
     addRow(QStringLiteral("one"), QStringLiteral("a.jp/one.htm"), QStringLiteral("one.htm"), "<img src=one.gif>");
@@ -574,6 +598,86 @@ TEST_F(PageDeleterTrashTest, AFileTheTrashRefusesIsDeletedForGoodOnlyWhenTheUser
     EXPECT_EQ(listedFiles(), QStringList{QStringLiteral("p.htm")});
 }
 
+TEST_F(PageDeleterTest, EachBackupAndItsFolderAreOnDiskBeforeTheOriginalGoes) {
+    // Every folder sync is recorded with the originals still in the view folder at that moment:
+    // a backup's folder must be synced while its original exists, and each original must be
+    // gone only after such a sync.
+    addImage(QStringLiteral("cache1/pic.gif"), "GIF89a-pic");
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"), "<img src=cache1/pic.gif>");
+    addRow(QStringLiteral("q"), QStringLiteral("a.jp/q.htm"), QStringLiteral("q.htm"), "<p>q</p>");
+    deleterUi.selected = {0, 1};
+    const QString view = platform::hostPath(folders.viewFolder);
+    const QString backupHost = platform::hostPath(folders.backupFolder);
+    const QStringList originals = {QStringLiteral("p.htm"), QStringLiteral("q.htm"), QStringLiteral("cache1/pic.gif")};
+    QList<std::pair<QString, QStringList>> syncs;
+    platform::setFolderSyncObserver([&](const QByteArray& folder) {
+        QStringList present;
+        for (const QString& name : originals) {
+            if (QFile::exists(view + u'/' + name))
+                present.append(name);
+        }
+        syncs.append({QFile::decodeName(folder), present});
+    });
+    deleter().DeletePages(true, true);
+    platform::setFolderSyncObserver({});
+
+    for (const QString& name : originals)
+        ASSERT_FALSE(QFile::exists(view + u'/' + name)) << qPrintable(name);
+    for (const QString& name : originals) {
+        const QString backupFolder = QFileInfo(backupHost + u'/' + name).path();
+        const bool syncedFirst = std::any_of(syncs.begin(), syncs.end(), [&](const auto& s) {
+            return s.first == backupFolder && s.second.contains(name);
+        });
+        EXPECT_TRUE(syncedFirst) << qPrintable(name) << ": its backup folder was not synced before it went";
+    }
+}
+
+TEST_F(PageDeleterTest, ADeleteNotesItsRowsOnDiskBeforeTheFirstFileGoes) {
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"), "<p>p</p>");
+    addRow(QStringLiteral("k"), QStringLiteral("a.jp/k.htm"), QStringLiteral("k.htm"), "<p>k</p>");
+    addRow(QStringLiteral("q"), QStringLiteral("a.jp/q.htm"), QStringLiteral("q.htm"), "<p>q</p>", sep::StatePage,
+           QStringLiteral("sub"));
+    deleterUi.selected = {0, 2};
+    QDir(m_dir.path()).mkpath(QStringLiteral("prog"));
+    folders.programFolder = platform::windowsPath(m_dir.path() + QStringLiteral("/prog"));
+    std::optional<catalogue::DeleteJournal::Noted> atFirstSync;
+    platform::setFolderSyncObserver([&](const QByteArray&) {
+        if (!atFirstSync && exists(inView(QStringLiteral("p.htm"))))
+            atFirstSync = catalogue::DeleteJournal::read(folders.programFolder);
+    });
+    deleter().DeletePages(true, true);
+    platform::setFolderSyncObserver({});
+    ASSERT_TRUE(atFirstSync.has_value()) << "no note on disk while the first file was still there";
+    EXPECT_EQ(atFirstSync->viewFolder, folders.viewFolder);
+    EXPECT_EQ(atFirstSync->files, QStringList({QStringLiteral("p.htm"), QStringLiteral("sub\\q.htm")}));
+    EXPECT_FALSE(exists(inView(QStringLiteral("p.htm"))));
+}
+
+TEST_F(PageDeleterTest, AtStartOnlyNotedRowsWhoseFilesAreGoneLeaveTheList) {
+    // As a kill during a delete leaves it: p's file is in the backup folder already, k's is
+    // still there, and x's file is missing but no delete noted it.
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.htm"), QStringLiteral("p.htm"));
+    addRow(QStringLiteral("k"), QStringLiteral("a.jp/k.htm"), QStringLiteral("k.htm"), "<p>k</p>");
+    addRow(QStringLiteral("x"), QStringLiteral("a.jp/x.htm"), QStringLiteral("x.htm"));
+    addRow(QStringLiteral("q"), QStringLiteral("a.jp/q.htm"), QStringLiteral("q.htm"), {}, sep::StatePage,
+           QStringLiteral("sub"));
+    texts.titleCache.append(QStringLiteral("\\p.htm"), QStringLiteral("p"));
+
+    EXPECT_EQ(deleter().EraseRowsOfGoneFiles(
+                  {QStringLiteral("P.HTM"), QStringLiteral("k.htm"), QStringLiteral("sub\\q.htm")}),
+              2);
+
+    EXPECT_EQ(listedFiles(), QStringList({QStringLiteral("k.htm"), QStringLiteral("x.htm")}));
+    EXPECT_EQ(texts.catalogue.rowCount(), 2);
+    EXPECT_TRUE(texts.catalogue.changed);
+    EXPECT_TRUE(texts.scan.changed);
+    EXPECT_EQ(texts.scan.scanList.at(0).path, QStringLiteral("ﾞp.htﾞ"));
+    EXPECT_FALSE(texts.titleCache.contains(QStringLiteral("\\p.htm")));
+    EXPECT_TRUE(deleterUi.lines.contains(
+        QStringLiteral("前回中断された削除で既に無いファイルの行を、一覧から外しました: 2 行")));
+    EXPECT_TRUE(exists(inView(QStringLiteral("k.htm"))));
+}
+
 TEST(PageDeleterNames, ImageListNamesAndNumberedVersions) {
     EXPECT_TRUE(PageDeleter::isImageListName(QStringLiteral("画像リスト3.htm")));
     EXPECT_TRUE(PageDeleter::isImageListName(QStringLiteral("画像一覧0.html")));
@@ -730,7 +834,8 @@ namespace {
 
 // Erasing a part of the list: the rows left, the catalogue and every text it touches. The list
 // shows the catalogue in another order than its own, two rows share an address (with a record
-// met in the history after one added by hand) and one row has no file.
+// met in the history after one added by hand) and one row has no file. The file of "Beta" was
+// listed by the folder walk, so its title record becomes DEL though the disk has lost it.
 struct EraseCase {
     const char* name;
     const char* marks; // one character per list row
@@ -816,7 +921,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   {"DEL|a.jp/1.htm", "DEL|c.jp/d.htm", "Other|z.jp/"},
-                  {"\\1.htm=DEL", "cache2\\d.htm=DEL", "cache2\\d～01.htm=DEL", "\\other.htm=Other"},
+                  {"\\1.htm=DEL", "\\2.htm=DEL", "cache2\\d.htm=DEL", "cache2\\d～01.htm=DEL", "\\other.htm=Other"},
                   {"ﾞ1.htﾞ", "ﾞ2.htﾞ", "ﾞache2\\d.htﾞ", "ﾞache2\\d～01.htﾞ"},
                   0},
         EraseCase{"first",
@@ -833,7 +938,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"d.htm", "1.htm", "d～01.htm", "b.jp/"},
                   {2, 0, 3, 1},
                   {"Alpha|a.jp/1.htm", "Gamma|b.jp/", "D|c.jp/d.htm", "D2|c.jp/d.htm", "Other|z.jp/"},
-                  {"\\1.htm=Alpha", "\\gamma.htm=Gamma", "cache2\\d.htm=D", "cache2\\d～01.htm=D2", "\\other.htm=Other"},
+                  {"\\1.htm=Alpha", "\\2.htm=DEL", "\\gamma.htm=Gamma", "cache2\\d.htm=D", "cache2\\d～01.htm=D2",
+                   "\\other.htm=Other"},
                   {"\\1.htm", "ﾞ2.htﾞ", "cache2\\d.htm", "cache2\\d～01.htm"},
                   3},
         EraseCase{"sameAddress",

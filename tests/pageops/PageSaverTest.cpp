@@ -4,6 +4,7 @@
 #include "catalogue/FolderScanner.h"
 #include "catalogue/Separators.h"
 #include "pageops/TemporaryPageNote.h"
+#include "platform/FolderSync.h"
 #include "settings/SettingsStore.h"
 
 using namespace pageops;
@@ -310,10 +311,10 @@ TEST_F(PageSaverTest, CacheViewMarksUnmarkedRowsSaved) {
 }
 
 TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {
-    // TEMP.HTM cannot be written (it is a folder, as a full disk refuses it): the page that
-    // already has the name stays as it was.
+    // The page's numbered name cannot be written (it is a folder, as a full disk refuses a
+    // write): the page that already has the name stays as it was.
     writeFile(QStringLiteral("dest/page.htm"), "<p>kept</p>");
-    QDir(m_dir.path()).mkpath(QStringLiteral("dest/TEMP.HTM/x"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("dest/page～01.htm/x"));
     platform::clearPathCache();
     SaveRow row = page(QStringLiteral("page.htm"), "<p>new</p>", QStringLiteral("host/page.htm"));
     // In a cache view a page that did not reach the destination does not get the saved mark.
@@ -332,6 +333,31 @@ TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {
     EXPECT_EQ(saver().pagesWritten(), 0);
     EXPECT_EQ(texts.catalogue.states.at(0), QChar(10));
     EXPECT_TRUE(ui.marks.isEmpty());
+}
+
+TEST_F(PageSaverTest, TheDestinationIsSyncedOnceAtTheEndWithEverySavedFileInIt) {
+    addImage(QStringLiteral("logo.gif"));
+    const SaveRow a = page(QStringLiteral("a.htm"), "<img src=logo.gif>", QStringLiteral("host/a.htm"));
+    const SaveRow b = page(QStringLiteral("b.htm"), "<p>b</p>", QStringLiteral("host/b.htm"));
+    writeFile(QStringLiteral("dest/b.htm"), "<p>other b</p>"); // b is saved under a numbered name
+    const QString destHost = platform::hostPath(destination);
+    QList<std::pair<QString, QStringList>> syncs; // folder, the destination's files then
+    platform::setFolderSyncObserver([&](const QByteArray& folder) {
+        syncs.append({QFile::decodeName(folder), QDir(destHost).entryList(QDir::Files, QDir::Name)});
+    });
+    saveAll({a, b});
+    platform::setFolderSyncObserver({});
+
+    const QStringList saved = {QStringLiteral("a.htm"), QStringLiteral("b.htm"), QStringLiteral("b～01.htm"),
+                               QStringLiteral("logo.gif")};
+    ASSERT_EQ(QDir(destHost).entryList(QDir::Files, QDir::Name), saved);
+    QList<std::pair<QString, QStringList>> ofDestination;
+    for (const auto& s : syncs) {
+        if (s.first == destHost)
+            ofDestination.append(s);
+    }
+    ASSERT_EQ(ofDestination.size(), 1) << "one sync of the destination, not one per file";
+    EXPECT_EQ(ofDestination.first().second, saved) << "synced with every file of the save in place";
 }
 
 TEST_F(PageSaverTest, TemporaryCopyNeverReplacesAFile) {

@@ -322,13 +322,6 @@ TEST(FilesIdenticalTest, SizeThenContentWhateverTheTimes) {
     EXPECT_FALSE(filesIdentical(a + QStringLiteral("-missing"), a + QStringLiteral("-missing")));
 }
 
-TEST(NumberedNameTest, PutsTheNumberBeforeTheExtension) {
-    EXPECT_EQ(numberedName(QStringLiteral("page.htm"), QStringLiteral("～"), 1), QStringLiteral("page～01.htm"));
-    EXPECT_EQ(numberedName(QStringLiteral("C:\\a.b\\logo"), QStringLiteral("_"), 7),
-              QStringLiteral("C:\\a.b\\logo_07"));
-    EXPECT_EQ(numberedName(QStringLiteral("x.tar.gz"), QStringLiteral("_"), 100), QStringLiteral("x.tar_100.gz"));
-}
-
 // Value shapes as real pages write them. The images: a.gif in the view folder and images/b.png,
 // images/b c.png below it. Only a value whose image is copied changes, and only that value.
 TEST_F(ReferenceScannerTest, OnlyValuesOfCopiedImagesChange) {

@@ -351,7 +351,7 @@ private slots:
         QTest::newRow("not a bitmap") << QByteArray("BM this is no picture") << 0 << "Button_01.BMP";
         QTest::newRow("empty file") << QByteArray() << 0 << "Button_01.BMP";
         QTest::newRow("next free number") << QByteArray("garbage") << 2 << "Button_03.BMP";
-        QTest::newRow("no free name") << QByteArray("garbage") << 99 << "";
+        QTest::newRow("past 99 the digits widen") << QByteArray("garbage") << 99 << "Button_100.BMP";
     }
     void unreadableIconStripIsKeptAside() {
         QFETCH(QByteArray, content);

@@ -4,7 +4,7 @@
 // "C:\WINDOWS\Temporary Internet Files"), as the kill harness needs after the program was
 // killed, restarted and closed: the URL list file, the folder scan file and its dates and the
 // catalogue list file with its arrays read back; the catalogue belongs to the scan list beside it;
-// and every row with a file names the file its serial stands for. Prints one line per fault and
+// and every row with a file names the file its serial stands for, and that file exists. Prints one line per fault and
 // exits with 1 when there was one, 0 otherwise.
 
 #include "catalogue/ListFiles.h"
@@ -46,8 +46,8 @@ int main(int argc, char* argv[])
     const std::optional<ScanData> scan = loadFolderScanFile(programFolder, viewFolder, stamp);
     if (!scan)
         fault(QStringLiteral("the folder scan file does not read back with the URL list's stamp"));
-    if (!loadFolderScanDates(programFolder, viewFolder))
-        fault(QStringLiteral("the folder scan dates do not read back"));
+    if (scan && !loadFolderScanDates(programFolder, viewFolder, *scan))
+        fault(QStringLiteral("the folder scan dates do not read back or belong to another scan"));
     if (!scan) {
         out.flush();
         return 1;
@@ -76,6 +76,9 @@ int main(int argc, char* argv[])
         if (util::FileNameOf(path).compare(cells.at(2), Qt::CaseInsensitive) != 0 &&
             path.compare(cells.at(2), Qt::CaseInsensitive) != 0)
             fault(QStringLiteral("row %1 shows %2 but its serial names %3").arg(r).arg(cells.at(2), path));
+        // A row of a file a delete took away (to the backup folder or the Trash) is stale.
+        else if (!path.isEmpty() && !platform::fileExists(util::JoinPath(viewFolder, path.startsWith(u'\\') ? path.mid(1) : path)))
+            fault(QStringLiteral("row %1 shows %2, whose file is gone").arg(r).arg(cells.at(2)));
     }
     out << "checked: " << rows << " rows with a file, " << scan->scanList.size() << " scanned pages\n";
     out.flush();

@@ -8,6 +8,7 @@
 
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/CatalogueTexts.h"
+#include "catalogue/DeleteJournal.h"
 #include "catalogue/FolderState.h"
 #include "console/ConsoleLines.h"
 #include "dialogs/ImageConfirmForm.h"
@@ -19,6 +20,7 @@
 #include "platform/Desktop.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "util/Texts.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -72,8 +74,6 @@ void DeleteConnector::prepare() {
 }
 
 void DeleteConnector::finish() {
-    if (m_context.console)
-        m_context.console->catalogueChanged();
     if (m_context.CONGRD)
         m_context.CONGRD->refresh();
 }
@@ -88,6 +88,19 @@ void DeleteConnector::eraseFromList() {
     prepare();
     m_deleter.EraseFromList();
     finish();
+}
+
+void DeleteConnector::finishInterruptedDelete() {
+    const catalogue::FolderState& folders = m_context.core.folders;
+    const std::optional<catalogue::DeleteJournal::Noted> noted = catalogue::DeleteJournal::read(folders.programFolder);
+    if (!noted || util::UpperAscii(noted->viewFolder) != util::UpperAscii(folders.viewFolder))
+        return;
+    if (m_deleter.EraseRowsOfGoneFiles(noted->files) > 0) {
+        finish();
+        return;
+    }
+    // Every noted row still has its file: the stored catalogue holds no stale row of it.
+    catalogue::DeleteJournal::clearFor(folders.programFolder, folders.viewFolder);
 }
 
 int DeleteConnector::rowCount() const {

@@ -43,6 +43,9 @@ public:
     void deletePages(bool withImages, bool askDoubtful);
     // MENUEERS.
     void eraseFromList();
+    // At start, once the view folder's catalogue is shown: the rows a delete that did not finish
+    // noted for this view folder are checked against the disk (PageDeleter::EraseRowsOfGoneFiles).
+    void finishInterruptedDelete();
 
     pageops::PageDeleter& deleter() { return m_deleter; }
 

@@ -1,0 +1,333 @@
+#include "catalogue/BrowserCache.h"
+
+#include "catalogue/ChromiumBlockfileCache.h"
+#include "catalogue/ChromiumSimpleCache.h"
+#include "catalogue/FirefoxCache.h"
+#include "catalogue/TitleReader.h"
+#include "platform/FileSystem.h"
+#include "platform/ReaderProcess.h"
+#include "platform/RecordFrames.h"
+#include "util/Paths.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QtEndian>
+
+namespace catalogue {
+
+namespace {
+
+// Most entries hold their headers within the last few kilobytes; the first read takes this
+// much of each end and a second read what a larger entry needs.
+constexpr qint64 FirstRead = 16 * 1024;
+
+bool isHexName(const QString& name, int digits) {
+    if (name.size() != digits)
+        return false;
+    for (QChar c : name) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+bool isSimpleEntryName(const QString& name) {
+    return name.size() == 18 && name.endsWith(QLatin1String("_0")) && isHexName(name.left(16), 16);
+}
+
+quint32 magicOf(const QString& path) {
+    const std::optional<QByteArray> head = platform::readFileHead(path, 4);
+    if (!head || head->size() < 4)
+        return 0;
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(head->constData()));
+}
+
+bool isFolder(const QString& path) {
+    const std::optional<platform::FindEntry> e = platform::findEntry(path);
+    return e && e->isFolder();
+}
+
+FilePieces piecesOf(const platform::FileEnds& ends) {
+    return FilePieces{ends.head, ends.tail, ends.size};
+}
+
+// Reads an entry file's ends, again with larger ends while the parser asks for more.
+template <typename Parse>
+auto readEntry(const QString& path, qint64 maxBytes, Parse parse) -> decltype(parse(FilePieces{})) {
+    qint64 head = FirstRead;
+    qint64 tail = FirstRead;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::optional<platform::FileEnds> ends = platform::readFileEnds(path, head, tail);
+        decltype(parse(FilePieces{})) result;
+        if (!ends) {
+            result.error = QStringLiteral("cannot be read");
+            return result;
+        }
+        result = parse(piecesOf(*ends));
+        const qint64 needHead = result.headNeeded;
+        const qint64 needTail = result.tailNeeded;
+        if (needHead == 0 && needTail == 0)
+            return result;
+        if (needHead > maxBytes || needTail > maxBytes) {
+            result.error = QStringLiteral("headers too large");
+            result.headNeeded = result.tailNeeded = 0;
+            return result;
+        }
+        head = std::max(head, needHead);
+        tail = std::max(tail, needTail);
+    }
+    decltype(parse(FilePieces{})) result;
+    result.error = QStringLiteral("headers not found");
+    return result;
+}
+
+// Firefox's result has no head request; give it the same shape as Chromium's.
+struct FirefoxRead {
+    std::optional<CachedResponse> response;
+    qint64 headNeeded = 0;
+    qint64 tailNeeded = 0;
+    QString error;
+};
+
+void readFirefox(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
+    const QString entries = util::JoinPath(folder, QStringLiteral("entries"));
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(entries, QStringLiteral("*.*")))) {
+        if (read.responses.size() >= limits.maxEntries)
+            break;
+        if (e.isFolder() || !isHexName(e.name, 40))
+            continue;
+        const FirefoxRead entry = readEntry(util::JoinPath(entries, e.name), limits.maxMetadataBytes, [](const FilePieces& f) {
+            FirefoxEntryResult r = parseFirefoxEntry(f);
+            return FirefoxRead{r.response, 0, r.tailNeeded, r.error};
+        });
+        if (!entry.response) {
+            read.damaged.append(QStringLiteral("entries/") + e.name);
+            continue;
+        }
+        CachedResponse r = *entry.response;
+        r.file = QStringLiteral("entries/") + e.name;
+        read.responses.append(r);
+    }
+}
+
+void readSimple(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*_0")))) {
+        if (read.responses.size() >= limits.maxEntries)
+            break;
+        if (e.isFolder() || !isSimpleEntryName(e.name))
+            continue;
+        const ChromiumEntryResult entry =
+            readEntry(util::JoinPath(folder, e.name), limits.maxMetadataBytes, [](const FilePieces& f) { return parseSimpleEntry(f); });
+        if (!entry.response) {
+            read.damaged.append(e.name);
+            continue;
+        }
+        CachedResponse r = *entry.response;
+        r.file = e.name;
+        read.responses.append(r);
+    }
+}
+
+void readBlockfile(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
+    // The index and block files are read whole once (they are a few megabytes even for a full
+    // cache); the separate "f_" files only where a body is wanted.
+    QHash<QString, QByteArray> whole;
+    const BlockfileReadFn fileRead = [&folder, &whole](const QString& name, qint64 offset, qint64 length) {
+        if (name.startsWith(QLatin1String("f_")))
+            return platform::readFileRange(util::JoinPath(folder, name), offset, length).value_or(QByteArray());
+        auto it = whole.find(name);
+        if (it == whole.end()) {
+            const qint64 size = platform::fileLength(util::JoinPath(folder, name));
+            constexpr qint64 MaxBlockFile = 512LL * 1024 * 1024;
+            it = whole.insert(name, size > 0 && size <= MaxBlockFile
+                                        ? platform::readFile(util::JoinPath(folder, name)).value_or(QByteArray())
+                                        : QByteArray());
+        }
+        if (offset < 0 || length < 0 || offset >= it->size())
+            return QByteArray();
+        return it->mid(qsizetype(offset), qsizetype(std::min<qint64>(length, it->size() - offset)));
+    };
+    BlockfileResult result = readBlockfileCache(fileRead, limits.maxEntries);
+    read.responses = std::move(result.responses);
+    read.error = result.error;
+    for (int i = 0; i < result.damagedEntries; ++i)
+        read.damaged.append(QStringLiteral("index"));
+}
+
+} // namespace
+
+std::optional<BrowserCacheKind> browserCacheKindOf(const QString& folder) {
+    if (isFolder(util::JoinPath(folder, QStringLiteral("entries"))) &&
+        util::FileNameOf(folder).compare(QLatin1String("cache2"), Qt::CaseInsensitive) == 0)
+        return BrowserCacheKind::Firefox;
+    const QString index = util::JoinPath(folder, QStringLiteral("index"));
+    const quint32 magic = magicOf(index);
+    if (magic == BlockfileIndexMagic)
+        return BrowserCacheKind::ChromiumBlockfile;
+    if (magic == quint32(SimpleInitialMagic) || isFolder(util::JoinPath(folder, QStringLiteral("index-dir"))))
+        return BrowserCacheKind::ChromiumSimple;
+    return std::nullopt;
+}
+
+QList<BrowserCacheFolder> findBrowserCaches(const QString& folder) {
+    QList<BrowserCacheFolder> found;
+    if (const std::optional<BrowserCacheKind> kind = browserCacheKindOf(folder)) {
+        found.append({*kind, folder});
+        return found;
+    }
+    // A breadth-first walk of the profile folders below; a folder listing at most per folder,
+    // and a bound on the folders listed so that a whole disk given by mistake stays quick.
+    constexpr int MaxFolders = 4000;
+    QList<std::pair<QString, int>> queue{{folder, 0}};
+    for (qsizetype i = 0; i < queue.size() && i < MaxFolders; ++i) {
+        const auto [path, depth] = queue.at(i);
+        for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")))) {
+            if (!e.isFolder() || e.isLink() || e.name.startsWith(u'.'))
+                continue;
+            const QString sub = util::JoinPath(path, e.name);
+            const bool cacheName = e.name.compare(QLatin1String("cache2"), Qt::CaseInsensitive) == 0 ||
+                                   e.name.compare(QLatin1String("Cache"), Qt::CaseInsensitive) == 0 ||
+                                   e.name.compare(QLatin1String("Cache_Data"), Qt::CaseInsensitive) == 0;
+            if (cacheName) {
+                if (const std::optional<BrowserCacheKind> kind = browserCacheKindOf(sub)) {
+                    found.append({*kind, sub});
+                    continue;
+                }
+            }
+            if (depth + 1 < MaxProfileDepth)
+                queue.append({sub, depth + 1});
+        }
+    }
+    return found;
+}
+
+BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheLimits& limits) {
+    BrowserCacheRead read;
+    switch (cache.kind) {
+    case BrowserCacheKind::Firefox:
+        readFirefox(cache.folder, limits, read);
+        break;
+    case BrowserCacheKind::ChromiumSimple:
+        readSimple(cache.folder, limits, read);
+        break;
+    case BrowserCacheKind::ChromiumBlockfile:
+        readBlockfile(cache.folder, limits, read);
+        break;
+    }
+    return read;
+}
+
+std::optional<QByteArray> readStoredBody(const QString& cacheFolder, const CachedResponse& response, qint64 maxBytes) {
+    if (response.bodyLength == 0 || response.file.isEmpty())
+        return QByteArray();
+    QString relative = response.file;
+    relative.replace(u'/', u'\\');
+    const qint64 length = std::min(response.bodyLength, maxBytes);
+    std::optional<QByteArray> bytes = platform::readFileRange(util::JoinPath(cacheFolder, relative), response.bodyOffset, length);
+    if (!bytes || bytes->size() != length)
+        return std::nullopt;
+    return bytes;
+}
+
+const char* readerModeOf(BrowserCacheKind kind) {
+    switch (kind) {
+    case BrowserCacheKind::Firefox: return "firefox-cache";
+    case BrowserCacheKind::ChromiumSimple: return "chromium-simple";
+    case BrowserCacheKind::ChromiumBlockfile: return "chromium-blockfile";
+    }
+    return "";
+}
+
+namespace {
+
+// A text of the reader's output: valid UTF-8, else nothing.
+std::optional<QString> utf8Text(std::string_view bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The names of the files that hold bodies in the caches: nothing else may be read as one.
+bool isBodyFileName(const QString& name) {
+    static const QRegularExpression names(QStringLiteral(
+        "\\A(?:entries/[0-9A-Fa-f]{40}|[0-9a-f]{16}_0|data_[0-9]{1,3}|f_[0-9a-f]{6,7})\\z"));
+    return name.isEmpty() || names.match(name).hasMatch();
+}
+
+QByteArray bytesOf(std::string_view v) {
+    return QByteArray(v.data(), qsizetype(v.size()));
+}
+
+// Bytes of the files a cache folder holds (and its "entries" folder): the reader's limits
+// grow with them.
+qint64 cacheBytes(const BrowserCacheFolder& cache) {
+    const QString folder =
+        cache.kind == BrowserCacheKind::Firefox ? util::JoinPath(cache.folder, QStringLiteral("entries")) : cache.folder;
+    qint64 total = 0;
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*.*"))))
+        total += e.isFolder() ? 0 : e.size;
+    return total;
+}
+
+} // namespace
+
+bool takeBrowserCacheFrame(BrowserCacheRead& read, char tag, std::string_view payload) {
+    constexpr std::uint64_t MaxOffset = 1ULL << 40;
+    platform::frames::Cursor in(payload);
+    if (tag == 'X' || tag == 'B') {
+        const std::optional<QString> text = utf8Text(in.bytes());
+        if (!in.done() || !text)
+            return false;
+        (tag == 'X' ? read.error : read.damaged.emplace_back()) = *text;
+        return true;
+    }
+    if (tag != 'R')
+        return false;
+    const std::optional<QString> url = utf8Text(in.bytes());
+    const std::optional<QString> partition = utf8Text(in.bytes());
+    const std::string_view head = in.bytes();
+    const std::uint64_t fetched = in.u64();
+    const std::optional<QString> file = utf8Text(in.bytes());
+    const std::uint64_t offset = in.u64();
+    const std::uint64_t length = in.u64();
+    const std::uint8_t hasStart = in.u8();
+    const std::string_view start = in.bytes();
+    if (!in.done() || !url || !partition || !file || !isBodyFileName(*file) || offset > MaxOffset ||
+        length > MaxOffset || hasStart > 1 || qint64(start.size()) > TitleHeadBytes || (!hasStart && !start.empty()))
+        return false;
+    CachedResponse r;
+    r.url = *url;
+    r.partition = *partition;
+    r.head = bytesOf(head);
+    r.fetched = fetched;
+    r.file = *file;
+    r.bodyOffset = qint64(offset);
+    r.bodyLength = qint64(length);
+    if (hasStart)
+        read.pageStarts.insert(int(read.responses.size()), bytesOf(start));
+    read.responses.append(r);
+    return true;
+}
+
+BrowserCacheRead readBrowserCacheIsolated(const BrowserCacheFolder& cache) {
+    BrowserCacheRead read;
+    const QString host = platform::hostPath(cache.folder);
+    const platform::ReaderProcess::Result result = platform::ReaderProcess::run(
+        readerModeOf(cache.kind), {QFile::encodeName(host).toStdString()},
+        platform::ReaderLimits::forFileOf(cacheBytes(cache)),
+        [&read](char tag, std::string_view payload) { return takeBrowserCacheFrame(read, tag, payload); });
+    if (!result.finished()) {
+        // What came before the damage showed is not trusted either.
+        read = BrowserCacheRead();
+        read.outcome = result.outcome == platform::ReaderProcess::Outcome::Stopped ? BrowserCacheRead::Outcome::Stopped
+                                                                                  : BrowserCacheRead::Outcome::Damaged;
+        read.error = result.reason.isEmpty() ? QStringLiteral("stopped") : result.reason;
+    }
+    return read;
+}
+
+} // namespace catalogue

@@ -1,0 +1,87 @@
+#pragma once
+
+// The pages of a browser cache of today's browsers, as the cache view lists them: one row per
+// address holding a whole web page (its newest answer when the cache holds the address in
+// several partitions), with its title, its address (only "http://" taken off), the date it
+// was last fetched and the name it is saved under, arranged by site.
+
+#include "catalogue/BodyDecoder.h"
+#include "catalogue/BrowserCache.h"
+#include "catalogue/HttpHead.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace catalogue {
+
+struct BrowserCachePage {
+    int response = -1; // in BrowserCacheCatalogue::responses
+    QString address;   // the URL without a leading "http://"
+    QString title;
+    QString fileName;  // the name the page is saved under, numbered on a clash
+    quint64 date = 0;  // FILETIME of the last fetch
+};
+
+struct BrowserCacheRow {
+    QString title;
+    QString address;
+    QString fileName; // empty for a group row
+    int level = 1;
+    quint64 date = 0;
+    int page = -1; // in BrowserCacheCatalogue::pages; -1 for a group row
+};
+
+struct BrowserCacheCatalogue {
+    QList<BrowserCacheFolder> caches;
+    QList<CachedResponse> responses; // the newest answer of each address, in the order read
+    QHash<QString, int> byUrl;       // URL (as the key holds it) -> its answer
+    QList<BrowserCachePage> pages;   // in address order
+    QStringList damaged;             // entry files that could not be read
+};
+
+// The name a page of `url` is saved under before clashes are numbered: the last segment of
+// its path (percent escapes decoded, characters a Windows name cannot hold made "_"),
+// "index.html" for a path ending in "/", with ".html" added when it has no page extension.
+QString savedNameOfUrl(const QString& url);
+// Numbers names that clash (compared without regard to case) as an IE5 cache does: the first
+// keeps its name, the next ones get "[1]", "[2]", ... before the extension.
+QStringList numberClashingNames(const QStringList& names);
+
+// The decoded body of an answer, at most `maxBytes` of it, read from the cache. Nothing when
+// the body cannot be read or decoded.
+std::optional<DecodedBody> decodedBodyOf(const QString& cacheFolder, const CachedResponse& response, qint64 maxBytes);
+
+// A page's first bytes as the title reader should see them: when the page declares no
+// charset of its own (no byte-order mark, no charset in its first 8192 bytes) and the
+// answer's Content-Type names one, a declaration of it is put in front.
+QByteArray withHeaderCharset(const QByteArray& head, const QString& charset);
+
+// Builds the catalogue of the answers read from the caches of one view folder (`reads` in
+// the order of `caches`); titles are read from the pages' decoded first 8192 bytes.
+BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches, const QList<BrowserCacheRead>& reads);
+
+// The rows in address order, by site: when a site has several pages they stand at level 2
+// under its root page ("host/") or, when the cache does not hold that, under a group row for
+// the site.
+QList<BrowserCacheRow> rowsOfBrowserCache(const BrowserCacheCatalogue& catalogue);
+
+} // namespace catalogue
+
+namespace catalogue {
+
+// The cache view of `folder` (a cache folder or a profile folder above one): every cache in
+// it read and catalogued; nothing when the folder holds no cache of today's browsers or is an
+// IE5 cache (whose own view holds); an empty one when the program is stopping. Each cache is read in
+// the reader process. What could not be read is told in `warnings`, one line each.
+std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder, QStringList& warnings);
+
+// The warning for a cache that could not be read at all (its reader crashed, hung or gave
+// malformed output).
+QString damagedCacheMessage(const QString& cacheFolder);
+// The warning for entries of a cache that could not be read.
+QString damagedEntriesMessage(const QString& cacheFolder, qsizetype count);
+
+} // namespace catalogue

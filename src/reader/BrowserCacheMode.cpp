@@ -1,0 +1,63 @@
+#include "BrowserCacheMode.h"
+
+#include "FrameSink.h"
+
+#include "catalogue/BrowserCache.h"
+#include "catalogue/BrowserCacheView.h"
+#include "catalogue/HttpHead.h"
+#include "catalogue/TitleReader.h"
+#include "platform/FileSystem.h"
+
+#include <QFile>
+#include <QString>
+
+namespace {
+
+std::string_view view(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+int runMode(const char* path, catalogue::BrowserCacheKind kind, FrameSink& sink) {
+    using namespace platform::frames;
+    const QString folder = platform::windowsPath(QFile::decodeName(path));
+    const catalogue::BrowserCacheRead read = catalogue::readBrowserCache({kind, folder});
+    Payload p;
+    if (!read.error.isEmpty()) {
+        p.bytes(view(read.error.toUtf8()));
+        sink.frame('X', p.data());
+    }
+    for (const QString& name : read.damaged) {
+        p.clear();
+        p.bytes(view(name.toUtf8()));
+        sink.frame('B', p.data());
+    }
+    for (const catalogue::CachedResponse& r : read.responses) {
+        p.clear();
+        p.bytes(view(r.url.toUtf8()));
+        p.bytes(view(r.partition.toUtf8()));
+        p.bytes(view(r.head));
+        p.u64(r.fetched);
+        p.bytes(view(r.file.toUtf8()));
+        p.u64(std::uint64_t(r.bodyOffset));
+        p.u64(std::uint64_t(r.bodyLength));
+        std::optional<catalogue::DecodedBody> start;
+        if (catalogue::parseHttpHead(r.head).isPage())
+            start = catalogue::decodedBodyOf(folder, r, catalogue::TitleHeadBytes);
+        p.u8(start ? 1 : 0);
+        p.bytes(start ? view(start->bytes) : std::string_view());
+        sink.frame('R', p.data());
+    }
+    return 0;
+}
+
+} // namespace
+
+int runFirefoxCacheMode(const char* path, FrameSink& sink) {
+    return runMode(path, catalogue::BrowserCacheKind::Firefox, sink);
+}
+int runChromiumSimpleMode(const char* path, FrameSink& sink) {
+    return runMode(path, catalogue::BrowserCacheKind::ChromiumSimple, sink);
+}
+int runChromiumBlockfileMode(const char* path, FrameSink& sink) {
+    return runMode(path, catalogue::BrowserCacheKind::ChromiumBlockfile, sink);
+}

@@ -1,0 +1,450 @@
+// The readers of Firefox's and Chromium's disk caches and the cache view built from them: real
+// captures (tests/data/catalogue/browser-caches), body decoding, the response head, the names
+// pages are saved under, damaged entries, and a blockfile cache built by the writer of
+// quilb-gendata.
+
+#include "catalogue/BodyDecoder.h"
+#include "catalogue/BrowserCache.h"
+#include "catalogue/BrowserCacheView.h"
+#include "catalogue/ChromiumSimpleCache.h"
+#include "catalogue/FirefoxCache.h"
+#include "catalogue/HttpHead.h"
+#include "gendata/BrowserCacheWriter.h"
+#include "platform/FileSystem.h"
+#include "platform/RecordFrames.h"
+
+#include <brotli/encode.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace catalogue;
+
+namespace {
+
+QString capture(const char* relative) {
+    return platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/") + QLatin1String(relative));
+}
+
+struct Row {
+    const char* address;
+    const char* title;
+    const char* fileName;
+    int level;
+};
+
+// The rows both browsers' captures of our own pages give (the redirection, the text file and
+// the missing icon are not pages).
+const Row OwnPages[] = {
+    {"127.0.0.1:8765/", "127.0.0.1:8765", "", 1},
+    {"127.0.0.1:8765/own/a/page.html", "Page in a", "page.html", 2},
+    {"127.0.0.1:8765/own/b/page.html", "Page in b", "page[1].html", 2},
+    {"127.0.0.1:8765/own/br.html", "圧縮 br のページ", "br.html", 2},
+    {"127.0.0.1:8765/own/deflate.html", "圧縮 deflate のページ", "deflate.html", 2},
+    {"127.0.0.1:8765/own/gz.html", "圧縮 gz のページ", "gz.html", 2},
+    {"127.0.0.1:8765/own/index.html", "自作の見本 index", "index.html", 2},
+    {"127.0.0.1:8765/own/notes", "Notes without extension", "notes.html", 2},
+    {"127.0.0.1:8765/own/sjis.html", "シフトJISの見出し", "sjis.html", 2},
+    {"127.0.0.1:8765/own/sub/", "Sub folder index", "index[1].html", 2},
+    {"127.0.0.1:8765/own/zstd.html", "圧縮 zstd のページ", "zstd.html", 2},
+};
+
+void expectOwnPages(const QString& folder) {
+    QStringList warnings;
+    const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(folder, warnings);
+    ASSERT_TRUE(c.has_value()) << folder.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    const QList<BrowserCacheRow> rows = rowsOfBrowserCache(*c);
+    ASSERT_EQ(rows.size(), qsizetype(std::size(OwnPages)));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& want = OwnPages[i];
+        EXPECT_EQ(rows.at(i).address, QString::fromUtf8(want.address)) << i;
+        EXPECT_EQ(rows.at(i).title, QString::fromUtf8(want.title)) << want.address;
+        EXPECT_EQ(rows.at(i).fileName, QString::fromUtf8(want.fileName)) << want.address;
+        EXPECT_EQ(rows.at(i).level, want.level) << want.address;
+        // Fetched on 2027-01-04 (FILETIME 133,8xx,...): every page row has its date.
+        if (rows.at(i).page >= 0) {
+            EXPECT_GT(rows.at(i).date, 133800000000000000ULL) << want.address;
+        }
+    }
+}
+
+} // namespace
+
+TEST(BrowserCacheCapture, ChromiumSimpleCacheListsItsPages) {
+    expectOwnPages(capture("chromium-simple/Cache_Data"));
+    // The folder above the cache finds it too.
+    expectOwnPages(capture("chromium-simple"));
+}
+
+TEST(BrowserCacheCapture, FirefoxCacheListsItsPages) {
+    expectOwnPages(capture("firefox/profile/cache2"));
+    expectOwnPages(capture("firefox/profile"));
+}
+
+TEST(BrowserCacheCapture, PicturesAreReadWithTheirWholeBodies) {
+    // The view keeps every answer (pictures and stylesheets too), so a page's references can
+    // be served from the cache.
+    for (const char* folder : {"chromium-simple/Cache_Data", "firefox/profile/cache2"}) {
+        QStringList warnings;
+        const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(capture(folder), warnings);
+        ASSERT_TRUE(c.has_value());
+        const int red = c->byUrl.value(QStringLiteral("http://127.0.0.1:8765/own/red.png"), -1);
+        ASSERT_GE(red, 0) << folder;
+        const CachedResponse& r = c->responses.at(red);
+        EXPECT_EQ(parseHttpHead(r.head).mimeType, QStringLiteral("image/png"));
+        const std::optional<DecodedBody> body = decodedBodyOf(c->caches.at(r.cache).folder, r, 1 << 20);
+        ASSERT_TRUE(body.has_value());
+        EXPECT_TRUE(body->complete);
+        EXPECT_TRUE(body->bytes.startsWith("\x89PNG\r\n\x1a\n")) << folder;
+        EXPECT_EQ(body->bytes.size(), 79) << folder;
+    }
+}
+
+namespace {
+
+QByteArray gzipOf(const QByteArray& data, int windowBits) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(data.size())) + 32), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+QByteArray brotliOf(const QByteArray& data) {
+    size_t size = BrotliEncoderMaxCompressedSize(size_t(data.size()));
+    QByteArray out(qsizetype(size), '\0');
+    BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, size_t(data.size()),
+                          reinterpret_cast<const uint8_t*>(data.constData()), &size, reinterpret_cast<uint8_t*>(out.data()));
+    out.resize(qsizetype(size));
+    return out;
+}
+
+QByteArray zstdOf(const QByteArray& data) {
+    QByteArray out(qsizetype(ZSTD_compressBound(size_t(data.size()))), '\0');
+    out.resize(qsizetype(ZSTD_compress(out.data(), size_t(out.size()), data.constData(), size_t(data.size()), 3)));
+    return out;
+}
+
+} // namespace
+
+TEST(BodyDecoder, UndoesEachEncodingAndStopsAtTheLimit) {
+    QByteArray page = "<html><head><title>見出し</title></head><body>";
+    for (int i = 0; i < 2000; ++i)
+        page += "<p>line " + QByteArray::number(i) + "</p>";
+    struct Case {
+        const char* encoding;
+        QByteArray encoded;
+    };
+    const Case cases[] = {
+        {"gzip", gzipOf(page, 15 + 16)},
+        {"x-gzip", gzipOf(page, 15 + 16)},
+        {"deflate", gzipOf(page, 15)},
+        {"deflate", gzipOf(page, -15)}, // raw deflate, as some servers send it
+        {"br", brotliOf(page)},
+        {"zstd", zstdOf(page)},
+        {"", page},
+        {"identity", page},
+        {"gzip, br", brotliOf(gzipOf(page, 15 + 16))}, // applied in order, undone in reverse
+    };
+    for (const Case& c : cases) {
+        const std::optional<DecodedBody> whole = decodeBody(c.encoded, QString::fromLatin1(c.encoding), 1 << 20);
+        ASSERT_TRUE(whole.has_value()) << c.encoding;
+        EXPECT_TRUE(whole->complete) << c.encoding;
+        EXPECT_EQ(whole->bytes, page) << c.encoding;
+        // The title reader asks for the first 8192 bytes only.
+        const std::optional<DecodedBody> head = decodeBody(c.encoded, QString::fromLatin1(c.encoding), 8192);
+        ASSERT_TRUE(head.has_value()) << c.encoding;
+        EXPECT_FALSE(head->complete) << c.encoding;
+        EXPECT_EQ(head->bytes, page.left(8192)) << c.encoding;
+        // A body cut short gives what it holds, marked incomplete.
+        if (c.encoded != page) {
+            const std::optional<DecodedBody> cut = decodeBody(c.encoded.left(c.encoded.size() / 2), QString::fromLatin1(c.encoding), 1 << 20);
+            ASSERT_TRUE(cut.has_value()) << c.encoding;
+            EXPECT_FALSE(cut->complete) << c.encoding;
+            EXPECT_TRUE(page.startsWith(cut->bytes)) << c.encoding;
+        }
+    }
+    // Unknown encodings and bytes that are not the stream they claim give nothing.
+    EXPECT_FALSE(decodeBody(page, QStringLiteral("compress"), 1 << 20).has_value());
+    for (const char* encoding : {"gzip", "br", "zstd"})
+        EXPECT_FALSE(decodeBody(QByteArray(64, '\xEE'), QString::fromLatin1(encoding), 1 << 20).has_value()) << encoding;
+    // A small bomb costs at most the limit.
+    const QByteArray bomb = gzipOf(QByteArray(64 * 1024 * 1024, 'a'), 15 + 16);
+    const std::optional<DecodedBody> limited = decodeBody(bomb, QStringLiteral("gzip"), 100000);
+    ASSERT_TRUE(limited.has_value());
+    EXPECT_EQ(limited->bytes.size(), 100000);
+    EXPECT_FALSE(limited->complete);
+}
+
+TEST(HttpHead, TakesStatusTypeCharsetEncodingAndLocation) {
+    struct Case {
+        QByteArray head;
+        int status;
+        const char* mime;
+        const char* charset;
+        const char* encoding;
+        bool page;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=Shift_JIS\r\nContent-Encoding: GZIP\r\n", 200, "text/html", "Shift_JIS", "gzip", true},
+        {QByteArray("HTTP/1.0 200 OK") + '\0' + "content-type: application/xhtml+xml;charset=\"utf-8\"" + '\0' + '\0', 200, "application/xhtml+xml", "utf-8", "", true},
+        {"HTTP/1.1 206 Partial Content\r\nContent-Type: text/html\r\n", 206, "text/html", "", "", false},
+        {"HTTP/1.1 302 Found\r\nLocation: /own/\r\nContent-Type: text/html\r\n", 302, "text/html", "", "", false},
+        {"HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n", 200, "image/png", "", "", false},
+        {"HTTP/1.1 200 OK\r\nContent-Type: TEXT/HTML\r\nContent-Type: image/png\r\n", 200, "text/html", "", "", true},
+        {"HTTP/1.1 2xx OK\r\nContent-Type: text/html\r\n", 0, "text/html", "", "", false},
+        {"", 0, "", "", "", false},
+    };
+    for (const Case& c : cases) {
+        const HttpHead h = parseHttpHead(c.head);
+        EXPECT_EQ(h.status, c.status) << c.head.constData();
+        EXPECT_EQ(h.mimeType, QString::fromLatin1(c.mime)) << c.head.constData();
+        EXPECT_EQ(h.charset, QString::fromLatin1(c.charset)) << c.head.constData();
+        EXPECT_EQ(h.contentEncoding, QString::fromLatin1(c.encoding)) << c.head.constData();
+        EXPECT_EQ(h.isPage(), c.page) << c.head.constData();
+    }
+    EXPECT_EQ(parseHttpHead("HTTP/1.1 301 Moved\r\nLocation: http://a/b\r\n").location, QStringLiteral("http://a/b"));
+}
+
+TEST(BrowserCacheNames, SavedNamesFollowTheLastSegment) {
+    struct Case {
+        const char* url;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"http://a.jp/", "index.html"},
+        {"http://a.jp", "index.html"},
+        {"http://a.jp/dir/", "index.html"},
+        {"http://a.jp/dir/page.htm", "page.htm"},
+        {"http://a.jp/dir/Page.HTML?x=1#top", "Page.HTML"},
+        {"http://a.jp/view.php?id=3", "view.php.html"},
+        {"http://a.jp/notes", "notes.html"},
+        {"http://a.jp/%E6%97%A5%E6%9C%AC.html", "日本.html"},
+        {"http://a.jp/a%2Fb%3A.htm", "a_b_.htm"},
+        {"https://a.jp/x/y.xhtml", "y.xhtml"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(savedNameOfUrl(QString::fromUtf8(c.url)), QString::fromUtf8(c.name)) << c.url;
+
+    const QStringList names{"index.html", "a.html", "INDEX.html", "index[1].html", "index.html", "b"};
+    EXPECT_EQ(numberClashingNames(names),
+              (QStringList{"index.html", "a.html", "INDEX[1].html", "index[1][1].html", "index[2].html", "b"}));
+}
+
+TEST(BrowserCacheView, SameAddressInSeveralPartitionsIsOneRowTheNewest) {
+    const QByteArray page = gendata::httpHead("200 OK", {"Content-Type: text/html"});
+    const QByteArray part = gendata::httpHead("206 Partial Content", {"Content-Type: text/html"});
+    const QList<gendata::CachedAnswer> answers = {
+        {QStringLiteral("http://a.jp/x.html"), QStringLiteral("1/0/_dk_http://b.jp http://b.jp"), page,
+         "<title>old</title>", 133800000000000000ULL},
+        {QStringLiteral("http://a.jp/x.html"), QStringLiteral("1/0/_dk_http://c.jp http://c.jp"), page,
+         "<title>new</title>", 133900000000000000ULL},
+        {QStringLiteral("http://a.jp/y.html"), QString(), part, "<title>part</title>", 133900000000000000ULL},
+        {QStringLiteral("ftp://a.jp/z.html"), QString(), page, "<title>ftp</title>", 133900000000000000ULL},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(gendata::writeSimpleCache(dir.path() + QStringLiteral("/Cache_Data"), answers));
+    QStringList warnings;
+    const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(platform::windowsPath(dir.path()), warnings);
+    ASSERT_TRUE(c.has_value());
+    const QList<BrowserCacheRow> rows = rowsOfBrowserCache(*c);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).title, QStringLiteral("new"));
+    EXPECT_EQ(rows.at(0).date, 133900000000000000ULL);
+}
+
+TEST(BrowserCacheView, BlockfileCacheBuiltFromTheFormat) {
+    // No blockfile cache can be captured here (Chromium on Linux writes the Simple cache): the
+    // fixture is written from the format by quilb-gendata's writer. Bodies in each place the
+    // format has: a block of data_2, blocks of data_3 and a separate f_ file; a long key.
+    QByteArray big = "<title>Big</title>";
+    big += QByteArray(20000, 'x');
+    const QString longPath = QStringLiteral("http://a.jp/") + QString(300, u'd') + QStringLiteral("/long.html");
+    const QByteArray html = gendata::httpHead("200 OK", {"Content-Type: text/html"});
+    const QList<gendata::CachedAnswer> answers = {
+        {QStringLiteral("http://a.jp/"), QString(), html, "<title>Top</title>", 133800000000000000ULL},
+        {QStringLiteral("http://a.jp/mid.html"), QString(), html, "<title>Mid</title>" + QByteArray(5000, ' '), 133800000000000001ULL},
+        {QStringLiteral("http://a.jp/big.html"), QString(), html, big, 133800000000000002ULL},
+        {longPath, QString(), html, "<title>Long</title>", 133800000000000003ULL},
+        {QStringLiteral("http://a.jp/gz.html"), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html", "Content-Encoding: gzip"}),
+         gzipOf("<title>圧縮</title>", 15 + 16), 133800000000000004ULL},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(gendata::writeBlockfileCache(dir.path() + QStringLiteral("/Cache"), answers));
+    ASSERT_TRUE(QFile::exists(dir.path() + QStringLiteral("/Cache/f_000001")));
+    QStringList warnings;
+    const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(platform::windowsPath(dir.path()), warnings);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->caches.at(0).kind, BrowserCacheKind::ChromiumBlockfile);
+    EXPECT_TRUE(warnings.isEmpty());
+    const QList<BrowserCacheRow> rows = rowsOfBrowserCache(*c);
+    QStringList got;
+    for (const BrowserCacheRow& r : rows)
+        got.append(QString::number(r.level) + u' ' + r.title + u' ' + r.fileName);
+    EXPECT_EQ(got, (QStringList{"1 Top index.html", "2 Big big.html", "2 Long long.html", "2 圧縮 gz.html", "2 Mid mid.html"}));
+    const int bigAt = c->byUrl.value(QStringLiteral("http://a.jp/big.html"));
+    const std::optional<DecodedBody> body = decodedBodyOf(c->caches.at(0).folder, c->responses.at(bigAt), 1 << 20);
+    ASSERT_TRUE(body.has_value());
+    EXPECT_EQ(body->bytes, big);
+}
+
+TEST(BrowserCacheDamage, DamagedEntriesAreToldAndTheOthersKept) {
+    // Each damage made to every entry file of a real capture in turn: the damaged entry is
+    // reported (or, where the damage leaves it readable, listed), never more is lost.
+    struct Damage {
+        const char* what;
+        std::function<QByteArray(QByteArray)> apply;
+    };
+    const Damage damages[] = {
+        {"cut in half", [](QByteArray b) { return b.left(b.size() / 2); }},
+        {"cut to 3 bytes", [](QByteArray b) { return b.left(3); }},
+        {"last 24 bytes zeroed", [](QByteArray b) { b.replace(b.size() - 24, 24, QByteArray(24, '\0')); return b; }},
+        {"last 4 bytes 0xff", [](QByteArray b) { b.replace(b.size() - 4, 4, QByteArray(4, '\xff')); return b; }},
+        {"first 8 bytes 0xff", [](QByteArray b) { b.replace(0, 8, QByteArray(8, '\xff')); return b; }},
+        {"empty", [](QByteArray) { return QByteArray(); }},
+    };
+    struct Cache {
+        const char* capture;
+        const char* entries; // relative to the copy
+    };
+    const Cache caches[] = {{"chromium-simple/Cache_Data", ""}, {"firefox/profile/cache2", "/entries"}};
+    for (const Cache& cache : caches) {
+        const QString source = QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/") + QLatin1String(cache.capture);
+        for (const Damage& damage : damages) {
+            QTemporaryDir dir;
+            const QString copy = dir.path() + u'/' + QFileInfo(source).fileName();
+            ASSERT_EQ(std::system(("cp -r '" + source + "' '" + copy + "'").toLocal8Bit().constData()), 0);
+            const QString entries = copy + QLatin1String(cache.entries);
+            const QStringList files = QDir(entries).entryList(QDir::Files);
+            for (const QString& name : files) {
+                if (name == QLatin1String("index"))
+                    continue;
+                QFile f(entries + u'/' + name);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                const QByteArray damaged = damage.apply(f.readAll());
+                f.resize(0);
+                f.seek(0);
+                f.write(damaged);
+            }
+            QStringList warnings;
+            const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(platform::windowsPath(copy), warnings);
+            ASSERT_TRUE(c.has_value()) << damage.what;
+            // Every entry either read or reported: none is silently lost.
+            EXPECT_EQ(c->responses.size() + c->damaged.size(), qsizetype(files.size() - files.count(QStringLiteral("index"))))
+                << cache.capture << " " << damage.what;
+            if (!c->damaged.isEmpty()) {
+                EXPECT_EQ(warnings.size(), 1) << damage.what;
+            }
+        }
+    }
+}
+
+TEST(BrowserCacheView, HeaderCharsetServesPagesThatDeclareNone) {
+    const QByteArray euc = QByteArray("<html><head><title>") + "\xC6\xFC\xCB\xDC\xB8\xEC" + "</title></head></html>"; // 日本語
+    const QByteArray utf8Declared = "<meta charset=\"utf-8\"><title>\xE6\x97\xA5\xE6\x9C\xAC</title>";          // 日本
+    struct Case {
+        const char* url;
+        QByteArray contentType;
+        QByteArray body;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"http://a.jp/euc.html", "Content-Type: text/html; charset=EUC-JP", euc, "日本語"},
+        // The page's own declaration wins over the header's.
+        {"http://a.jp/own.html", "Content-Type: text/html; charset=Shift_JIS", utf8Declared, "日本"},
+    };
+    QList<gendata::CachedAnswer> answers;
+    for (const Case& c : cases)
+        answers.append({QString::fromLatin1(c.url), QString(), gendata::httpHead("200 OK", {c.contentType}), c.body, 133800000000000000ULL});
+    QTemporaryDir dir;
+    ASSERT_TRUE(gendata::writeFirefoxCache(dir.path() + QStringLiteral("/cache2"), answers));
+    QStringList warnings;
+    const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(platform::windowsPath(dir.path()), warnings);
+    ASSERT_TRUE(c.has_value());
+    ASSERT_EQ(c->pages.size(), qsizetype(std::size(cases)));
+    for (const Case& want : cases) {
+        const auto page = std::find_if(c->pages.cbegin(), c->pages.cend(), [&](const BrowserCachePage& p) {
+            return p.address == QString::fromLatin1(want.url).mid(7);
+        });
+        ASSERT_NE(page, c->pages.cend()) << want.url;
+        EXPECT_EQ(page->title, QString::fromUtf8(want.title)) << want.url;
+    }
+}
+
+namespace {
+
+std::string answerFrame(const QByteArray& url, const QByteArray& file, quint64 length, int hasStart, const QByteArray& start) {
+    platform::frames::Payload p;
+    p.bytes(url.toStdString());
+    p.bytes("");
+    p.bytes("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n");
+    p.u64(133800000000000000ULL);
+    p.bytes(file.toStdString());
+    p.u64(0);
+    p.u64(length);
+    p.u8(std::uint8_t(hasStart));
+    p.bytes(start.toStdString());
+    return p.data();
+}
+
+} // namespace
+
+TEST(BrowserCacheReader, MalformedOutputOfTheReaderProcessIsRefused) {
+    struct Case {
+        const char* what;
+        char tag;
+        std::string payload;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a page with its start", 'R', answerFrame("http://a.jp/", "0123456789abcdef_0", 10, 1, "<title>a</title>"), true},
+        {"a Firefox entry", 'R', answerFrame("http://a.jp/", "entries/" + QByteArray(40, 'A'), 10, 0, ""), true},
+        {"a blockfile body", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, ""), true},
+        {"no body", 'R', answerFrame("http://a.jp/", "", 0, 0, ""), true},
+        {"a body file outside the cache", 'R', answerFrame("http://a.jp/", "../../etc/passwd", 10, 0, ""), false},
+        {"a body file in a subfolder", 'R', answerFrame("http://a.jp/", "entries/../" + QByteArray(37, 'A'), 10, 0, ""), false},
+        {"an address that is not UTF-8", 'R', answerFrame("http://a.jp/\xff", "f_00000a", 10, 0, ""), false},
+        {"a start longer than the title reader reads", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 1, QByteArray(8193, 'x')), false},
+        {"a start without its flag", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "x"), false},
+        {"a length past any file", 'R', answerFrame("http://a.jp/", "f_00000a", 1ULL << 41, 0, ""), false},
+        {"a field left over", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "") + "x", false},
+        {"a field missing", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "").substr(0, 30), false},
+        {"an unknown tag", 'Q', "", false},
+    };
+    for (const Case& c : cases) {
+        BrowserCacheRead read;
+        EXPECT_EQ(takeBrowserCacheFrame(read, c.tag, c.payload), c.accepted) << c.what;
+        EXPECT_EQ(read.responses.size(), c.accepted ? 1 : 0) << c.what;
+    }
+}
+
+TEST(BrowserCacheReader, AReaderThatFailsMakesTheCacheDamagedNotTheProgram) {
+    // The tests' misbehaving reader knows none of the cache modes, so it ends with an error, as
+    // a reader that met a body it could not survive would: the view says so and lists nothing.
+    const QByteArray reader = QUILB_BINARY_DIR "/tests/quilb-test-reader";
+    if (!QFile::exists(QString::fromUtf8(reader)))
+        GTEST_SKIP() << "the tests' reader is not built";
+    const QByteArray saved = qgetenv("QUILB_READ_INDEX");
+    qputenv("QUILB_READ_INDEX", reader);
+    QStringList warnings;
+    const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(capture("chromium-simple/Cache_Data"), warnings);
+    qputenv("QUILB_READ_INDEX", saved);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_TRUE(c->pages.isEmpty());
+    EXPECT_EQ(warnings, QStringList{damagedCacheMessage(capture("chromium-simple/Cache_Data"))});
+}
