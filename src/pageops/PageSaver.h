@@ -31,6 +31,10 @@ struct CatalogueTexts;
 struct FolderState;
 } // namespace catalogue
 
+namespace platform {
+class DeferredFolderSync;
+}
+
 namespace pageops {
 
 class ImageQuestions;
@@ -91,7 +95,12 @@ private:
     // why; `stoppedBefore` pages were left out because the user stopped the save (counted apart).
     void reportNotSaved(qsizetype stoppedBefore);
     void noteWriteFailure();
+    // Pages of several folders of a folder of saved pages: saved as a tree (SiteSaver).
+    bool savesTree(const QList<SaveRow>& selected) const;
+    void saveTree(const QList<SaveRow>& selected, const QString& destination, platform::DeferredFolderSync& folderSync);
     void markSaved(const SaveRow& row);
+    // The closing count line of a save (or the two lines saying that nothing was copied).
+    void addCountLines();
     void fixLinks(const QString& destination);
     void fixKnownLinks(const QString& pageName);
     QString newNameOf(const LinkList::Record& link) const;
