@@ -8,10 +8,12 @@
 //   - marking all rows, clearing the marks (the normal mark), sorting by title and by address,
 //     and erasing all rows from the list, each through the window's menu command.
 //
-//   startup_bench [--pages N] [--dir D] [--runs R]
+//   startup_bench --dir D [--pages N] [--runs R]
 //   startup_bench --child D/N --breakdown    (one first start, then what each structure holds)
 //   startup_bench --child D/N --keep         (one first start; its program folder, with the
 //                                             list files it wrote, is kept and named)
+//   startup_bench --child D/N --texts        (one first start, then the size of the catalogue
+//                                             texts as UTF-16 alone, for window_bench)
 //
 // Each run is a child process of its own with a fresh program folder (its settings map C: to
 // the cache D/N/drive_c, generated on the first run and kept), so every run is a first start
@@ -111,7 +113,7 @@ void printBreakdown(app::ListForm& form) {
     std::printf("  %-40s %8.1f MB\n", "  of it: the process's own pages", bench::memoryMb("RssAnon"));
 }
 
-int runOnce(const QString& cacheHost, bool breakdown, bool keep) {
+int runOnce(const QString& cacheHost, bool breakdown, bool keep, bool textsOnly) {
     QTemporaryDir home;
     home.setAutoRemove(!keep);
     if (keep)
@@ -167,6 +169,12 @@ int runOnce(const QString& cacheHost, bool breakdown, bool keep) {
             differing += same ? 0 : 1;
         }
         f["rowsDiffering"] = differing;
+    }
+    if (textsOnly) {
+        std::printf("FIGURE textsMb %.6f\n", f["textsMb"]);
+        std::fflush(stdout);
+        home.remove();
+        std::_Exit(0);
     }
     if (breakdown) {
         printBreakdown(form);
@@ -224,15 +232,24 @@ int runOnce(const QString& cacheHost, bool breakdown, bool keep) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: startup_bench --dir D [--pages N] [--runs R]\n"
+                        "       startup_bench --child D/N (--breakdown | --keep | --texts)\n"
+                        "  the main window's first start offscreen on an N-page cache (default 200000,\n"
+                        "  generated into D on its first use), its memory, and the list commands\n";
+    if (bench::helpAsked(argc, argv, usage))
+        return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.contains(QStringLiteral("--child")))
         return runOnce(bench::textOption(args, QStringLiteral("--child"), QString()),
-                       args.contains(QStringLiteral("--breakdown")), args.contains(QStringLiteral("--keep")));
+                       args.contains(QStringLiteral("--breakdown")), args.contains(QStringLiteral("--keep")),
+                       args.contains(QStringLiteral("--texts")));
 
     const int pages = bench::intOption(args, QStringLiteral("--pages"), 200000);
-    const QString dir = bench::textOption(args, QStringLiteral("--dir"), QStringLiteral("/tmp/quilb-bench"));
+    const QString dir = bench::cacheDirOption(args, usage);
+    if (dir.isEmpty())
+        return 2;
     const int runs = bench::runsOf(args);
     const QString cache = bench::benchCache(dir, pages);
     if (cache.isEmpty())

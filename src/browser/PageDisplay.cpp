@@ -13,6 +13,7 @@
 #include "util/Addresses.h"
 #include "util/Files.h"
 #include "util/FreeName.h"
+#include "util/LongWork.h"
 #include "util/Paths.h"
 
 #include <climits>
@@ -192,9 +193,19 @@ void PageDisplay::display(const pageops::PageList& rows) {
     int lowestLevel = INT_MAX;
     int firstLevel = -1;
     bool mixed = false;
+    qsizetype count = 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        count += (anySelected ? rows.isSelected(r) : r == rows.cursorRow()) ? 1 : 0;
+    // Stopped between two pages: nothing is opened; the copies made so far go with the other
+    // files made for showing pages.
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("表示"), count);
+    qsizetype done = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
         if (anySelected ? !rows.isSelected(r) : r != rows.cursorRow())
             continue;
+        if (!work.next(done))
+            break;
+        ++done;
         const int catalogueRow = rows.catalogueRowOf(r);
         const QString title = rows.cell(0, r);
         const QString fileName = rows.cell(2, r);
@@ -239,7 +250,9 @@ void PageDisplay::display(const pageops::PageList& rows) {
     }
 
     QString opened;
-    if (m_shown.isEmpty()) {
+    if (work.stopped()) {
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("表示"), done, count), 5);
+    } else if (m_shown.isEmpty()) {
         m_ui.beep();
         m_ui.message(QStringLiteral("選択された HTMLファイルは、現在の表示フォルダーに存在しません") +
                      QStringLiteral("\n\n") +
