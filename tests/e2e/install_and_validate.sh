@@ -8,7 +8,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 id=io.github.quilb.Quilb
-for f in bin/quilb share/quilb/Quilb.HLP share/quilb/HTMICO.GIF share/applications/$id.desktop \
+for f in bin/quilb libexec/quilb/quilb-read-index share/quilb/Quilb.HLP share/quilb/HTMICO.GIF share/applications/$id.desktop \
          share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
          share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png; do
     [ -f "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
