@@ -9,6 +9,8 @@
 #include "platform/FileSystem.h"
 #include "util/Paths.h"
 
+#include "BenchReport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,9 +115,10 @@ struct BenchArgs {
     QString dir;
 };
 
-inline BenchArgs benchArgs(const QStringList& args, const QString& defaultDir, const QList<int>& defaultSizes)
+// `dir` is empty when --dir is missing (the caller then ends: caches go only where asked).
+inline BenchArgs benchArgs(const QStringList& args, const QList<int>& defaultSizes)
 {
-    BenchArgs parsed{{}, defaultDir};
+    BenchArgs parsed{{}, QString()};
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--pages"))
             parsed.sizes.append(args.at(i + 1).toInt());

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace bench {
@@ -65,6 +66,28 @@ inline QString textOption(const QStringList& args, const QString& name, const QS
 {
     const qsizetype i = args.indexOf(name);
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+}
+
+// Whether "--help" is among the arguments; then prints `usage` (the program ends without running).
+inline bool helpAsked(int argc, char** argv, const char* usage)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("%s", usage);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The folder of the generated caches (--dir D), which a benchmark must be given: it writes
+// them nowhere else. Empty, with `usage` printed to stderr, when it is missing.
+inline QString cacheDirOption(const QStringList& args, const char* usage)
+{
+    const QString dir = textOption(args, QStringLiteral("--dir"), QString());
+    if (dir.isEmpty())
+        std::fprintf(stderr, "--dir is needed: the folder for the generated caches\n%s", usage);
+    return dir;
 }
 
 // The number of runs of each figure: --runs N, default 3.

@@ -2,16 +2,17 @@
 # Runs every benchmark listed in bench/suite.txt and prints one table of their figures:
 # measure, size, min / median / max, floor or peer, ratio, goal, met.
 #
-#   bench/run_all.sh [--build DIR] [--dir DIR] [--runs N] [--only NAME]
+#   bench/run_all.sh --dir DIR [--build DIR] [--runs N] [--only NAME]
 #
-# --build: the build tree (default: build beside this folder); --dir: where generated caches
-# are kept between runs (default /tmp/quilb-bench; generated on the first run); --runs: runs of
-# each figure (default 3); --only: run only the programs whose line contains NAME.
+# --dir: where generated caches are kept between runs (generated on the first run; needed, as
+# nothing is written anywhere unasked); --build: the build tree (default: build beside this
+# folder); --runs: runs of each figure (default 3); --only: run only the programs whose line
+# contains NAME. window_bench runs the real window under a private Xvfb of its own.
 # The full output of each program goes to <build>/bench-logs/<program>.log.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build="$here/../build"
-dir=/tmp/quilb-bench
+dir=
 runs=3
 only=
 while [ $# -gt 0 ]; do
@@ -20,9 +21,14 @@ while [ $# -gt 0 ]; do
     --dir) dir=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
-    *) echo "usage: $0 [--build DIR] [--dir DIR] [--runs N] [--only NAME]" >&2; exit 2 ;;
+    --help) echo "usage: $0 --dir DIR [--build DIR] [--runs N] [--only NAME]"; exit 0 ;;
+    *) echo "usage: $0 --dir DIR [--build DIR] [--runs N] [--only NAME]" >&2; exit 2 ;;
     esac
 done
+if [ -z "$dir" ]; then
+    echo "usage: $0 --dir DIR [--build DIR] [--runs N] [--only NAME] (--dir: the generated caches)" >&2
+    exit 2
+fi
 logs="$build/bench-logs"
 mkdir -p "$logs" "$dir"
 rows="$logs/rows.txt"
@@ -35,6 +41,7 @@ grep -v '^#' "$here/suite.txt" | grep -v '^ *$' | while read -r program args; do
         echo "$program: not built" >&2
         continue
     fi
+    echo "$program $args (load$(uptime | sed 's/.*load average//'))"
     # shellcheck disable=SC2086 # the arguments are split on purpose
     if ! "$build/bin/$program" $args >"$logs/$program.log" 2>&1; then
         echo "$program failed, see $logs/$program.log" >&2

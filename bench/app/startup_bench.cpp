@@ -8,10 +8,12 @@
 //   - marking all rows, clearing the marks (the normal mark), sorting by title and by address,
 //     and erasing all rows from the list, each through the window's menu command.
 //
-//   startup_bench [--pages N] [--dir D] [--runs R]
+//   startup_bench --dir D [--pages N] [--runs R]
 //   startup_bench --child D/N --breakdown    (one first start, then what each structure holds)
 //   startup_bench --child D/N --keep         (one first start; its program folder, with the
 //                                             list files it wrote, is kept and named)
+//   startup_bench --child D/N --texts        (one first start, then the size of the catalogue
+//                                             texts as UTF-16 alone, for window_bench)
 //
 // Each run is a child process of its own with a fresh program folder (its settings map C: to
 // the cache D/N/drive_c, generated on the first run and kept), so every run is a first start
@@ -29,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -110,7 +113,7 @@ void printBreakdown(app::ListForm& form) {
     std::printf("  %-40s %8.1f MB\n", "  of it: the process's own pages", bench::memoryMb("RssAnon"));
 }
 
-int runOnce(const QString& cacheHost, bool breakdown, bool keep) {
+int runOnce(const QString& cacheHost, bool breakdown, bool keep, bool textsOnly) {
     QTemporaryDir home;
     home.setAutoRemove(!keep);
     if (keep)
@@ -167,6 +170,12 @@ int runOnce(const QString& cacheHost, bool breakdown, bool keep) {
         }
         f["rowsDiffering"] = differing;
     }
+    if (textsOnly) {
+        std::printf("FIGURE textsMb %.6f\n", f["textsMb"]);
+        std::fflush(stdout);
+        home.remove();
+        std::_Exit(0);
+    }
     if (breakdown) {
         printBreakdown(form);
         std::fflush(stdout);
@@ -175,6 +184,28 @@ int runOnce(const QString& cacheHost, bool breakdown, bool keep) {
         std::_Exit(0);
     }
 
+    // One left click on the first row on screen that names a file, as the user makes it: the
+    // image console lists the page's images, which takes the first image lookup of the run.
+    {
+        malloc_trim(0);
+        const double held = bench::memoryMb("VmRSS");
+        grid::PageListView* list = form.GRIDDISP;
+        int row = g.TopRow;
+        while (row < g.TopRow + g.PageRows - 1 && grid::GridCell(g, 2, row).isEmpty())
+            ++row;
+        const QPoint at(list->width() / 4, g.TextTop + (row - g.TopRow) * g.RowHeight + g.RowHeight / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, at, list->mapToGlobal(at), Qt::LeftButton, {}, {});
+        QElapsedTimer clicked;
+        clicked.start();
+        QApplication::sendEvent(list, &press);
+        QApplication::sendEvent(list, &release);
+        QCoreApplication::processEvents();
+        f["clickS"] = clicked.nsecsElapsed() / 1e9;
+        malloc_trim(0);
+        f["clickRow"] = g.CurRow;
+        f["clickMb"] = bench::memoryMb("VmRSS") - held;
+    }
     selectAll(form);
     const auto rowsMarked = [&](int code) { return double(g.Marks.left(g.RowCount).count(QChar(code))); };
     f["mark"] = timeCommand(form, "MENUMARK0");
@@ -201,15 +232,24 @@ int runOnce(const QString& cacheHost, bool breakdown, bool keep) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: startup_bench --dir D [--pages N] [--runs R]\n"
+                        "       startup_bench --child D/N (--breakdown | --keep | --texts)\n"
+                        "  the main window's first start offscreen on an N-page cache (default 200000,\n"
+                        "  generated into D on its first use), its memory, and the list commands\n";
+    if (bench::helpAsked(argc, argv, usage))
+        return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.contains(QStringLiteral("--child")))
         return runOnce(bench::textOption(args, QStringLiteral("--child"), QString()),
-                       args.contains(QStringLiteral("--breakdown")), args.contains(QStringLiteral("--keep")));
+                       args.contains(QStringLiteral("--breakdown")), args.contains(QStringLiteral("--keep")),
+                       args.contains(QStringLiteral("--texts")));
 
     const int pages = bench::intOption(args, QStringLiteral("--pages"), 200000);
-    const QString dir = bench::textOption(args, QStringLiteral("--dir"), QStringLiteral("/tmp/quilb-bench"));
+    const QString dir = bench::cacheDirOption(args, usage);
+    if (dir.isEmpty())
+        return 2;
     const int runs = bench::runsOf(args);
     const QString cache = bench::benchCache(dir, pages);
     if (cache.isEmpty())
@@ -249,6 +289,9 @@ int main(int argc, char** argv) {
         bench::report({QString::fromLatin1(name), size, mb, QStringLiteral("MB"), peer, mb.median / budget,
                        QStringLiteral("<= 1.0x"), mb.max <= budget});
     }
+    const bench::Spread click = spread("clickMb");
+    std::printf("one click on a page row (row %.0f): %.1f MB added (median; %.1f to %.1f), %.3f s (median)\n",
+                spread("clickRow").median, click.median, click.min, click.max, spread("clickS").median);
     for (const auto& [name, key] :
          {std::pair("mark all rows (flag)", "mark"), std::pair("clear the marks of all rows", "clear"),
           std::pair("sort all rows by title", "sortTitle"), std::pair("sort all rows by address", "sortAddress"),

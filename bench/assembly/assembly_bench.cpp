@@ -3,7 +3,7 @@
 // next to the I/O floor measured in the same run (reading the first 8192 bytes of every page
 // and every index file whole). Then the level tree alone on addresses that make many group rows.
 //
-//   assembly_bench [--pages N ...] [--dir D]
+//   assembly_bench --dir D [--pages N ...]
 //
 // For each N (default 10000, 50000, 200000) a cache is generated under D/N (kept for later
 // runs), then a 20,000-page IE5-shaped cache under D/20000-ie5. Figures are wall-clock times of
@@ -127,8 +127,15 @@ void measureTree(int addresses, int directories) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: assembly_bench --dir D [--pages N ...]\n"
+                        "  the cold and warm catalogue of generated caches of N pages (default 10000, 50000,\n"
+                        "  200000) and of a 20,000-page IE5 cache, generated into D on their first use\n";
+    if (bench::helpAsked(argc, argv, usage))
+        return 0;
     QCoreApplication app(argc, argv);
-    const bench::BenchArgs args = bench::benchArgs(app.arguments(), QStringLiteral("/tmp/quilb-assembly-bench"), {10000, 50000, 200000});
+    const bench::BenchArgs args = bench::benchArgs(app.arguments(), {10000, 50000, 200000});
+    if (bench::cacheDirOption(app.arguments(), usage).isEmpty())
+        return 2;
     for (int pages : args.sizes)
         measure(args.dir, pages);
     measure(args.dir, 20000, gendata::CacheShape::Ie5);

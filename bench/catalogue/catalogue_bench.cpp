@@ -2,7 +2,7 @@
 // next to the I/O floor (reading every page's first 8192 bytes and the index files) measured in
 // the same run.
 //
-//   catalogue_bench [--pages N ...] [--dir D]
+//   catalogue_bench --dir D [--pages N ...]
 //
 // For each N (default 10000 and 100000) a cache is generated under D/N (kept for later runs)
 // and measured. Figures are wall-clock times of one run each.
@@ -146,8 +146,15 @@ void measure(const QString& base, int pages) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: catalogue_bench --dir D [--pages N ...]\n"
+                        "  the folder scan, title reading and list files of generated caches of N pages\n"
+                        "  (default 10000, 100000), generated into D on their first use\n";
+    if (bench::helpAsked(argc, argv, usage))
+        return 0;
     QCoreApplication app(argc, argv);
-    const bench::BenchArgs args = bench::benchArgs(app.arguments(), QStringLiteral("/tmp/quilb-catalogue-bench"), {10000, 100000});
+    const bench::BenchArgs args = bench::benchArgs(app.arguments(), {10000, 100000});
+    if (bench::cacheDirOption(app.arguments(), usage).isEmpty())
+        return 2;
     for (int pages : args.sizes)
         measure(args.dir, pages);
     return 0;

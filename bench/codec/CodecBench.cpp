@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace platform;
 
@@ -48,8 +49,13 @@ void measure(const char* label, const QList<QByteArray>& pages, Work work)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1) {
+        std::printf("usage: bench_codec\n  decoding and encoding the Shift_JIS and UTF-8 pages of the corpus (or generated\n"
+                    "  text when it is absent)\n");
+        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    }
     QList<QByteArray> sjis = loadPages(QStringLiteral(QUILB_CORPUS_DIR "/sakura-help-sjis"));
     QList<QByteArray> utf8 = loadPages(QStringLiteral(QUILB_CORPUS_DIR "/sakura-help-utf8"));
     if (sjis.isEmpty()) {

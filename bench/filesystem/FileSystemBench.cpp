@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,6 +33,11 @@ void measure(const char* label, qsizetype count, Work work)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::atoi(argv[1]) <= 0)) {
+        std::printf("usage: bench_filesystem [COUNT]\n  the file services on one temporary folder of COUNT files "
+                    "(default 100000)\n");
+        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    }
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     resetDriveMap(dir.path());

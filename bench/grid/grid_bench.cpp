@@ -174,6 +174,11 @@ std::pair<bench::Spread, bench::Spread> measure(Grid& small, Grid& large, const 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (bench::helpAsked(argc, argv,
+                         "usage: grid_bench [--rows N] [--small N] [--runs R]\n"
+                         "  grid operations at N rows next to the same at the small size (defaults 200000,\n"
+                         "  2000; offscreen)\n"))
+        return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <cstdio>
+#include <cstring>
 
 using namespace grid;
 
@@ -259,6 +260,11 @@ bool save(QWidget* w, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: grid_screenshot [OUTPUT FOLDER]\n  screenshots of a stand-in main window with the grid "
+                    "pieces (default folder: .)\n");
+        return 0;
+    }
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     initPictures();

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -152,11 +153,11 @@ QImage programIcon() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: grid_make_pictures <resources folder>\n");
-        return 2;
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
+        std::fprintf(argc < 2 ? stderr : stdout, "usage: grid_make_pictures <resources folder>\n");
+        return argc < 2 ? 2 : 0;
     }
+    QGuiApplication app(argc, argv);
     const QString dir = QString::fromLocal8Bit(argv[1]);
     bool ok = markStrip().save(dir + QStringLiteral("/MRKICO.png"));
     ok = splitter().save(dir + QStringLiteral("/SPLITTER.png")) && ok;

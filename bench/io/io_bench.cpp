@@ -15,10 +15,10 @@
 //  - the text search of 20,000 selected pages (every page of that cache), next to
 //    `rg -F -i -l` on the same pages (the peer is left out when rg is not installed).
 //
-//   io_bench [--pages N ...] [--dir D] [--runs R] [--cold] [--only cold|save|search] [--scratch S]
+//   io_bench --dir D [--pages N ...] [--runs R] [--cold] [--only cold|save|search] [--scratch S]
 //
-// Caches are generated under D/N once and kept (D defaults to /tmp/quilb-bench, where the other
-// benchmarks keep theirs). The page cache is warm unless
+// Caches are generated under D/N once and kept (D is needed: nothing is written anywhere
+// unasked). The page cache is warm unless
 // --cold is given as root: then it is dropped before every figure and its floor.
 
 #include "browser/TextSearch.h"
@@ -433,6 +433,13 @@ QString cacheFolder(const QString& base, int pages) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage =
+        "usage: io_bench --dir D [--pages N ...] [--runs R] [--cold] [--only cold|save|search] [--scratch S]\n"
+        "  the cold build next to the plain I/O floor, the save of 1,000 pages next to cp -r + fdatasync\n"
+        "  per file and the text search next to rg, on caches of N pages (default 20000, 200000)\n"
+        "  generated into D on their first use; what the runs write goes to S (default D-io/scratch)\n";
+    if (bench::helpAsked(argc, argv, usage))
+        return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -454,8 +461,12 @@ int main(int argc, char** argv) {
         else if (args.at(i) == QLatin1String("--scratch") && i + 1 < args.size())
             g_scratch = args.at(++i);
     }
+    if (base.isEmpty()) {
+        std::fprintf(stderr, "--dir is needed: the folder for the generated caches\n%s", usage);
+        return 2;
+    }
     if (g_scratch.isEmpty())
-        g_scratch = (base.isEmpty() ? QStringLiteral("/tmp/quilb-bench") : base) + QStringLiteral("-io/scratch");
+        g_scratch = base + QStringLiteral("-io/scratch");
     if (sizes.isEmpty())
         sizes = {20000, 200000};
     if (g_cold && ::geteuid() != 0) {
@@ -466,7 +477,7 @@ int main(int argc, char** argv) {
     std::printf("| measure | size | figure (min / median / max) | floor or peer | ratio | goal |\n");
     std::printf("|---|---|---|---|---|---|\n");
     for (int pages : sizes) {
-        const QString dir = cacheFolder(base.isEmpty() ? QStringLiteral("/tmp/quilb-bench") : base, pages);
+        const QString dir = cacheFolder(base, pages);
         if (dir.isEmpty())
             continue;
         const auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };

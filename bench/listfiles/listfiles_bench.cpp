@@ -83,10 +83,18 @@ double floorOf(const QByteArray& hostPath, const QByteArray& bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: listfiles_bench --dir D [--pages N] [--runs R] [--keep K]\n"
+                        "  writing each list file of an N-page catalogue (default 200000; the cache is\n"
+                        "  generated into D on its first use) next to one plain write of the same bytes;\n"
+                        "  --keep copies the files written into K\n";
+    if (bench::helpAsked(argc, argv, usage))
+        return 0;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int pages = bench::intOption(args, QStringLiteral("--pages"), 200000);
-    const QString dir = bench::textOption(args, QStringLiteral("--dir"), QStringLiteral("/tmp/quilb-bench"));
+    const QString dir = bench::cacheDirOption(args, usage);
+    if (dir.isEmpty())
+        return 2;
     const int runs = bench::runsOf(args);
     const QString cache = bench::benchCache(dir, pages);
     QTemporaryDir scratch;

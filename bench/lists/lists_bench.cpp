@@ -87,6 +87,10 @@ double once(const Source& s, int kind) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (bench::helpAsked(argc, argv,
+                         "usage: lists_bench [--records N] [--runs R]\n"
+                         "  bulk appends and lookups on the in-memory lists, N records (default 200000)\n"))
+        return 0;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int records = bench::intOption(args, QStringLiteral("--records"), 200000);

@@ -99,6 +99,15 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
     return label;
 }
 
+// The places were designed for a narrower screen font than this desktop's: a caption grows to
+// show its text whole (with `margin` pixels on each side), never narrower than designed.
+void fitCaption(QLabel* label, int margin)
+{
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * margin;
+    if (label->width() < needed)
+        label->resize(needed, label->height());
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip)
 {
     auto* button = new QPushButton(caption, parent);
@@ -187,6 +196,11 @@ void ListForm::createControls()
     CACLST->setObjectName(QStringLiteral("CACLST"));
     CACLST->setToolTip(QStringLiteral("ﾘｽﾄを表示するﾌｫﾙﾀﾞｰを選択"));
     at(CACLST, 1200, 120, 3555, 330);
+    // The box starts right of its caption, which this desktop's font may make wider; the layout
+    // keeps the box's left edge.
+    fitCaption(Label1, 1);
+    if (CACLST->x() < Label1->geometry().right() + 3)
+        CACLST->move(Label1->geometry().right() + 3, CACLST->y());
     LOGIMG = makeLabel(client, "LOGIMG", QString());
     LOGIMG->setPixmap(grid::logoPicture());
     LOGIMG->setScaledContents(true);
@@ -217,6 +231,9 @@ void ListForm::createControls()
     PRVBTN->setAlignment(Qt::AlignCenter);
     PRVBTN->installEventFilter(this);
     at(PRVBTN, 0, 150, 480, 255);
+    // The layout sets these right to left by their widths, so a wider caption moves the rest.
+    for (QLabel* label : {SRTBTN[0], SRTBTN[1], SRTBTN[2], TOPBTN, PRVBTN})
+        fitCaption(label, 4);
 
     const QString headers[3] = {QStringLiteral("Title"), QStringLiteral("URL  ( http:// )"),
                                 QStringLiteral("FileName")};
@@ -553,7 +570,6 @@ void ListForm::showAssembledCatalogue(const catalogue::Catalogue& catalogue)
 
 void ListForm::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
 {
-    m_console->catalogueChanged();
     // A catalogue in its place is shown in the current presentation (sort order, first level).
     if (&catalogue != &m_core.texts.catalogue) {
         showCatalogue(catalogue);

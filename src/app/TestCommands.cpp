@@ -5,7 +5,11 @@
 #include "grid/PageListView.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QFile>
 #include <QTimer>
+
+#include <ctime>
 
 namespace app {
 
@@ -33,7 +37,41 @@ void runFrom(ListForm& form, QStringList commands)
     QTimer::singleShot(0, &form, [&form, commands] { runFrom(form, commands); });
 }
 
+// Logs the row count of each paint of the page list that shows a new one.
+class PaintLog : public QObject {
+public:
+    PaintLog(grid::PageListView* list, const QString& file) : QObject(list), m_list(list), m_file(file)
+    {
+        m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_list && event->type() == QEvent::Paint && m_list->rec().RowCount != m_rows) {
+            m_rows = m_list->rec().RowCount;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            m_file.write(QByteArray("rows ") + QByteArray::number(m_rows) + ' ' +
+                         QByteArray::number(qint64(now.tv_sec) * 1000000000 + now.tv_nsec) + '\n');
+        }
+        return false;
+    }
+
+private:
+    grid::PageListView* m_list;
+    QFile m_file;
+    int m_rows = -1;
+};
+
 }  // namespace
+
+void installBenchLog(ListForm& form)
+{
+    const QString file = qEnvironmentVariable("QUILB_BENCH_LOG");
+    if (file.isEmpty() || !form.GRIDDISP)
+        return;
+    form.GRIDDISP->installEventFilter(new PaintLog(form.GRIDDISP, file));
+}
 
 void scheduleTestCommands(ListForm& form)
 {

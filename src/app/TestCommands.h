@@ -12,4 +12,10 @@ class ListForm;
 
 void scheduleTestCommands(ListForm& form);
 
+// A hook for bench/window/window_bench: when the environment variable QUILB_BENCH_LOG names a
+// file, every paint of the page list that shows another row count than the one before appends
+// "rows <count> <CLOCK_MONOTONIC nanoseconds>" to it, so that a benchmark outside the process
+// can tell when the list was drawn with its final rows. Without the variable nothing happens.
+void installBenchLog(ListForm& form);
+
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "platform/SystemTime.h"
 #include "util/Files.h"
 #include "util/ImageTypes.h"
+#include "util/LongWork.h"
 #include "util/Paths.h"
 
 #include <QList>
@@ -93,7 +94,14 @@ QString ImageListPage::build(const QString& folder, int sortIndex) {
     QList<ImageRecord> gifs;
     QList<ImageRecord> others; // PNG, WebP, SVG, BMP, ICO: a block of their own after the GIFs
     int longest = 0;
-    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*.*")))) {
+    const QList<platform::FindEntry> entries = platform::findFiles(util::JoinPath(folder, QStringLiteral("*.*")));
+    // Stopped while the files are sorted out: no page is written.
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("画像リストの作成"), entries.size());
+    qsizetype examined = 0;
+    for (const platform::FindEntry& e : entries) {
+        if (!work.next(examined))
+            break;
+        ++examined;
         if (e.isFolder() || e.size == 0)
             continue;
         const int dot = int(e.name.lastIndexOf(u'.'));
@@ -114,9 +122,10 @@ QString ImageListPage::build(const QString& folder, int sortIndex) {
     }
 
     QString written;
-    if (jpegs.isEmpty() && gifs.isEmpty() && others.isEmpty()) {
+    const bool found = !jpegs.isEmpty() || !gifs.isEmpty() || !others.isEmpty();
+    if (!found && !work.stopped()) {
         m_ui.message(QStringLiteral("画像ファイルが見つかりません"));
-    } else {
+    } else if (found && !work.stopped()) {
         QString path = pageFileOf(folder, sortIndex);
         GeneratedPage page = writePageHeader(m_state, folder, path, folder + QStringLiteral(" 画像リスト"),
                                              QStringLiteral("画像リスト　『") + folder + QStringLiteral("』"), true);
@@ -143,6 +152,9 @@ QString ImageListPage::build(const QString& folder, int sortIndex) {
         written = path;
     }
     m_ui.clearConsole();
+    if (work.stopped())
+        m_ui.addConsoleLine(
+            util::stoppedLine(QStringLiteral("画像リストの作成"), examined, entries.size(), QStringLiteral("ファイル")), 5);
     m_ui.setBusyPointer(false);
     m_ui.focusPageList();
     return written;

@@ -14,6 +14,7 @@
 #include "util/Addresses.h"
 #include "util/Files.h"
 #include "util/FreeName.h"
+#include "util/LongWork.h"
 #include "util/Paths.h"
 
 #include <climits>
@@ -176,8 +177,6 @@ void PageDisplay::display(const grid::GridRec& g) {
     pageops::ScanModes& modes = m_scanner.modes();
     modes = pageops::ScanModes();
     modes.displayMode = true;
-    // The catalogue's lists may have been replaced since the last display (another view folder).
-    m_scanner.resolver().invalidate();
     m_scanner.resetBatch();
     m_questions.resetMemory();
     removeShowFiles();
@@ -200,9 +199,19 @@ void PageDisplay::display(const grid::GridRec& g) {
     int lowestLevel = INT_MAX;
     int firstLevel = -1;
     bool mixed = false;
+    qsizetype rows = 0;
+    for (int r = 0; r < g.RowCount; ++r)
+        rows += (anySelected ? g.isSelected(r) : r == g.CurRow) ? 1 : 0;
+    // Stopped between two pages: nothing is opened; the copies made so far go with the other
+    // files made for showing pages.
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("表示"), rows);
+    qsizetype done = 0;
     for (int r = 0; r < g.RowCount; ++r) {
         if (anySelected ? !g.isSelected(r) : r != g.CurRow)
             continue;
+        if (!work.next(done))
+            break;
+        ++done;
         const int catalogueRow = catalogueRowOf(r);
         const QString title = grid::GridCell(g, 0, r);
         const QString fileName = grid::GridCell(g, 2, r);
@@ -247,7 +256,9 @@ void PageDisplay::display(const grid::GridRec& g) {
     }
 
     QString opened;
-    if (m_shown.isEmpty()) {
+    if (work.stopped()) {
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("表示"), done, rows), 5);
+    } else if (m_shown.isEmpty()) {
         m_ui.beep();
         m_ui.message(QStringLiteral("選択された HTMLファイルは、現在の表示フォルダーに存在しません") +
                      QStringLiteral("\n\n") +

@@ -10,6 +10,7 @@
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/LongWork.h"
 #include "util/Paths.h"
 
 #include <algorithm>
@@ -48,9 +49,10 @@ struct PageHits {
 
 // Reads, decodes and searches the pages of `paths` on a small pool of threads and hands the
 // results to `take` in the order of `paths`, on the calling thread, as soon as each is ready.
-// The calling thread reads pages too while the next result in order is not ready yet.
+// The calling thread reads pages too while the next result in order is not ready yet. When
+// `take` returns false no further page is read or handed over.
 void searchPages(const QStringList& paths, const QString& word,
-                 const std::function<void(qsizetype, const PageHits&)>& take) {
+                 const std::function<bool(qsizetype, const PageHits&)>& take) {
     const qsizetype count = paths.size();
     std::vector<PageHits> hits(static_cast<size_t>(count));
     std::atomic<qsizetype> next{0};
@@ -81,8 +83,12 @@ void searchPages(const QStringList& paths, const QString& word,
             else
                 std::this_thread::yield();
         }
-        take(i, h);
+        const bool more = take(i, h);
         h.lines.clear();
+        if (!more) {
+            next = count; // the readers finish the page they hold and stop
+            break;
+        }
     }
     for (std::thread& t : pool)
         t.join();
@@ -195,7 +201,14 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
     // Lines are added without scrolling the console; it is brought to its last line once, by the
     // closing line, so a search with thousands of hit lines draws the console once.
     int found = 0;
+    // Stopped between two pages: the pages searched so far keep their result, the others stay
+    // selected as they were.
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("検索"), jobs.size());
+    qsizetype searched = 0;
     searchPages(paths, word, [&](qsizetype k, const PageHits& page) {
+        if (!work.next(k))
+            return false;
+        searched = k + 1;
         const Job& job = jobs.at(k);
         m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + paths.at(k) + u']', 1, false);
         if (!page.read)
@@ -203,17 +216,20 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
         if (page.lines.isEmpty()) {
             m_ui.addConsoleLine(QStringLiteral("・") + job.relative + QStringLiteral("…指定文字なし"), 2, false);
             grid::GridSelectRow(g, surface, job.row, false);
-            return;
+            return true;
         }
         for (const QString& line : page.lines)
             m_ui.addConsoleLine(QStringLiteral("　　") + line, 0, false);
         ++found;
+        return true;
     });
 
     if (found > 0)
         m_ui.addConsoleLine(u' ' + QString::number(found) + QStringLiteral("個のホームページが見つかりました"), 2);
     else
         m_ui.addConsoleLine(QStringLiteral("指定文字を含むホームページはありません"), 2);
+    if (work.stopped())
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("検索"), searched, jobs.size()), 5);
     m_ui.redrawConsole();
     m_ui.beep();
     m_ui.setBusyPointer(false);

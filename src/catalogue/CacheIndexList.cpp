@@ -17,6 +17,7 @@ void CacheIndexList::append(QStringView address, QStringView path) {
     if (m_byAddress.find(key, [&](quint32 i) { return addressEquals(i, address); }) < 0)
         m_byAddress.insert(key, index, [this](quint32 i) { return addressHash(i); });
     m_built = true;
+    m_generation = nextListGeneration();
 }
 
 void CacheIndexList::clear() {
@@ -26,6 +27,7 @@ void CacheIndexList::clear() {
     m_recordsLength = 0;
     m_byAddress.clear();
     m_built = false;
+    m_generation = nextListGeneration();
 }
 
 int CacheIndexList::indexOfAddress(QStringView address) const {

@@ -8,6 +8,7 @@
 // The addresses and the paths are packed into one store; an index of record numbers
 // gives the first record of an address (the search CR + address + C2) in O(1).
 
+#include "catalogue/ListGeneration.h"
 #include "catalogue/PackedTexts.h"
 #include "catalogue/RecordIndex.h"
 #include "catalogue/RecordRange.h"
@@ -33,6 +34,10 @@ public:
     CacheIndexRecord at(int index) const { return CacheIndexRecord{addressAt(index), pathAt(index)}; }
     QString addressAt(int index) const { return m_texts.text(m_addressOffsets[size_t(index)]); }
     QString pathAt(int index) const { return m_texts.text(m_pathOffsets[size_t(index)]); }
+    // The path where it is kept, without a copy; valid until the list changes.
+    QAnyStringView pathView(int index) const { return m_texts.view(m_pathOffsets[size_t(index)]); }
+    // Names this state of the content (ListGeneration.h).
+    quint64 generation() const { return m_generation; }
     RecordRange<CacheIndexList> records() const { return RecordRange<CacheIndexList>(*this); }
 
     // A built list (even without records) stores as at least the lone CR.
@@ -63,6 +68,7 @@ private:
     RecordIndex m_byAddress;
     bool m_built = false;
     qsizetype m_recordsLength = 0; // the stored text's length without its closing CR
+    quint64 m_generation = nextListGeneration();
 };
 
 } // namespace catalogue

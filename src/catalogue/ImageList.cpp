@@ -23,6 +23,7 @@ void ImageList::append(QStringView path) {
     const std::size_t key = PackedTexts::hashOf(path);
     if (m_index.find(key, [&](quint32 i) { return equals(i, path); }) < 0)
         m_index.insert(key, index, [this](quint32 i) { return hashOf(i); });
+    m_generation = nextListGeneration();
 }
 
 void ImageList::removeAll(QStringView path) {
@@ -40,6 +41,7 @@ void ImageList::clear() {
     std::vector<quint32>().swap(m_offsets);
     m_textLength = 1;
     m_index.clear();
+    m_generation = nextListGeneration();
 }
 
 int ImageList::indexOf(QStringView path) const {

@@ -4,6 +4,7 @@
 // JPG, JPEG, GIF and XBM, in scan order. The paths are packed into one store; an index of
 // record numbers answers "is this path listed" (the search for C2 + path + C2) in O(1).
 
+#include "catalogue/ListGeneration.h"
 #include "catalogue/PackedTexts.h"
 #include "catalogue/RecordIndex.h"
 #include "catalogue/TextPieces.h"
@@ -20,6 +21,10 @@ public:
     int size() const { return int(m_offsets.size()); }
     bool isEmpty() const { return m_offsets.empty(); }
     QString at(int index) const { return m_paths.text(m_offsets[size_t(index)]); }
+    // The path where it is kept, without a copy; valid until the list changes.
+    QAnyStringView view(int index) const { return m_paths.view(m_offsets[size_t(index)]); }
+    // Names this state of the content (ListGeneration.h).
+    quint64 generation() const { return m_generation; }
     // All paths at once (a copy of the whole list: loops over a large list use `at`).
     QStringList paths() const;
 
@@ -46,6 +51,7 @@ private:
     std::vector<quint32> m_offsets; // of each record's path in m_paths
     RecordIndex m_index;
     qsizetype m_textLength = 1; // an empty list stores as a lone C2
+    quint64 m_generation = nextListGeneration();
 };
 
 } // namespace catalogue

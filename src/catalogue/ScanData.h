@@ -5,6 +5,7 @@
 
 #include "catalogue/CacheIndexList.h"
 #include "catalogue/ImageList.h"
+#include "catalogue/ImageNameIndex.h"
 #include "catalogue/ScanList.h"
 
 #include <QList>
@@ -48,6 +49,15 @@ struct ScanData {
     // After a walk that replaced a folder scan file of an earlier form: that file's scan list,
     // so the marks of the old catalogue can follow their files (not stored).
     std::optional<ScanList> replacedForm;
+
+    // The image lookup over imageList and cacheIndex that every command of this folder shares
+    // (ImageNameIndex.h): built at the first lookup, and again after either list changed.
+    const ImageNameIndex& imageNames() const {
+        imageNameIndex.setLists(imageList, cacheIndex);
+        return imageNameIndex;
+    }
+    // Its tables; reached through imageNames().
+    mutable ImageNameIndex imageNameIndex;
 
     void clear() {
         scanList.clear();

@@ -213,10 +213,6 @@ void ImageConsole::listPageImages() {
     pageops::ScanModes& modes = m_scanner.modes();
     modes = pageops::ScanModes{};
     modes.displayMode = true; // a listing asks no questions
-    if (viewFolder() != m_listedFolder) {
-        m_listedFolder = viewFolder();
-        m_scanner.resolver().invalidate();
-    }
     m_scanner.resetBatch();
     m_scanner.readPage(page, page);
     m_scanner.setPageAddress(address);
@@ -610,7 +606,6 @@ void ImageConsole::deleteImage(const QString& path) {
     }
     images.removeAll(relative);
     m_setup.scan->changed = true;
-    m_scanner.resolver().invalidate();
 }
 
 void ImageConsole::copyToDestination(const QString& path) {

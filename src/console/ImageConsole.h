@@ -6,8 +6,7 @@
 // main window in PICVIW, or in the picture viewer LiveForm), handles its own keys and mouse and
 // the popup menu MENUCON, and keeps the save target and the console source folder.
 //
-// Clearing the console through clearConsole also forgets the source folder. catalogueChanged
-// builds the image lookup anew after the view folder's lists changed. Without copyOneImage a
+// Clearing the console through clearConsole also forgets the source folder. Without copyOneImage a
 // different file of the same name in the destination is kept and the copy goes under the first
 // free numbered name ("～01" and up).
 
@@ -72,7 +71,6 @@ public:
     void selectionAction();
     // The scan lists of the view folder were replaced: the image lookup is rebuilt at the next
     // listing. A change of the view folder is noticed by itself.
-    void catalogueChanged() { m_scanner.resolver().invalidate(); }
 
     // Console lines.
     void clearConsole(); // also empties the source folder
@@ -139,7 +137,6 @@ private:
     bool m_saveTarget = true;
     int m_loads = 0;
     int m_listing = 0;      // serial of the current listing; a newer one stops an older one
-    QString m_listedFolder; // the view folder of the last listing
     QString m_unreadableReported; // the picture whose preview failed, said once
     QTimer m_frame;               // draws the lines added since the last frame
     bool m_scrollDue = false;     // a line added with scrolling: show the last line

@@ -52,13 +52,8 @@ QString joinRelative(const QString& pageAddress, QString value) {
 ImageResolver::ImageResolver(const catalogue::FolderState& folders, const catalogue::ScanData& scan)
     : m_folders(folders), m_scan(scan) {}
 
-const ImageNameIndex& ImageResolver::index() const {
-    if (!m_index || m_indexedImages != m_scan.imageList.size() || m_indexedRecords != m_scan.cacheIndex.size()) {
-        m_index.emplace(m_scan.imageList, m_scan.cacheIndex);
-        m_indexedImages = m_scan.imageList.size();
-        m_indexedRecords = m_scan.cacheIndex.size();
-    }
-    return *m_index;
+const catalogue::ImageNameIndex& ImageResolver::index() const {
+    return m_scan.imageNames();
 }
 
 bool ImageResolver::hasCacheEntries() const {

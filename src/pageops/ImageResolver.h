@@ -6,20 +6,18 @@
 // In a cache view the cache index list ties addresses to cache files, so an exact address decides;
 // otherwise, and in any other view folder, the files are searched by name and a result that rests
 // on the name alone is doubtful. In a folder of saved pages a relative reference is first looked
-// up from the page's own folder on disk, which is sure. The searches run on an ImageNameIndex built from the lists the
-// first time they are needed and again whenever their sizes change (call invalidate() after
-// changing a list in place without changing its size).
+// up from the page's own folder on disk, which is sure. The searches run on the scan data's own
+// image lookup (ScanData::imageNames), which every resolver of that scan data shares.
 
-#include "pageops/ImageNameIndex.h"
 #include "pageops/ReferenceRecord.h"
 #include "pageops/ResolutionResult.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 
 namespace catalogue {
+class ImageNameIndex;
 struct FolderState;
 struct ScanData;
 } // namespace catalogue
@@ -68,10 +66,8 @@ public:
     // with a value position; the scanner rewrites from just after the "=".
     static int valueStart(const QString& tagText, int valuePosition);
 
-    void invalidate() { m_index.reset(); }
-
 private:
-    const ImageNameIndex& index() const;
+    const catalogue::ImageNameIndex& index() const;
     bool hasCacheEntries() const;
     bool fileExists(const QString& relative) const;
     QList<int> nameMatches(const QString& name) const;
@@ -84,9 +80,6 @@ private:
     QString m_pageFile;
     QString m_sourcePage;
     bool m_anyFile = false;
-    mutable std::optional<ImageNameIndex> m_index;
-    mutable int m_indexedImages = -1;
-    mutable int m_indexedRecords = -1;
 };
 
 } // namespace pageops

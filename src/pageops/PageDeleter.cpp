@@ -238,7 +238,6 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
     m_ui.setConsoleSourceFolder(QString());
     m_scanner.resetBatch();
     m_questions.resetMemory();
-    m_scanner.resolver().invalidate();
     QString marks(rows, Keep);
     m_ui.setBusyPointer(true);
     EntryList& copyList = m_scanner.lists().copyList;
@@ -394,7 +393,7 @@ int PageDeleter::EraseRowsOfGoneFiles(const QStringList& noted) {
     m_ui.clearConsole();
     m_ui.setConsoleSourceFolder(QString());
     m_ui.setBusyPointer(true);
-    EraseRows(marks, true);
+    EraseRows(marks, true, Files::Gone);
     m_ui.addConsoleLine(QStringLiteral("前回中断された削除で既に無いファイルの行を、一覧から外しました: ") +
                             QString::number(gone) + QStringLiteral(" 行"),
                         2);
@@ -465,7 +464,7 @@ std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& era
     return rows;
 }
 
-PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const {
+PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bool askExistence, Files state) const {
     // Taken in the order of the files' serials, the order of the folder walk, so that the scan
     // list records and the folder listings are visited in sequence rather than at random; what
     // each step needs of a row travels with it, so the rows themselves are not visited again.
@@ -486,6 +485,7 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
     }
     std::sort(keys.begin(), keys.end());
 
+    const catalogue::ScanList& scan = m_texts.scan.scanList;
     RowFiles files;
     files.relative.reserve(qsizetype(keys.size()));
     files.there.assign(keys.size(), -1);
@@ -508,6 +508,17 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         files.relative.append(relative);
         if (!askExistence)
             continue;
+        if (state == Files::Gone) {
+            files.there[size_t(at)] = 0;
+            continue;
+        }
+        // A file the folder walk listed is there unless a delete since made its scan record
+        // name no file; only a row whose file the walk did not list is looked up on disk.
+        if (const int scanned = key.serial >= 0 ? scan.indexOfSerial(key.serial) : -1; scanned >= 0) {
+            const QAnyStringView path = scan.pathViewAt(scanned);
+            files.there[size_t(at)] = !path.empty() && path.front() == VoicedMark.front() ? 0 : 1;
+            continue;
+        }
         if (relative.contains(u':')) { // JoinPath takes such a name as a whole path
             files.there[size_t(at)] = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
             continue;
@@ -570,7 +581,7 @@ void PageDeleter::retitleOrRemove(const QString& key, const QString& relative, s
     titles.setChanged(true);
 }
 
-void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) {
+void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, Files state) {
     // A file asked about on its own (in a delete) is answered from its folder's remembered
     // listing, each folder checked once, instead of one file-system call per file.
     const platform::BulkLookup lookup;
@@ -590,7 +601,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList) 
     // removes history shortcuts as it goes and asks row by row.
     const bool deleting = m_scanner.modes().deleteListing;
     std::vector<ErasedRow> erased = erasedRowsOf(eraseMarks, listRows);
-    RowFiles files = findRowFiles(erased, !deleting);
+    RowFiles files = findRowFiles(erased, !deleting, state);
 
     // Title cache. A row with a file changes only the records of its own path, so such rows may
     // change it in any order, and in the order of their files they visit it in sequence rather

@@ -50,7 +50,10 @@ public:
     // `askDoubtful` puts doubtful images to the user (off: MENUEDELU).
     void DeletePages(bool withImages, bool askDoubtful);
     // Erase rows: `eraseMarks` holds one character per list row, "1" for a row to take out.
-    void EraseRows(const QString& eraseMarks, bool removeFromScanList);
+    // How an erase learns whether a row's file is still there: from the folder walk (the scan
+    // list), or known to be gone (the rows of an interrupted delete checked on disk).
+    enum class Files { AsWalked, Gone };
+    void EraseRows(const QString& eraseMarks, bool removeFromScanList, Files files = Files::AsWalked);
     // MENUEERS: the cursor row and the selected rows taken off the list; no file is deleted.
     void EraseFromList();
     // At start, after a delete that did not finish (catalogue::DeleteJournal): the rows among
@@ -70,8 +73,10 @@ private:
     // The rows marked "1", from the last to the first, as the erase walks them.
     std::vector<ErasedRow> erasedRowsOf(const QString& eraseMarks, int listRows) const;
     // Finds the file of each row that has one, relative to the view folder, and with
-    // `askExistence` whether it still exists; links each row to its file.
-    RowFiles findRowFiles(std::vector<ErasedRow>& rows, bool askExistence) const;
+    // `askExistence` whether it still exists: none when `state` says the files are gone, else
+    // from the scan list for a file the folder walk listed (no file-system call), and from the
+    // disk only for the rest; links each row to its file.
+    RowFiles findRowFiles(std::vector<ErasedRow>& rows, bool askExistence, Files state) const;
     // The title cache steps of an erased row: the record of its file gets the title DEL (the
     // file is still there; `there` -1 asks) or goes; a row without a file does the same to the
     // first record of its title.

@@ -227,9 +227,10 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
     const QString temp = *tempName;
     const ScanModes& modes = m_scanner.modes();
 
-    // The page is read once and rewritten in memory; only its final form is written, to the
-    // temporary page file, which then takes the final name in one rename. Nothing half-written
-    // ever carries the final name, and the temporary file does not outlive the page.
+    // The page is read once and rewritten in memory under the name of the temporary page file;
+    // only its final form is written, straight under its final name through the atomic replace
+    // (one temporary file beside it, then a rename). Nothing half-written ever carries the final
+    // name, and no second temporary copy is made.
     const std::optional<QByteArray> bytes = platform::readFile(source);
     if (!bytes) {
         m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
@@ -278,14 +279,9 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
     if (!writePage)
         return true; // a display copy outside a cache view that needs no change is shown as it is
     // A page already there with this content is kept as it is; only its images are copied.
-    if (!identical) {
-        // A note that cannot be written costs only the clean-up after a crash, not the save.
-        m_temporaryPages.note(m_folders.programFolder, temp);
-        if (!platform::writeFile(temp, m_scanner.page().bytes()) || !platform::replaceFile(temp, finalTarget)) {
-            m_ui.addConsoleLine(WriteFailed, 5);
-            platform::deleteFile(temp);
-            return false;
-        }
+    if (!identical && !platform::writeFile(finalTarget, m_scanner.page().bytes())) {
+        m_ui.addConsoleLine(WriteFailed, 5);
+        return false;
     }
     noteNewName(target, finalTarget, identical, title, source);
     const QStringList missing = m_scanner.copyImages(folder);

@@ -21,12 +21,12 @@ bool WorkScope::next(qsizetype done)
     return !m_stopped;
 }
 
-QString stoppedLine(const QString& what, qsizetype done, qsizetype total)
+QString stoppedLine(const QString& what, qsizetype done, qsizetype total, const QString& unit)
 {
     QString line = what + QStringLiteral("を中止しました（");
     if (total > 0)
-        line += QString::number(total) + QStringLiteral(" ページ中 ");
-    return line + QString::number(done) + QStringLiteral(" ページ完了）");
+        line += QString::number(total) + u' ' + unit + QStringLiteral("中 ");
+    return line + QString::number(done) + u' ' + unit + QStringLiteral("完了）");
 }
 
 }  // namespace util

@@ -4,6 +4,7 @@
 #include "browser/DisplayUi.h"
 #include "browser/GeneratedPage.h"
 #include "browser/PageDisplay.h"
+#include "StopAfter.h"
 #include "browser/ShowFiles.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
@@ -41,7 +42,9 @@ public:
     void beep() override { ++beeps; }
     void clearConsole() override { lines.clear(); }
     void setConsoleSourceFolder(const QString& folder) override { sourceFolder = folder; }
+    util::LongWork* longWork() override { return work; }
 
+    util::LongWork* work = nullptr;
     QStringList lines;
     QStringList messages;
     int beeps = 0;
@@ -151,6 +154,21 @@ TEST_F(PageDisplayTest, NoSelectionShowsTheCursorRow) {
     display().display(g);
 
     EXPECT_EQ(shellLog(), QStringList{inView(QStringLiteral("b.htm"))});
+}
+
+TEST_F(PageDisplayTest, AStoppedDisplayOpensNothing) {
+    addRow(QStringLiteral("First"), QStringLiteral("host/a.htm"), QStringLiteral("a.htm"), 2);
+    addRow(QStringLiteral("Second"), QStringLiteral("host/b.htm"), QStringLiteral("b.htm"), 2);
+    select({0, 1});
+    StopAfter work(1);
+    ui.work = &work;
+
+    display().display(g);
+
+    EXPECT_TRUE(shellLog().isEmpty());
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.lines.last(), util::stoppedLine(QStringLiteral("表示"), 1, 2));
+    EXPECT_EQ(work.depth, 0);
 }
 
 TEST_F(PageDisplayTest, SeveralPagesOfOneLevelGoIntoAnEscapedListPage) {

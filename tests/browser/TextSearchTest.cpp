@@ -17,6 +17,8 @@
 #include "platform/FileSystem.h"
 #include "util/Paths.h"
 
+#include "StopAfter.h"
+
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +53,7 @@ public:
     void beep() override { ++beeps; }
     void setBusyPointer(bool busy) override { this->busy = busy; }
     void focusPageList() override { ++focused; }
+    util::LongWork* longWork() override { return work; }
 
     QList<Line> lines;
     QString sourceFolder = QStringLiteral("unset");
@@ -58,6 +61,7 @@ public:
     bool busy = false;
     int focused = 0;
     int scrolled = 0;
+    util::LongWork* work = nullptr;
 };
 
 } // namespace
@@ -191,6 +195,31 @@ private slots:
              {QStringLiteral("画像リスト12.htm"), QStringLiteral("画像リスト.htm"), QStringLiteral("画像リストa.htm"),
               QStringLiteral("sub\\画像リスト1.htm"), QStringLiteral("x画像一覧1.htm"), QStringLiteral("画像リスト2")})
             QVERIFY2(!browser::isImageListPage(name), qPrintable(name));
+    }
+
+    void aStoppedSearchLeavesThePagesNotSearchedAsTheyWere_data() {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("found");
+        // The pages searched, in order: sjis.htm (row 0), utf8.htm (2), other.htm (4), missing.htm (5).
+        QTest::newRow("before the first page") << 0 << QList<int>{0, 1, 2, 4, 5} << 0;
+        QTest::newRow("after two pages") << 2 << QList<int>{0, 1, 2, 4, 5} << 2;
+        QTest::newRow("after three pages") << 3 << QList<int>{0, 1, 2, 5} << 2;
+    }
+    void aStoppedSearchLeavesThePagesNotSearchedAsTheyWere() {
+        QFETCH(int, stopAt);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, found);
+        addFixtureRows();
+        StopAfter work(stopAt);
+        m_ui.work = &work;
+        browser::TextSearch search(m_folders, m_texts, m_ui);
+
+        QCOMPARE(search.search(m_view->rec(), m_view->surface(), QStringLiteral("検索")), found);
+
+        QCOMPARE(selectedRows(), selected);
+        QCOMPARE(m_ui.lines.last().text, util::stoppedLine(QStringLiteral("検索"), stopAt, 4));
+        QCOMPARE(work.depth, 0);
     }
 
     void searchKeepsThePagesThatHoldTheWord() {

@@ -313,7 +313,6 @@ private slots:
         images.append(QStringLiteral("\\a.gif"));
         images.append(QStringLiteral("\\gone.gif"));
         m_scan.imageList = images;
-        m_image->catalogueChanged();
         listRow(0);
         QCOMPARE(consoleTexts().mid(1),
                  (QStringList{QStringLiteral(" ・画像: a.gif"), QStringLiteral(" ・画像: b.gif\t(ﾌｧｲﾙ無し)"),

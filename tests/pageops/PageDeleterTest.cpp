@@ -364,6 +364,28 @@ TEST_F(PageDeleterTest, EraseFromListDeletesNoFileAndLeavesADelTitle) {
     EXPECT_EQ(texts.catalogue.rowCells(0).value(2), QStringLiteral("c.htm"));
 }
 
+TEST_F(PageDeleterTest, EraseTakesWhetherAFileIsThereFromTheFolderWalk) {
+    // The walk listed a.htm (gone from the disk since) and b.htm; c.htm and d.htm are rows whose
+    // serial the scan list does not know, looked up on disk: c.htm is there, d.htm is not.
+    addRow(QStringLiteral("a"), QStringLiteral("a.jp/a.htm"), QStringLiteral("a.htm"));
+    addRow(QStringLiteral("b"), QStringLiteral("a.jp/b.htm"), QStringLiteral("b.htm"), "<p>b</p>");
+    addRow(QStringLiteral("c"), QStringLiteral("a.jp/c.htm"), QStringLiteral("c.htm"), "<p>c</p>");
+    addRow(QStringLiteral("d"), QStringLiteral("a.jp/d.htm"), QStringLiteral("d.htm"));
+    texts.catalogue.fileSerials[2] = 700;
+    texts.catalogue.fileSerials[3] = 701;
+    for (const char* name : {"a", "b", "c", "d"})
+        texts.titleCache.append(QStringLiteral("\\%1.htm").arg(QLatin1String(name)), QString::fromLatin1(name));
+
+    deleter().EraseRows(QStringLiteral("1111"), false);
+
+    QStringList titles;
+    for (const auto& [path, title] : texts.titleCache.records())
+        titles.append(path + u'=' + (title == QString(sep::DEL) ? QStringLiteral("DEL") : title));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("\\a.htm=DEL"), QStringLiteral("\\b.htm=DEL"),
+                                   QStringLiteral("\\c.htm=DEL")}));
+    EXPECT_EQ(texts.catalogue.rowCount(), 0);
+}
+
 TEST_F(PageDeleterTest, FailingBackupEndsTheDeleteAndErasesOnlyRowsWhoseFilesWent) {
     addImage(QStringLiteral("one.gif"));
     addRow(QStringLiteral("one"), QStringLiteral("a.jp/one.htm"), QStringLiteral("one.htm"), "<img src=one.gif>");
@@ -812,7 +834,8 @@ namespace {
 
 // Erasing a part of the list: the rows left, the catalogue and every text it touches. The list
 // shows the catalogue in another order than its own, two rows share an address (with a record
-// met in the history after one added by hand) and one row has no file.
+// met in the history after one added by hand) and one row has no file. The file of "Beta" was
+// listed by the folder walk, so its title record becomes DEL though the disk has lost it.
 struct EraseCase {
     const char* name;
     const char* marks; // one character per list row
@@ -898,7 +921,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   {"DEL|a.jp/1.htm", "DEL|c.jp/d.htm", "Other|z.jp/"},
-                  {"\\1.htm=DEL", "cache2\\d.htm=DEL", "cache2\\d～01.htm=DEL", "\\other.htm=Other"},
+                  {"\\1.htm=DEL", "\\2.htm=DEL", "cache2\\d.htm=DEL", "cache2\\d～01.htm=DEL", "\\other.htm=Other"},
                   {"ﾞ1.htﾞ", "ﾞ2.htﾞ", "ﾞache2\\d.htﾞ", "ﾞache2\\d～01.htﾞ"},
                   0},
         EraseCase{"first",
@@ -915,7 +938,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"d.htm", "1.htm", "d～01.htm", "b.jp/"},
                   {2, 0, 3, 1},
                   {"Alpha|a.jp/1.htm", "Gamma|b.jp/", "D|c.jp/d.htm", "D2|c.jp/d.htm", "Other|z.jp/"},
-                  {"\\1.htm=Alpha", "\\gamma.htm=Gamma", "cache2\\d.htm=D", "cache2\\d～01.htm=D2", "\\other.htm=Other"},
+                  {"\\1.htm=Alpha", "\\2.htm=DEL", "\\gamma.htm=Gamma", "cache2\\d.htm=D", "cache2\\d～01.htm=D2",
+                   "\\other.htm=Other"},
                   {"\\1.htm", "ﾞ2.htﾞ", "cache2\\d.htm", "cache2\\d～01.htm"},
                   3},
         EraseCase{"sameAddress",

@@ -304,10 +304,10 @@ TEST_F(PageSaverTest, CacheViewMarksUnmarkedRowsSaved) {
 }
 
 TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {
-    // TEMP.HTM cannot be written (it is a folder, as a full disk refuses it): the page that
-    // already has the name stays as it was.
+    // The page's numbered name cannot be written (it is a folder, as a full disk refuses a
+    // write): the page that already has the name stays as it was.
     writeFile(QStringLiteral("dest/page.htm"), "<p>kept</p>");
-    QDir(m_dir.path()).mkpath(QStringLiteral("dest/TEMP.HTM/x"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("dest/page～01.htm/x"));
     platform::clearPathCache();
     SaveRow row = page(QStringLiteral("page.htm"), "<p>new</p>", QStringLiteral("host/page.htm"));
     // In a cache view a page that did not reach the destination does not get the saved mark.

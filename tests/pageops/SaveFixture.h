@@ -11,27 +11,11 @@
 #include "pageops/PageSaver.h"
 #include "pageops/ReferenceScanner.h"
 #include "pageops/SaveUi.h"
-#include "util/LongWork.h"
+#include "StopAfter.h"
 
 #include <memory>
 
 namespace pageops::test {
-
-// A long command's window that asks for a stop once `stopAt` items are done (never when negative).
-class StopAfter : public util::LongWork {
-public:
-    explicit StopAfter(qsizetype stopAt) : stopAt(stopAt) {}
-    void beginWork(const QString& what, qsizetype total) override {
-        ++depth;
-        begun.append({what, total});
-    }
-    bool workStep(qsizetype done) override { return stopAt >= 0 && done >= stopAt; }
-    void endWork() override { --depth; }
-
-    qsizetype stopAt;
-    int depth = 0; // 0 again once every command that began has ended
-    QList<QPair<QString, qsizetype>> begun;
-};
 
 class RecordingSaveUi : public SaveUi {
 public:

@@ -16,6 +16,8 @@
 
 #include <cstdio>
 
+static const char Usage[] = "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S] [--ie5]\n";
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     gendata::GeneratorOptions options;
@@ -37,13 +39,16 @@ int main(int argc, char** argv) {
         } else if (a == QLatin1String("--seed")) {
             options.seed = value.toUInt();
             ++i;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(Usage, stdout);
+            return 0;
         } else {
-            std::fprintf(stderr, "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S] [--ie5]\n");
+            std::fprintf(stderr, "quilb-gendata: unknown option '%s'\n%s", qPrintable(a), Usage);
             return 2;
         }
     }
     if (options.outDir.isEmpty() || options.pages < 1) {
-        std::fprintf(stderr, "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S] [--ie5]\n");
+        std::fputs(Usage, stderr);
         return 2;
     }
     QElapsedTimer timer;

@@ -74,8 +74,6 @@ void DeleteConnector::prepare() {
 }
 
 void DeleteConnector::finish() {
-    if (m_context.console)
-        m_context.console->catalogueChanged();
     if (m_context.CONGRD)
         m_context.CONGRD->refresh();
 }

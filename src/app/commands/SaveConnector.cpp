@@ -58,8 +58,6 @@ QString SaveConnector::destinationBox() const {
 }
 
 void SaveConnector::prepare() {
-    // The catalogue's lists may have been replaced since the last save (another view folder).
-    m_scanner.resolver().invalidate();
     m_scanner.modes().useJpgOnly = m_context.core.store.readFlag(settings::keys::UseJPGonly, 0);
 }
 

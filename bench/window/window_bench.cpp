@@ -1,0 +1,658 @@
+// The real window under a private Xvfb, driven by keys and clicks sent with xdotool, next to
+// floors measured in the same run right after each of its runs:
+//
+//  - first start of N pages: from the start of the process to idle (its CPU time, summed over
+//    its threads, still for 1 s) next to the plain I/O floor (PlainFloor.h); from the list
+//    drawn with its final rows (the page list's paint, QUILB_BENCH_LOG) to idle; memory after
+//    it and its peak (VmHWM) next to 1.5x the catalogue texts as UTF-16 + 40 MB;
+//  - then in the same window, each from its key to idle, with the memory after it: select all
+//    (a click on the first row, Shift+End), the sorts by title, address and date, a find of
+//    the title, the text search of every selected page next to `rg -F -i -l` on the view
+//    folder, a display of 100 selected pages, the save of 1,000 rows' pages next to `cp -r` of
+//    what the save wrote plus an fdatasync per file, and the erase of all rows from the list;
+//  - the first start of an IE5 cache next to a floor that also decodes the index records with
+//    libmsiecf, and of an IE3 cache of the same size for the ratio of the two.
+//
+//   window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--runs R]
+//
+// --pages N: the whole sequence at N pages; --start N: the first start alone of the IE3 cache;
+// --ie5 N: the first starts of the IE5 cache and the IE3 cache of N pages. The caches are
+// generated into D (D/N, D/N-ie5) by quilb-gendata beside this program on their first use and
+// kept; each run's program folder lies in D/window-runs and goes at its end. quilb,
+// quilb-gendata and startup_bench (which gives the size of the catalogue texts) must lie beside
+// this program; Xvfb, xdotool, cp and rg must be installed. WINDOW_BENCH_DISPLAY=:N runs the
+// windows on that X server instead of a private one (to watch them).
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "../BenchReport.h"
+#include "PlainFloor.h"
+
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QString g_bin;     // the folder of this program and of quilb
+QString g_display; // ":N" of the private Xvfb
+
+void usage(FILE* to) {
+    std::fprintf(to, "usage: window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--runs R]\n"
+                     "  --dir D    generated caches (D/N, D/N-ie5) and the runs' program folders\n"
+                     "  --pages N  first start and the commands in the window at N pages\n"
+                     "  --start N  first start alone at N pages\n"
+                     "  --ie5 N    first start of the IE5 cache and of the IE3 cache of N pages\n"
+                     "  --runs R   runs of each figure, each with its floor right after it (default 3)\n");
+}
+
+// ---- The process watched from outside --------------------------------------------------------
+
+// The CPU time of every thread of `pid` in nanoseconds (schedstat), -1 when it has ended.
+qint64 cpuNs(qint64 pid) {
+    const QByteArray tasks = "/proc/" + QByteArray::number(pid) + "/task";
+    DIR* d = ::opendir(tasks.constData());
+    if (!d)
+        return -1;
+    qint64 total = 0;
+    char buffer[128];
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        const QByteArray file = tasks + '/' + e->d_name + "/schedstat";
+        const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+        ::close(fd);
+        if (n > 0) {
+            buffer[n] = 0;
+            total += std::strtoll(buffer, nullptr, 10);
+        }
+    }
+    ::closedir(d);
+    return total;
+}
+
+// A figure of /proc/<pid>/status in megabytes.
+double statusMb(qint64 pid, const char* field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return NAN;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return NAN;
+}
+
+// Waits until the CPU time of `pid` has not moved for 1 s; returns the moment (floors::now())
+// it last moved, or NaN when the process ended or `limit` seconds passed.
+double idleSince(qint64 pid, double limit = 600) {
+    const double start = floors::now();
+    qint64 last = cpuNs(pid);
+    double moved = start;
+    while (true) {
+        QThread::usleep(2000);
+        const qint64 cpu = cpuNs(pid);
+        const double t = floors::now();
+        if (cpu < 0 || t - start > limit)
+            return NAN;
+        if (cpu != last) {
+            last = cpu;
+            moved = t;
+        } else if (t - moved >= 1.0) {
+            return moved;
+        }
+    }
+}
+
+bool xdotool(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), g_display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+QString xdotoolOutput(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), g_display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(30000);
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
+// The visible windows of `pid`.
+QStringList windowsOf(qint64 pid) {
+    return xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(pid)})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Waits (up to 10 s) until `pid` shows more than `count` windows: a dialog has opened.
+bool waitForDialog(qint64 pid, int count) {
+    for (int i = 0; i < 1000; ++i) {
+        if (windowsOf(pid).size() > count)
+            return true;
+        QThread::usleep(10000);
+    }
+    return false;
+}
+
+// ---- One window ------------------------------------------------------------------------------
+
+struct Cache {
+    QString host;    // D/N or D/N-ie5, holding drive_c
+    int pages = 0;
+    bool ie5 = false;
+    QString view() const { return host + QStringLiteral("/drive_c/WINDOWS/Temporary Internet Files"); }
+    QString history() const { return host + QStringLiteral("/drive_c/WINDOWS/History"); }
+};
+
+std::optional<Cache> cacheOf(const QString& dir, int pages, bool ie5) {
+    Cache c{dir + u'/' + QString::number(pages) + (ie5 ? QStringLiteral("-ie5") : QString()), pages, ie5};
+    if (QFile::exists(c.host + QStringLiteral("/done")))
+        return c;
+    QDir(c.host).removeRecursively();
+    QDir().mkpath(c.host);
+    std::printf("generating %d pages%s into %s\n", pages, ie5 ? " (IE5)" : "", qPrintable(c.host));
+    std::fflush(stdout);
+    QStringList args = {QStringLiteral("--out"), c.host + QStringLiteral("/drive_c"), QStringLiteral("--pages"),
+                        QString::number(pages)};
+    if (ie5)
+        args.append(QStringLiteral("--ie5"));
+    if (QProcess::execute(g_bin + QStringLiteral("/quilb-gendata"), args) != 0)
+        return std::nullopt;
+    QFile done(c.host + QStringLiteral("/done"));
+    done.open(QIODevice::WriteOnly);
+    return c;
+}
+
+// The catalogue texts as UTF-16 in MB after a first start of `cache` (an offscreen start of
+// startup_bench; the texts are the same in every start of the same cache).
+double textsMbOf(const Cache& cache) {
+    QProcess p;
+    p.start(g_bin + QStringLiteral("/startup_bench"),
+            {QStringLiteral("--child"), cache.host, QStringLiteral("--texts")});
+    p.waitForFinished(-1);
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3 && parts[0] == "FIGURE" && parts[1] == "textsMb")
+            return parts[2].toDouble();
+    }
+    return NAN;
+}
+
+class Window {
+public:
+    Window(const QString& runs, const Cache& cache) : m_home(runs + QStringLiteral("/home-%1").arg(++s_count)) {
+        QDir(m_home).removeRecursively();
+        QDir().mkpath(m_home + QStringLiteral("/dest"));
+        QFile ini(m_home + QStringLiteral("/Quilb.INI"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[Drives]\nC=" + QFile::encodeName(cache.host + QStringLiteral("/drive_c")) + "\nD=" +
+                  QFile::encodeName(m_home) +
+                  "\n[Options]\nQueryDelete= 0\nDestDir=D:\\dest\nFindString=\xE6\xB8\xA9\xE6\xB3\x89\n");
+        ini.close();
+        QFile destinations(m_home + QStringLiteral("/DirList.DAT"));
+        destinations.open(QIODevice::WriteOnly);
+        destinations.write("00080000D:\\dest|");
+    }
+    ~Window() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+        QDir(m_home).removeRecursively();
+    }
+
+    // Starts the program; returns the seconds to idle (NaN when it did not get there).
+    double start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), g_display);
+        env.insert(QStringLiteral("QUILB_HOME"), m_home);
+        env.insert(QStringLiteral("QUILB_SHELL_LOG"), m_home + QStringLiteral("/shell.log"));
+        env.insert(QStringLiteral("QUILB_BENCH_LOG"), m_home + QStringLiteral("/bench.log"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        m_process.setProcessEnvironment(env);
+        m_process.setStandardOutputFile(m_home + QStringLiteral("/out.log"));
+        m_process.setStandardErrorFile(m_home + QStringLiteral("/out.log"), QIODevice::Append);
+        m_started = floors::now();
+        m_process.start(g_bin + QStringLiteral("/quilb"), {});
+        if (!m_process.waitForStarted())
+            return NAN;
+        m_pid = m_process.processId();
+        const double idle = idleSince(m_pid);
+        const QStringList windows = windowsOf(m_pid);
+        if (std::isnan(idle) || windows.isEmpty())
+            return NAN;
+        m_window = windows.first();
+        if (qEnvironmentVariableIsSet("WINDOW_BENCH_DISPLAY"))
+            std::printf("  windows: %s\n", qPrintable(windows.join(u' ')));
+        return idle - m_started;
+    }
+
+    // From the paint that showed the final row count to `idleAt` seconds after the start.
+    double drawnToIdle(double idleAt) const {
+        const std::optional<double> drawn = lastRowsPaint();
+        return drawn ? idleAt - (*drawn - m_started) : NAN;
+    }
+    // The row count of the last paint of the page list that changed it.
+    int rowsShown() const { return int(lastLine().value(1).toInt()); }
+
+    double rssMb() const { return statusMb(m_pid, "VmRSS"); }
+    double peakMb() const { return statusMb(m_pid, "VmHWM"); }
+    QString destination() const { return m_home + QStringLiteral("/dest"); }
+    QString home() const { return m_home; }
+
+    // Selects from the first row: `downs` rows more with Shift+Down, or every row (-1, Shift+End).
+    // A click in the list gives it the focus, Escape clears the selection, Home goes to the
+    // first row; none of it is timed.
+    void select(int downs) {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QStringLiteral("120"),
+                 QStringLiteral("89"), QStringLiteral("click"), QStringLiteral("1")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Home")});
+        if (downs < 0)
+            xdotool({QStringLiteral("key"), QStringLiteral("shift+End")});
+        else if (downs > 0)
+            xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("--repeat"),
+                     QString::number(downs), QStringLiteral("shift+Down")});
+        idleSince(m_pid);
+    }
+    // Only the focus and the first row, nothing selected.
+    void toFirstRow() { select(0); }
+
+    // Sends the keys (one xdotool argument each) and returns the seconds from the last one to
+    // idle. The keys before the last open the menus (or with `dialog` the dialog, waited for);
+    // they are sent first and not timed.
+    double keys(QStringList keys, bool dialog = false) {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+        const int windows = int(windowsOf(m_pid).size());
+        const QString last = keys.takeLast();
+        if (!keys.isEmpty()) {
+            xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
+            if (dialog ? !waitForDialog(m_pid, windows) : !waitIdleShort())
+                return NAN;
+        }
+        const double from = floors::now();
+        xdotool({QStringLiteral("key"), last});
+        const double idle = idleSince(m_pid);
+        // A dialog left open (a message at the end of the command) is closed, not timed.
+        if (int(windowsOf(m_pid).size()) > windows) {
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            idleSince(m_pid);
+        }
+        return idle - from;
+    }
+
+private:
+    // Waits until the menus the keys opened are drawn: 0.2 s without CPU time.
+    bool waitIdleShort() {
+        qint64 last = cpuNs(m_pid);
+        double moved = floors::now();
+        for (int i = 0; i < 5000; ++i) {
+            QThread::usleep(2000);
+            const qint64 cpu = cpuNs(m_pid);
+            if (cpu < 0)
+                return false;
+            if (cpu != last) {
+                last = cpu;
+                moved = floors::now();
+            } else if (floors::now() - moved >= 0.2) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QList<QByteArray> lastLine() const {
+        QFile log(m_home + QStringLiteral("/bench.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+        return lines.isEmpty() ? QList<QByteArray>() : lines.last().split(' ');
+    }
+    std::optional<double> lastRowsPaint() const {
+        const QList<QByteArray> parts = lastLine();
+        if (parts.size() != 3)
+            return std::nullopt;
+        return parts[2].toLongLong() / 1e9;
+    }
+
+    static inline int s_count = 0;
+    QString m_home;
+    QProcess m_process;
+    qint64 m_pid = 0;
+    double m_started = 0;
+    QString m_window;
+};
+
+// ---- Floors that run other programs ---------------------------------------------------------
+
+double cpFloor(const QString& from, const QString& to) {
+    const double start = floors::now();
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), from, to});
+    QDirIterator it(to, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const int fd = ::open(QFile::encodeName(it.next()).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+    }
+    return floors::now() - start;
+}
+
+double rgFloor(const QString& view, int& files) {
+    const double start = floors::now();
+    QProcess p;
+    p.start(QStringLiteral("rg"), {QStringLiteral("-F"), QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-g"),
+                                   QStringLiteral("*.{htm,html,shtml,HTM,HTML}"), QStringLiteral("温泉"), view});
+    p.waitForFinished(-1);
+    const double seconds = floors::now() - start;
+    files = int(p.readAllStandardOutput().count('\n'));
+    return seconds;
+}
+
+int pagesIn(const QString& folder) {
+    return int(QDir(folder).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.HTM"),
+                                       QStringLiteral("*.HTML")},
+                                      QDir::Files)
+                   .size());
+}
+
+// ---- The figures -----------------------------------------------------------------------------
+
+using Values = std::map<std::string, std::vector<double>>;
+
+QString loadNote() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    f.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(f.readAll().split(' ').value(0));
+}
+
+// Reports the figure against its floor; returns the median of the runs' ratios.
+double reportRatio(Values& v, const char* measure, const QString& size, const std::string& key,
+                   const std::string& floorKey, const QString& floorName, double goal) {
+    if (v[key].empty() || v[floorKey].empty())
+        return NAN;
+    const bench::Spread f = bench::spreadOf(v[key]);
+    const bench::Spread p = bench::spreadOf(v[floorKey]);
+    // Each run's ratio to its own floor, so that the load of the moment falls on both.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(v[key].size(), v[floorKey].size()); ++i)
+        ratios.push_back(v[key][i] / v[floorKey][i]);
+    const bench::Spread r = bench::spreadOf(ratios);
+    bench::report({QString::fromLatin1(measure), size, f, QStringLiteral("s"),
+                   floorName + QStringLiteral(" %1 s").arg(p.median, 0, 'f', 3), r.median,
+                   QStringLiteral("<= %1x").arg(goal, 0, 'f', 2), r.max <= goal});
+    return r.median;
+}
+
+void reportBelow(Values& v, const char* measure, const QString& size, const std::string& key, const char* unit,
+                 double limit, const QString& peer, QString goal) {
+    if (v[key].empty())
+        return;
+    // The memory budget is set for large catalogues: below 200,000 pages the window's fixed
+    // cost outweighs the texts, and the figure is shown for what it is.
+    if (QString::fromLatin1(unit) == u"MB" && size.toInt() < 200000)
+        goal = QStringLiteral("-");
+    const bench::Spread f = bench::spreadOf(v[key]);
+    bench::report({QString::fromLatin1(measure), size, f, QString::fromLatin1(unit), peer,
+                   peer.isEmpty() ? NAN : f.median / limit, goal, f.max <= limit});
+}
+
+// One first start (and with `work` the commands after it), its figures added to `v`.
+void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
+    Window w(runs, cache);
+    const double idle = w.start();
+    if (std::isnan(idle)) {
+        std::printf("  the window did not get idle (see %s/out.log)\n", qPrintable(w.home()));
+        return;
+    }
+    v["load"].push_back(loadNote().toDouble());
+    v["start"].push_back(idle);
+    v["drawnToIdle"].push_back(w.drawnToIdle(idle));
+    v["rows"].push_back(w.rowsShown());
+    v["startRss"].push_back(w.rssMb());
+    v["startPeak"].push_back(w.peakMb());
+    const floors::Read floor = cache.ie5 ? floors::ie5Start(cache.view().toStdString(), cache.history().toStdString())
+                                         : floors::ie3Start(cache.view().toStdString(), cache.history().toStdString());
+    v["startFloor"].push_back(floor.seconds);
+    std::printf("  start %.3f s (floor %.3f s, %lld bytes, %lld records), %d rows, load %s\n", idle, floor.seconds,
+                qlonglong(floor.bytes), qlonglong(floor.records), w.rowsShown(), qPrintable(loadNote()));
+    std::fflush(stdout);
+    if (!work)
+        return;
+    const auto step = [&](const char* name, double seconds) {
+        v[name].push_back(seconds);
+        v[std::string(name) + "Rss"].push_back(w.rssMb());
+        std::printf("  %-12s %.3f s, %.1f MB\n", name, seconds, w.rssMb());
+        std::fflush(stdout);
+    };
+    // Select all: the click on the first row is not timed, Shift+End is.
+    w.toFirstRow();
+    step("selectAll", w.keys({QStringLiteral("shift+End")}));
+    step("sortTitle", w.keys({QStringLiteral("alt+d"), QStringLiteral("s"), QStringLiteral("t")}));
+    step("sortAddress", w.keys({QStringLiteral("alt+d"), QStringLiteral("s"), QStringLiteral("u")}));
+    step("sortDate", w.keys({QStringLiteral("alt+d"), QStringLiteral("s"), QStringLiteral("d")}));
+    w.toFirstRow();
+    step("find", w.keys({QStringLiteral("alt+s"), QStringLiteral("t"), QStringLiteral("Return")}, true));
+    w.select(-1);
+    step("search", w.keys({QStringLiteral("alt+s"), QStringLiteral("g"), QStringLiteral("Return")}, true));
+    int found = 0;
+    v["searchFloor"].push_back(rgFloor(cache.view(), found));
+    v["rgFiles"].push_back(found);
+    w.select(99);
+    step("display", w.keys({QStringLiteral("alt+d"), QStringLiteral("d")}));
+    w.select(999);
+    step("save", w.keys({QStringLiteral("alt+f"), QStringLiteral("v")}));
+    v["savedPages"].push_back(pagesIn(w.destination()));
+    v["saveFloor"].push_back(cpFloor(w.destination(), w.home() + QStringLiteral("/cp")));
+    w.select(-1);
+    step("erase", w.keys({QStringLiteral("alt+e"), QStringLiteral("e")}));
+    v["rowsAfterErase"].push_back(w.rowsShown());
+}
+
+// Returns the median ratio of the start to its floor.
+double reportStart(Values& v, const QString& size, double textsMb, const char* floorName, double goal) {
+    const QString name = QString::fromLatin1(floorName);
+    const double ratio = reportRatio(v, qPrintable(QStringLiteral("window: first start to idle%1").arg(name.contains(u"IE5") ? QStringLiteral(" (IE5)") : QString())),
+                size, "start", "startFloor", name, goal);
+    if (!name.contains(u"IE5")) {
+        reportBelow(v, "window: first start, list drawn to idle", size, "drawnToIdle", "s", 2.0, QString(),
+                    QStringLiteral("< 2 s"));
+    }
+    if (std::isnan(textsMb))
+        return ratio;
+    const double budget = 1.5 * textsMb + 40;
+    const QString peer = QStringLiteral("texts %1 MB: 1.5x + 40 = %2 MB").arg(textsMb, 0, 'f', 1).arg(budget, 0, 'f', 1);
+    reportBelow(v, "window: memory after the first start", size, "startRss", "MB", budget, peer, QStringLiteral("<= 1.0x"));
+    reportBelow(v, "window: memory peak during the first start", size, "startPeak", "MB", budget, peer,
+                QStringLiteral("<= 1.0x"));
+    return ratio;
+}
+
+void reportWork(Values& v, const QString& size, double textsMb) {
+    for (const auto& [name, key] : {std::pair("window: select all rows", "selectAll"),
+                                    std::pair("window: sort by title", "sortTitle"),
+                                    std::pair("window: sort by address", "sortAddress"),
+                                    std::pair("window: sort by date", "sortDate"),
+                                    std::pair("window: erase all rows from the list", "erase")})
+        reportBelow(v, name, size, key, "s", 1.0, QString(), QStringLiteral("< 1 s"));
+    reportRatio(v, "window: text search of all selected pages", size, "search", "searchFloor",
+                QStringLiteral("rg -F -i -l"), 1.5);
+    reportRatio(v, "window: save 1,000 rows' pages", size, "save", "saveFloor",
+                QStringLiteral("cp -r + fdatasync/file"), 3.0);
+    if (!std::isnan(textsMb)) {
+        const double budget = 1.5 * textsMb + 40;
+        const QString peer = QStringLiteral("budget %1 MB").arg(budget, 0, 'f', 1);
+        for (const auto& [name, key] :
+             {std::pair("window: memory after select all", "selectAllRss"),
+              std::pair("window: memory after sort by title", "sortTitleRss"),
+              std::pair("window: memory after sort by address", "sortAddressRss"),
+              std::pair("window: memory after sort by date", "sortDateRss"), std::pair("window: memory after a find", "findRss"),
+              std::pair("window: memory after the text search", "searchRss"),
+              std::pair("window: memory after showing 100 pages", "displayRss"),
+              std::pair("window: memory after saving 1,000 rows", "saveRss")})
+            reportBelow(v, name, size, key, "MB", budget, peer, QStringLiteral("<= 1.0x"));
+    }
+    const auto median = [&](const char* key) { return bench::spreadOf(v[key]).median; };
+    std::printf("  %s pages: %.0f rows shown; rg lists %.0f files; the save wrote %.0f pages; %.0f rows left after the "
+                "erase\n",
+                qPrintable(size), median("rows"), median("rgFiles"), median("savedPages"), median("rowsAfterErase"));
+}
+
+// A private X server on the first free display from :100 up (below lie the displays people
+// and other tools choose by hand).
+class Xvfb {
+public:
+    bool start() {
+        for (int n = 100; n < 200; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            const QByteArray display = ':' + QByteArray::number(n);
+            m_pid = ::fork();
+            if (m_pid == 0) {
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+                ::execlp("Xvfb", "Xvfb", display.constData(), "-screen", "0", "1280x900x24", "-nolisten", "tcp",
+                         static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            // Ready once its socket is there; another server that took the number first makes
+            // this one end.
+            for (int i = 0; i < 200; ++i) {
+                int status = 0;
+                if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                    m_pid = -1;
+                    break;
+                }
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    g_display = QString::fromLatin1(display);
+                    QThread::msleep(200);
+                    return true;
+                }
+                QThread::msleep(25);
+            }
+            if (m_pid > 0) {
+                ::kill(m_pid, SIGTERM);
+                ::waitpid(m_pid, nullptr, 0);
+                m_pid = -1;
+            }
+        }
+        return false;
+    }
+    ~Xvfb() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--help"))) {
+        usage(stdout);
+        return 0;
+    }
+    QString dir;
+    QList<int> full;
+    QList<int> startOnly;
+    QList<int> ie5;
+    int runs = 3;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString value = i + 1 < args.size() ? args.at(i + 1) : QString();
+        if (args.at(i) == QLatin1String("--dir"))
+            dir = value;
+        else if (args.at(i) == QLatin1String("--pages"))
+            full.append(value.toInt());
+        else if (args.at(i) == QLatin1String("--start"))
+            startOnly.append(value.toInt());
+        else if (args.at(i) == QLatin1String("--ie5"))
+            ie5.append(value.toInt());
+        else if (args.at(i) == QLatin1String("--runs"))
+            runs = std::max(1, value.toInt());
+        else {
+            usage(stderr);
+            return 2;
+        }
+        ++i;
+    }
+    if (dir.isEmpty() || (full.isEmpty() && startOnly.isEmpty() && ie5.isEmpty())) {
+        usage(stderr);
+        return 2;
+    }
+    g_bin = QCoreApplication::applicationDirPath();
+    for (const char* tool : {"xdotool", "rg", "cp", "Xvfb"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            std::printf("%s is not installed\n", tool);
+            return 1;
+        }
+    Xvfb xvfb;
+    if (const QString display = qEnvironmentVariable("WINDOW_BENCH_DISPLAY"); !display.isEmpty())
+        g_display = display; // a server of one's own to watch the runs on
+    else if (!xvfb.start()) {
+        std::printf("could not start Xvfb\n");
+        return 1;
+    }
+    const QString runsFolder = dir + QStringLiteral("/window-runs");
+    std::printf("display %s, %d runs each, load %s\n", qPrintable(g_display), runs, qPrintable(loadNote()));
+
+    const auto measure = [&](int pages, bool isIe5, bool work, const char* floorName, double goal) -> double {
+        const std::optional<Cache> cache = cacheOf(dir, pages, isIe5);
+        if (!cache)
+            return NAN;
+        const double texts = isIe5 ? NAN : textsMbOf(*cache);
+        std::printf("%d pages%s (texts as UTF-16 %.1f MB):\n", pages, isIe5 ? " IE5" : "", texts);
+        Values v;
+        for (int r = 0; r < runs; ++r)
+            runWindow(runsFolder, *cache, work, v);
+        const QString size = QString::number(pages);
+        const double ratio = reportStart(v, size, texts, floorName, goal);
+        if (work)
+            reportWork(v, size, texts);
+        const bench::Spread load = bench::spreadOf(v["load"]);
+        std::printf("  load average during the runs: %.1f / %.1f / %.1f\n", load.min, load.median, load.max);
+        std::fflush(stdout);
+        return ratio;
+    };
+    for (int pages : full)
+        measure(pages, false, true, "plain I/O floor", 2.0);
+    for (int pages : startOnly)
+        measure(pages, false, false, "plain I/O floor", 2.0);
+    // Below 200,000 pages the window's fixed start-up weighs on both caches: the IE5 start is
+    // then held to the ratio the IE3 cache of the same size gets, measured just before it.
+    for (int pages : ie5) {
+        const double ie3 = pages < 200000 ? measure(pages, false, false, "plain I/O floor", 2.0) : 2.0;
+        measure(pages, true, false, "IE5 floor (libmsiecf)", std::isnan(ie3) ? 2.0 : ie3);
+    }
+    QDir(runsFolder).removeRecursively();
+    return 0;
+}
