@@ -507,6 +507,14 @@ void ListForm::letEventsRun(const std::function<void()>& beforeUserInput)
     platform::processPendingEvents(beforeUserInput);
 }
 
+util::LongWork* ListForm::longWork()
+{
+    // The walk of the first catalogue lets the window paint and shows its count: during the load
+    // sequence a close only hides the window and is carried out when the load returns. A later
+    // walk (another view folder, a refresh) runs within a command that has no such guard.
+    return m_core.state.loading ? m_work.get() : nullptr;
+}
+
 void ListForm::viewFolderChange(const QString& folder)
 {
     m_refresh->viewFolderChange(folder);
@@ -665,6 +673,13 @@ void ListForm::progressClear()
 void ListForm::progressStep(int filled)
 {
     m_progress->setFilled(filled);
+    // The bar moves at most 50 times a phase. While the load sequence builds the first catalogue
+    // the window's events run with it (a close then only hides the window); at other times only
+    // the bar is drawn, so no command can start in the middle of the assembly.
+    if (m_core.state.loading)
+        platform::processPendingEvents();
+    else
+        m_progress->repaint();
 }
 
 void ListForm::progressErase()
