@@ -594,8 +594,8 @@ void ListForm::resetSortModes()
 void ListForm::setRowMark(int row, QChar state)
 {
     grid::GridRec& g = GRIDDISP->rec();
-    const QList<qint32>& order = m_core.texts.catalogue.order;
-    const auto shows = [&](int r) { return (r < order.size() ? order[r] : r) == row; };
+    const catalogue::Catalogue& catalogue = m_core.texts.catalogue;
+    const auto shows = [&](int r) { return catalogue.catalogueRowOf(r) == row; };
     // The display row of a catalogue row is the same row until the list is sorted.
     int found = row >= 0 && row < g.RowCount && shows(row) ? row : -1;
     for (int r = 0; found < 0 && r < g.RowCount; ++r)
@@ -614,7 +614,7 @@ void ListForm::catalogueRowsChanged(const QHash<int, std::pair<QString, QString>
     const QList<qint32>& order = m_core.texts.catalogue.order;
     std::vector<int> displayRowOf(size_t(std::max<qsizetype>(order.size(), g.RowCount)), -1);
     for (int r = 0; r < g.RowCount; ++r) {
-        const int row = r < order.size() ? order[r] : r;
+        const int row = m_core.texts.catalogue.catalogueRowOf(r);
         if (row >= 0 && row < int(displayRowOf.size()))
             displayRowOf[size_t(row)] = r;
     }
