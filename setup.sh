@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quilb, and then either starts it on the bundled demo cache
-# (`./setup.sh run`) or runs the whole test suite (`./setup.sh test`); `./setup.sh asan` runs the
-# whole suite under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan, and
+# (`./setup.sh run`, built in build) or runs the whole test suite (`./setup.sh test`, built in
+# build-test, so that switching between the two rebuilds nothing); `./setup.sh package` makes the
+# Debian package in build-package and prints its path; `./setup.sh asan` runs the whole suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan, and
 # `./setup.sh kill-harness [N]` kills the program at random moments N times (default 100).
+# What it installs is all that a bare Debian 12 (debootstrap --variant=minbase) lacks; CI proves
+# that in such a root (.ci/bare-root-test).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +15,8 @@ PACKAGES=(
     g++
     cmake
     ninja-build
+    pkg-config
+    ccache
     libgtest-dev
     qt6-base-dev
     fonts-noto-cjk
@@ -29,6 +35,9 @@ PACKAGES=(
     libzstd-dev
     desktop-file-utils
     appstream
+    dpkg-dev
+    file
+    lintian
 )
 BUILD=build
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -48,9 +57,13 @@ install_missing() {
 
 # build [warnings-as-errors]: the test run treats compiler warnings as errors, so a warning
 # fails CI; a user's run never does, whatever compiler the machine has.
+# ccache, when there, makes a rebuild of unchanged sources (another build folder, a fresh clone
+# at the same path) take seconds.
 build() {
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR="${1:-OFF}" >/dev/null
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR="${1:-OFF}" "${@:2}" >/dev/null
     cmake --build "$BUILD" -j "$JOBS"
 }
 
@@ -98,8 +111,28 @@ run)
     ;;
 test)
     install_missing
+    BUILD=build-test
     build ON
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
+    ;;
+package)
+    install_missing
+    BUILD=build-package
+    # Debian's usual hardening of programs: checked buffer functions, a read-only relocation
+    # table bound at start.
+    build OFF -DQUILB_BUILD_TESTS=OFF -DQUILB_BUILD_BENCH=OFF \
+        "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
+        "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now"
+    rm -f "$BUILD"/quilb_*.deb
+    (cd "$BUILD" && cpack -G DEB >/dev/null)
+    deb=$(ls "$PWD/$BUILD"/quilb_*.deb)
+    # lintian's findings (errors, warnings, and notes) are shown; an error or a warning fails.
+    if command -v lintian >/dev/null; then
+        findings=$(lintian --fail-on none "$deb")
+        [ -z "$findings" ] || echo "$findings"
+        ! grep -q '^[EW]:' <<<"$findings" || { echo "lintian found errors or warnings in $deb" >&2; exit 1; }
+    fi
+    echo "$deb"
     ;;
 asan)
     install_missing
@@ -114,7 +147,7 @@ kill-harness)
     tools/killharness/kill-harness.sh --trials "${2:-100}" --bin "$BUILD/bin"
     ;;
 *)
-    echo "usage: $0 run | test | asan | kill-harness [TRIALS]" >&2
+    echo "usage: $0 run | test | package | asan | kill-harness [TRIALS]" >&2
     exit 2
     ;;
 esac

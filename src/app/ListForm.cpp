@@ -99,6 +99,15 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
     return label;
 }
 
+// The places were designed for a narrower screen font than this desktop's: a caption grows to
+// show its text whole (with `margin` pixels on each side), never narrower than designed.
+void fitCaption(QLabel* label, int margin)
+{
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * margin;
+    if (label->width() < needed)
+        label->resize(needed, label->height());
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip)
 {
     auto* button = new QPushButton(caption, parent);
@@ -187,6 +196,11 @@ void ListForm::createControls()
     CACLST->setObjectName(QStringLiteral("CACLST"));
     CACLST->setToolTip(QStringLiteral("ﾘｽﾄを表示するﾌｫﾙﾀﾞｰを選択"));
     at(CACLST, 1200, 120, 3555, 330);
+    // The box starts right of its caption, which this desktop's font may make wider; the layout
+    // keeps the box's left edge.
+    fitCaption(Label1, 1);
+    if (CACLST->x() < Label1->geometry().right() + 3)
+        CACLST->move(Label1->geometry().right() + 3, CACLST->y());
     LOGIMG = makeLabel(client, "LOGIMG", QString());
     LOGIMG->setPixmap(grid::logoPicture());
     LOGIMG->setScaledContents(true);
@@ -217,6 +231,9 @@ void ListForm::createControls()
     PRVBTN->setAlignment(Qt::AlignCenter);
     PRVBTN->installEventFilter(this);
     at(PRVBTN, 0, 150, 480, 255);
+    // The layout sets these right to left by their widths, so a wider caption moves the rest.
+    for (QLabel* label : {SRTBTN[0], SRTBTN[1], SRTBTN[2], TOPBTN, PRVBTN})
+        fitCaption(label, 4);
 
     const QString headers[3] = {QStringLiteral("Title"), QStringLiteral("URL  ( http:// )"),
                                 QStringLiteral("FileName")};
@@ -496,6 +513,14 @@ void ListForm::letEventsRun(const std::function<void()>& beforeUserInput)
     platform::processPendingEvents(beforeUserInput);
 }
 
+util::LongWork* ListForm::longWork()
+{
+    // The walk of the first catalogue lets the window paint and shows its count: during the load
+    // sequence a close only hides the window and is carried out when the load returns. A later
+    // walk (another view folder, a refresh) runs within a command that has no such guard.
+    return m_core.state.loading ? m_work.get() : nullptr;
+}
+
 void ListForm::viewFolderChange(const QString& folder)
 {
     m_refresh->viewFolderChange(folder);
@@ -575,8 +600,8 @@ void ListForm::resetSortModes()
 void ListForm::setRowMark(int row, QChar state)
 {
     grid::GridRec& g = GRIDDISP->rec();
-    const QList<qint32>& order = m_core.texts.catalogue.order;
-    const auto shows = [&](int r) { return (r < order.size() ? order[r] : r) == row; };
+    const catalogue::Catalogue& catalogue = m_core.texts.catalogue;
+    const auto shows = [&](int r) { return catalogue.catalogueRowOf(r) == row; };
     // The display row of a catalogue row is the same row until the list is sorted.
     int found = row >= 0 && row < g.RowCount && shows(row) ? row : -1;
     for (int r = 0; found < 0 && r < g.RowCount; ++r)
@@ -595,7 +620,7 @@ void ListForm::catalogueRowsChanged(const QHash<int, std::pair<QString, QString>
     const QList<qint32>& order = m_core.texts.catalogue.order;
     std::vector<int> displayRowOf(size_t(std::max<qsizetype>(order.size(), g.RowCount)), -1);
     for (int r = 0; r < g.RowCount; ++r) {
-        const int row = r < order.size() ? order[r] : r;
+        const int row = m_core.texts.catalogue.catalogueRowOf(r);
         if (row >= 0 && row < int(displayRowOf.size()))
             displayRowOf[size_t(row)] = r;
     }
@@ -654,6 +679,13 @@ void ListForm::progressClear()
 void ListForm::progressStep(int filled)
 {
     m_progress->setFilled(filled);
+    // The bar moves at most 50 times a phase. While the load sequence builds the first catalogue
+    // the window's events run with it (a close then only hides the window); at other times only
+    // the bar is drawn, so no command can start in the middle of the assembly.
+    if (m_core.state.loading)
+        platform::processPendingEvents();
+    else
+        m_progress->repaint();
 }
 
 void ListForm::progressErase()

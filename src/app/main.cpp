@@ -3,6 +3,7 @@
 #include "app/SingleWindow.h"
 #include "app/StartUp.h"
 #include "app/TestCommands.h"
+#include "app/core/CommandLine.h"
 #include "catalogue/CatalogueExport.h"
 #include "platform/Desktop.h"
 #include "platform/ProgramFolder.h"
@@ -10,15 +11,22 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char* argv[])
 {
+    // Help, version and the command-line errors are settled before any application object, so
+    // that none of them needs a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const app::StartRequest request = app::parseStartRequest(arguments, app::displayEnvironmentOfProcess());
     // "quilb export ...": the catalogue printed without a window, so no display is needed.
-    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+    if (request.action == app::StartAction::Export) {
         QCoreApplication application(argc, argv);
-        return catalogue::runExportCommand(application.arguments().mid(2), stdout, stderr);
+        return catalogue::runExportCommand(request.exportArguments, stdout, stderr);
     }
+    if (request.action != app::StartAction::OpenWindow)
+        return app::runWithoutWindow(request);
     // SIGTERM and SIGINT wait until the signal bridge can turn them into the close sequence.
     app::SignalBridge::holdSignals();
     QApplication application(argc, argv);

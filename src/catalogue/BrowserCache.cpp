@@ -1,17 +1,20 @@
 #include "catalogue/BrowserCache.h"
 
+#include "catalogue/BodyDecoder.h"
+#include "catalogue/BrowserCacheView.h"
 #include "catalogue/ChromiumBlockfileCache.h"
+#include "catalogue/HttpHead.h"
 #include "catalogue/ChromiumSimpleCache.h"
 #include "catalogue/FirefoxCache.h"
 #include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
 #include "platform/ReaderProcess.h"
 #include "platform/RecordFrames.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -22,6 +25,8 @@ namespace {
 // Most entries hold their headers within the last few kilobytes; the first read takes this
 // much of each end and a second read what a larger entry needs.
 constexpr qint64 FirstRead = 16 * 1024;
+// Enough of a compressed body to give the first 8192 bytes of the page.
+constexpr qint64 CompressedTitleBytes = 128 * 1024;
 
 bool isHexName(const QString& name, int digits) {
     if (name.size() != digits)
@@ -55,7 +60,7 @@ FilePieces piecesOf(const platform::FileEnds& ends) {
 
 // Reads an entry file's ends, again with larger ends while the parser asks for more.
 template <typename Parse>
-auto readEntry(const QString& path, qint64 maxBytes, Parse parse) -> decltype(parse(FilePieces{})) {
+auto readEntry(const QString& path, qint64 maxBytes, FilePieces& pieces, Parse parse) -> decltype(parse(FilePieces{})) {
     qint64 head = FirstRead;
     qint64 tail = FirstRead;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -65,7 +70,8 @@ auto readEntry(const QString& path, qint64 maxBytes, Parse parse) -> decltype(pa
             result.error = QStringLiteral("cannot be read");
             return result;
         }
-        result = parse(piecesOf(*ends));
+        pieces = piecesOf(*ends);
+        result = parse(pieces);
         const qint64 needHead = result.headNeeded;
         const qint64 needTail = result.tailNeeded;
         if (needHead == 0 && needTail == 0)
@@ -83,6 +89,37 @@ auto readEntry(const QString& path, qint64 maxBytes, Parse parse) -> decltype(pa
     return result;
 }
 
+// The first `length` stored bytes of a body: from the pieces of its entry file read already
+// when they hold them, else read from the file.
+QByteArray storedStart(const FilePieces& pieces, const QString& folder, const CachedResponse& r, qint64 length) {
+    length = std::min(length, r.bodyLength);
+    if (pieces.has(r.bodyOffset, length))
+        return pieces.bytes(r.bodyOffset, length);
+    return readStoredBody(folder, r, length).value_or(QByteArray());
+}
+
+// When `r` is a page: its title, from its first 8192 decoded bytes; nothing for other
+// answers. `stored(n)` gives the first n stored bytes of its body. A compressed body is first
+// tried with the bytes at hand (the piece of the file read already), then with more when they
+// gave too little.
+template <typename Stored>
+std::optional<QString> titleOf(const CachedResponse& r, Stored stored) {
+    const HttpHead head = parseHttpHead(r.head);
+    if (!head.isPage())
+        return std::nullopt;
+    const bool encoded = !head.contentEncoding.isEmpty() && head.contentEncoding != QLatin1String("identity");
+    std::optional<DecodedBody> body = decodeBody(stored(encoded ? FirstRead : TitleHeadBytes), head.contentEncoding, TitleHeadBytes);
+    if (encoded && body && !body->complete && body->bytes.size() < TitleHeadBytes && r.bodyLength > FirstRead)
+        body = decodeBody(stored(CompressedTitleBytes), head.contentEncoding, TitleHeadBytes);
+    return body ? titleOfHead(withHeaderCharset(body->bytes, head.charset), true) : QString();
+}
+
+// What reading one entry gave: its answer and title, or that it is damaged.
+struct EntryRead {
+    std::optional<CachedResponse> response;
+    std::optional<QString> title;
+};
+
 // Firefox's result has no head request; give it the same shape as Chromium's.
 struct FirefoxRead {
     std::optional<CachedResponse> response;
@@ -91,65 +128,101 @@ struct FirefoxRead {
     QString error;
 };
 
-void readFirefox(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
-    const QString entries = util::JoinPath(folder, QStringLiteral("entries"));
-    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(entries, QStringLiteral("*.*")))) {
-        if (read.responses.size() >= limits.maxEntries)
-            break;
-        if (e.isFolder() || !isHexName(e.name, 40))
-            continue;
-        const FirefoxRead entry = readEntry(util::JoinPath(entries, e.name), limits.maxMetadataBytes, [](const FilePieces& f) {
-            FirefoxEntryResult r = parseFirefoxEntry(f);
-            return FirefoxRead{r.response, 0, r.tailNeeded, r.error};
-        });
+// Entry files are read on a few threads (each costs a few system calls and, for a compressed
+// page, an inflation), their results taken in listing order.
+constexpr int ReadThreads = 4;
+
+template <typename ReadOne>
+void readEntries(const QStringList& names, const QString& prefix, ReadOne readOne, BrowserCacheRead& read) {
+    std::vector<EntryRead> results(size_t(names.size()));
+    util::runInParallel(names.size(), ReadThreads, [&](qsizetype i) { results[size_t(i)] = readOne(names.at(i)); });
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        EntryRead& entry = results[size_t(i)];
         if (!entry.response) {
-            read.damaged.append(QStringLiteral("entries/") + e.name);
+            read.damaged.append(prefix + names.at(i));
             continue;
         }
-        CachedResponse r = *entry.response;
-        r.file = QStringLiteral("entries/") + e.name;
-        read.responses.append(r);
+        if (entry.title)
+            read.titles.insert(int(read.responses.size()), std::move(*entry.title));
+        read.responses.append(std::move(*entry.response));
     }
 }
 
-void readSimple(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
-    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*_0")))) {
-        if (read.responses.size() >= limits.maxEntries)
-            break;
-        if (e.isFolder() || !isSimpleEntryName(e.name))
-            continue;
-        const ChromiumEntryResult entry =
-            readEntry(util::JoinPath(folder, e.name), limits.maxMetadataBytes, [](const FilePieces& f) { return parseSimpleEntry(f); });
-        if (!entry.response) {
-            read.damaged.append(e.name);
-            continue;
-        }
-        CachedResponse r = *entry.response;
-        r.file = e.name;
-        read.responses.append(r);
+void readFirefox(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
+    const QString entries = util::JoinPath(folder, QStringLiteral("entries"));
+    QStringList names;
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(entries, QStringLiteral("*.*")))) {
+        if (names.size() < limits.maxEntries && !e.isFolder() && isHexName(e.name, 40))
+            names.append(e.name);
     }
+    const QString prefix = QStringLiteral("entries/");
+    readEntries(names, prefix, [&](const QString& name) {
+        FilePieces pieces;
+        const FirefoxRead entry = readEntry(util::JoinPath(entries, name), limits.maxMetadataBytes, pieces, [](const FilePieces& f) {
+            FirefoxEntryResult r = parseFirefoxEntry(f);
+            return FirefoxRead{r.response, 0, r.tailNeeded, r.error};
+        });
+        EntryRead out;
+        if (entry.response) {
+            out.response = entry.response;
+            out.response->file = prefix + name;
+            out.title = titleOf(*out.response, [&](qint64 length) { return storedStart(pieces, folder, *out.response, length); });
+        }
+        return out;
+    }, read);
+}
+
+void readSimple(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
+    QStringList names;
+    for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*_0")))) {
+        if (names.size() < limits.maxEntries && !e.isFolder() && isSimpleEntryName(e.name))
+            names.append(e.name);
+    }
+    readEntries(names, QString(), [&](const QString& name) {
+        FilePieces pieces;
+        const ChromiumEntryResult entry = readEntry(util::JoinPath(folder, name), limits.maxMetadataBytes, pieces,
+                                                    [](const FilePieces& f) { return parseSimpleEntry(f); });
+        EntryRead out;
+        if (entry.response) {
+            out.response = entry.response;
+            out.response->file = name;
+            out.title = titleOf(*out.response, [&](qint64 length) { return storedStart(pieces, folder, *out.response, length); });
+        }
+        return out;
+    }, read);
 }
 
 void readBlockfile(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
     // The index and block files are read whole once (they are a few megabytes even for a full
-    // cache); the separate "f_" files only where a body is wanted.
+    // cache), before anything else so that the threads that take the titles only look them up;
+    // the separate "f_" files only where a body is wanted.
     QHash<QString, QByteArray> whole;
+    constexpr qint64 MaxBlockFile = 512LL * 1024 * 1024;
+    for (const char* name : {"index", "data_0", "data_1", "data_2", "data_3"}) {
+        const QString path = util::JoinPath(folder, QLatin1String(name));
+        const qint64 size = platform::fileLength(path);
+        whole.insert(QLatin1String(name), size > 0 && size <= MaxBlockFile ? platform::readFile(path).value_or(QByteArray()) : QByteArray());
+    }
     const BlockfileReadFn fileRead = [&folder, &whole](const QString& name, qint64 offset, qint64 length) {
         if (name.startsWith(QLatin1String("f_")))
             return platform::readFileRange(util::JoinPath(folder, name), offset, length).value_or(QByteArray());
-        auto it = whole.find(name);
-        if (it == whole.end()) {
-            const qint64 size = platform::fileLength(util::JoinPath(folder, name));
-            constexpr qint64 MaxBlockFile = 512LL * 1024 * 1024;
-            it = whole.insert(name, size > 0 && size <= MaxBlockFile
-                                        ? platform::readFile(util::JoinPath(folder, name)).value_or(QByteArray())
-                                        : QByteArray());
-        }
-        if (offset < 0 || length < 0 || offset >= it->size())
+        const auto it = whole.constFind(name);
+        if (it == whole.constEnd() || offset < 0 || length < 0 || offset >= it->size())
             return QByteArray();
         return it->mid(qsizetype(offset), qsizetype(std::min<qint64>(length, it->size() - offset)));
     };
     BlockfileResult result = readBlockfileCache(fileRead, limits.maxEntries);
+    std::vector<std::optional<QString>> titles(size_t(result.responses.size()));
+    util::runInParallel(result.responses.size(), ReadThreads, [&](qsizetype i) {
+        const CachedResponse& r = result.responses.at(i);
+        titles[size_t(i)] = titleOf(r, [&](qint64 length) {
+            return r.file.isEmpty() ? QByteArray() : fileRead(r.file, r.bodyOffset, std::min(length, r.bodyLength));
+        });
+    });
+    for (qsizetype i = 0; i < result.responses.size(); ++i) {
+        if (titles[size_t(i)])
+            read.titles.insert(int(i), std::move(*titles[size_t(i)]));
+    }
     read.responses = std::move(result.responses);
     read.error = result.error;
     for (int i = 0; i < result.damagedEntries; ++i)
@@ -252,10 +325,20 @@ std::optional<QString> utf8Text(std::string_view bytes) {
 }
 
 // The names of the files that hold bodies in the caches: nothing else may be read as one.
+// "entries/" + 40 hex digits (Firefox), 16 hex digits + "_0" (Simple), "data_" + 1 to 3
+// digits or "f_" + 6 or 7 hex digits (blockfile).
 bool isBodyFileName(const QString& name) {
-    static const QRegularExpression names(QStringLiteral(
-        "\\A(?:entries/[0-9A-Fa-f]{40}|[0-9a-f]{16}_0|data_[0-9]{1,3}|f_[0-9a-f]{6,7})\\z"));
-    return name.isEmpty() || names.match(name).hasMatch();
+    if (name.isEmpty())
+        return true;
+    if (name.startsWith(QLatin1String("entries/")))
+        return isHexName(name.mid(8), 40);
+    if (isSimpleEntryName(name))
+        return true;
+    if (name.startsWith(QLatin1String("data_")) && name.size() >= 6 && name.size() <= 8)
+        return std::all_of(name.cbegin() + 5, name.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+    if (name.startsWith(QLatin1String("f_")) && (name.size() == 8 || name.size() == 9))
+        return isHexName(name.mid(2), int(name.size() - 2));
+    return false;
 }
 
 QByteArray bytesOf(std::string_view v) {
@@ -294,10 +377,11 @@ bool takeBrowserCacheFrame(BrowserCacheRead& read, char tag, std::string_view pa
     const std::optional<QString> file = utf8Text(in.bytes());
     const std::uint64_t offset = in.u64();
     const std::uint64_t length = in.u64();
-    const std::uint8_t hasStart = in.u8();
-    const std::string_view start = in.bytes();
-    if (!in.done() || !url || !partition || !file || !isBodyFileName(*file) || offset > MaxOffset ||
-        length > MaxOffset || hasStart > 1 || qint64(start.size()) > TitleHeadBytes || (!hasStart && !start.empty()))
+    const std::uint8_t page = in.u8();
+    const std::optional<QString> title = utf8Text(in.bytes());
+    if (!in.done() || !url || !partition || !file || !title || !isBodyFileName(*file) || offset > MaxOffset ||
+        length > MaxOffset || page > 1 || title->size() > MaxTitleLength || (!page && !title->isEmpty()) ||
+        std::any_of(title->cbegin(), title->cend(), [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; }))
         return false;
     CachedResponse r;
     r.url = *url;
@@ -307,8 +391,8 @@ bool takeBrowserCacheFrame(BrowserCacheRead& read, char tag, std::string_view pa
     r.file = *file;
     r.bodyOffset = qint64(offset);
     r.bodyLength = qint64(length);
-    if (hasStart)
-        read.pageStarts.insert(int(read.responses.size()), bytesOf(start));
+    if (page)
+        read.titles.insert(int(read.responses.size()), *title);
     read.responses.append(r);
     return true;
 }

@@ -48,17 +48,17 @@ struct BrowserCacheRead {
     QStringList damaged; // entry files (relative to the cache folder) that are not sound entries
     QString error;       // set when the cache as a whole could not be read
     Outcome outcome = Outcome::Read;
-    // The decoded first bytes of the pages, by their place in `responses`, when the reader
-    // process decoded them.
-    QHash<int, QByteArray> pageStarts;
+    // The titles of the answers that are pages, by their place in `responses`, read from their
+    // first 8192 decoded bytes (with the answer's charset when the page declares none).
+    QHash<int, QString> titles;
 };
 
-// Reads every answer of a cache in this process; `file` of each response is relative to the
-// cache folder. Only the reader process and tests call it.
+// Reads every answer of a cache in this process, and the titles of its pages; `file` of each
+// response is relative to the cache folder. Only the reader process and tests call it.
 BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheLimits& limits = {});
 
-// Reads a cache in the reader process (quilb-read-index), which also decodes the pages'
-// first bytes. A crash, a limit, a timeout or malformed output there gives Outcome::Damaged
+// Reads a cache in the reader process (quilb-read-index), where the pages' bodies are decoded
+// for their titles. A crash, a limit, a timeout or malformed output there gives Outcome::Damaged
 // with no answers and the reason in `error`; a stop of the program gives Outcome::Stopped.
 BrowserCacheRead readBrowserCacheIsolated(const BrowserCacheFolder& cache);
 

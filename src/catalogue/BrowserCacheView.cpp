@@ -6,7 +6,6 @@
 #include "catalogue/TitleReader.h"
 #include "platform/TextCodec.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -14,9 +13,6 @@
 namespace catalogue {
 
 namespace {
-
-// Enough of a compressed body to give the first 8192 bytes of the page.
-constexpr qint64 TitleStoredBytes = 128 * 1024;
 
 bool isWebUrl(const QString& url) {
     return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
@@ -45,9 +41,8 @@ bool hasPageExtension(const QString& name) {
 
 QString savedNameOfUrl(const QString& url) {
     QString path = url;
-    const qsizetype cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-    if (cut >= 0)
-        path.truncate(cut);
+    const auto cut = std::find_if(path.cbegin(), path.cend(), [](QChar ch) { return ch == u'?' || ch == u'#'; });
+    path.truncate(cut - path.cbegin());
     const qsizetype scheme = path.indexOf(QLatin1String("://"));
     const qsizetype pathStart = path.indexOf(u'/', scheme < 0 ? 0 : scheme + 3);
     path = pathStart < 0 ? QString() : path.mid(pathStart);
@@ -92,7 +87,9 @@ std::optional<DecodedBody> decodedBodyOf(const QString& cacheFolder, const Cache
     const HttpHead head = parseHttpHead(response.head);
     // An unencoded body needs no more stored bytes than wanted; an encoded one may.
     const bool encoded = !head.contentEncoding.isEmpty() && head.contentEncoding != QLatin1String("identity");
-    const qint64 stored = encoded ? std::max(maxBytes, TitleStoredBytes) : maxBytes;
+    // A compressed body is read whole (up to a bound): its start may need any part of it.
+    constexpr qint64 MaxStored = 256LL * 1024 * 1024;
+    const qint64 stored = encoded ? MaxStored : maxBytes;
     const std::optional<QByteArray> bytes = readStoredBody(cacheFolder, response, stored);
     if (!bytes)
         return std::nullopt;
@@ -111,70 +108,55 @@ QByteArray withHeaderCharset(const QByteArray& head, const QString& charset) {
 BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches, const QList<BrowserCacheRead>& reads) {
     BrowserCacheCatalogue c;
     c.caches = caches;
-    QList<CachedResponse> all;
-    QHash<qsizetype, QByteArray> starts; // by place in `all`
+    // The newest answer of each URL, with the title the reader gave it.
+    struct Kept {
+        int read;
+        int response;
+    };
+    QList<Kept> kept;
     for (qsizetype i = 0; i < reads.size() && i < caches.size(); ++i) {
         const BrowserCacheRead& read = reads.at(i);
-        for (qsizetype j = 0; j < read.responses.size(); ++j) {
-            CachedResponse r = read.responses.at(j);
-            r.cache = int(i);
-            const auto start = read.pageStarts.constFind(int(j));
-            if (start != read.pageStarts.constEnd())
-                starts.insert(all.size(), *start);
-            all.append(r);
-        }
-        for (const QString& d : reads.at(i).damaged)
+        for (const QString& d : read.damaged)
             c.damaged.append(caches.at(i).folder + u'\\' + d);
-    }
-    // The newest answer of each URL, with the decoded start the reader gave it.
-    QHash<QString, qsizetype> newest;
-    QList<qsizetype> kept;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const auto it = newest.constFind(all.at(i).url);
-        if (it == newest.constEnd()) {
-            newest.insert(all.at(i).url, kept.size());
-            kept.append(i);
-        } else if (all.at(i).fetched > all.at(kept.at(*it)).fetched) {
-            kept[*it] = i;
+        for (qsizetype j = 0; j < read.responses.size(); ++j) {
+            const CachedResponse& r = read.responses.at(j);
+            const auto it = c.byUrl.constFind(r.url);
+            if (it == c.byUrl.constEnd()) {
+                c.byUrl.insert(r.url, int(kept.size()));
+                kept.append({int(i), int(j)});
+            } else if (r.fetched > reads.at(kept.at(*it).read).responses.at(kept.at(*it).response).fetched) {
+                kept[*it] = {int(i), int(j)};
+            }
         }
     }
-    QHash<int, QByteArray> keptStarts;
+    c.responses.reserve(kept.size());
+    struct Page {
+        int response;
+        QString address;
+        QString title;
+    };
+    std::vector<Page> pages;
     for (qsizetype k = 0; k < kept.size(); ++k) {
-        c.responses.append(all.at(kept.at(k)));
-        const auto start = starts.constFind(kept.at(k));
-        if (start != starts.constEnd())
-            keptStarts.insert(int(k), *start);
+        const BrowserCacheRead& read = reads.at(kept.at(k).read);
+        CachedResponse r = read.responses.at(kept.at(k).response);
+        r.cache = kept.at(k).read;
+        const auto title = read.titles.constFind(kept.at(k).response);
+        if (title != read.titles.constEnd() && isWebUrl(r.url))
+            pages.push_back({int(k), addressOf(r.url), *title});
+        c.responses.append(std::move(r));
     }
-    QList<int> pageResponses;
-    for (qsizetype i = 0; i < c.responses.size(); ++i) {
-        c.byUrl.insert(c.responses.at(i).url, int(i));
-        if (isWebUrl(c.responses.at(i).url) && parseHttpHead(c.responses.at(i).head).isPage())
-            pageResponses.append(int(i));
-    }
-    // Address order: the collation of the lists, then the exact text.
-    std::sort(pageResponses.begin(), pageResponses.end(), [&](int a, int b) {
-        const QString x = addressOf(c.responses.at(a).url);
-        const QString y = addressOf(c.responses.at(b).url);
-        const int order = x.compare(y, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : x < y;
+    // Address order: without regard to case, then the exact text.
+    std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
+        const int order = a.address.compare(b.address, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.address < b.address;
     });
     QStringList names;
-    for (int r : pageResponses) {
-        const CachedResponse& response = c.responses.at(r);
-        BrowserCachePage page;
-        page.response = r;
-        page.address = addressOf(response.url);
-        page.date = response.fetched;
-        const HttpHead head = parseHttpHead(response.head);
-        std::optional<QByteArray> start;
-        if (const auto given = keptStarts.constFind(r); given != keptStarts.constEnd())
-            start = *given;
-        else if (const std::optional<DecodedBody> body = decodedBodyOf(caches.at(response.cache).folder, response, TitleHeadBytes))
-            start = body->bytes;
-        if (start)
-            page.title = titleOfHead(withHeaderCharset(*start, head.charset), true);
+    names.reserve(qsizetype(pages.size()));
+    c.pages.reserve(qsizetype(pages.size()));
+    for (Page& p : pages) {
+        const CachedResponse& response = c.responses.at(p.response);
         names.append(savedNameOfUrl(response.url));
-        c.pages.append(page);
+        c.pages.append(BrowserCachePage{p.response, std::move(p.address), std::move(p.title), QString(), response.fetched});
     }
     const QStringList numbered = numberClashingNames(names);
     for (qsizetype i = 0; i < c.pages.size(); ++i)

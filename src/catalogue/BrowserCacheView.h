@@ -60,7 +60,7 @@ std::optional<DecodedBody> decodedBodyOf(const QString& cacheFolder, const Cache
 QByteArray withHeaderCharset(const QByteArray& head, const QString& charset);
 
 // Builds the catalogue of the answers read from the caches of one view folder (`reads` in
-// the order of `caches`); titles are read from the pages' decoded first 8192 bytes.
+// the order of `caches`), with the titles the reads hold; no body is read here.
 BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches, const QList<BrowserCacheRead>& reads);
 
 // The rows in address order, by site: when a site has several pages they stand at level 2

@@ -4,6 +4,7 @@
 #include "catalogue/BrowserCacheView.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
+#include "catalogue/ExportWorkFolder.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Refresh.h"
 #include "catalogue/RefreshHost.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QTimeZone>
 
 namespace catalogue {
@@ -68,11 +68,15 @@ QString defaultHistoryFolder(const QString& hostFolder) {
     return info.isDir() ? info.absoluteFilePath() : QString();
 }
 
-ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHistory) {
+ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHistory, const QString& workBase) {
     ExportResult result;
     const QFileInfo info(hostFolder);
-    if (!info.exists() || !info.isDir()) {
+    if (!info.exists()) {
         result.error = QStringLiteral("no such folder: ") + hostFolder;
+        return result;
+    }
+    if (!info.isDir()) {
+        result.error = QStringLiteral("not a folder: ") + hostFolder;
         return result;
     }
     if (!info.isReadable() || !info.isExecutable()) {
@@ -80,7 +84,9 @@ ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHisto
         return result;
     }
     if (!hostHistory.isEmpty() && !QFileInfo(hostHistory).isDir()) {
-        result.error = QStringLiteral("no such history folder: ") + hostHistory;
+        result.error = (QFileInfo::exists(hostHistory) ? QStringLiteral("the history is not a folder: ")
+                                                       : QStringLiteral("no such history folder: ")) +
+                       hostHistory;
         return result;
     }
 
@@ -97,9 +103,10 @@ ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHisto
     }
 
     // A program folder of its own, removed afterwards: the catalogue is that of a first start.
-    QTemporaryDir programDir;
+    const ExportWorkFolder programDir(workBase.isEmpty() ? ExportWorkFolder::defaultBase() : workBase);
     if (!programDir.isValid()) {
-        result.error = QStringLiteral("cannot make a temporary folder");
+        result.error = QStringLiteral("cannot make a work folder in ") +
+                       (workBase.isEmpty() ? ExportWorkFolder::defaultBase() : workBase);
         return result;
     }
     const QString hostRoot = QFileInfo(info.absoluteFilePath()).canonicalFilePath();
@@ -137,7 +144,7 @@ ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHisto
     const int files = texts.scan.scanList.size();
     const QList<RowCells> cells = splitRows(c.rowText);
     for (int i = 0; i < rows && i < cells.size(); ++i) {
-        const int row = i < c.order.size() ? c.order.at(i) : i;
+        const int row = c.catalogueRowOf(i);
         if (row < 0 || row >= cells.size())
             continue;
         ExportRow r;
@@ -211,28 +218,57 @@ QByteArray rowsAsCsv(const QList<ExportRow>& rows) {
     return out;
 }
 
+namespace {
+
+const char ExportUsage[] =
+    "usage: quilb export [--format csv|json] [--history FOLDER] [--] FOLDER\n"
+    "Prints the catalogue of FOLDER (an IE3 cache, an IE5 cache or a folder of saved pages) as the\n"
+    "window would show it on a first start, without a window and without writing into FOLDER or\n"
+    "the program folder.\n"
+    "  --format csv|json  the output: JSON (the default) or CSV with a header row\n"
+    "  --history FOLDER   the history folder (default: FOLDER's parent + History, when it exists)\n"
+    "  -h, --help         print this help and exit\n"
+    "Exit status: 0 done, 1 the folder could not be read, 2 wrong arguments.\n";
+
+int usageError(std::FILE* err, const QString& line) {
+    std::fprintf(err, "quilb export: %s\n%s", line.toUtf8().constData(), ExportUsage);
+    return 2;
+}
+
+} // namespace
+
 int runExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* err) {
-    static const char usage[] = "usage: quilb export [--format csv|json] [--history FOLDER] FOLDER\n";
     QString format = QStringLiteral("json");
     QString history;
     bool historyGiven = false;
+    bool optionsEnded = false;
     QString folder;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
-        if ((a == QLatin1String("--format") || a == QLatin1String("--history")) && i + 1 < arguments.size()) {
+        if (!optionsEnded && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
+            std::fputs(ExportUsage, out);
+            std::fflush(out);
+            return 0;
+        }
+        if (!optionsEnded && (a == QLatin1String("--format") || a == QLatin1String("--history"))) {
+            if (i + 1 >= arguments.size())
+                return usageError(err, QStringLiteral("option '%1' needs a value").arg(a));
             (a == QLatin1String("--format") ? format : history) = arguments.at(++i);
             historyGiven = historyGiven || a == QLatin1String("--history");
-        } else if (!a.startsWith(QLatin1String("--")) && folder.isEmpty()) {
+        } else if (!optionsEnded && a == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && a.size() > 1 && a.startsWith(u'-')) {
+            return usageError(err, QStringLiteral("unknown option '%1'").arg(a));
+        } else if (folder.isEmpty()) {
             folder = a;
         } else {
-            std::fputs(usage, err);
-            return 2;
+            return usageError(err, QStringLiteral("one folder only: '%1'").arg(a));
         }
     }
-    if (folder.isEmpty() || (format != QLatin1String("json") && format != QLatin1String("csv"))) {
-        std::fputs(usage, err);
-        return 2;
-    }
+    if (folder.isEmpty())
+        return usageError(err, QStringLiteral("no folder given"));
+    if (format != QLatin1String("json") && format != QLatin1String("csv"))
+        return usageError(err, QStringLiteral("unknown format '%1'").arg(format));
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     const ExportResult result = exportCatalogue(absolute, historyGiven ? QFileInfo(history).absoluteFilePath()
                                                                        : defaultHistoryFolder(absolute));

@@ -2,9 +2,9 @@
 
 // The catalogue of a folder without a window: `quilb export`. The folder is scanned and its
 // catalogue assembled, titled and arranged in levels exactly as on a first start of the
-// window (the daily search included), in a throw-away program folder, so no settings or list
-// files of the user are read and nothing is written into the folder or the program folder.
-// The rows are then printed as JSON or CSV.
+// window (the daily search included), in a throw-away program folder in the user's cache
+// folder, so no settings or list files of the user are read and nothing is written into the
+// folder or the program folder. The rows are then printed as JSON or CSV.
 
 #include <QList>
 #include <QString>
@@ -29,8 +29,11 @@ struct ExportResult {
     QStringList warnings; // what the window would have shown in message boxes, one line each
 };
 
-// The catalogue of `hostFolder` with the history of `hostHistory` (an empty text: none).
-ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHistory);
+// The catalogue of `hostFolder` with the history of `hostHistory` (an empty text: none). The
+// throw-away program folder is made under `workBase` (empty: the user's cache folder, see
+// ExportWorkFolder).
+ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHistory,
+                             const QString& workBase = QString());
 
 // The default history folder: the folder's parent + "History" when that exists, else none.
 QString defaultHistoryFolder(const QString& hostFolder);

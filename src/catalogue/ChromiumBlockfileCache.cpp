@@ -2,7 +2,7 @@
 
 #include "catalogue/ChromiumSimpleCache.h"
 
-#include <QHash>
+#include <array>
 #include <QSet>
 #include <QtEndian>
 
@@ -50,35 +50,36 @@ public:
         if (!inUse(address) || length < 0)
             return std::nullopt;
         const int type = fileType(address);
-        const QString name = blockfileFileName(address);
         if (type == 0) {
-            const QByteArray bytes = m_read(name, 0, length);
+            const QByteArray bytes = m_read(blockfileFileName(address), 0, length);
             return bytes.size() == length ? std::optional(bytes) : std::nullopt;
         }
         const qint64 size = blockSize(type);
-        if (size == 0 || !blockFileSound(name, size))
+        const int file = int((address >> 16) & 0xFF);
+        if (size == 0 || !blockFileSound(file, size))
             return std::nullopt;
         const qint64 blocks = ((address >> 24) & 3) + 1;
         if (length > blocks * size)
             return std::nullopt;
         const qint64 offset = BlockfileBlockHeaderSize + qint64(address & 0xFFFF) * size;
-        const QByteArray bytes = m_read(name, offset, length);
+        const QByteArray bytes = m_read(m_names[size_t(file)], offset, length);
         return bytes.size() == length ? std::optional(bytes) : std::nullopt;
     }
 
 private:
-    bool blockFileSound(const QString& name, qint64 entrySize) {
-        const auto known = m_sound.constFind(name);
-        if (known != m_sound.constEnd())
-            return *known;
-        const QByteArray header = m_read(name, 0, 20);
-        const bool sound = header.size() == 20 && le32(header, 0) == BlockfileBlockMagic && le32(header, 12) == entrySize;
-        m_sound.insert(name, sound);
-        return sound;
+    // Each block file's header is checked once, for the block size its first use asks for.
+    bool blockFileSound(int file, qint64 entrySize) {
+        if (m_sound[size_t(file)] == 0) {
+            m_names[size_t(file)] = QStringLiteral("data_%1").arg(file);
+            const QByteArray header = m_read(m_names[size_t(file)], 0, 20);
+            m_sound[size_t(file)] = header.size() == 20 && le32(header, 0) == BlockfileBlockMagic ? qint64(le32(header, 12)) : -1;
+        }
+        return m_sound[size_t(file)] == entrySize;
     }
 
     const BlockfileReadFn& m_read;
-    QHash<QString, bool> m_sound;
+    std::array<qint64, 256> m_sound{}; // 0 not checked yet, -1 not a block file, else its block size
+    std::array<QString, 256> m_names;
 };
 
 } // namespace

@@ -51,6 +51,8 @@ bool parseResponseInfo(const QByteArray& pickle, QByteArray& head, quint64& resp
     if (payload > pickle.size() - 4)
         return false;
     const QByteArray p = pickle.mid(4, qsizetype(payload));
+    if (p.size() < 4)
+        return false;
     qsizetype at = 0;
     const quint32 flags = le32(p, at);
     at += 4;

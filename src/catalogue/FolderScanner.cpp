@@ -13,6 +13,7 @@
 #include "util/Files.h"
 #include "util/ImageTypes.h"
 #include "util/ReadAheadQueue.h"
+#include "util/LongWork.h"
 #include "util/Paths.h"
 
 #include <algorithm>
@@ -216,10 +217,14 @@ bool FolderScanner::scanViewFolder() {
         scan.cacheIndex.clear();
         scan.leftOut.clear();
         scan.exactAddresses.clear();
+        scan.cutShort = false;
         m_folders.cacheView = false;
         m_folders.nextSerial = 0;
         scan.depthLimitReached = false;
         {
+            // The window shows how many pages the walk found; the walk itself runs to its end.
+            util::WorkScope work(m_ui.longWork(), QStringLiteral("HTMファイル 検索"), 0, util::Stoppable::No);
+            m_work = &work;
             CacheIndexAppender appender(scan.cacheIndex);
             struct Using {
                 CacheIndexAppender*& at;
@@ -227,6 +232,7 @@ bool FolderScanner::scanViewFolder() {
             } scope{m_indexAppender = &appender};
             walkFolder(m_folders.viewFolder, 0);
             appender.finish();
+            m_work = nullptr;
         }
         scan.cacheIndex.setBuilt(true);
     }
@@ -302,6 +308,8 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<Walk
     ScanData& scan = m_texts.scan;
     QList<QString> folders;
     for (const WalkItem& item : items) {
+        if (m_work)
+            m_work->next(m_folders.nextSerial);
         switch (item.kind) {
         case WalkItem::LeftOut:
             scan.leftOut.append(item.text);
@@ -411,6 +419,8 @@ void FolderScanner::walkIe5Cache(const QString& content) {
         if (e.isFolder() && !e.name.startsWith(u'.'))
             onDisk.append(e.name);
     }
+    if (index.stopped())
+        m_texts.scan.cutShort = true;
     bool damaged = index.worthReporting();
     QStringList absent;
     for (const QString& name : index.directories) {

@@ -107,7 +107,10 @@ void LiveForm::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    if (text == u"=") {
+    if (event->key() == Qt::Key_Escape) {
+        // The keyboard's way to close the viewer, as the right mouse button does.
+        close();
+    } else if (text == u"=") {
         actualSize();
     } else if (text == u"+" || event->key() == Qt::Key_Plus) {
         zoom(true);

@@ -4,7 +4,7 @@
 // its own) whose image LIVIMG fills it. The image console loads a picture into it, sizes and
 // places it and sets its caption "name (W x H) folder"; this window zooms in steps with "+"
 // and "-", shows the natural size with "=", stores its size when the preview frame is fixed,
-// and closes on the right mouse button.
+// and closes on the right mouse button or Escape.
 
 #include <QImage>
 #include <QWidget>

@@ -10,6 +10,7 @@
 
 #include <QColorDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,6 +98,33 @@ QList<QColor>& customRequests() {
 }
 
 } // namespace
+
+// Qt draws a group box's title in a band as high as its font, higher than the frame captions the
+// form was designed for, so the first row inside would lie on the title. The box's contents
+// move down by what is missing, the box grows by as much, and so does the form: what lies below
+// the box moves down, what spans it grows.
+void makeRoomForTitle(QWidget* form, QGroupBox* box) {
+    const QList<QWidget*> inside = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    int firstTop = box->height();
+    for (const QWidget* w : inside)
+        firstTop = std::min(firstTop, w->y());
+    const int shift = box->fontMetrics().height() + 3 - firstTop;
+    if (shift <= 0)
+        return;
+    for (QWidget* w : inside)
+        w->move(w->x(), w->y() + shift);
+    const int oldBottom = box->geometry().bottom();
+    for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == box)
+            continue;
+        if (w->y() > oldBottom)
+            w->move(w->x(), w->y() + shift);
+        else if (w->geometry().bottom() > oldBottom)
+            w->resize(w->width(), w->height() + shift);
+    }
+    box->resize(box->width(), box->height() + shift);
+    form->setFixedHeight(form->height() + shift);
+}
 
 OptionForm::OptionForm(qint64 displayColours, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -194,6 +222,8 @@ OptionForm::OptionForm(qint64 displayColours, QWidget* owner)
         if (needed > label->height())
             label->setGeometry(label->x(), label->y() - (needed - label->height()), label->width(), needed);
     }
+    makeRoomForTitle(this, browserFrame);
+    makeRoomForTitle(this, colourFrame);
 
     showChosen();
 }

@@ -3,9 +3,6 @@
 #include "FrameSink.h"
 
 #include "catalogue/BrowserCache.h"
-#include "catalogue/BrowserCacheView.h"
-#include "catalogue/HttpHead.h"
-#include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
 
 #include <QFile>
@@ -31,7 +28,8 @@ int runMode(const char* path, catalogue::BrowserCacheKind kind, FrameSink& sink)
         p.bytes(view(name.toUtf8()));
         sink.frame('B', p.data());
     }
-    for (const catalogue::CachedResponse& r : read.responses) {
+    for (qsizetype i = 0; i < read.responses.size(); ++i) {
+        const catalogue::CachedResponse& r = read.responses.at(i);
         p.clear();
         p.bytes(view(r.url.toUtf8()));
         p.bytes(view(r.partition.toUtf8()));
@@ -40,11 +38,9 @@ int runMode(const char* path, catalogue::BrowserCacheKind kind, FrameSink& sink)
         p.bytes(view(r.file.toUtf8()));
         p.u64(std::uint64_t(r.bodyOffset));
         p.u64(std::uint64_t(r.bodyLength));
-        std::optional<catalogue::DecodedBody> start;
-        if (catalogue::parseHttpHead(r.head).isPage())
-            start = catalogue::decodedBodyOf(folder, r, catalogue::TitleHeadBytes);
-        p.u8(start ? 1 : 0);
-        p.bytes(start ? view(start->bytes) : std::string_view());
+        const auto title = read.titles.constFind(int(i));
+        p.u8(title != read.titles.constEnd() ? 1 : 0);
+        p.bytes(title != read.titles.constEnd() ? view(title->toUtf8()) : std::string_view());
         sink.frame('R', p.data());
     }
     return 0;

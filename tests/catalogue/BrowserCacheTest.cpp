@@ -388,7 +388,7 @@ TEST(BrowserCacheView, HeaderCharsetServesPagesThatDeclareNone) {
 
 namespace {
 
-std::string answerFrame(const QByteArray& url, const QByteArray& file, quint64 length, int hasStart, const QByteArray& start) {
+std::string answerFrame(const QByteArray& url, const QByteArray& file, quint64 length, int page, const QByteArray& title) {
     platform::frames::Payload p;
     p.bytes(url.toStdString());
     p.bytes("");
@@ -397,8 +397,8 @@ std::string answerFrame(const QByteArray& url, const QByteArray& file, quint64 l
     p.bytes(file.toStdString());
     p.u64(0);
     p.u64(length);
-    p.u8(std::uint8_t(hasStart));
-    p.bytes(start.toStdString());
+    p.u8(std::uint8_t(page));
+    p.bytes(title.toStdString());
     return p.data();
 }
 
@@ -412,15 +412,18 @@ TEST(BrowserCacheReader, MalformedOutputOfTheReaderProcessIsRefused) {
         bool accepted;
     };
     const Case cases[] = {
-        {"a page with its start", 'R', answerFrame("http://a.jp/", "0123456789abcdef_0", 10, 1, "<title>a</title>"), true},
+        {"a page with its title", 'R', answerFrame("http://a.jp/", "0123456789abcdef_0", 10, 1, "見出し"), true},
+        {"a page without a title", 'R', answerFrame("http://a.jp/", "0123456789abcdef_0", 10, 1, ""), true},
         {"a Firefox entry", 'R', answerFrame("http://a.jp/", "entries/" + QByteArray(40, 'A'), 10, 0, ""), true},
         {"a blockfile body", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, ""), true},
         {"no body", 'R', answerFrame("http://a.jp/", "", 0, 0, ""), true},
         {"a body file outside the cache", 'R', answerFrame("http://a.jp/", "../../etc/passwd", 10, 0, ""), false},
         {"a body file in a subfolder", 'R', answerFrame("http://a.jp/", "entries/../" + QByteArray(37, 'A'), 10, 0, ""), false},
         {"an address that is not UTF-8", 'R', answerFrame("http://a.jp/\xff", "f_00000a", 10, 0, ""), false},
-        {"a start longer than the title reader reads", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 1, QByteArray(8193, 'x')), false},
-        {"a start without its flag", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "x"), false},
+        {"a title longer than a title may be", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 1, QByteArray(513, 'x')), false},
+        {"a title of an answer that is not a page", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "x"), false},
+        {"a title holding a separator", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 1, "a\x02" "b"), false},
+        {"a title that is not UTF-8", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 1, "a\xff"), false},
         {"a length past any file", 'R', answerFrame("http://a.jp/", "f_00000a", 1ULL << 41, 0, ""), false},
         {"a field left over", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "") + "x", false},
         {"a field missing", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "").substr(0, 30), false},
@@ -447,4 +450,16 @@ TEST(BrowserCacheReader, AReaderThatFailsMakesTheCacheDamagedNotTheProgram) {
     ASSERT_TRUE(c.has_value());
     EXPECT_TRUE(c->pages.isEmpty());
     EXPECT_EQ(warnings, QStringList{damagedCacheMessage(capture("chromium-simple/Cache_Data"))});
+}
+
+TEST(BrowserCacheDamage, InputsTheFuzzersFoundAreRefused) {
+    // Kept from fuzzing runs; each once read past its buffer (seen under AddressSanitizer).
+    const QString folder = QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/damaged/");
+    QFile f(folder + QStringLiteral("simple-pickle-payload-shorter-than-its-flags"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QByteArray head;
+    quint64 time = 0;
+    EXPECT_FALSE(parseResponseInfo(bytes, head, time));
+    EXPECT_FALSE(parseSimpleEntry(FilePieces::whole(bytes)).response.has_value());
 }

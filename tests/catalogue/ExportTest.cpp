@@ -5,6 +5,7 @@
 
 #include "AssemblyFixture.h"
 #include "catalogue/CatalogueExport.h"
+#include "catalogue/ExportWorkFolder.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/Refresh.h"
 #include "catalogue/RefreshHost.h"
@@ -17,9 +18,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace catalogue;
 using catalogue::test::CacheFixture;
@@ -197,6 +202,9 @@ TEST(Export, JsonAndCsvForms) {
 
 TEST(Export, TheCommandRefusesWhatItCannotListAndLeavesTheFolderAlone) {
     QTemporaryDir dir;
+    // The work folders go into the user's cache folder; each export removes its own.
+    const QString cacheHome = dir.path() + QStringLiteral("/user-cache");
+    qputenv("XDG_CACHE_HOME", cacheHome.toUtf8());
     gendata::GeneratorOptions options;
     options.outDir = dir.path();
     options.pages = 12;
@@ -208,25 +216,54 @@ TEST(Export, TheCommandRefusesWhatItCannotListAndLeavesTheFolderAlone) {
         const char* name;
         QStringList arguments;
         int code;
+        const char* message; // the first line of standard error holds this
     } refusals[] = {
-        {"missing folder", {dir.path() + QStringLiteral("/nothing")}, 1},
-        {"a file", {dir.path() + QStringLiteral("/plain.txt")}, 1},
-        {"missing history", {QStringLiteral("--history"), dir.path() + QStringLiteral("/nothing"), g.cacheFolder}, 1},
-        {"unknown format", {QStringLiteral("--format"), QStringLiteral("xml"), g.cacheFolder}, 2},
-        {"no folder", {QStringLiteral("--format"), QStringLiteral("csv")}, 2},
-        {"unknown option", {QStringLiteral("--all"), g.cacheFolder}, 2},
+        {"missing folder", {dir.path() + QStringLiteral("/nothing")}, 1, "no such folder"},
+        {"a file", {dir.path() + QStringLiteral("/plain.txt")}, 1, "not a folder"},
+        {"missing history", {QStringLiteral("--history"), dir.path() + QStringLiteral("/nothing"), g.cacheFolder}, 1,
+         "no such history folder"},
+        {"history is a file", {QStringLiteral("--history"), dir.path() + QStringLiteral("/plain.txt"), g.cacheFolder},
+         1, "the history is not a folder"},
+        {"unknown format", {QStringLiteral("--format"), QStringLiteral("xml"), g.cacheFolder}, 2, "unknown format"},
+        {"no folder", {QStringLiteral("--format"), QStringLiteral("csv")}, 2, "no folder given"},
+        {"option without its value", {g.cacheFolder, QStringLiteral("--history")}, 2, "needs a value"},
+        {"unknown option", {QStringLiteral("--all"), g.cacheFolder}, 2, "unknown option '--all'"},
+        {"two folders", {g.cacheFolder, g.cacheFolder}, 2, "one folder only"},
     };
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
         const CommandRun r = command(c.arguments);
         EXPECT_EQ(r.code, c.code);
         EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        const QByteArray first = r.err.left(r.err.indexOf('\n'));
+        EXPECT_TRUE(first.startsWith("quilb export: ") && first.contains(c.message)) << r.err.toStdString();
+        // A wrong argument is followed by the usage; a folder that cannot be listed by nothing.
+        if (c.code == 2)
+            EXPECT_TRUE(r.err.mid(first.size() + 1).startsWith("usage: quilb export")) << r.err.toStdString();
+        else
+            EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
+    // Help goes to standard output, whatever else is given; after "--" a name is a folder.
+    for (const QStringList& arguments : {QStringList{QStringLiteral("--help")},
+                                         QStringList{QStringLiteral("-h"), QStringLiteral("--format")},
+                                         QStringList{g.cacheFolder, QStringLiteral("-h")}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const CommandRun r = command(arguments);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.out.startsWith("usage: quilb export")) << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+    const CommandRun dashed = command({QStringLiteral("--"), QStringLiteral("-h")});
+    EXPECT_EQ(dashed.code, 1);
+    EXPECT_TRUE(dashed.err.contains("no such folder")) << dashed.err.toStdString();
 
     const QStringList before = snapshot(dir.path());
     const CommandRun json = command({g.cacheFolder});
     const CommandRun csv = command({QStringLiteral("--format"), QStringLiteral("csv"), g.cacheFolder});
+    const QStringList left = QDir(cacheHome + QStringLiteral("/quilb")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+    QDir(cacheHome).removeRecursively();
+    qunsetenv("XDG_CACHE_HOME");
     EXPECT_EQ(snapshot(dir.path()), before);
     ASSERT_EQ(json.code, 0) << json.err.toStdString();
     ASSERT_EQ(csv.code, 0);
@@ -238,4 +275,49 @@ TEST(Export, TheCommandRefusesWhatItCannotListAndLeavesTheFolderAlone) {
         groups += v.toObject().value(QStringLiteral("file")).toString().isEmpty() ? 1 : 0;
     EXPECT_GT(groups, 0);
     EXPECT_EQ(csv.out.count("\r\n"), array.size() + 1);
+}
+
+// A work folder whose export was killed is removed by the next export; one whose export still
+// runs (its lock held by a live process, here this one) is left alone, and so is anything
+// else in the cache folder.
+TEST(Export, LeftoverWorkFoldersGoOnlyWhenTheirOwnerIsGone) {
+    QTemporaryDir dir;
+    const QString base = dir.path() + QStringLiteral("/quilb");
+    QDir().mkpath(base + QStringLiteral("/other"));
+    QFile(base + QStringLiteral("/other/keep.txt")).open(QIODevice::WriteOnly);
+
+    // A killed export: its lock written by a process that has ended without letting it go.
+    const QString dead = base + QStringLiteral("/export-dead-0");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile lock(dead + QStringLiteral(".lock"));
+        _exit(lock.tryLock(0) && QDir().mkpath(dead + QStringLiteral("/TEMP")) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(dead + QStringLiteral(".lock")));
+    // A folder without its lock (the lock is always taken first, so its owner is gone too).
+    QDir().mkpath(base + QStringLiteral("/export-nolock-0"));
+
+    {
+        const ExportWorkFolder running(base);
+        ASSERT_TRUE(running.isValid());
+        EXPECT_TRUE(running.path().startsWith(base + QStringLiteral("/export-")));
+        EXPECT_FALSE(QFileInfo::exists(dead));
+        EXPECT_FALSE(QFileInfo::exists(dead + QStringLiteral(".lock")));
+        EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/export-nolock-0")));
+
+        // A second export at the same time keeps the first one's folder and makes its own.
+        const ExportWorkFolder second(base);
+        ASSERT_TRUE(second.isValid());
+        EXPECT_NE(second.path(), running.path());
+        EXPECT_TRUE(QFileInfo(running.path()).isDir());
+        EXPECT_EQ(ExportWorkFolder::removeLeftovers(base), 0);
+        EXPECT_TRUE(QFileInfo(running.path()).isDir());
+        EXPECT_TRUE(QFileInfo(second.path()).isDir());
+    }
+    EXPECT_EQ(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("other")});
+    EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/other/keep.txt")));
 }

@@ -90,6 +90,13 @@ private slots:
         QVERIFY(!LiveForm::viewerOpen());
     }
 
+    void escapeCloses()
+    {
+        LiveForm* viewer = viewerWithPicture(200, 100);
+        QTest::keyClick(viewer, Qt::Key_Escape);
+        QVERIFY(!LiveForm::viewerOpen());
+    }
+
     void fixedPreviewStoresTheSize()
     {
         m_store.writeFlag("FixPreview", true);
