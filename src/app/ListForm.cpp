@@ -507,6 +507,14 @@ void ListForm::letEventsRun(const std::function<void()>& beforeUserInput)
     platform::processPendingEvents(beforeUserInput);
 }
 
+util::LongWork* ListForm::longWork()
+{
+    // The walk of the first catalogue lets the window paint and shows its count: during the load
+    // sequence a close only hides the window and is carried out when the load returns. A later
+    // walk (another view folder, a refresh) runs within a command that has no such guard.
+    return m_core.state.loading ? m_work.get() : nullptr;
+}
+
 void ListForm::viewFolderChange(const QString& folder)
 {
     m_refresh->viewFolderChange(folder);
@@ -586,8 +594,8 @@ void ListForm::resetSortModes()
 void ListForm::setRowMark(int row, QChar state)
 {
     grid::GridRec& g = GRIDDISP->rec();
-    const QList<qint32>& order = m_core.texts.catalogue.order;
-    const auto shows = [&](int r) { return (r < order.size() ? order[r] : r) == row; };
+    const catalogue::Catalogue& catalogue = m_core.texts.catalogue;
+    const auto shows = [&](int r) { return catalogue.catalogueRowOf(r) == row; };
     // The display row of a catalogue row is the same row until the list is sorted.
     int found = row >= 0 && row < g.RowCount && shows(row) ? row : -1;
     for (int r = 0; found < 0 && r < g.RowCount; ++r)
@@ -606,7 +614,7 @@ void ListForm::catalogueRowsChanged(const QHash<int, std::pair<QString, QString>
     const QList<qint32>& order = m_core.texts.catalogue.order;
     std::vector<int> displayRowOf(size_t(std::max<qsizetype>(order.size(), g.RowCount)), -1);
     for (int r = 0; r < g.RowCount; ++r) {
-        const int row = r < order.size() ? order[r] : r;
+        const int row = m_core.texts.catalogue.catalogueRowOf(r);
         if (row >= 0 && row < int(displayRowOf.size()))
             displayRowOf[size_t(row)] = r;
     }
@@ -665,6 +673,13 @@ void ListForm::progressClear()
 void ListForm::progressStep(int filled)
 {
     m_progress->setFilled(filled);
+    // The bar moves at most 50 times a phase. While the load sequence builds the first catalogue
+    // the window's events run with it (a close then only hides the window); at other times only
+    // the bar is drawn, so no command can start in the middle of the assembly.
+    if (m_core.state.loading)
+        platform::processPendingEvents();
+    else
+        m_progress->repaint();
 }
 
 void ListForm::progressErase()

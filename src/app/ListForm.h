@@ -156,6 +156,7 @@ private:
     void setWindowEnabled(bool enabled) override;
     void processEvents() override;
     void letEventsRun(const std::function<void()>& beforeUserInput) override;
+    util::LongWork* longWork() override;
 
     // catalogue::AssemblyUi
     void progressFrame() override;

@@ -8,6 +8,7 @@
 // operation). Tests fill the parts they drive; a part left null is skipped by its users.
 
 #include "app/core/ProgramCore.h"
+#include "grid/GridPageList.h"
 
 class QAction;
 class QMenu;
@@ -55,6 +56,9 @@ struct WindowContext {
     // Long commands show their progress and take a stop request through it; null in tests
     // that run commands to their end.
     WorkRunner* work = nullptr;
+    // The page list as every command over its rows reads it: GRIDDISP's rows and selection and
+    // the catalogue rows they show.
+    grid::GridPageList pages{GRIDDISP, core.texts.catalogue};
 
     // The menu item or menu of that control name, or null when there is none.
     QAction* action(const QString& name) const;

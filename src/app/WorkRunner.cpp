@@ -21,11 +21,12 @@ WorkRunner::~WorkRunner()
         qApp->removeEventFilter(this);
 }
 
-void WorkRunner::beginWork(const QString& what, qsizetype total)
+void WorkRunner::beginWork(const QString& what, qsizetype total, util::Stoppable stoppable)
 {
     if (m_depth++ > 0)
         return;
     m_what = what;
+    m_stoppable = stoppable;
     m_total = total;
     m_done = 0;
     m_stopAsked = false;
@@ -49,6 +50,8 @@ void WorkRunner::beginWork(const QString& what, qsizetype total)
 
 bool WorkRunner::stopAsked() const
 {
+    if (m_stoppable == util::Stoppable::No)
+        return false;
     return m_stopAsked || (m_setup.state && m_setup.state->closeRequested);
 }
 
@@ -97,7 +100,8 @@ void WorkRunner::showCount()
         strip->setFilled(int(std::min<qsizetype>(50, m_done * 50 / m_total)));
     }
     const QString hint = text + QStringLiteral("　Esc で中止");
-    strip->setText(QFontMetrics(strip->font()).horizontalAdvance(hint) + 8 <= strip->width() ? hint : text);
+    const bool hintFits = QFontMetrics(strip->font()).horizontalAdvance(hint) + 8 <= strip->width();
+    strip->setText(m_stoppable == util::Stoppable::Yes && hintFits ? hint : text);
 }
 
 void WorkRunner::endWork()

@@ -43,7 +43,7 @@ public:
     explicit WorkRunner(WorkRunnerSetup setup, QObject* parent = nullptr);
     ~WorkRunner() override;
 
-    void beginWork(const QString& what, qsizetype total) override;
+    void beginWork(const QString& what, qsizetype total, util::Stoppable stoppable) override;
     bool workStep(qsizetype done) override;
     void endWork() override;
 
@@ -67,6 +67,7 @@ private:
     qsizetype m_total = 0;
     qsizetype m_done = 0;
     bool m_stopAsked = false;
+    util::Stoppable m_stoppable = util::Stoppable::Yes;
     bool m_wasBusy = false;
     bool m_shown = false;
     QElapsedTimer m_sinceBegin;

@@ -7,8 +7,7 @@
 #include "browser/ShowState.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
-#include "grid/GridRec.h"
-#include "grid/RowStore.h"
+#include "pageops/PageList.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -93,17 +92,17 @@ QString LinkPage::shortcutPath(const QString& windowsFolder) {
     return util::JoinPath(util::JoinPath(windowsFolder, QStringLiteral("Favorites")), shortcutName());
 }
 
-bool LinkPage::build(const grid::GridRec& g, const QString& windowsFolder) {
+bool LinkPage::build(const pageops::PageList& rows, const QString& windowsFolder) {
     m_ui.focusPageList();
     const QString shortcut = windowsFolder.isEmpty() ? QString() : shortcutPath(windowsFolder);
     const bool shortcutExisted = util::FileExists(shortcut);
 
     QList<int> taken;
     bool addressMissing = false;
-    for (int r = 0; r < g.RowCount; ++r) {
-        if (!g.isSelected(r))
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (!rows.isSelected(r))
             continue;
-        if (grid::GridCell(g, 1, r).isEmpty())
+        if (rows.cell(1, r).isEmpty())
             addressMissing = true;
         else
             taken.append(r);
@@ -133,13 +132,13 @@ bool LinkPage::build(const grid::GridRec& g, const QString& windowsFolder) {
     const QString icon = hrefOf(util::JoinPath(m_folders.programFolder, QStringLiteral("HTMICO.GIF")),
                                 util::ParentFolder(path));
     for (int r : taken) {
-        QString title = grid::GridCell(g, 0, r);
+        QString title = rows.cell(0, r);
         int blanks = 0;
         while (blanks < title.size() && title.at(blanks) == u' ')
             ++blanks;
         title.remove(0, blanks);
         page.addLine(QStringLiteral("<IMG SRC=\"") + htmlEscape(icon) + QStringLiteral("\"><A HREF=\"") +
-                     htmlEscape(util::BrowserAddressOf(grid::GridCell(g, 1, r))) + QStringLiteral("\" ><B>") +
+                     htmlEscape(util::BrowserAddressOf(rows.cell(1, r))) + QStringLiteral("\" ><B>") +
                      htmlEscape(title) + QStringLiteral("</A></B><P>"));
     }
     page.addLine(QStringLiteral("</BODY></HTML>"));
@@ -165,7 +164,7 @@ bool LinkPage::build(const grid::GridRec& g, const QString& windowsFolder) {
     return true;
 }
 
-int LinkPage::selectListed(const grid::GridRec& g) {
+int LinkPage::selectListed(const pageops::PageList& rows) {
     const QString path = pagePath();
     if (!util::FileExists(path)) {
         m_ui.message(QStringLiteral("リンク・ファイルが作成されていません。"));
@@ -177,8 +176,8 @@ int LinkPage::selectListed(const grid::GridRec& g) {
 
     // The first row of every address, compared without regard to letter case.
     QHash<QString, int> rowOf;
-    for (int r = g.RowCount - 1; r >= 0; --r) {
-        const QString address = grid::GridCell(g, 1, r);
+    for (int r = rows.rowCount() - 1; r >= 0; --r) {
+        const QString address = rows.cell(1, r);
         if (!address.isEmpty())
             rowOf.insert(address.toLower(), r);
     }

@@ -16,8 +16,8 @@ namespace catalogue {
 struct CatalogueTexts;
 struct FolderState;
 } // namespace catalogue
-namespace grid {
-struct GridRec;
+namespace pageops {
+class PageList;
 }
 
 namespace browser {
@@ -38,10 +38,10 @@ public:
     // MENUMLNK: builds the page from the selected rows of `g`, writes the shortcut into
     // windowsFolder + "\Favorites" and opens the page. False when no row with an address was
     // selected (a message says why) and nothing was written.
-    bool build(const grid::GridRec& g, const QString& windowsFolder);
+    bool build(const pageops::PageList& rows, const QString& windowsFolder);
     // MENUSELL: selects the rows of `g` whose addresses the link page links to and that the URL
     // list knows; earlier selections stay. Returns the number of links read, -1 without a page.
-    int selectListed(const grid::GridRec& g);
+    int selectListed(const pageops::PageList& rows);
 
 private:
     const catalogue::FolderState& m_folders;

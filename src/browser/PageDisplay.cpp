@@ -7,8 +7,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
-#include "grid/GridRec.h"
-#include "grid/RowStore.h"
+#include "pageops/PageList.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "util/Addresses.h"
@@ -43,11 +42,6 @@ PageDisplay::PageDisplay(const catalogue::FolderState& folders, catalogue::Catal
 
 void PageDisplay::removeShowFiles() {
     browser::removeShowFiles(m_state, m_folders);
-}
-
-int PageDisplay::catalogueRowOf(int listRow) const {
-    const QList<qint32>& order = m_texts.catalogue.order;
-    return listRow < order.size() ? order.at(listRow) : listRow;
 }
 
 int PageDisplay::levelOf(int catalogueRow) const {
@@ -117,15 +111,15 @@ void PageDisplay::gatherDeeper(int catalogueRow) {
     }
 }
 
-QString PageDisplay::listTitle(const grid::GridRec& g) const {
+QString PageDisplay::listTitle(const pageops::PageList& rows) const {
     if (m_haveHeading)
         return m_headingTitle;
     if (m_firstRow < 0)
         return QString();
-    const int firstLevel = levelOf(catalogueRowOf(m_firstRow));
+    const int firstLevel = levelOf(rows.catalogueRowOf(m_firstRow));
     for (int r = m_firstRow - 1; r >= 0; --r) {
-        if (levelOf(catalogueRowOf(r)) < firstLevel)
-            return grid::GridCell(g, 0, r);
+        if (levelOf(rows.catalogueRowOf(r)) < firstLevel)
+            return rows.cell(0, r);
     }
     return QString();
 }
@@ -141,8 +135,8 @@ bool PageDisplay::fillListPage(GeneratedPage page, const QString& pageFolder) co
     return page.close();
 }
 
-QString PageDisplay::writeListPage(const grid::GridRec& g) {
-    const QString title = listTitle(g);
+QString PageDisplay::writeListPage(const pageops::PageList& rows) {
+    const QString title = listTitle(rows);
     QString path;
     GeneratedPage inView = writePageHeader(m_state, m_folders.viewFolder, path, title, QString(), true);
     const auto attributes = platform::fileAttributes(m_folders.viewFolder);
@@ -168,7 +162,7 @@ QString PageDisplay::writeListPage(const grid::GridRec& g) {
     return inTemp;
 }
 
-void PageDisplay::display(const grid::GridRec& g) {
+void PageDisplay::display(const pageops::PageList& rows) {
     m_ui.selectCursorRowIfNone();
     m_ui.setBusyPointer(true);
     m_ui.clearConsole();
@@ -192,36 +186,36 @@ void PageDisplay::display(const grid::GridRec& g) {
 
     // Nothing selected (the window selects the cursor row; without a window it is taken here).
     bool anySelected = false;
-    for (int r = 0; r < g.RowCount && !anySelected; ++r)
-        anySelected = g.isSelected(r);
+    for (int r = 0; r < rows.rowCount() && !anySelected; ++r)
+        anySelected = rows.isSelected(r);
 
     int single = -1;
     int lowestLevel = INT_MAX;
     int firstLevel = -1;
     bool mixed = false;
-    qsizetype rows = 0;
-    for (int r = 0; r < g.RowCount; ++r)
-        rows += (anySelected ? g.isSelected(r) : r == g.CurRow) ? 1 : 0;
+    qsizetype count = 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        count += (anySelected ? rows.isSelected(r) : r == rows.cursorRow()) ? 1 : 0;
     // Stopped between two pages: nothing is opened; the copies made so far go with the other
     // files made for showing pages.
-    util::WorkScope work(m_ui.longWork(), QStringLiteral("表示"), rows);
+    util::WorkScope work(m_ui.longWork(), QStringLiteral("表示"), count);
     qsizetype done = 0;
-    for (int r = 0; r < g.RowCount; ++r) {
-        if (anySelected ? !g.isSelected(r) : r != g.CurRow)
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (anySelected ? !rows.isSelected(r) : r != rows.cursorRow())
             continue;
         if (!work.next(done))
             break;
         ++done;
-        const int catalogueRow = catalogueRowOf(r);
-        const QString title = grid::GridCell(g, 0, r);
-        const QString fileName = grid::GridCell(g, 2, r);
+        const int catalogueRow = rows.catalogueRowOf(r);
+        const QString title = rows.cell(0, r);
+        const QString fileName = rows.cell(2, r);
         if (fileName.isEmpty()) {
             // A heading row of the tree display: its title names the list page, and the deeper
             // entries after it are shown.
             m_headingTitle = title;
             m_haveHeading = true;
             m_firstRow = r;
-            if (!grid::GridCell(g, 1, r).isEmpty())
+            if (!rows.cell(1, r).isEmpty())
                 gatherDeeper(catalogueRow);
             continue;
         }
@@ -241,7 +235,7 @@ void PageDisplay::display(const grid::GridRec& g) {
             modes.quietReading = false;
             if (!read)
                 continue;
-            file = copyIntoTemp(relative, grid::GridCell(g, 1, r), title);
+            file = copyIntoTemp(relative, rows.cell(1, r), title);
         }
         add(relative, file, title);
         const int level = levelOf(catalogueRow);
@@ -257,7 +251,7 @@ void PageDisplay::display(const grid::GridRec& g) {
 
     QString opened;
     if (work.stopped()) {
-        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("表示"), done, rows), 5);
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("表示"), done, count), 5);
     } else if (m_shown.isEmpty()) {
         m_ui.beep();
         m_ui.message(QStringLiteral("選択された HTMLファイルは、現在の表示フォルダーに存在しません") +
@@ -272,7 +266,7 @@ void PageDisplay::display(const grid::GridRec& g) {
         } else if (mixed) {
             page = m_shown.at(single).file;
         } else {
-            page = writeListPage(g);
+            page = writeListPage(rows);
             listPage = true;
         }
         opened = isFullPath(page) ? page : util::JoinPath(m_folders.viewFolder, page);
@@ -292,9 +286,9 @@ void PageDisplay::display(const grid::GridRec& g) {
     m_ui.redrawConsole();
 }
 
-void PageDisplay::connect(const grid::GridRec& g) {
+void PageDisplay::connect(const pageops::PageList& rows) {
     m_ui.focusPageList();
-    const QString address = g.RowCount > 0 ? grid::GridCell(g, 1, g.CurRow) : QString();
+    const QString address = rows.rowCount() > 0 ? rows.cell(1, rows.cursorRow()) : QString();
     if (address.isEmpty()) {
         m_ui.beep();
         m_ui.addConsoleLine(QStringLiteral("カーソル行にアドレスがないため、接続できません"), 8);

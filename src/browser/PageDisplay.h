@@ -30,8 +30,8 @@ namespace catalogue {
 struct CatalogueTexts;
 struct FolderState;
 } // namespace catalogue
-namespace grid {
-struct GridRec;
+namespace pageops {
+class PageList;
 }
 
 namespace browser {
@@ -46,10 +46,10 @@ public:
 
     // DSPBTN (left button), MENUDDSP and Enter in the page list: shows the selected rows of `g`
     // (the cursor row when none is selected).
-    void display(const grid::GridRec& g);
+    void display(const pageops::PageList& rows);
     // DSPBTN (right button) and MENUDURL: connects to the address of the cursor row; beeps when
     // the row has none.
-    void connect(const grid::GridRec& g);
+    void connect(const pageops::PageList& rows);
     // Removes the files made for showing pages (at a change of view folder, at close, before a
     // link page).
     void removeShowFiles();
@@ -70,17 +70,16 @@ private:
         QString title;
     };
 
-    int catalogueRowOf(int listRow) const;
     int levelOf(int catalogueRow) const;
     QString relativePathOf(int catalogueRow, const QString& fileName) const;
     QString copyIntoTemp(const QString& relative, const QString& address, const QString& title);
     QString localCopyOf(const QString& relative, const QString& address);
     void gatherDeeper(int catalogueRow);
     void add(const QString& source, const QString& file, const QString& title);
-    QString listTitle(const grid::GridRec& g) const;
+    QString listTitle(const pageops::PageList& rows) const;
     // Writes the list page into the view folder, or into the temporary folder when the view
     // folder cannot take it; returns its full path.
-    QString writeListPage(const grid::GridRec& g);
+    QString writeListPage(const pageops::PageList& rows);
     // The page's lines for every page shown, linked from a list page in `pageFolder`, then the
     // page written. False when it could not be written.
     bool fillListPage(GeneratedPage page, const QString& pageFolder) const;

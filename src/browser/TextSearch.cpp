@@ -145,7 +145,7 @@ TextSearch::TextSearch(const catalogue::FolderState& folders, const catalogue::C
 
 QString TextSearch::relativePathOf(int row, const QString& fileName) const {
     const catalogue::Catalogue& catalogue = m_texts.catalogue;
-    const int catalogueRow = row < catalogue.order.size() ? catalogue.order.at(row) : row;
+    const int catalogueRow = catalogue.catalogueRowOf(row);
     QString relative;
     if (catalogueRow >= 0 && catalogueRow < catalogue.fileSerials.size())
         relative = m_texts.scan.scanList.relativePathOfSerial(catalogue.fileSerials.at(catalogueRow));

@@ -21,7 +21,10 @@ public:
     QString states;            // state code per row (Separators.h)
     QList<quint64> fileDates;  // FILETIME per row
     QList<qint32> fileSerials; // serial of the row's file; at or above the file count: no file
-    QList<qint32> order;       // display row -> catalogue row; identity after assembly
+    // The catalogue row each display row of the page list shows (the list's sort order); a
+    // display row past its end shows the catalogue row of its own number. Read it through
+    // catalogueRowOf.
+    QList<qint32> order;
     bool changed = false;      // unsaved-change flag of the catalogue list file
 
     // Rows in `rowText`: the C8 separators before its first NUL.
@@ -31,6 +34,10 @@ public:
     // The cells of one row (title, address, file name); empty for a row that does not exist.
     // Costs a walk to the row: code that visits many rows uses splitRows (CatalogueRows.h).
     QStringList rowCells(int row) const;
+    // The catalogue row display row `displayRow` shows.
+    int catalogueRowOf(int displayRow) const {
+        return displayRow >= 0 && displayRow < order.size() ? order.at(displayRow) : displayRow;
+    }
 
     void clear();
 };

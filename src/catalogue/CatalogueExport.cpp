@@ -145,7 +145,7 @@ ExportResult exportCatalogue(const QString& hostFolder, const QString& hostHisto
     const int files = texts.scan.scanList.size();
     const QList<RowCells> cells = splitRows(c.rowText);
     for (int i = 0; i < rows && i < cells.size(); ++i) {
-        const int row = i < c.order.size() ? c.order.at(i) : i;
+        const int row = c.catalogueRowOf(i);
         if (row < 0 || row >= cells.size())
             continue;
         ExportRow r;

@@ -7,6 +7,10 @@
 
 #include <QString>
 
+namespace util {
+class LongWork;
+}
+
 namespace catalogue {
 
 class CatalogueUi {
@@ -33,6 +37,10 @@ public:
 
     // The image listing of the previously selected page is forgotten (a new scan starts).
     virtual void forgetSelectedPageImages() {}
+
+    // Where the folder walk shows its count while it lets the window's events run
+    // (util::WorkScope); null when the window cannot take events meanwhile.
+    virtual util::LongWork* longWork() { return nullptr; }
 };
 
 } // namespace catalogue

@@ -13,6 +13,7 @@
 #include "util/Files.h"
 #include "util/ImageTypes.h"
 #include "util/ReadAheadQueue.h"
+#include "util/LongWork.h"
 #include "util/Paths.h"
 
 #include <algorithm>
@@ -220,6 +221,9 @@ bool FolderScanner::scanViewFolder() {
         m_folders.nextSerial = 0;
         scan.depthLimitReached = false;
         {
+            // The window shows how many pages the walk found; the walk itself runs to its end.
+            util::WorkScope work(m_ui.longWork(), QStringLiteral("HTMファイル 検索"), 0, util::Stoppable::No);
+            m_work = &work;
             CacheIndexAppender appender(scan.cacheIndex);
             struct Using {
                 CacheIndexAppender*& at;
@@ -227,6 +231,7 @@ bool FolderScanner::scanViewFolder() {
             } scope{m_indexAppender = &appender};
             walkFolder(m_folders.viewFolder, 0);
             appender.finish();
+            m_work = nullptr;
         }
         scan.cacheIndex.setBuilt(true);
     }
@@ -302,6 +307,8 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<Walk
     ScanData& scan = m_texts.scan;
     QList<QString> folders;
     for (const WalkItem& item : items) {
+        if (m_work)
+            m_work->next(m_folders.nextSerial);
         switch (item.kind) {
         case WalkItem::LeftOut:
             scan.leftOut.append(item.text);

@@ -19,6 +19,9 @@
 namespace settings {
 class SettingsStore;
 }
+namespace util {
+class WorkScope;
+}
 
 namespace catalogue {
 
@@ -78,6 +81,7 @@ private:
     CatalogueUi& m_ui;
     // During a walk: where the cache folders' index records go.
     CacheIndexAppender* m_indexAppender = nullptr;
+    util::WorkScope* m_work = nullptr; // the walk's count in the window, while it walks
 };
 
 } // namespace catalogue

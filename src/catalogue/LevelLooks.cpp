@@ -23,7 +23,7 @@ void fillLevelLooks(const Catalogue& catalogue, int rows, const LevelLookOptions
     if (int(colour.size()) < rows)
         colour.resize(rows, 0);
     for (int r = 0; r < rows; ++r) {
-        const int row = r < catalogue.order.size() ? catalogue.order.at(r) : r;
+        const int row = catalogue.catalogueRowOf(r);
         const int level = row >= 0 && row < catalogue.levels.size() ? catalogue.levels.at(row).unicode() : 1;
         indent[r] = levelIndent(level, options);
         colour[r] = levelColour(level, options);

@@ -200,7 +200,7 @@ void ImageConsole::listPageImages() {
     // the page is found through the row's file serial.
     QString relative = file;
     if (const catalogue::Catalogue* cat = m_setup.catalogue) {
-        const int entry = row < cat->order.size() ? cat->order.at(row) : row;
+        const int entry = cat->catalogueRowOf(row);
         if (entry >= 0 && entry < cat->fileSerials.size()) {
             const QString path = m_setup.scan->scanList.relativePathOfSerial(cat->fileSerials.at(entry));
             if (!path.isEmpty())

@@ -1,9 +1,9 @@
 #pragma once
 
-// What deleting pages and erasing rows need from the main window beyond SaveUi: the page list's
-// cells, cursor and selection, the two questions they ask, and the list redrawn after rows were
-// taken out of the catalogue. The delete connector implements it over the page list grid; tests
-// record it. Rows are list rows; catalogueRowOf maps one to its catalogue row.
+// What deleting pages and erasing rows need from the main window beyond SaveUi and the page list
+// they work on (PageList): the two questions they ask, and the list redrawn after rows were
+// taken out of the catalogue. The delete connector implements it; tests record it. Rows are
+// display rows.
 
 #include "pageops/SaveUi.h"
 
@@ -13,13 +13,6 @@ namespace pageops {
 
 class DeleteUi : public SaveUi {
 public:
-    virtual int rowCount() const = 0;
-    virtual int cursorRow() const = 0;
-    virtual QString cell(int column, int row) const = 0;
-    virtual bool isSelected(int row) const = 0;
-    // The catalogue row a list row shows (the identity when the list has no order for it).
-    virtual int catalogueRowOf(int row) const = 0;
-
     // A question with Yes and No buttons and the question icon; true for Yes. `noByDefault`
     // makes No the default button.
     virtual bool askYesNo(const QString& text, bool noByDefault) = 0;

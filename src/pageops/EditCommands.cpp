@@ -4,6 +4,7 @@
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
 #include "pageops/EditList.h"
+#include "pageops/PageList.h"
 #include "pageops/FileTests.h"
 #include "pageops/PageText.h"
 #include "platform/FileSystem.h"
@@ -110,7 +111,7 @@ QString NormaliseAddress(const QString& address, const QString& fileName) {
     return folder + name.toLower();
 }
 
-int ShownAddressRow(const EditList& list, const QString& address) {
+int ShownAddressRow(const PageList& list, const QString& address) {
     QString key = address;
     const qsizetype dot = address.lastIndexOf(u'.');
     if (dot >= 0 && dot + 1 < address.size() && (address.at(dot + 1) == u'h' || address.at(dot + 1) == u's'))
@@ -194,17 +195,18 @@ void setScanPath(catalogue::ScanList& scan, qint32 serial, const QString& path) 
     scan = std::move(rebuilt);
 }
 
-EditCommands::EditCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, EditList& list)
-    : m_folders(folders), m_texts(texts), m_list(list) {}
+EditCommands::EditCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, const PageList& rows,
+                             EditList& list)
+    : m_folders(folders), m_texts(texts), m_rows(rows), m_list(list) {}
 
 void EditCommands::EditCursorCell() {
     m_list.focusList();
-    if (m_list.rowCount() <= 0) {
+    if (m_rows.rowCount() <= 0) {
         m_list.beep();
         return;
     }
     const int column = m_list.cursorColumn();
-    if (column != 1 && m_list.selectedCount() > 1) {
+    if (column != 1 && m_rows.selectedCount() > 1) {
         m_list.beep();
         return;
     }
@@ -233,13 +235,13 @@ void EditCommands::modifyAddress() {
 }
 
 void EditCommands::RenameFile() {
-    const int row = m_list.cursorRow();
-    const QString shownName = m_list.cell(2, row);
+    const int row = m_rows.cursorRow();
+    const QString shownName = m_rows.cell(2, row);
     if (shownName.isEmpty()) {
         m_list.beep();
         return;
     }
-    const int entry = m_list.catalogueRowOf(row);
+    const int entry = m_rows.catalogueRowOf(row);
     QString relative = relativePathOfEntry(m_folders, m_texts, entry);
     if (relative.isEmpty())
         relative = shownName;
@@ -297,7 +299,7 @@ void EditCommands::RenameFile() {
         }
     }
 
-    const QString address = m_list.cell(1, row);
+    const QString address = m_rows.cell(1, row);
     const int record = findAddressRecord(m_texts.urlList, address);
     if (!address.isEmpty() && record >= 0) {
         const QString newAddress = address.left(address.lastIndexOf(u'/') + 1) + newName.toLower();
@@ -311,10 +313,10 @@ void EditCommands::RenameFile() {
 }
 
 void EditCommands::ChangeTitle() {
-    const int row = m_list.cursorRow();
-    const int entry = m_list.catalogueRowOf(row);
-    const QString oldTitle = titleOfCell(m_list.cell(0, row));
-    const QString address = m_list.cell(1, row);
+    const int row = m_rows.cursorRow();
+    const int entry = m_rows.catalogueRowOf(row);
+    const QString oldTitle = titleOfCell(m_rows.cell(0, row));
+    const QString address = m_rows.cell(1, row);
     const bool ie3 = m_folders.ie3Installed;
     catalogue::UrlList& urls = m_texts.urlList;
     const int ownRecord = findAddressRecord(urls, address);
@@ -455,12 +457,12 @@ void EditCommands::renameShortcut(const QString& oldTitle, const QString& newTit
 }
 
 void EditCommands::ChangeAddress() {
-    const int cursor = m_list.cursorRow();
+    const int cursor = m_rows.cursorRow();
     m_list.selectRow(cursor);
     m_list.setBusyPointer(true);
     QString answer;
-    for (int row = 0; row < m_list.rowCount(); ++row) {
-        if (m_list.isSelected(row) && !changeRowAddress(row, answer))
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        if (m_rows.isSelected(row) && !changeRowAddress(row, answer))
             break;
     }
     m_list.setBusyPointer(false);
@@ -468,10 +470,10 @@ void EditCommands::ChangeAddress() {
 
 bool EditCommands::changeRowAddress(int row, QString& answer) {
     catalogue::UrlList& urls = m_texts.urlList;
-    const int entry = m_list.catalogueRowOf(row);
-    QString title = titleOfCell(m_list.cell(0, row));
-    const QString oldAddress = m_list.cell(1, row);
-    const QString fileName = util::FileNameOf(m_list.cell(2, row));
+    const int entry = m_rows.catalogueRowOf(row);
+    QString title = titleOfCell(m_rows.cell(0, row));
+    const QString oldAddress = m_rows.cell(1, row);
+    const QString fileName = util::FileNameOf(m_rows.cell(2, row));
     const QString oldLower = oldAddress.toLower();
 
     if (!m_folders.ie3Installed) {
@@ -524,7 +526,7 @@ bool EditCommands::changeRowAddress(int row, QString& answer) {
             taken = i;
     }
     if (taken >= 0) {
-        if (ShownAddressRow(m_list, address) >= 0) {
+        if (ShownAddressRow(m_rows, address) >= 0) {
             m_list.message(QStringLiteral("URL: ") + address + QStringLiteral("は、既に使われています。") + LineBreak +
                            QStringLiteral("別のＵＲＬを指定して下さい。"));
             return true;

@@ -26,6 +26,7 @@ class UrlList;
 namespace pageops {
 
 class EditList;
+class PageList;
 
 // The address normalised for a row with this file name: no "http://" (or "http:"), no trailing
 // "/", lower case, and, with a file name, the folder part of the address followed by the file
@@ -33,7 +34,7 @@ class EditList;
 QString NormaliseAddress(const QString& address, const QString& fileName);
 // The first list row whose address or file-name cell begins with the address cut after its last
 // "." (when an "h" or "s" follows that "."; otherwise the whole address), or -1.
-int ShownAddressRow(const EditList& list, const QString& address);
+int ShownAddressRow(const PageList& list, const QString& address);
 // Replaces cell 0 (title), 1 (address) or 2 (file name) of a catalogue row and flags the
 // catalogue as changed.
 void SetCatalogueCell(catalogue::Catalogue& catalogue, int cell, int entry, const QString& text);
@@ -60,7 +61,8 @@ QString titleOfCell(const QString& cell);
 
 class EditCommands {
 public:
-    EditCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, EditList& list);
+    // `rows` is the page list the edits read, `list` what they change in it and show.
+    EditCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, const PageList& rows, EditList& list);
 
     // MENUREN and F2: edit the cell under the cursor.
     void EditCursorCell();
@@ -82,6 +84,7 @@ private:
 
     catalogue::FolderState& m_folders;
     catalogue::CatalogueTexts& m_texts;
+    const PageList& m_rows;
     EditList& m_list;
 };
 

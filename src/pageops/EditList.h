@@ -1,9 +1,9 @@
 #pragma once
 
-// The page list as the entry edits see it: its cells, cursor and selection, and the few things
-// they show the user (messages, the beep, the input dialog, the hourglass, the clipboard). The
-// main window's connector implements it over the page list grid; the edits themselves stay free
-// of widgets. Rows are list rows; catalogueRowOf maps one to its catalogue row.
+// What the entry edits change in the page list beyond reading it (PageList): a cell, the cursor
+// column, the selection, a new row; and the few things they show the user (messages, the beep,
+// the input dialog, the hourglass, the clipboard). The main window's connector implements it
+// over the page list grid; the edits themselves stay free of widgets. Rows are display rows.
 
 #include <QChar>
 #include <QString>
@@ -14,19 +14,12 @@ class EditList {
 public:
     virtual ~EditList() = default;
 
-    virtual int rowCount() const = 0;
-    virtual int cursorRow() const = 0;
     virtual int cursorColumn() const = 0;
     // Moves the cursor to another column of its row, redrawing the list when it moves.
     virtual void setCursorColumn(int column) = 0;
-    virtual QString cell(int column, int row) const = 0;
     // Replaces a cell of the row store and redraws it when it is visible.
     virtual void setCell(int column, int row, const QString& text) = 0;
-    virtual bool isSelected(int row) const = 0;
-    virtual int selectedCount() const = 0;
     virtual void selectRow(int row) = 0;
-    // The catalogue row a list row shows (the identity when the list has no order for it).
-    virtual int catalogueRowOf(int row) const = 0;
     // True while the list is shown in a sort order other than the URL order.
     virtual bool sortedDisplay() const = 0;
     // Appends a row (cells joined by code 2) at the end of the row store with the looks of level 1

@@ -6,6 +6,7 @@
 #include "catalogue/TitleReader.h"
 #include "pageops/EditCommands.h"
 #include "pageops/EditList.h"
+#include "pageops/PageList.h"
 #include "platform/FileSystem.h"
 #include "util/Addresses.h"
 #include "util/Paths.h"
@@ -15,13 +16,14 @@ namespace pageops {
 
 using namespace catalogue::sep;
 
-EntryCommands::EntryCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, EditList& list)
-    : m_folders(folders), m_texts(texts), m_list(list) {}
+EntryCommands::EntryCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, const PageList& rows,
+                             EditList& list)
+    : m_folders(folders), m_texts(texts), m_rows(rows), m_list(list) {}
 
 void EntryCommands::copyCell(int column) {
-    if (m_list.rowCount() <= 0)
+    if (m_rows.rowCount() <= 0)
         return;
-    m_list.setClipboardText(m_list.cell(column, m_list.cursorRow()).trimmed());
+    m_list.setClipboardText(m_rows.cell(column, m_rows.cursorRow()).trimmed());
 }
 
 void EntryCommands::copyTitle() {
@@ -38,17 +40,17 @@ void EntryCommands::copyCursorCell() {
 
 void EntryCommands::ReadTitlesAgain() {
     m_list.processEvents();
-    if (m_list.selectedCount() <= 0) {
+    if (m_rows.selectedCount() <= 0) {
         m_list.message(QStringLiteral("タイトルを読み直したい行を 選択して下さい"));
         return;
     }
     m_list.clearConsole();
     m_list.setBusyPointer(true);
     bool anyFile = false;
-    for (int row = 0; row < m_list.rowCount(); ++row) {
-        if (!m_list.isSelected(row))
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        if (!m_rows.isSelected(row))
             continue;
-        const int entry = m_list.catalogueRowOf(row);
+        const int entry = m_rows.catalogueRowOf(row);
         const QString relative = relativePathOfEntry(m_folders, m_texts, entry);
         if (relative.isEmpty() || !platform::findEntry(util::JoinPath(m_folders.viewFolder, relative)))
             continue;
@@ -60,7 +62,7 @@ void EntryCommands::ReadTitlesAgain() {
         cache.setChanged(true);
         const QString title = catalogue::TitleOf(m_folders, cache, relative);
 
-        const QString address = m_list.cell(1, row);
+        const QString address = m_rows.cell(1, row);
         const int record = findAddressRecord(m_texts.urlList, address);
         if (record >= 0) {
             m_texts.urlList.setTitle(record, title);
@@ -107,7 +109,7 @@ void EntryCommands::AddAddress() {
         known = findAddressRecord(urls, address.toLower());
         if (known < 0)
             known = findAddressRecord(urls, address);
-        if (known >= 0 && ShownAddressRow(m_list, address) >= 0) {
+        if (known >= 0 && ShownAddressRow(m_rows, address) >= 0) {
             m_list.message(QStringLiteral("このＵＲＬは既に使われています。　別のＵＲＬを指定して下さい。"));
             continue;
         }
@@ -147,13 +149,13 @@ void EntryCommands::AddAddress() {
         c.fileSerials.append(NoFileSerial);
     c.fileDates[count] = 0;
     c.fileSerials[count] = NoFileSerial;
-    const int listRow = m_list.rowCount() - 1;
+    const int listRow = m_rows.rowCount() - 1;
     while (c.order.size() <= listRow)
         c.order.append(qint32(c.order.size()));
     c.order[listRow] = count;
     c.changed = true;
 
-    m_list.goRowRefresh(m_list.rowCount() - 1);
+    m_list.goRowRefresh(m_rows.rowCount() - 1);
 }
 
 } // namespace pageops

@@ -14,13 +14,15 @@ struct FolderState;
 namespace pageops {
 
 class EditList;
+class PageList;
 
 // The file serial of a row that has no file (an address added by hand).
 inline constexpr qint32 NoFileSerial = 32000;
 
 class EntryCommands {
 public:
-    EntryCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, EditList& list);
+    // `rows` is the page list the edits read, `list` what they change in it and show.
+    EntryCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, const PageList& rows, EditList& list);
 
     // MENUECPYT / MENUECPYU / MENUCOP: the cursor row's title, its address, the cursor cell,
     // trimmed, on the clipboard.
@@ -38,6 +40,7 @@ private:
 
     catalogue::FolderState& m_folders;
     catalogue::CatalogueTexts& m_texts;
+    const PageList& m_rows;
     EditList& m_list;
 };
 

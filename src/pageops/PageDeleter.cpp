@@ -8,6 +8,7 @@
 #include "pageops/DeleteUi.h"
 #include "pageops/FileTests.h"
 #include "pageops/ImageQuestions.h"
+#include "pageops/PageList.h"
 #include "pageops/ReferenceScanner.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -50,8 +51,8 @@ template <typename List, typename Value> void removeMarked(List& list, const std
 } // namespace
 
 PageDeleter::PageDeleter(const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts,
-                         ReferenceScanner& scanner, ImageQuestions& questions, DeleteUi& ui)
-    : m_folders(folders), m_texts(texts), m_scanner(scanner), m_questions(questions), m_ui(ui) {}
+                         ReferenceScanner& scanner, ImageQuestions& questions, DeleteUi& ui, const PageList& rows)
+    : m_folders(folders), m_texts(texts), m_scanner(scanner), m_questions(questions), m_ui(ui), m_rows(rows) {}
 
 bool PageDeleter::isImageListName(const QString& fileName) {
     for (const QString& head : {QStringLiteral("画像リスト"), QStringLiteral("画像一覧")}) {
@@ -199,10 +200,10 @@ void PageDeleter::deleteHistoryShortcut(const QString& title, const QString& add
 }
 
 void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
-    const int rows = m_ui.rowCount();
+    const int rows = m_rows.rowCount();
     bool any = false;
     for (int r = 0; r < rows && !any; ++r)
-        any = m_ui.isSelected(r);
+        any = m_rows.isSelected(r);
     if (!any) {
         m_ui.message(QStringLiteral("削除したいファイルを、ファイル･リストから選択して下さい"));
         return;
@@ -247,23 +248,23 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
     bool stopped = false;
     qsizetype selectedRows = 0;
     for (int row = 0; row < rows; ++row)
-        selectedRows += m_ui.isSelected(row) ? 1 : 0;
+        selectedRows += m_rows.isSelected(row) ? 1 : 0;
     noteDeleteRows(rows);
     // Stopped between two pages: the pages deleted lose their rows below, the others stay.
     util::WorkScope work(m_ui.longWork(), QStringLiteral("削除"), selectedRows);
     qsizetype pagesDone = 0;
 
     for (int row = 0; row < rows && !stopped; ++row) {
-        if (!m_ui.isSelected(row))
+        if (!m_rows.isSelected(row))
             continue;
         if (!work.next(pagesDone))
             break;
         ++pagesDone;
         marks[row] = Erase;
-        const QString fileName = m_ui.cell(2, row);
+        const QString fileName = m_rows.cell(2, row);
         if (fileName.isEmpty())
             continue;
-        const int catalogueRow = m_ui.catalogueRowOf(row);
+        const int catalogueRow = m_rows.catalogueRowOf(row);
         const QString relative = relativePathOfRow(catalogueRow, fileName);
         const QString page = util::JoinPath(view, relative);
         if (!util::FileExists(page))
@@ -288,7 +289,7 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
             if (htmlOnly || isImageListName(util::FileNameOf(fileName))) {
                 copyList.reset();
             } else {
-                m_scanner.setPageAddress(m_ui.cell(1, row));
+                m_scanner.setPageAddress(m_rows.cell(1, row));
                 m_scanner.listImages();
             }
             const QString other = copyList.isEmpty() ? QString() : unnumberedPath(page);
@@ -357,9 +358,9 @@ void PageDeleter::noteDeleteRows(int rows) {
     // A note that cannot be written costs only the check at the next start, not the delete.
     QStringList files;
     for (int row = 0; row < rows; ++row) {
-        const QString fileName = m_ui.isSelected(row) ? m_ui.cell(2, row) : QString();
+        const QString fileName = m_rows.isSelected(row) ? m_rows.cell(2, row) : QString();
         if (!fileName.isEmpty())
-            files.append(relativePathOfRow(m_ui.catalogueRowOf(row), fileName));
+            files.append(relativePathOfRow(m_rows.catalogueRowOf(row), fileName));
     }
     if (!files.isEmpty())
         catalogue::DeleteJournal::note(m_folders.programFolder, m_folders.viewFolder, files);
@@ -370,14 +371,14 @@ int PageDeleter::EraseRowsOfGoneFiles(const QStringList& noted) {
     QSet<QString> keys;
     for (const QString& file : noted)
         keys.insert(file.toLower());
-    const int rows = m_ui.rowCount();
+    const int rows = m_rows.rowCount();
     QString marks(rows, Keep);
     int gone = 0;
     for (int row = 0; row < rows; ++row) {
-        const QString fileName = m_ui.cell(2, row);
+        const QString fileName = m_rows.cell(2, row);
         if (fileName.isEmpty())
             continue;
-        QString relative = relativePathOfRow(m_ui.catalogueRowOf(row), fileName);
+        QString relative = relativePathOfRow(m_rows.catalogueRowOf(row), fileName);
         if (relative.startsWith(u'\\'))
             relative = relative.mid(1);
         if (!keys.contains(relative.toLower()) || util::FileExists(util::JoinPath(m_folders.viewFolder, relative)))
@@ -401,10 +402,10 @@ int PageDeleter::EraseRowsOfGoneFiles(const QStringList& noted) {
 }
 
 void PageDeleter::EraseFromList() {
-    const int rows = m_ui.rowCount();
+    const int rows = m_rows.rowCount();
     bool any = false;
     for (int r = 0; r < rows && !any; ++r)
-        any = m_ui.isSelected(r);
+        any = m_rows.isSelected(r);
     if (!any) {
         m_ui.message(QStringLiteral("抹消したい行を 選択して下さい"));
         return;
@@ -421,9 +422,9 @@ void PageDeleter::EraseFromList() {
     m_ui.setConsoleSourceFolder(QString());
     m_ui.setBusyPointer(true);
     QString marks(rows, Keep);
-    const int cursor = m_ui.cursorRow();
+    const int cursor = m_rows.cursorRow();
     for (int r = 0; r < rows; ++r) {
-        if (r == cursor || m_ui.isSelected(r))
+        if (r == cursor || m_rows.isSelected(r))
             marks[r] = Erase;
     }
     EraseRows(marks, false);
@@ -452,10 +453,10 @@ std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& era
             continue;
         ErasedRow r;
         r.row = row;
-        r.entry = m_ui.catalogueRowOf(row);
-        r.hasFile = !m_ui.cell(2, row).isEmpty();
+        r.entry = m_rows.catalogueRowOf(row);
+        r.hasFile = !m_rows.cell(2, row).isEmpty();
         if (!r.hasFile) {
-            const QString title = m_ui.cell(0, row);
+            const QString title = m_rows.cell(0, row);
             r.titled =
                 std::any_of(title.cbegin(), title.cend(), [](QChar c) { return c != u' ' && c != QChar(0x3000); });
         }
@@ -504,7 +505,7 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         const qint32 at = qint32(files.relative.size());
         ErasedRow& row = rows[size_t(key.index)];
         row.file = at;
-        const QString relative = relativePathOfRow(row.entry, m_ui.cell(2, row.row));
+        const QString relative = relativePathOfRow(row.entry, m_rows.cell(2, row.row));
         files.relative.append(relative);
         if (!askExistence)
             continue;
@@ -586,8 +587,8 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
     // listing, each folder checked once, instead of one file-system call per file.
     const platform::BulkLookup lookup;
     m_ui.clearSelection();
-    int remembered = m_ui.cursorRow();
-    const int listRows = std::min(m_ui.rowCount(), int(eraseMarks.size()));
+    int remembered = m_rows.cursorRow();
+    const int listRows = std::min(m_rows.rowCount(), int(eraseMarks.size()));
     catalogue::Catalogue& catalogue = m_texts.catalogue;
     catalogue::UrlList& urls = m_texts.urlList;
     catalogue::ScanList& scanList = m_texts.scan.scanList;
@@ -623,14 +624,14 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
         // The title, leading blanks removed, names a title cache record or a history shortcut.
         QString title;
         if (!titlesInFileOrder) {
-            title = m_ui.cell(0, r.row);
+            title = m_rows.cell(0, r.row);
             qsizetype blanks = 0;
             while (blanks < title.size() && (title.at(blanks) == u' ' || title.at(blanks) == QChar(0x3000)))
                 ++blanks;
             if (blanks > 0)
                 title = title.mid(blanks);
         }
-        const QString address = m_ui.cell(1, r.row);
+        const QString address = m_rows.cell(1, r.row);
         const int entry = r.entry;
 
         if (!titlesInFileOrder) {
@@ -739,7 +740,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
         catalogue.changed = true;
         m_ui.listRowsErased(eraseMarks);
     }
-    const int remaining = m_ui.rowCount();
+    const int remaining = m_rows.rowCount();
     remembered = std::max(0, std::min(remembered, remaining - 1));
     m_ui.goRowRefresh(remembered);
     m_ui.setBusyPointer(false);

@@ -35,13 +35,14 @@ struct FolderState;
 namespace pageops {
 
 class DeleteUi;
+class PageList;
 class ImageQuestions;
 class ReferenceScanner;
 
 class PageDeleter {
 public:
     PageDeleter(const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, ReferenceScanner& scanner,
-                ImageQuestions& questions, DeleteUi& ui);
+                ImageQuestions& questions, DeleteUi& ui, const PageList& rows);
 
     // The setting QueryDelete: ask before deleting or erasing. Read by the caller before each command.
     void setQueryDelete(bool on) { m_queryDelete = on; }
@@ -106,6 +107,7 @@ private:
     ReferenceScanner& m_scanner;
     ImageQuestions& m_questions;
     DeleteUi& m_ui;
+    const PageList& m_rows; // the rows deleted or erased: the selection, or the cursor row
     bool m_queryDelete = true;
     QStringList m_notDeleted; // files of the current delete that are still there
     QString m_readOnlyFolder; // a read-only folder met by the current delete

@@ -9,6 +9,8 @@
 #include "pageops/PageText.h"
 #include "pageops/ReferenceScanner.h"
 #include "pageops/SaveUi.h"
+#include "pageops/SiteLayout.h"
+#include "pageops/SiteSaver.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderSync.h"
 #include "util/Files.h"
@@ -132,6 +134,10 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
     // The pages and images of the batch reach the disk's folder entries with one sync of each
     // destination folder at the end, instead of one per file.
     platform::DeferredFolderSync folderSync(destination);
+    if (savesTree(selected)) {
+        saveTree(selected, destination, folderSync);
+        return;
+    }
     qsizetype pages = 0;
     for (const SaveRow& row : selected) {
         if (!row.fileName.isEmpty()) {
@@ -166,15 +172,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         if (m_pagesDone > 1 && !m_renames.isEmpty())
             fixLinks(destination);
         folderSync.syncNow();
-        // Pages that could not be written are not counted, and a batch in which every page
-        // failed does not claim that identical copies were found.
-        if (m_pagesWritten != 0) {
-            m_ui.addConsoleLine(
-                countText(m_pagesDone - m_pagesFailed) + QStringLiteral("個のホームページをコピーしました"), 2);
-        } else if (m_pagesFailed < m_pagesDone) {
-            m_ui.addConsoleLine(QStringLiteral("保存先に全く同じ内容のファイルが"), 2);
-            m_ui.addConsoleLine(QStringLiteral("存在するため、コピーしませんでした"), 2);
-        }
+        addCountLines();
         m_ui.showFreeSpace(destination);
         m_ui.beep();
     }
@@ -184,6 +182,67 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
     m_ui.redrawConsole();
     m_ui.focusPageList();
     m_ui.destinationSaved(destination);
+}
+
+bool PageSaver::savesTree(const QList<SaveRow>& selected) const {
+    // Pages of a folder of saved pages that lie in several folders keep their tree; a cache
+    // view, one page and the pages of one folder are saved beside each other.
+    if (m_folders.cacheView)
+        return false;
+    QStringList pages;
+    for (const SaveRow& row : selected) {
+        if (!row.fileName.isEmpty() && !row.relativePath.contains(u':'))
+            pages.append(row.relativePath);
+    }
+    return spansFolders(pages);
+}
+
+void PageSaver::saveTree(const QList<SaveRow>& selected, const QString& destination,
+                         platform::DeferredFolderSync& folderSync) {
+    QList<SaveRow> rows;
+    for (const SaveRow& row : selected) {
+        if (row.fileName.isEmpty())
+            continue;
+        if (isImageListPage(util::FileNameOf(row.fileName))) {
+            m_ui.message(QStringLiteral("画像一覧や画像リストはコピーできません"));
+            continue;
+        }
+        rows.append(row);
+    }
+    m_ui.setBusyPointer(true);
+    SiteSaver site(m_folders, m_texts, m_ui);
+    const SiteSaver::Result result = site.save(rows, destination);
+    m_ui.setBusyPointer(false);
+    m_pagesDone = result.pagesDone;
+    m_pagesWritten = result.pagesWritten;
+    m_pagesFailed = result.pagesFailed;
+    if (m_pagesDone != 0) {
+        folderSync.syncNow();
+        addCountLines();
+        if (result.outsideLinks != 0)
+            m_ui.addConsoleLine(countText(result.outsideLinks) +
+                                    QStringLiteral("個のリンクは、コピーしなかったファイルを指すため元のままです"),
+                                2);
+        m_ui.showFreeSpace(destination);
+        m_ui.beep();
+    }
+    if (result.stopped)
+        m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("保存"), m_pagesDone, rows.size()), 5);
+    m_ui.redrawConsole();
+    m_ui.focusPageList();
+    m_ui.destinationSaved(destination);
+}
+
+void PageSaver::addCountLines() {
+    // Pages that could not be written are not counted, and a batch in which every page failed
+    // does not claim that identical copies were found.
+    if (m_pagesWritten != 0) {
+        m_ui.addConsoleLine(countText(m_pagesDone - m_pagesFailed) + QStringLiteral("個のホームページをコピーしました"),
+                            2);
+    } else if (m_pagesFailed < m_pagesDone) {
+        m_ui.addConsoleLine(QStringLiteral("保存先に全く同じ内容のファイルが"), 2);
+        m_ui.addConsoleLine(QStringLiteral("存在するため、コピーしませんでした"), 2);
+    }
 }
 
 void PageSaver::markSaved(const SaveRow& row) {

@@ -29,6 +29,10 @@ struct CatalogueTexts;
 struct FolderState;
 } // namespace catalogue
 
+namespace platform {
+class DeferredFolderSync;
+}
+
 namespace pageops {
 
 class ImageQuestions;
@@ -79,7 +83,12 @@ public:
 
 private:
     void resetBatch(const QString& destination);
+    // Pages of several folders of a folder of saved pages: saved as a tree (SiteSaver).
+    bool savesTree(const QList<SaveRow>& selected) const;
+    void saveTree(const QList<SaveRow>& selected, const QString& destination, platform::DeferredFolderSync& folderSync);
     void markSaved(const SaveRow& row);
+    // The closing count line of a save (or the two lines saying that nothing was copied).
+    void addCountLines();
     void fixLinks(const QString& destination);
     void fixKnownLinks(const QString& pageName);
     QString newNameOf(const LinkList::Record& link) const;

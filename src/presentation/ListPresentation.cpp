@@ -48,7 +48,7 @@ int ListPresentation::cursorCatalogueRow() const
     if (g.RowCount <= 0)
         return -1;
     const int r = std::clamp(g.CurRow, 0, g.RowCount - 1);
-    return r < m_data.catalogue->order.size() ? m_data.catalogue->order.at(r) : r;
+    return m_data.catalogue->catalogueRowOf(r);
 }
 
 int ListPresentation::listRowOf(int catalogueRow) const

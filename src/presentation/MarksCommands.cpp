@@ -25,8 +25,7 @@ int MarksCommands::codeOfItem(int item) {
 }
 
 int MarksCommands::catalogueRowOf(int row) const {
-    const QList<qint32>& order = m_catalogue.order;
-    return row < order.size() ? order[row] : row;
+    return m_catalogue.catalogueRowOf(row);
 }
 
 void MarksCommands::giveMark(int item) {

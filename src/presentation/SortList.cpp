@@ -137,7 +137,7 @@ void SortList(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue
     std::vector<int> unnamed;
     items.reserve(size_t(g.RowCount));
     for (int r = 0; r < g.RowCount; ++r) {
-        const int e = r < catalogue.order.size() ? catalogue.order.at(r) : r;
+        const int e = catalogue.catalogueRowOf(r);
         switch (mode) {
         case SortTitle: addItem(items, withoutLeadingBlanks(cellOf(catalogue, spans, e, 0)), e); break;
         case SortDate:

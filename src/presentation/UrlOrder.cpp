@@ -73,7 +73,7 @@ void ComputeTreeFlags(grid::GridRec& g, const catalogue::Catalogue& catalogue)
     };
     int previous = 0;
     for (int i = 0; i < g.RowCount; ++i) {
-        const int e = i < catalogue.order.size() ? catalogue.order[i] : i;
+        const int e = catalogue.catalogueRowOf(i);
         const int level = std::clamp(levelOf(catalogue, e), 0, kMaxTreeLevel);
         if (level != previous) {
             lastRow[previous] = i - 1;

@@ -2,10 +2,11 @@
 
 namespace util {
 
-WorkScope::WorkScope(LongWork* work, const QString& what, qsizetype total) : m_work(work), m_total(total)
+WorkScope::WorkScope(LongWork* work, const QString& what, qsizetype total, Stoppable stoppable)
+    : m_work(work), m_total(total)
 {
     if (m_work)
-        m_work->beginWork(what, total);
+        m_work->beginWork(what, total, stoppable);
 }
 
 WorkScope::~WorkScope()

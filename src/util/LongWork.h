@@ -14,6 +14,10 @@
 
 namespace util {
 
+// Whether the user can stop a long command between two items; a work that must run to its end
+// (the first catalogue of the load sequence) only shows its count.
+enum class Stoppable { Yes, No };
+
 class LongWork {
 public:
     virtual ~LongWork() = default;
@@ -21,7 +25,7 @@ public:
     // A command begins that works through `total` items (0 when unknown); `what` names the
     // command in the progress count ("保存", "削除", ...). Calls may nest: only the outermost
     // command shows.
-    virtual void beginWork(const QString& what, qsizetype total) = 0;
+    virtual void beginWork(const QString& what, qsizetype total, Stoppable stoppable = Stoppable::Yes) = 0;
     // `done` items are finished. Lets the window's events run and shows the count when the last
     // time was long enough ago (a few times a second), so it is cheap to call for every item.
     // True once the user asked to stop.
@@ -34,7 +38,7 @@ public:
 // One command's use of the LongWork, begun on construction and ended on destruction.
 class WorkScope {
 public:
-    WorkScope(LongWork* work, const QString& what, qsizetype total);
+    WorkScope(LongWork* work, const QString& what, qsizetype total, Stoppable stoppable = Stoppable::Yes);
     ~WorkScope();
     WorkScope(const WorkScope&) = delete;
     WorkScope& operator=(const WorkScope&) = delete;

@@ -4,6 +4,8 @@
 
 #include "app/SignalBridge.h"
 
+#include "CountingWindow.h"
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMenu>
@@ -15,21 +17,7 @@
 
 #include <csignal>
 
-namespace {
-
-class Window : public QWidget {
-public:
-    int closes = 0;
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        ++closes;
-        event->accept();
-    }
-};
-
-}  // namespace
+using Window = CountingWindow;
 
 class SignalBridgeTest : public QObject {
     Q_OBJECT

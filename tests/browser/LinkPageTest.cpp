@@ -7,6 +7,7 @@
 #include "browser/ShowState.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
+#include "grid/GridPageList.h"
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
 #include "platform/FileSystem.h"
@@ -104,6 +105,7 @@ protected:
     catalogue::CatalogueTexts texts;
     ShowState state;
     grid::GridRec g;
+    grid::GridPageList rows{g, texts.catalogue};
     RecordingUi ui;
     LinkPage page{folders, texts, state, ui};
 };
@@ -123,7 +125,7 @@ TEST_F(LinkPageTest, BuildWritesThePageTheShortcutAndTellsOnlyTheFirstTime) {
     const QString oldList = util::JoinPath(folders.viewFolder, QStringLiteral("Lumtab01.HTM"));
     ASSERT_TRUE(platform::writeFile(oldList, "old"));
 
-    ASSERT_TRUE(page.build(g, windowsFolder));
+    ASSERT_TRUE(page.build(rows, windowsFolder));
 
     const QString path = util::JoinPath(folders.programFolder, QStringLiteral("◆訪問◆.htm"));
     EXPECT_EQ(page.pagePath(), path);
@@ -156,7 +158,7 @@ TEST_F(LinkPageTest, BuildWritesThePageTheShortcutAndTellsOnlyTheFirstTime) {
     // The second build rewrites the page and the shortcut without a word.
     clearSelection();
     select({2});
-    ASSERT_TRUE(page.build(g, windowsFolder));
+    ASSERT_TRUE(page.build(rows, windowsFolder));
     EXPECT_EQ(ui.messages, QStringList{kAdded});
     EXPECT_EQ(pageLines().size(), 9);
     EXPECT_TRUE(pageLines().at(7).contains(QStringLiteral("http://host/b")));
@@ -167,9 +169,9 @@ TEST_F(LinkPageTest, BuildRefusesWithoutAddressesAndSaysNothingOfAMissingFavorit
     addRow(QStringLiteral("No address"), QString());
     addRow(QStringLiteral("Page"), QStringLiteral("host/p"));
 
-    EXPECT_FALSE(page.build(g, windowsFolder)); // nothing selected
+    EXPECT_FALSE(page.build(rows, windowsFolder)); // nothing selected
     select({0});
-    EXPECT_FALSE(page.build(g, windowsFolder)); // only a row without address
+    EXPECT_FALSE(page.build(rows, windowsFolder)); // only a row without address
     EXPECT_EQ(
         ui.messages,
         (QStringList{
@@ -183,14 +185,14 @@ TEST_F(LinkPageTest, BuildRefusesWithoutAddressesAndSaysNothingOfAMissingFavorit
     // Without a Favorites folder the page is still made and opened, but no favourite is claimed.
     ui.messages.clear();
     select({1});
-    ASSERT_TRUE(page.build(g, win("NOWINDOWS")));
+    ASSERT_TRUE(page.build(rows, win("NOWINDOWS")));
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(pageLines().size(), 9);
     EXPECT_EQ(shellLog(), QStringList{page.pagePath()});
 }
 
 TEST_F(LinkPageTest, SelectingAddsTheRowsOfTheLinksTheUrlListKnows) {
-    EXPECT_EQ(page.selectListed(g), -1);
+    EXPECT_EQ(page.selectListed(rows), -1);
     EXPECT_EQ(ui.messages, QStringList{QStringLiteral("リンク・ファイルが作成されていません。")});
 
     addRow(QStringLiteral("Selected before"), QStringLiteral("host/z"));
@@ -206,7 +208,7 @@ TEST_F(LinkPageTest, SelectingAddsTheRowsOfTheLinksTheUrlListKnows) {
         page.pagePath(), "<HTML><H3>\r\n<A HREF=\"http://host/u\" >u</A>\r\n<a href = x><a href=http://Host/Mixed.html>"
                          "m</a>\r\n<IMG SRC=\"file:HTMICO.GIF\"><A HREF=\"http://host/a?x=1&amp;y=2\" ><B>a</B></A>"));
 
-    EXPECT_EQ(page.selectListed(g), 3);
+    EXPECT_EQ(page.selectListed(rows), 3);
     EXPECT_EQ(ui.lines,
               (QStringList{QStringLiteral("1 HTMﾌｧｲﾙ [") + page.pagePath() + u']', QStringLiteral("3 http://host/u"),
                            QStringLiteral("3 http://Host/Mixed.html"), QStringLiteral("3 http://host/a?x=1&y=2")}));
@@ -218,7 +220,7 @@ TEST_F(LinkPageTest, SelectingAddsTheRowsOfTheLinksTheUrlListKnows) {
 
     // A page whose links select nothing leaves no cursor row.
     ASSERT_TRUE(platform::writeFile(page.pagePath(), "<a href=\"http://host/u\">u</a>"));
-    EXPECT_EQ(page.selectListed(g), 1);
+    EXPECT_EQ(page.selectListed(rows), 1);
     EXPECT_EQ(ui.cursor, (QList<int>{2, -1}));
 }
 

@@ -9,6 +9,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
+#include "grid/GridPageList.h"
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
 #include "platform/FileSystem.h"
@@ -126,6 +127,7 @@ protected:
     catalogue::FolderState folders;
     catalogue::CatalogueTexts texts;
     grid::GridRec g;
+    grid::GridPageList rows{g, texts.catalogue};
     RecordingUi ui;
     std::unique_ptr<PageDisplay> m_display;
 };
@@ -136,7 +138,7 @@ TEST_F(PageDisplayTest, OnePageOpensDirectlyEvenWhenSelectedTwice) {
     addRow(QStringLiteral("A again"), QStringLiteral("host/page.htm"), QStringLiteral("page.htm"), 3);
     select({0, 1});
 
-    display().display(g);
+    display().display(rows);
 
     EXPECT_EQ(shellLog(), QStringList{inView(QStringLiteral("page.htm"))});
     EXPECT_EQ(display().state().lastOpened, inView(QStringLiteral("page.htm")));
@@ -151,7 +153,7 @@ TEST_F(PageDisplayTest, NoSelectionShowsTheCursorRow) {
     addRow(QStringLiteral("B"), QStringLiteral("host/b.htm"), QStringLiteral("b.htm"), 2);
     g.CurRow = 1;
 
-    display().display(g);
+    display().display(rows);
 
     EXPECT_EQ(shellLog(), QStringList{inView(QStringLiteral("b.htm"))});
 }
@@ -163,7 +165,7 @@ TEST_F(PageDisplayTest, AStoppedDisplayOpensNothing) {
     StopAfter work(1);
     ui.work = &work;
 
-    display().display(g);
+    display().display(rows);
 
     EXPECT_TRUE(shellLog().isEmpty());
     EXPECT_TRUE(ui.messages.isEmpty());
@@ -177,7 +179,7 @@ TEST_F(PageDisplayTest, SeveralPagesOfOneLevelGoIntoAnEscapedListPage) {
     addRow(QStringLiteral("Second & co"), QStringLiteral("host/b.htm"), QStringLiteral("b #1.htm"), 2);
     select({1, 2});
 
-    display().display(g);
+    display().display(rows);
 
     const QString listPage = inView(QStringLiteral("Lumtab01.HTM"));
     EXPECT_EQ(shellLog(), QStringList{listPage});
@@ -196,7 +198,7 @@ TEST_F(PageDisplayTest, SeveralPagesOfOneLevelGoIntoAnEscapedListPage) {
     EXPECT_EQ(read(inView(QStringLiteral("HTMICO.GIF"))), QByteArray("GIF89a-icon"));
 
     // The next display removes the old list page and numbers the new one on.
-    display().display(g);
+    display().display(rows);
     EXPECT_FALSE(exists(listPage));
     EXPECT_TRUE(exists(inView(QStringLiteral("Lumtab02.HTM"))));
 }
@@ -213,7 +215,7 @@ TEST_F(PageDisplayTest, ListPageOfAReadOnlyViewFolderGoesIntoTheTemporaryFolder)
     QFile::setPermissions(viewHost, QFile::ReadOwner | QFile::ExeOwner);
     platform::clearPathCache();
 
-    display().display(g);
+    display().display(rows);
 
     QFile::setPermissions(viewHost, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString listPage = inTemp(QStringLiteral("Lumtab01.HTM"));
@@ -235,7 +237,7 @@ TEST_F(PageDisplayTest, MixedLevelsOpenTheFirstPageOfTheLowestLevel) {
     addRow(QStringLiteral("Upper too"), QStringLiteral("host/a/d.htm"), QStringLiteral("d.htm"), 2);
     select({0, 1, 2});
 
-    display().display(g);
+    display().display(rows);
 
     EXPECT_EQ(shellLog(), QStringList{inView(QStringLiteral("b.htm"))});
     EXPECT_FALSE(exists(inView(QStringLiteral("Lumtab01.HTM"))));
@@ -247,7 +249,7 @@ TEST_F(PageDisplayTest, HeadingWithoutPagesGivesTheMessage) {
     addRow(QStringLiteral("No address"), QString(), QStringLiteral("y.htm"), 2);
     select({0});
 
-    display().display(g);
+    display().display(rows);
 
     EXPECT_TRUE(shellLog().isEmpty());
     EXPECT_EQ(ui.beeps, 1);
@@ -272,7 +274,7 @@ TEST_F(PageDisplayTest, HeadingOutsideACacheViewShowsLocalCopiesAndCleanUpRemove
     addRow(QStringLiteral("C"), QStringLiteral("other/c.htm"), QStringLiteral("c.htm"), 2);
     select({0});
 
-    display().display(g);
+    display().display(rows);
 
     // a.htm had a reference to rewrite, so its local copy is shown; b.htm is shown as it is.
     const QByteArray page = read(inView(QStringLiteral("Lumtab01.HTM")));
@@ -308,7 +310,7 @@ TEST_F(PageDisplayTest, LocalCopyNeverReplacesAFileOfTheUser) {
     addRow(QStringLiteral("A"), QStringLiteral("host/a.htm"), QStringLiteral("a.htm"), 2);
     select({0});
 
-    display().display(g);
+    display().display(rows);
     display().removeShowFiles();
 
     EXPECT_EQ(shellLog(), QStringList{inView(QStringLiteral("a.htm"))});
@@ -337,7 +339,7 @@ TEST_F(CacheDisplayTest, PagesAreCopiedWithTheirImagesIntoTheTemporaryFolder) {
            QStringLiteral("cache1\\gone.htm"));
     select({0, 1, 2});
 
-    display().display(g);
+    display().display(rows);
 
     // The two pages of the same name get copies of their own; the missing page is left out.
     EXPECT_EQ(read(inTemp(QStringLiteral("index.htm"))), QByteArray("<img src=\"logo.gif\">one"));
@@ -360,7 +362,7 @@ TEST_F(CacheDisplayTest, TheSamePageShownAgainGetsANewName) {
     select({0});
 
     for (int i = 0; i < 3; ++i)
-        display().display(g);
+        display().display(rows);
 
     EXPECT_EQ(shellLog(), (QStringList{inTemp(QStringLiteral("page.htm")), inTemp(QStringLiteral("page-0.htm")),
                                        inTemp(QStringLiteral("page.htm"))}));
@@ -405,7 +407,7 @@ TEST_F(PageDisplayTest, ConnectHandsTheCursorAddressToTheShell) {
     addRow(QStringLiteral("Plain"), QStringLiteral("host/p.htm"), QStringLiteral("p.htm"), 2);
 
     g.CurRow = 0;
-    display().connect(g);
+    display().connect(rows);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_TRUE(shellLog().isEmpty());
     // The status box says why, beside the beep.
@@ -413,9 +415,9 @@ TEST_F(PageDisplayTest, ConnectHandsTheCursorAddressToTheShell) {
     ui.lines.clear();
 
     g.CurRow = 1;
-    display().connect(g);
+    display().connect(rows);
     g.CurRow = 2;
-    display().connect(g);
+    display().connect(rows);
     // An address that keeps its scheme is handed over as it is; a stored one gets "http://".
     EXPECT_EQ(shellLog(), QStringList({QStringLiteral("https://host/a b.htm"), QStringLiteral("http://host/p.htm")}));
     EXPECT_EQ(ui.beeps, 1);

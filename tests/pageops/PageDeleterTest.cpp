@@ -7,6 +7,7 @@
 #include "catalogue/DeleteJournal.h"
 #include "pageops/DeleteUi.h"
 #include "pageops/PageDeleter.h"
+#include "pageops/PageList.h"
 #include "platform/FolderSync.h"
 
 #include <QPair>
@@ -29,7 +30,7 @@ struct ListRow {
 };
 
 // The page list as a plain list of rows, recording the questions and redraws.
-class FakeDeleteUi : public DeleteUi {
+class FakeDeleteUi : public DeleteUi, public PageList {
 public:
     int addConsoleLine(const QString& text, int colour, bool) override {
         lines.append(text);
@@ -122,7 +123,7 @@ protected:
         if (!m_deleter) {
             deleterUi.order = &texts.catalogue.order;
             m_scanner->setUi(&deleterUi);
-            m_deleter = std::make_unique<PageDeleter>(folders, texts, *m_scanner, *m_questions, deleterUi);
+            m_deleter = std::make_unique<PageDeleter>(folders, texts, *m_scanner, *m_questions, deleterUi, deleterUi);
             m_deleter->setQueryDelete(false);
         }
         return *m_deleter;

@@ -133,17 +133,21 @@ TEST_F(PageSaverTest, AStoppedSaveKeepsThePagesDoneCompleteAndTouchesNoOther) {
 }
 
 TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
-    // Two sites' index.htm in one save: each link names the copy of its own site's page.
+    // Two sites' index.htm in one save: each link names the copy of its own site's page. A cache
+    // view saves them beside each other (the second index.htm numbered); a folder of saved pages
+    // keeps their folders, so no name clashes and the links stay as written.
     const struct {
         const char* address; // of the linking page, or nullptr for a folder of saved pages
         const char* link;
-        const char* linked; // what the copy's link names
+        const char* linked;    // what the copy's link names
+        const char* page;      // where the linking page's copy is
+        const char* secondIndex; // where b/index.htm's copy is
     } cases[] = {
-        {"a.host/index.htm", "index.htm", "index.htm"},
-        {"b.host/dir/page.htm", "../index.htm", "index～01.htm"},
-        {"b.host/page.htm", "http://a.host/index.htm", "http://a.host/index.htm"},
-        {nullptr, "index.htm", "index～01.htm"},
-        {nullptr, "../a/index.htm", "index.htm"},
+        {"a.host/index.htm", "index.htm", "index.htm", "page.htm", "index～01.htm"},
+        {"b.host/dir/page.htm", "../index.htm", "index～01.htm", "page.htm", "index～01.htm"},
+        {"b.host/page.htm", "http://a.host/index.htm", "http://a.host/index.htm", "page.htm", "index～01.htm"},
+        {nullptr, "index.htm", "index.htm", "b/page.htm", "b/index.htm"},
+        {nullptr, "../a/index.htm", "../a/index.htm", "b/page.htm", "b/index.htm"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -152,6 +156,7 @@ TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
         QDir(m_dir.path()).mkpath(folder);
         const QString target = platform::windowsPath(m_dir.path() + u'/' + folder);
         const bool addresses = c.address != nullptr;
+        folders.cacheView = addresses;
         // A page below the view folder and its row.
         const auto row = [&](const char* path, const QByteArray& bytes, const QString& address) {
             writeFile(QStringLiteral("view/") + QString::fromLatin1(path), bytes);
@@ -163,8 +168,10 @@ TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
         const SaveRow linking = row("b/page.htm", QByteArray("<a href=\"") + c.link + "\">x</a>",
                                     QString::fromLatin1(c.address ? c.address : ""));
         saver().savePages({a, b, linking}, target, target, false);
-        EXPECT_EQ(readBack(util::JoinPath(target, QStringLiteral("index～01.htm"))), QByteArray("<p>site b</p>"));
-        EXPECT_EQ(platform::decode(readBack(util::JoinPath(target, QStringLiteral("page.htm"))), platform::Encoding::Utf8),
+        const QString host = m_dir.path() + u'/' + folder + u'/';
+        EXPECT_EQ(readBack(platform::windowsPath(host + QString::fromUtf8(c.secondIndex))), QByteArray("<p>site b</p>"));
+        EXPECT_EQ(platform::decode(readBack(platform::windowsPath(host + QString::fromLatin1(c.page))),
+                                   platform::Encoding::Utf8),
                   QStringLiteral("<a href=\"") + QString::fromUtf8(c.linked) + QStringLiteral("\">x</a>"));
     }
 }

@@ -12,7 +12,7 @@
 class StopAfter : public util::LongWork {
 public:
     explicit StopAfter(qsizetype stopAt) : stopAt(stopAt) {}
-    void beginWork(const QString& what, qsizetype total) override {
+    void beginWork(const QString& what, qsizetype total, util::Stoppable) override {
         ++depth;
         begun.append({what, total});
     }

@@ -33,7 +33,7 @@ DeleteConnector::DeleteConnector(WindowContext& context, QPushButton* DELBTN, co
     : QObject(context.window), WindowUi(context), m_shown(shown),
       m_scanner(m_context.core.folders, m_context.core.texts.scan),
       m_questions(m_scanner.resolver(), m_context.core.folders.viewFolder, ImageConfirmForm::instance()),
-      m_deleter(m_context.core.folders, m_context.core.texts, m_scanner, m_questions, *this) {
+      m_deleter(m_context.core.folders, m_context.core.texts, m_scanner, m_questions, *this, m_context.pages) {
     m_scanner.setUi(this);
     m_scanner.setAsker(&m_questions);
     // Every page delete but MENUDHTM gives the focus to the page list first; the menu commands
@@ -101,27 +101,6 @@ void DeleteConnector::finishInterruptedDelete() {
     }
     // Every noted row still has its file: the stored catalogue holds no stale row of it.
     catalogue::DeleteJournal::clearFor(folders.programFolder, folders.viewFolder);
-}
-
-int DeleteConnector::rowCount() const {
-    return m_context.GRIDDISP ? m_context.GRIDDISP->rec().RowCount : 0;
-}
-
-int DeleteConnector::cursorRow() const {
-    return m_context.GRIDDISP ? m_context.GRIDDISP->rec().CurRow : 0;
-}
-
-QString DeleteConnector::cell(int column, int row) const {
-    return m_context.GRIDDISP ? grid::GridCell(m_context.GRIDDISP->rec(), column, row) : QString();
-}
-
-bool DeleteConnector::isSelected(int row) const {
-    return m_context.GRIDDISP && m_context.GRIDDISP->rec().isSelected(row);
-}
-
-int DeleteConnector::catalogueRowOf(int row) const {
-    const QList<qint32>& order = m_context.core.texts.catalogue.order;
-    return row >= 0 && row < order.size() ? order.at(row) : row;
 }
 
 bool DeleteConnector::askYesNo(const QString& text, bool noByDefault) {

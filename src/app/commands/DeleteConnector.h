@@ -5,8 +5,9 @@
 // doubtful images; MENUEDELU deletes them without those questions; MENUDHTM deletes the HTML
 // files only; MENUEERS takes the selected rows (and the cursor row) off the list without deleting
 // any file. The connector owns the page deleter with its own reference scanner and image
-// questions (put to ImageConfirmForm), implements pageops::DeleteUi over GRIDDISP, and reports
-// to the image console. The single image of the console (MCONDEL) is deleted by the console.
+// questions (put to ImageConfirmForm), deletes the rows of the context's page list, implements
+// pageops::DeleteUi over the window, and reports to the image console. The single image of the
+// console (MCONDEL) is deleted by the console.
 //
 // QueryDelete is read from the settings at every command; the backup and history folders and
 // IE3_Installed from the folder state.
@@ -54,11 +55,6 @@ public:
     static void eraseGridRows(grid::GridRec& g, const QString& eraseMarks);
 
     // pageops::DeleteUi
-    int rowCount() const override;
-    int cursorRow() const override;
-    QString cell(int column, int row) const override;
-    bool isSelected(int row) const override;
-    int catalogueRowOf(int row) const override;
     bool askYesNo(const QString& text, bool noByDefault) override;
     bool warnOkCancel(const QString& text) override;
     bool isLocalCopy(const QString& relativePath) const override;

@@ -39,12 +39,12 @@ DisplayConnector::~DisplayConnector() = default;
 
 void DisplayConnector::showSelected() {
     if (m_context.GRIDDISP)
-        m_display.display(m_context.GRIDDISP->rec());
+        m_display.display(m_context.pages);
 }
 
 void DisplayConnector::connectToAddress() {
     if (m_context.GRIDDISP)
-        m_display.connect(m_context.GRIDDISP->rec());
+        m_display.connect(m_context.pages);
 }
 
 bool DisplayConnector::eventFilter(QObject* watched, QEvent* event) {

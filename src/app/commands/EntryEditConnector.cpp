@@ -19,8 +19,8 @@ using presentation::SortUrl;
 
 EntryEditConnector::EntryEditConnector(WindowContext& context, const presentation::ListPresentation* presentation)
     : QObject(context.window), m_context(context), m_presentation(presentation),
-      m_edits(m_context.core.folders, m_context.core.texts, *this),
-      m_entries(m_context.core.folders, m_context.core.texts, *this) {
+      m_edits(m_context.core.folders, m_context.core.texts, m_context.pages, *this),
+      m_entries(m_context.core.folders, m_context.core.texts, m_context.pages, *this) {
     const auto on = [this](const char* name, const std::function<void()>& run) {
         if (QAction* a = m_context.action(QString::fromLatin1(name)))
             connect(a, &QAction::triggered, this, run);
@@ -36,14 +36,6 @@ EntryEditConnector::EntryEditConnector(WindowContext& context, const presentatio
     connect(m_context.GRIDDISP, &grid::PageListView::renameRequested, this, [this] { m_edits.EditCursorCell(); });
 }
 
-int EntryEditConnector::rowCount() const {
-    return m_context.GRIDDISP->rec().RowCount;
-}
-
-int EntryEditConnector::cursorRow() const {
-    return m_context.GRIDDISP->rec().CurRow;
-}
-
 int EntryEditConnector::cursorColumn() const {
     return m_context.GRIDDISP->rec().CurCol;
 }
@@ -57,35 +49,14 @@ void EntryEditConnector::setCursorColumn(int column) {
     m_context.GRIDDISP->refresh();
 }
 
-QString EntryEditConnector::cell(int column, int row) const {
-    return grid::GridCell(m_context.GRIDDISP->rec(), column, row);
-}
-
 void EntryEditConnector::setCell(int column, int row, const QString& text) {
     grid::GridSetCell(m_context.GRIDDISP->rec(), &m_context.GRIDDISP->surface(), column, row, text);
     m_context.GRIDDISP->refresh();
 }
 
-bool EntryEditConnector::isSelected(int row) const {
-    return m_context.GRIDDISP->rec().isSelected(row);
-}
-
-int EntryEditConnector::selectedCount() const {
-    const grid::GridRec& g = m_context.GRIDDISP->rec();
-    int count = 0;
-    for (int r = 0; r < g.RowCount; ++r)
-        count += g.isSelected(r) ? 1 : 0;
-    return count;
-}
-
 void EntryEditConnector::selectRow(int row) {
     grid::GridSelectRow(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), row, true);
     m_context.GRIDDISP->refresh();
-}
-
-int EntryEditConnector::catalogueRowOf(int row) const {
-    const QList<qint32>& order = m_context.core.texts.catalogue.order;
-    return row >= 0 && row < order.size() ? order.at(row) : row;
 }
 
 bool EntryEditConnector::sortedDisplay() const {

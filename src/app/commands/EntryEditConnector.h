@@ -4,8 +4,9 @@
 // list's F2 (renameRequested) edit the cursor cell, MENUEMODT / MENUEMODU edit the title / the
 // address of the cursor row, MENUCOP / MENUECPYT / MENUECPYU copy the cursor cell / title /
 // address to the clipboard, MENUERTIT reads the selected rows' titles again and MENUEADD adds an
-// address by hand. The page list, the image console and the message boxes are reached through
-// pageops::EditList, which this connector implements over GRIDDISP and CONGRD.
+// address by hand. The edits read the page list through the context's pageops::PageList and
+// change it, the image console and the message boxes through pageops::EditList, which this
+// connector implements over GRIDDISP and CONGRD.
 //
 // IE3_Installed and the history folder are read from the folder state at the time of each command.
 
@@ -35,16 +36,10 @@ public:
     pageops::EntryCommands& entries() { return m_entries; }
 
     // pageops::EditList
-    int rowCount() const override;
-    int cursorRow() const override;
     int cursorColumn() const override;
     void setCursorColumn(int column) override;
-    QString cell(int column, int row) const override;
     void setCell(int column, int row, const QString& text) override;
-    bool isSelected(int row) const override;
-    int selectedCount() const override;
     void selectRow(int row) override;
-    int catalogueRowOf(int row) const override;
     bool sortedDisplay() const override;
     void appendRow(const QString& text, QChar mark) override;
     void goRowRefresh(int row) override;

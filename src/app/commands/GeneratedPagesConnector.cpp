@@ -43,14 +43,14 @@ void GeneratedPagesConnector::buildLinkPage() {
     if (!m_context.GRIDDISP)
         return;
     platform::processPendingEvents();
-    m_linkPage->build(m_context.GRIDDISP->rec(), m_context.core.state.windowsFolder);
+    m_linkPage->build(m_context.pages, m_context.core.state.windowsFolder);
 }
 
 void GeneratedPagesConnector::selectLinkPageRows() {
     if (!m_context.GRIDDISP)
         return;
     platform::processPendingEvents();
-    m_linkPage->selectListed(m_context.GRIDDISP->rec());
+    m_linkPage->selectListed(m_context.pages);
 }
 
 void GeneratedPagesConnector::showConsoleFromTop() {

@@ -80,18 +80,14 @@ void SaveConnector::copyOneImage(const QString& source, const QString& target) {
 
 QList<pageops::SaveRow> SaveConnector::selectedRows() const {
     QList<pageops::SaveRow> rows;
-    if (!m_context.GRIDDISP)
-        return rows;
-    const grid::GridRec& g = m_context.GRIDDISP->rec();
+    const pageops::PageList& list = m_context.pages;
     const catalogue::Catalogue& catalogue = m_context.core.texts.catalogue;
-    for (int r = 0; r < g.RowCount; ++r) {
-        if (!g.isSelected(r))
-            continue;
+    for (int r : list.selectedRows()) {
         pageops::SaveRow row;
-        row.catalogueRow = r < catalogue.order.size() ? catalogue.order[r] : r;
-        row.title = grid::GridCell(g, 0, r);
-        row.address = grid::GridCell(g, 1, r);
-        row.fileName = grid::GridCell(g, 2, r);
+        row.catalogueRow = list.catalogueRowOf(r);
+        row.title = list.cell(0, r);
+        row.address = list.cell(1, r);
+        row.fileName = list.cell(2, r);
         if (!row.fileName.isEmpty() && row.catalogueRow >= 0 && row.catalogueRow < catalogue.fileSerials.size())
             row.relativePath =
                 m_context.core.texts.scan.scanList.relativePathOfSerial(catalogue.fileSerials[row.catalogueRow]);

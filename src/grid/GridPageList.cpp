@@ -1,0 +1,35 @@
+#include "grid/GridPageList.h"
+
+#include "catalogue/Catalogue.h"
+#include "grid/PageListView.h"
+#include "grid/RowStore.h"
+
+namespace grid {
+
+const GridRec* GridPageList::rec() const {
+    if (!m_view)
+        return m_rec;
+    return *m_view ? &(*m_view)->rec() : nullptr;
+}
+
+int GridPageList::rowCount() const {
+    return rec() ? rec()->RowCount : 0;
+}
+
+int GridPageList::cursorRow() const {
+    return rec() ? rec()->CurRow : 0;
+}
+
+QString GridPageList::cell(int column, int row) const {
+    return rec() ? GridCell(*rec(), column, row) : QString();
+}
+
+bool GridPageList::isSelected(int row) const {
+    return rec() && rec()->isSelected(row);
+}
+
+int GridPageList::catalogueRowOf(int row) const {
+    return m_catalogue.catalogueRowOf(row);
+}
+
+} // namespace grid

@@ -1,0 +1,92 @@
+// The window's side of a long command: what it holds off while the command runs, how Escape and a
+// close reach the command, and what it gives back at the end.
+
+#include "app/ProgramState.h"
+#include "app/WorkRunner.h"
+
+#include <QAction>
+#include <QApplication>
+#include "CountingWindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+using app::WorkRunner;
+
+using Window = CountingWindow;
+
+class WorkRunnerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void whileRunningCommandsAndInputAreHeldOff();
+    void escapeOrACloseStopsTheCommand_data();
+    void escapeOrACloseStopsTheCommand();
+};
+
+void WorkRunnerTest::whileRunningCommandsAndInputAreHeldOff()
+{
+    Window window;
+    auto* box = new QLineEdit(&window);
+    window.show();
+    box->setFocus();
+    QAction enabled(QStringLiteral("a"));
+    QAction disabled(QStringLiteral("b"));
+    disabled.setEnabled(false);
+    app::ProgramState state;
+    WorkRunner runner({&window, &state, nullptr, {}, nullptr, {&enabled, &disabled}});
+
+    runner.beginWork(QStringLiteral("保存"), 10, util::Stoppable::Yes);
+    QVERIFY(state.busy);
+    QVERIFY(!enabled.isEnabled());
+    QVERIFY(QApplication::overrideCursor());
+    QTest::keyClicks(box, QStringLiteral("xyz"));
+    QCOMPARE(box->text(), QString());  // typing reaches no control meanwhile
+    QVERIFY(!runner.workStep(1));
+
+    runner.endWork();
+    QVERIFY(!state.busy);
+    QVERIFY(enabled.isEnabled());
+    QVERIFY(!disabled.isEnabled());  // a command disabled before stays so
+    QVERIFY(!QApplication::overrideCursor());
+    QTest::keyClicks(box, QStringLiteral("xyz"));
+    QCOMPARE(box->text(), QStringLiteral("xyz"));
+    QCOMPARE(window.closes, 0);
+}
+
+void WorkRunnerTest::escapeOrACloseStopsTheCommand_data()
+{
+    QTest::addColumn<bool>("close");  // a close request, else Escape
+    QTest::addColumn<bool>("stoppable");
+    QTest::newRow("Escape") << false << true;
+    QTest::newRow("close") << true << true;
+    QTest::newRow("Escape, not stoppable") << false << false;
+    QTest::newRow("close, not stoppable") << true << false;
+}
+
+void WorkRunnerTest::escapeOrACloseStopsTheCommand()
+{
+    QFETCH(bool, close);
+    QFETCH(bool, stoppable);
+    Window window;
+    window.show();
+    app::ProgramState state;
+    WorkRunner runner({&window, &state, nullptr, {}, nullptr, {}});
+    runner.beginWork(QStringLiteral("削除"), 3, stoppable ? util::Stoppable::Yes : util::Stoppable::No);
+    QVERIFY(!runner.workStep(0));
+    if (close)
+        state.closeRequested = true;  // what the close box or SIGTERM does while busy
+    else
+        QTest::keyClick(&window, Qt::Key_Escape);
+    // The events run again once the interval has passed.
+    QTest::qWait(WorkRunner::EventsEveryMs + 10);
+    QCOMPARE(runner.workStep(1), stoppable);
+    runner.endWork();
+    // A close that arrived is carried out once the command has ended.
+    QTRY_COMPARE(window.closes, close ? 1 : 0);
+}
+
+QTEST_MAIN(WorkRunnerTest)
+#include "WorkRunnerTest.moc"
