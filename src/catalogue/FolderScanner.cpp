@@ -217,6 +217,7 @@ bool FolderScanner::scanViewFolder() {
         scan.cacheIndex.clear();
         scan.leftOut.clear();
         scan.exactAddresses.clear();
+        scan.cutShort = false;
         m_folders.cacheView = false;
         m_folders.nextSerial = 0;
         scan.depthLimitReached = false;
@@ -418,6 +419,8 @@ void FolderScanner::walkIe5Cache(const QString& content) {
         if (e.isFolder() && !e.name.startsWith(u'.'))
             onDisk.append(e.name);
     }
+    if (index.stopped())
+        m_texts.scan.cutShort = true;
     bool damaged = index.worthReporting();
     QStringList absent;
     for (const QString& name : index.directories) {

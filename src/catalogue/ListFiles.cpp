@@ -390,6 +390,12 @@ std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes) {
 }
 
 bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp, ScanData& scan) {
+    // A walk the program's end cut short is not stored, and the one stored before goes too: the
+    // next start walks the folder again (and so assembles its catalogue again).
+    if (scan.cutShort) {
+        const QString file = folderScanFileName(programFolder, viewFolder);
+        return platform::fileLength(file) < 0 || platform::deleteFile(file);
+    }
     const QByteArray dates = fileDatesBytes(scan.fileDates);
     if (!platform::writeFile(folderScanDatesFileName(programFolder, viewFolder), dates))
         return false;

@@ -36,6 +36,9 @@ struct ScanData {
     // The addresses the "Content.IE5" index gave its files in the last walk, in index order (not
     // stored: the assembly ties the files to them, and the ties are).
     QList<CacheAddress> exactAddresses;
+    // The last walk was cut short by the program's end (an index reader stopped): what it found
+    // is used but never stored, so that the next start walks the folder again (not stored).
+    bool cutShort = false;
     // The last walk left subfolders below the depth limit unwalked (not stored).
     bool depthLimitReached = false;
     // Read from a folder scan file written in the current form (see ScanFormMarker).
@@ -63,6 +66,7 @@ struct ScanData {
         fileDates.clear();
         leftOut.clear();
         exactAddresses.clear();
+        cutShort = false;
         depthLimitReached = false;
         replacedForm.reset();
     }

@@ -11,6 +11,8 @@
 #include "catalogue/FolderScanner.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Ie5Index.h"
+#include "catalogue/ListFileNames.h"
+#include "catalogue/ListFiles.h"
 #include "gendata/Ie5IndexWriter.h"
 #include "platform/ReaderProcess.h"
 #include "settings/SettingKeys.h"
@@ -575,4 +577,28 @@ TEST(Ie5Cache, ARecordsTimeDatesAPageWhoseFileIsLater) {
         ASSERT_GE(i, 0);
         EXPECT_EQ(c.texts.scan.fileDates.at(c.texts.scan.scanList.serialAt(i)), k.shown);
     }
+}
+
+TEST(Ie5Cache, AReadStoppedByTheProgramsEndIsNeitherReportedNorStored) {
+    Ie5Cache c;
+    ASSERT_TRUE(c.scan());
+    ASSERT_TRUE(saveFolderScanFile(c.folders.programFolder, c.folders.viewFolder, c.texts.listStamp, c.texts.scan));
+    const QString scanFile = folderScanFileName(c.folders.programFolder, c.folders.viewFolder);
+    ASSERT_GE(platform::fileLength(scanFile), 0);
+
+    // A refresh walks the folder again, reading its index.
+    c.folders.freshAssemblyRequest = true;
+    platform::ReaderProcess::requestStop();
+    const bool scanned = c.scan();
+    platform::ReaderProcess::clearStop();
+    ASSERT_TRUE(scanned);
+    EXPECT_TRUE(c.ui.errors.isEmpty());
+    EXPECT_TRUE(c.texts.scan.cutShort);
+    EXPECT_EQ(c.scanPaths().size(), 4) << "the pages are still listed";
+    // Not stored, and the scan stored before goes: the next start walks again.
+    ASSERT_TRUE(saveFolderScanFile(c.folders.programFolder, c.folders.viewFolder, c.texts.listStamp, c.texts.scan));
+    EXPECT_LT(platform::fileLength(scanFile), 0);
+    ASSERT_TRUE(c.scan());
+    EXPECT_FALSE(c.texts.scan.cutShort);
+    EXPECT_EQ(c.cacheIndex().size(), 4);
 }

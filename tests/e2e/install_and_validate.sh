@@ -9,7 +9,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 id=io.github.quilb.Quilb
-for f in bin/quilb bin/quilb-gendata share/man/man1/quilb.1.gz share/man/man1/quilb-gendata.1.gz \
+for f in bin/quilb bin/quilb-gendata libexec/quilb/quilb-read-index share/man/man1/quilb.1.gz share/man/man1/quilb-gendata.1.gz \
          share/doc/quilb/copyright share/doc/quilb/changelog.gz share/quilb/Quilb.HLP share/quilb/HTMICO.GIF share/applications/$id.desktop \
          share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
          share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png; do
