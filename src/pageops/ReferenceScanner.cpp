@@ -263,8 +263,9 @@ bool ReferenceScanner::rewritePageText(const QString& destinationFolder) {
     return !m_modes.imagesOnly && !(m_modes.displayMode && !m_folders.cacheView && !m_pageChanged);
 }
 
-QString ReferenceScanner::numberAgainstDestination(const QString& name, const QString& image,
-                                                   const QString& destinationFolder, bool* identical) const {
+std::optional<QString> ReferenceScanner::numberAgainstDestination(const QString& name, const QString& image,
+                                                                  const QString& destinationFolder,
+                                                                  bool* identical) const {
     // A name is free when no file has it and no other image of this page was given it; a file of
     // that name with the image's content is the image already saved.
     const QString source = util::JoinPath(m_folders.viewFolder, image);
@@ -293,18 +294,31 @@ QString ReferenceScanner::numberAgainstDestination(const QString& name, const QS
         return true;
     };
     const std::optional<QString> numbered = util::firstFreeName(name, clashSign(), taken);
-    return numbered ? numbered->toLower() : name;
+    if (!numbered)
+        return std::nullopt;
+    return numbered->toLower();
 }
 
-QString ReferenceScanner::numberApart(const QString& name, const QString& image,
-                                      const QString& destinationFolder) const {
+std::optional<QString> ReferenceScanner::numberApart(const QString& name, const QString& image,
+                                                     const QString& destinationFolder) const {
     const auto taken = [&](const QString& numbered) {
         const QString candidate = numbered.toLower();
         return fileExists(util::JoinPath(destinationFolder, candidate)) ||
                m_lists.destinationMap.nameTakenByOther(candidate, image);
     };
     const std::optional<QString> numbered = util::firstFreeName(name, QStringLiteral("_"), taken);
-    return numbered ? numbered->toLower() : name;
+    if (!numbered)
+        return std::nullopt;
+    return numbered->toLower();
+}
+
+ReferenceScanner::ImageDecision ReferenceScanner::noFreeNameFor(const QString& image) {
+    // Nothing is recorded or copied: the page keeps its reference as it was.
+    if (!m_lists.reportedList.contains(image)) {
+        report(ImagePrefix + image + QStringLiteral("（番号を付けた名前がすべて使われているため、保存しません）"), 5);
+        m_lists.reportedList.add(image);
+    }
+    return {true, false, QString()};
 }
 
 ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRecord& ref,
@@ -344,7 +358,10 @@ ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRec
             bool skip = false;
             if (addresses.hasOtherWithLastPart(source)) {
                 if (result.candidateCount >= 0 || !m_lists.seenList.contains(key)) {
-                    destination = numberApart(destination, key, destinationFolder);
+                    const std::optional<QString> apart = numberApart(destination, key, destinationFolder);
+                    if (!apart)
+                        return noFreeNameFor(image);
+                    destination = *apart;
                     nameFixed = true;
                 } else {
                     skip = true;
@@ -362,7 +379,11 @@ ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRec
         if (m_modes.useJpgOnly && util::ExtensionOf(destination) == QLatin1String("JPEG"))
             destination = destination.left(destination.lastIndexOf(u'.')) + QLatin1String(".jpg");
         if (resolved && !m_lists.copyList.contains(key) && !m_lists.seenList.contains(key)) {
-            destination = numberAgainstDestination(destination, key, destinationFolder, &identical);
+            const std::optional<QString> numbered =
+                numberAgainstDestination(destination, key, destinationFolder, &identical);
+            if (!numbered)
+                return noFreeNameFor(image);
+            destination = *numbered;
             record = true;
             m_lists.givenNames.insert(key, destination);
         } else if (resolved && !nameFixed && m_lists.givenNames.contains(key)) {

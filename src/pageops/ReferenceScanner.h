@@ -174,9 +174,14 @@ private:
     void reportLeftAlone(const ReferenceRecord& ref, bool scroll);
     // "～" for numbered names, or "_" when the page's encoding cannot hold it.
     QString clashSign() const;
-    QString numberAgainstDestination(const QString& name, const QString& image, const QString& destinationFolder,
-                                     bool* identical) const;
-    QString numberApart(const QString& name, const QString& image, const QString& destinationFolder) const;
+    // The name an image gets against the files of the destination (and the other images of the
+    // page), or nothing when every numbered name is another file's: then it is not saved.
+    std::optional<QString> numberAgainstDestination(const QString& name, const QString& image,
+                                                    const QString& destinationFolder, bool* identical) const;
+    std::optional<QString> numberApart(const QString& name, const QString& image,
+                                       const QString& destinationFolder) const;
+    // Reports an image that is not saved because no numbered name is free.
+    ImageDecision noFreeNameFor(const QString& image);
     void report(const QString& text, int colour, bool scroll = true);
     void clearAllAnswer();
 
