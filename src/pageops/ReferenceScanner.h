@@ -30,6 +30,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -153,6 +154,9 @@ private:
     // images copied and named; the link names the copy.
     int rewriteStylesheet(const QString& tagText, const QList<int>& positions, int tagEnd,
                           const QString& destinationFolder);
+    // Copies the stylesheet `resolvedFile` (relative to the view folder) beside the copy, with its
+    // images and every sheet it imports, each named by its copy; the name of the copy.
+    std::optional<QString> copyStylesheet(const QString& resolvedFile, const QString& destinationFolder);
     void listReference(const ReferenceRecord& ref);
     // The page a link names, as LinkList::Record::target holds it.
     QString linkTarget(const QString& lookup) const;
@@ -198,6 +202,7 @@ private:
     bool m_pageChanged = false;
     int m_fileLine = -1;
     QUrl m_baseAddress; // the page's <base href>, removed from the copy
+    QSet<QString> m_sheetsInProgress; // the stylesheets being copied, lower case (stops import cycles)
 };
 
 } // namespace pageops

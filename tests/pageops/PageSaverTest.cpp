@@ -734,3 +734,25 @@ TEST_F(PageSaverTest, AnIdenticalPageStaysAsItIsWhileItsNewImagesAreCopied) {
 }
 
 } // namespace
+
+TEST_F(PageSaverTest, StylesheetsImportedByACopiedSheetAreCopiedWithTheirImages) {
+    // A page of a flat folder links a sheet that imports two others (one of them imports the
+    // first back); every sheet lands beside the copy once, named by the sheet that imports it,
+    // and the pictures of the imported sheets come along.
+    writeFile(QStringLiteral("view/css/default.css"), "@import url(\"common.css\");\n@import 'Lang.css';\n");
+    writeFile(QStringLiteral("view/css/common.css"),
+              "@import url(default.css);\nh1 { background: url(../images/note.png) }");
+    writeFile(QStringLiteral("view/css/lang.css"), "p { background: url(\"flag.png\") }");
+    writeFile(QStringLiteral("view/images/note.png"), "note");
+    writeFile(QStringLiteral("view/css/flag.png"), "flag");
+    const SaveRow row =
+        page(QStringLiteral("page.html"), "<link rel=\"stylesheet\" href=\"css/default.css\">", QString());
+    saveAll({row});
+    EXPECT_EQ(readBack(dest(QStringLiteral("page.html"))), QByteArray("<link rel=\"stylesheet\" href=\"default.css\">"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("default.css"))),
+              QByteArray("@import url(\"common.css\");\n@import 'lang.css';\n"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("common.css"))), QByteArray("@import url(default.css);\nh1 { background: url(note.png) }"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("lang.css"))), QByteArray("p { background: url(\"flag.png\") }"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("note.png"))), QByteArray("note"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("flag.png"))), QByteArray("flag"));
+}
