@@ -639,7 +639,14 @@ void ImageConsole::copyImageKeeping(const QString& source, const QString& target
         // A different file of that name stays; the copy goes under the first free numbered name.
         // Past 99 the numbers take more digits rather than replacing the file numbered 99.
         const auto taken = [](const QString& candidate) { return util::FileExists(candidate); };
-        to = util::firstFreeName(target, QStringLiteral("～"), taken).value_or(QString());
+        const std::optional<QString> free = util::firstFreeName(target, QStringLiteral("～"), taken);
+        if (!free) {
+            // Every numbered name is another file's: nothing is written.
+            setConsoleLine(line, ImagePrefix + target + QStringLiteral("（番号を付けた名前がすべて使われているため、保存しません）"));
+            platform::setPointer(platform::Pointer::Default);
+            return;
+        }
+        to = *free;
         setConsoleLine(line, ImagePrefix + to);
     }
     platform::copyFile(source, to);

@@ -108,6 +108,13 @@ bool ImageQuestions::copyOneImage(const QString& source, const QString& target, 
         q.noCaption = QStringLiteral("ｷｬﾝｾﾙ (&N)");
         q.allCaption = QStringLiteral("追加 (&A)");
         const int reply = m_view.ask(q);
+        if (reply == answer::All && additional.isEmpty()) {
+            // Every numbered name is another file's: nothing is written.
+            ui.setConsoleLine(line, prefix + target + QStringLiteral("（番号を付けた名前がすべて使われているため、保存しません）"));
+            ui.redrawConsole();
+            ui.setBusyPointer(false);
+            return false;
+        }
         if (reply == answer::All) {
             to = additional;
             ui.setConsoleLine(line, prefix + to);

@@ -112,6 +112,7 @@ void PageSaver::resetBatch(const QString& destination) {
     m_pagesDone = 0;
     m_pagesWritten = 0;
     m_pagesFailed = 0;
+    m_notSaved.fill(0);
     m_scanner.modes().displayMode = false;
     m_scanner.modes().deleteListing = false;
     m_scanner.resetBatch();
@@ -163,10 +164,12 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         const bool saved = saveOnePage(row.relativePath, util::JoinPath(destination, target), row.title);
         ++m_pagesDone;
         // A page that did not reach the destination keeps its state: it was not saved.
-        if (saved)
+        if (saved) {
             markSaved(row);
-        else
+        } else {
             ++m_pagesFailed;
+            ++m_notSaved[size_t(m_failure)];
+        }
     }
     if (m_pagesDone != 0) {
         if (m_pagesDone > 1 && !m_renames.isEmpty())
@@ -178,6 +181,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
     }
     if (work.stopped())
         m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("保存"), m_pagesDone, pages), 5);
+    reportNotSaved(work.stopped() ? pages - m_pagesDone : 0);
     m_temporaryPages.clear(m_folders.programFolder);
     m_ui.redrawConsole();
     m_ui.focusPageList();
@@ -279,6 +283,7 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
     const QString folder = util::ParentFolder(target);
     const std::optional<QString> tempName = temporaryPageFor(target);
     if (!tempName) {
+        m_failure = NotSaved::NoFreeName;
         m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
         m_ui.addConsoleLine(WriteFailed, 5);
         return false;
@@ -291,6 +296,7 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
     // (one temporary file beside it, then a rename). Nothing half-written ever carries the final
     // name, and no second temporary copy is made.
     const std::optional<QByteArray> bytes = platform::readFile(source);
+    m_failure = NotSaved::Unreadable;
     if (!bytes) {
         m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
         m_ui.addConsoleLine(ReadFailed, 0);
@@ -321,7 +327,11 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
             };
             const std::optional<QString> free = util::firstFreeName(target, QStringLiteral("～"), taken);
             if (!free) {
-                m_ui.addConsoleLine(WriteFailed, 5);
+                // Every numbered name is another file's: none is written over, nothing is written.
+                m_failure = NotSaved::NoFreeName;
+                m_ui.addConsoleLine(QStringLiteral("　　… ") + notSavedText(m_failure) +
+                                        QStringLiteral("（保存しませんでした）"),
+                                    5);
                 return false;
             }
             finalTarget = *free;
@@ -339,6 +349,7 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
         return true; // a display copy outside a cache view that needs no change is shown as it is
     // A page already there with this content is kept as it is; only its images are copied.
     if (!identical && !platform::writeFile(finalTarget, m_scanner.page().bytes())) {
+        noteWriteFailure();
         m_ui.addConsoleLine(WriteFailed, 5);
         return false;
     }
@@ -372,6 +383,65 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
         if (m_texts.urlList.indexOfAddress(newAddress) < 0)
             m_texts.urlList.append(title, newAddress, u'0');
     }
+}
+
+void PageSaver::noteWriteFailure() {
+    switch (platform::lastWriteError()) {
+    case platform::WriteError::DiskFull:
+        m_failure = NotSaved::DiskFull;
+        break;
+    case platform::WriteError::TooLarge:
+        m_failure = NotSaved::TooLarge;
+        break;
+    case platform::WriteError::Denied:
+        m_failure = NotSaved::Denied;
+        break;
+    case platform::WriteError::Other:
+        m_failure = NotSaved::WriteFailed;
+        break;
+    }
+}
+
+QString PageSaver::notSavedText(NotSaved reason) {
+    switch (reason) {
+    case NotSaved::Unreadable:
+        return QStringLiteral("元のファイルを読めませんでした");
+    case NotSaved::DiskFull:
+        return QStringLiteral("保存先の空き容量が足りません");
+    case NotSaved::TooLarge:
+        return QStringLiteral("ファイルが大きすぎて書き込めません");
+    case NotSaved::Denied:
+        return QStringLiteral("保存先に書き込む権限がありません");
+    case NotSaved::WriteFailed:
+        return QStringLiteral("保存先に書き込めませんでした");
+    case NotSaved::NoFreeName:
+        return QStringLiteral("番号を付けた名前がすべて使われています");
+    }
+    return QString();
+}
+
+void PageSaver::reportNotSaved(qsizetype stoppedBefore) {
+    if (m_pagesFailed == 0)
+        return;
+    QStringList reasons;
+    QString listed;
+    for (int r = 0; r < NotSavedReasons; ++r) {
+        const int n = m_notSaved[size_t(r)];
+        if (n == 0)
+            continue;
+        reasons.append(notSavedText(NotSaved(r)) + u' ' + QString::number(n) + QStringLiteral(" 個"));
+        listed += QStringLiteral("\n・") + notSavedText(NotSaved(r)) + QStringLiteral(": ") + QString::number(n) +
+                  QStringLiteral(" 個");
+    }
+    const QString count = QString::number(m_pagesFailed);
+    m_ui.addConsoleLine(QStringLiteral("保存できなかったページ: ") + count + QStringLiteral(" 個（") +
+                            reasons.join(QStringLiteral("、")) + QStringLiteral("）"),
+                        5);
+    QString text = count + QStringLiteral(" 個のページを保存できませんでした。\n") + listed;
+    if (stoppedBefore > 0)
+        text += QStringLiteral("\n\n中止したため保存しなかったページ: ") + QString::number(stoppedBefore) +
+                QStringLiteral(" 個");
+    m_ui.message(text);
 }
 
 std::optional<QString> PageSaver::temporaryPageFor(const QString& target) const {

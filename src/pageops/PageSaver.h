@@ -22,6 +22,8 @@
 #include <QPair>
 #include <QString>
 
+#include <array>
+
 #include <optional>
 
 namespace catalogue {
@@ -67,6 +69,12 @@ public:
     // True when the page is in the destination afterwards (written, or identical already there).
     bool saveOnePage(const QString& page, const QString& target, const QString& title = QString());
 
+    // Why a page was not saved, for the closing summary.
+    enum class NotSaved { Unreadable, DiskFull, TooLarge, Denied, WriteFailed, NoFreeName };
+    static constexpr int NotSavedReasons = 6;
+    // The reason as the summary names it.
+    static QString notSavedText(NotSaved reason);
+
     int pagesDone() const { return m_pagesDone; }
     int pagesWritten() const { return m_pagesWritten; }
     // Pages done that are not in the destination afterwards (unreadable, or not written).
@@ -83,6 +91,10 @@ public:
 
 private:
     void resetBatch(const QString& destination);
+    // The closing line and message box of a save in which pages were not saved: how many, and
+    // why; `stoppedBefore` pages were left out because the user stopped the save (counted apart).
+    void reportNotSaved(qsizetype stoppedBefore);
+    void noteWriteFailure();
     // Pages of several folders of a folder of saved pages: saved as a tree (SiteSaver).
     bool savesTree(const QList<SaveRow>& selected) const;
     void saveTree(const QList<SaveRow>& selected, const QString& destination, platform::DeferredFolderSync& folderSync);
@@ -109,6 +121,8 @@ private:
     int m_pagesDone = 0;
     int m_pagesWritten = 0;
     int m_pagesFailed = 0;
+    NotSaved m_failure = NotSaved::WriteFailed; // why the last page failed
+    std::array<int, NotSavedReasons> m_notSaved{};
     struct Rename {
         QString oldName; // lower case
         QString newName; // as the copy is named

@@ -7,6 +7,7 @@
 #include "pageops/FileTests.h"
 #include "pageops/PageOpsUi.h"
 #include "pageops/ReferenceValue.h"
+#include "pageops/SiteReferences.h"
 #include "platform/FileSystem.h"
 #include "util/FreeName.h"
 #include "util/ImageTypes.h"
@@ -263,8 +264,9 @@ bool ReferenceScanner::rewritePageText(const QString& destinationFolder) {
     return !m_modes.imagesOnly && !(m_modes.displayMode && !m_folders.cacheView && !m_pageChanged);
 }
 
-QString ReferenceScanner::numberAgainstDestination(const QString& name, const QString& image,
-                                                   const QString& destinationFolder, bool* identical) const {
+std::optional<QString> ReferenceScanner::numberAgainstDestination(const QString& name, const QString& image,
+                                                                  const QString& destinationFolder,
+                                                                  bool* identical) const {
     // A name is free when no file has it and no other image of this page was given it; a file of
     // that name with the image's content is the image already saved.
     const QString source = util::JoinPath(m_folders.viewFolder, image);
@@ -293,18 +295,31 @@ QString ReferenceScanner::numberAgainstDestination(const QString& name, const QS
         return true;
     };
     const std::optional<QString> numbered = util::firstFreeName(name, clashSign(), taken);
-    return numbered ? numbered->toLower() : name;
+    if (!numbered)
+        return std::nullopt;
+    return numbered->toLower();
 }
 
-QString ReferenceScanner::numberApart(const QString& name, const QString& image,
-                                      const QString& destinationFolder) const {
+std::optional<QString> ReferenceScanner::numberApart(const QString& name, const QString& image,
+                                                     const QString& destinationFolder) const {
     const auto taken = [&](const QString& numbered) {
         const QString candidate = numbered.toLower();
         return fileExists(util::JoinPath(destinationFolder, candidate)) ||
                m_lists.destinationMap.nameTakenByOther(candidate, image);
     };
     const std::optional<QString> numbered = util::firstFreeName(name, QStringLiteral("_"), taken);
-    return numbered ? numbered->toLower() : name;
+    if (!numbered)
+        return std::nullopt;
+    return numbered->toLower();
+}
+
+ReferenceScanner::ImageDecision ReferenceScanner::noFreeNameFor(const QString& image) {
+    // Nothing is recorded or copied: the page keeps its reference as it was.
+    if (!m_lists.reportedList.contains(image)) {
+        report(ImagePrefix + image + QStringLiteral("（番号を付けた名前がすべて使われているため、保存しません）"), 5);
+        m_lists.reportedList.add(image);
+    }
+    return {true, false, QString()};
 }
 
 ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRecord& ref,
@@ -344,7 +359,10 @@ ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRec
             bool skip = false;
             if (addresses.hasOtherWithLastPart(source)) {
                 if (result.candidateCount >= 0 || !m_lists.seenList.contains(key)) {
-                    destination = numberApart(destination, key, destinationFolder);
+                    const std::optional<QString> apart = numberApart(destination, key, destinationFolder);
+                    if (!apart)
+                        return noFreeNameFor(image);
+                    destination = *apart;
                     nameFixed = true;
                 } else {
                     skip = true;
@@ -362,7 +380,11 @@ ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRec
         if (m_modes.useJpgOnly && util::ExtensionOf(destination) == QLatin1String("JPEG"))
             destination = destination.left(destination.lastIndexOf(u'.')) + QLatin1String(".jpg");
         if (resolved && !m_lists.copyList.contains(key) && !m_lists.seenList.contains(key)) {
-            destination = numberAgainstDestination(destination, key, destinationFolder, &identical);
+            const std::optional<QString> numbered =
+                numberAgainstDestination(destination, key, destinationFolder, &identical);
+            if (!numbered)
+                return noFreeNameFor(image);
+            destination = *numbered;
             record = true;
             m_lists.givenNames.insert(key, destination);
         } else if (resolved && !nameFixed && m_lists.givenNames.contains(key)) {
@@ -669,6 +691,14 @@ QList<ReferenceScanner::CssUrl> ReferenceScanner::cssUrls(const PageText& text, 
         from = at + 4;
         if (place == CssPlace::Page && !context.inside(at))
             continue;
+        // In a stylesheet the url() of an @import names a sheet, which copyStylesheet follows.
+        if (place == CssPlace::Stylesheet) {
+            int back = at - 1;
+            while (back >= 1 && text.searchCopy()[back - 1].isSpace())
+                --back;
+            if (back >= 7 && QStringView(text.searchCopy()).mid(back - 7, 7) == u"@import")
+                continue;
+        }
         int p = at + 4; // 1-based: the character after "("
         while (p <= scan.size() && scan[p - 1].isSpace())
             ++p;
@@ -719,22 +749,62 @@ int ReferenceScanner::rewriteStylesheet(const QString& tagText, const QList<int>
     const ResolutionResult sheet = m_resolver.resolveBesidePage(ref, ImageResolver::Wanted::Stylesheet);
     if (!sheet.found)
         return tagEnd;
-    const QString source = util::JoinPath(m_folders.viewFolder, sheet.resolvedFile);
+    const std::optional<QString> taken = copyStylesheet(sheet.resolvedFile, destinationFolder);
+    if (!taken)
+        return tagEnd;
+    const int grown = nameCopy(ref.span, positions, *taken);
+    return grown == NoReplacement ? tagEnd : tagEnd + grown;
+}
+
+std::optional<QString> ReferenceScanner::copyStylesheet(const QString& resolvedFile, const QString& destinationFolder) {
+    const QString source = util::JoinPath(m_folders.viewFolder, resolvedFile);
     const auto bytes = platform::readFile(source);
     if (!bytes)
-        return tagEnd;
+        return std::nullopt;
+    // A sheet importing itself, or sheets importing each other, are followed once.
+    const QString key = resolvedFile.toLower();
+    if (m_sheetsInProgress.contains(key))
+        return std::nullopt;
+    m_sheetsInProgress.insert(key);
     // The sheet's own references start from its folder; its images are copied beside the page
-    // like the page's, and the copy of the sheet beside them names them.
+    // like the page's, and the copy of the sheet beside them names them. The sheets it imports
+    // are copied the same way, to any depth, and named by their copies.
     PageText css;
     css.setBytes(*bytes);
     const QString page = m_resolver.sourcePage();
     m_resolver.setSourcePage(source);
+    QList<QPair<SiteReference, QString>> imports;
+    for (const SiteReference& r : cssReferences(css.text())) {
+        if (r.kind != SiteReference::Kind::Stylesheet)
+            continue;
+        ReferenceRecord imported;
+        imported.lookup = lookupForm(r.written, true);
+        imported.kind = kindOf(imported.lookup);
+        const ResolutionResult found = m_resolver.resolveBesidePage(imported, ImageResolver::Wanted::Stylesheet);
+        if (!found.found)
+            continue;
+        const std::optional<QString> name = copyStylesheet(found.resolvedFile, destinationFolder);
+        m_resolver.setSourcePage(source);
+        if (name)
+            imports.append({r, *name});
+    }
+    for (auto it = imports.crbegin(); it != imports.crend(); ++it) {
+        QString name;
+        for (const QChar c : it->second) {
+            const bool escape = c == u'"' || c == u'\'' || c == u'(' || c == u')' || c == u' ' || c == u'%' ||
+                                c == u'#' || c == u'?' || c == u'\\';
+            name += escape ? u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0') : QString(c);
+        }
+        if (name != it->first.written)
+            css.replace(it->first.start + 1, it->first.length, name);
+    }
     m_resolver.setAnyFile(true);
     rewriteCssUrls(css, CssPlace::Stylesheet, destinationFolder);
     m_resolver.setAnyFile(false);
     m_resolver.setSourcePage(page);
+    m_sheetsInProgress.remove(key);
     if (m_modes.imagesOnly)
-        return tagEnd;
+        return std::nullopt;
 
     const QByteArray out = css.bytes();
     const QString name = safeFileName(util::FileNameOf(source));
@@ -748,17 +818,15 @@ int ReferenceScanner::rewriteStylesheet(const QString& tagText, const QList<int>
     };
     const std::optional<QString> free = util::freeName(name, clashSign(), inUse);
     if (!free)
-        return tagEnd; // every name is another file's: none is written over
-    const QString taken = *free;
+        return std::nullopt; // every name is another file's: none is written over
     if (identical) {
-        report(StylesheetPrefix + sheet.resolvedFile + QStringLiteral("（保存先に同一内容あり）"), 1);
+        report(StylesheetPrefix + resolvedFile + QStringLiteral("（保存先に同一内容あり）"), 1);
     } else {
-        if (!platform::writeFile(util::JoinPath(destinationFolder, taken), out))
-            return tagEnd;
-        report(StylesheetPrefix + sheet.resolvedFile + QStringLiteral("（コピー）"), 0);
+        if (!platform::writeFile(util::JoinPath(destinationFolder, *free), out))
+            return std::nullopt;
+        report(StylesheetPrefix + resolvedFile + QStringLiteral("（コピー）"), 0);
     }
-    const int grown = nameCopy(ref.span, positions, taken);
-    return grown == NoReplacement ? tagEnd : tagEnd + grown;
+    return free;
 }
 
 int ReferenceScanner::nameCopy(const ValueSpan& span, const QList<int>& positions, const QString& name) {

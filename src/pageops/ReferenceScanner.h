@@ -30,6 +30,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -153,6 +154,9 @@ private:
     // images copied and named; the link names the copy.
     int rewriteStylesheet(const QString& tagText, const QList<int>& positions, int tagEnd,
                           const QString& destinationFolder);
+    // Copies the stylesheet `resolvedFile` (relative to the view folder) beside the copy, with its
+    // images and every sheet it imports, each named by its copy; the name of the copy.
+    std::optional<QString> copyStylesheet(const QString& resolvedFile, const QString& destinationFolder);
     void listReference(const ReferenceRecord& ref);
     // The page a link names, as LinkList::Record::target holds it.
     QString linkTarget(const QString& lookup) const;
@@ -174,9 +178,14 @@ private:
     void reportLeftAlone(const ReferenceRecord& ref, bool scroll);
     // "～" for numbered names, or "_" when the page's encoding cannot hold it.
     QString clashSign() const;
-    QString numberAgainstDestination(const QString& name, const QString& image, const QString& destinationFolder,
-                                     bool* identical) const;
-    QString numberApart(const QString& name, const QString& image, const QString& destinationFolder) const;
+    // The name an image gets against the files of the destination (and the other images of the
+    // page), or nothing when every numbered name is another file's: then it is not saved.
+    std::optional<QString> numberAgainstDestination(const QString& name, const QString& image,
+                                                    const QString& destinationFolder, bool* identical) const;
+    std::optional<QString> numberApart(const QString& name, const QString& image,
+                                       const QString& destinationFolder) const;
+    // Reports an image that is not saved because no numbered name is free.
+    ImageDecision noFreeNameFor(const QString& image);
     void report(const QString& text, int colour, bool scroll = true);
     void clearAllAnswer();
 
@@ -193,6 +202,7 @@ private:
     bool m_pageChanged = false;
     int m_fileLine = -1;
     QUrl m_baseAddress; // the page's <base href>, removed from the copy
+    QSet<QString> m_sheetsInProgress; // the stylesheets being copied, lower case (stops import cycles)
 };
 
 } // namespace pageops

@@ -743,10 +743,13 @@ bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, co
         ok = false;
     if (ok)
         ok = ::rename(temp.constData(), target.path.constData()) == 0;
-    if (!ok)
+    if (!ok) {
+        const int failure = errno;
         ::unlink(temp.constData());
-    else
+        errno = failure;
+    } else {
         folderNamesChanged(target.dir);
+    }
     noteChange(target.dir, current, ok ? lastComponent(target.path) : QByteArray(), QByteArray());
     return ok;
 }
@@ -1225,7 +1228,24 @@ bool mayReplace(const WriteTarget& t, std::optional<mode_t>& mode)
 
 }  // namespace
 
+namespace {
+void rememberError(int error);
+bool writeFileOnce(const QString& path, const QByteArray& bytes);
+bool replaceFileOnce(const QString& from, const QString& to);
+}  // namespace
+
 bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    errno = 0;
+    const bool ok = writeFileOnce(path, bytes);
+    if (!ok)
+        rememberError(errno);
+    return ok;
+}
+
+namespace {
+
+bool writeFileOnce(const QString& path, const QByteArray& bytes)
 {
     const WriteTarget t = writeTarget(path);
     std::optional<mode_t> mode;
@@ -1234,6 +1254,8 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return replaceAtomically(t, mode, nullptr,
                              [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
 }
+
+}  // namespace
 
 namespace {
 
@@ -1302,10 +1324,12 @@ qint64 fileLength(const QString& path)
 
 namespace {
 thread_local QString t_lastError;
+thread_local int t_lastErrno = 0;
 
 void rememberError(int error)
 {
-    t_lastError = QString::fromLocal8Bit(strerror(error ? error : EIO));
+    t_lastErrno = error ? error : EIO;
+    t_lastError = QString::fromLocal8Bit(strerror(t_lastErrno));
 }
 
 bool copyFileOnce(const QString& from, const QString& to)
@@ -1351,6 +1375,23 @@ bool copyFile(const QString& from, const QString& to)
 QString lastErrorText()
 {
     return t_lastError;
+}
+
+WriteError lastWriteError()
+{
+    switch (t_lastErrno) {
+    case ENOSPC:
+    case EDQUOT:
+        return WriteError::DiskFull;
+    case EFBIG:
+        return WriteError::TooLarge;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return WriteError::Denied;
+    default:
+        return WriteError::Other;
+    }
 }
 
 std::optional<QString> moveToTrash(const QString& path)
@@ -1433,6 +1474,17 @@ bool renameFile(const QString& from, const QString& to)
 
 bool replaceFile(const QString& from, const QString& to)
 {
+    errno = 0;
+    const bool ok = replaceFileOnce(from, to);
+    if (!ok)
+        rememberError(errno);
+    return ok;
+}
+
+namespace {
+
+bool replaceFileOnce(const QString& from, const QString& to)
+{
     const Resolved source = resolve(from);
     if (!source.exists || source.isRoot())
         return false;
@@ -1473,6 +1525,8 @@ bool replaceFile(const QString& from, const QString& to)
     }
     return true;
 }
+
+}  // namespace
 
 bool deleteFile(const QString& path)
 {

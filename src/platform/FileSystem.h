@@ -134,8 +134,12 @@ int removeAtomicWriteTemps(const QString& folder, int levels = 0);
 // CopyFile keeps the time and attributes); atomic like writeFile. Fails onto itself or onto a
 // read-only target.
 bool copyFile(const QString& from, const QString& to);
-// The system's description of why the last copyFile or moveToTrash of this thread failed.
+// The system's description of why the last writeFile, copyFile, replaceFile or moveToTrash of
+// this thread failed.
 QString lastErrorText();
+// What kind of failure the last writeFile, copyFile or replaceFile of this thread met.
+enum class WriteError { DiskFull, TooLarge, Denied, Other };
+WriteError lastWriteError();
 // Moves a file to the desktop Trash (the freedesktop.org trash of the user, or the trash folder
 // of the file's own volume), where it can be restored from. The Windows path of the file in the
 // Trash, or nothing when the Trash could not take it (see lastErrorText).

@@ -6,6 +6,15 @@
 #include "pageops/TemporaryPageNote.h"
 #include "platform/FolderSync.h"
 #include "settings/SettingsStore.h"
+#include "util/FreeName.h"
+#include "util/LongWork.h"
+
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace pageops;
 using namespace pageops::test;
@@ -519,6 +528,96 @@ TEST_F(PageSaverTest, AnImageOfEqualSizeAndTimeButOtherBytesIsSaved) {
         EXPECT_FALSE(line.contains(QStringLiteral("保存先に同一画像あり"))) << line.toStdString();
 }
 
+TEST_F(PageSaverTest, TheSaveEndsWithThePagesNotSavedAndWhyPagesLeftByAStopApart) {
+    struct Case {
+        const char* what;
+        QStringList missing; // rows whose page is not in the view folder
+        rlim_t fileSizeLimit; // RLIM_INFINITY, or a limit the page is larger than
+        qsizetype stopAt;
+        QString line;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a page that cannot be read", {QStringLiteral("gone.htm")}, RLIM_INFINITY, -1,
+         QStringLiteral("保存できなかったページ: 1 個（元のファイルを読めませんでした 1 個）"),
+         QStringLiteral("1 個のページを保存できませんでした。\n\n・元のファイルを読めませんでした: 1 個")},
+        {"pages larger than the system lets a file be", {}, 200, -1,
+         QStringLiteral("保存できなかったページ: 2 個（ファイルが大きすぎて書き込めません 2 個）"),
+         QStringLiteral("2 個のページを保存できませんでした。\n\n・ファイルが大きすぎて書き込めません: 2 個")},
+        {"stopped after a failure", {QStringLiteral("gone.htm")}, RLIM_INFINITY, 1,
+         QStringLiteral("保存できなかったページ: 1 個（元のファイルを読めませんでした 1 個）"),
+         QStringLiteral("1 個のページを保存できませんでした。\n\n・元のファイルを読めませんでした: 1 個"
+                        "\n\n中止したため保存しなかったページ: 2 個")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolders();
+        QList<SaveRow> rows;
+        for (const QString& name : c.missing)
+            rows.append(SaveRow{-1, QStringLiteral("t"), QStringLiteral("host/") + name, name, name});
+        for (const char* name : {"a.htm", "b.htm"})
+            rows.append(page(QLatin1String(name), QByteArray(1000, 'x'), QStringLiteral("host/") + QLatin1String(name)));
+        StopAfter work(c.stopAt);
+        ui.work = &work;
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old;
+        limited.rlim_cur = c.fileSizeLimit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        saveAll(rows);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+        ui.work = nullptr;
+        const QStringList lines = ui.texts();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), c.line) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(ui.messages, QStringList{c.message});
+        if (c.stopAt >= 0) {
+            EXPECT_TRUE(lines.contains(util::stoppedLine(QStringLiteral("保存"), 1, 3)));
+        }
+    }
+}
+
+TEST_F(PageSaverTest, APageOrImageWhoseNumberedNamesAreAllTakenIsNotSavedAndNothingIsWritten) {
+    // The destination holds p.htm and pic.gif and every numbered name of both ("p～01.htm" …
+    // "p～99999.htm"), each another file (empty, unlike what is saved): neither the page p.htm
+    // nor the image that the page q.htm shows finds a free name.
+    addImage(QStringLiteral("pic.gif"), "GIF89a-pic");
+    const SaveRow p = page(QStringLiteral("p.htm"), "<p>p</p>", QStringLiteral("host/p.htm"));
+    const SaveRow q = page(QStringLiteral("q.htm"), "<img src=pic.gif>", QStringLiteral("host/q.htm"));
+    // 200,000 files are made and removed much faster in memory: a destination in /dev/shm when
+    // there is one.
+    QTemporaryDir inMemory(QStringLiteral("/dev/shm/quilb-names-XXXXXX"));
+    if (inMemory.isValid())
+        destination = platform::windowsPath(inMemory.path());
+    const QString destHost = platform::hostPath(destination);
+    for (const QString& name : {QStringLiteral("p.htm"), QStringLiteral("pic.gif")}) {
+        for (int n = 0; n <= util::LastFreeNumber; ++n) {
+            const QString taken = n == 0 ? name : util::numberedName(name, QStringLiteral("～"), n);
+            const int fd = ::open(QFile::encodeName(destHost + u'/' + taken).constData(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0) << qPrintable(taken);
+            ::close(fd);
+        }
+    }
+    platform::clearPathCache();
+
+    saveAll({p, q});
+
+    EXPECT_EQ(QDir(destHost).entryList(QDir::Files, QDir::NoSort).size(), 2 * (util::LastFreeNumber + 1) + 1)
+        << "only q.htm was added";
+    for (const QString& name : {QStringLiteral("p.htm"), QStringLiteral("p～01.htm"), QStringLiteral("p～99999.htm"),
+                                QStringLiteral("pic.gif"), QStringLiteral("pic～99999.gif")})
+        EXPECT_EQ(readBack(dest(name)), QByteArray()) << qPrintable(name) << " was written over";
+    EXPECT_EQ(readBack(dest(QStringLiteral("q.htm"))), QByteArray("<img src=pic.gif>")) << "its reference stays";
+    const QStringList lines = ui.texts();
+    EXPECT_TRUE(lines.contains(QStringLiteral(" ・画像: pic.gif（番号を付けた名前がすべて使われているため、保存しません）")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("　　… 番号を付けた名前がすべて使われています（保存しませんでした）")));
+    EXPECT_EQ(lines.last(), QStringLiteral("保存できなかったページ: 1 個（番号を付けた名前がすべて使われています 1 個）"));
+    EXPECT_EQ(saver().pagesWritten(), 1);
+}
+
 TEST_F(PageSaverTest, TheSummaryCountsOnlyPagesInTheDestination) {
     // b.htm cannot be written: a folder of its name stands in the destination.
     struct Case {
@@ -555,7 +654,11 @@ TEST_F(PageSaverTest, TheSummaryCountsOnlyPagesInTheDestination) {
         for (const QString& line : c.notExpected)
             EXPECT_FALSE(lines.contains(line)) << line.toStdString();
         EXPECT_EQ(saver().pagesFailed(), 1);
-        EXPECT_EQ(lines.last(), QStringLiteral("free ") + destination);
+        // The save ends with the pages not saved and why, after the free space.
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("free ") + destination);
+        EXPECT_EQ(lines.last(), QStringLiteral("保存できなかったページ: 1 個（保存先に書き込めませんでした 1 個）"));
+        EXPECT_EQ(ui.messages, QStringList{QStringLiteral("1 個のページを保存できませんでした。\n\n・保存先に書き込めませんでした: 1 個")});
     }
 }
 
@@ -631,3 +734,25 @@ TEST_F(PageSaverTest, AnIdenticalPageStaysAsItIsWhileItsNewImagesAreCopied) {
 }
 
 } // namespace
+
+TEST_F(PageSaverTest, StylesheetsImportedByACopiedSheetAreCopiedWithTheirImages) {
+    // A page of a flat folder links a sheet that imports two others (one of them imports the
+    // first back); every sheet lands beside the copy once, named by the sheet that imports it,
+    // and the pictures of the imported sheets come along.
+    writeFile(QStringLiteral("view/css/default.css"), "@import url(\"common.css\");\n@import 'Lang.css';\n");
+    writeFile(QStringLiteral("view/css/common.css"),
+              "@import url(default.css);\nh1 { background: url(../images/note.png) }");
+    writeFile(QStringLiteral("view/css/lang.css"), "p { background: url(\"flag.png\") }");
+    writeFile(QStringLiteral("view/images/note.png"), "note");
+    writeFile(QStringLiteral("view/css/flag.png"), "flag");
+    const SaveRow row =
+        page(QStringLiteral("page.html"), "<link rel=\"stylesheet\" href=\"css/default.css\">", QString());
+    saveAll({row});
+    EXPECT_EQ(readBack(dest(QStringLiteral("page.html"))), QByteArray("<link rel=\"stylesheet\" href=\"default.css\">"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("default.css"))),
+              QByteArray("@import url(\"common.css\");\n@import 'lang.css';\n"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("common.css"))), QByteArray("@import url(default.css);\nh1 { background: url(note.png) }"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("lang.css"))), QByteArray("p { background: url(\"flag.png\") }"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("note.png"))), QByteArray("note"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("flag.png"))), QByteArray("flag"));
+}
