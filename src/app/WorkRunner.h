@@ -9,7 +9,7 @@
 // busy flag turns into hiding the window at once, and which is carried out when the command
 // has stopped. Dialogs the command opens itself (a question about an image) take input as usual.
 
-#include "app/ProgramState.h"
+#include "app/core/ProgramState.h"
 #include "util/LongWork.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The window's side of a long command: what it holds off while the command runs, how Escape and a
 // close reach the command, and what it gives back at the end.
 
-#include "app/ProgramState.h"
+#include "app/core/ProgramState.h"
 #include "app/WorkRunner.h"
 
 #include <QAction>
