@@ -395,7 +395,13 @@ void ListForm::connectMenus()
     action(QStringLiteral("MENUOURL"))->setCheckable(true);
     for (auto it = m_menus.actions.cbegin(); it != m_menus.actions.cend(); ++it) {
         const QString name = it.key();
-        connect(it.value(), &QAction::triggered, this, [this, name] { runMenuCommand(name); });
+        connect(it.value(), &QAction::triggered, this, [this, name] {
+            runMenuCommand(name);
+            // What the command freed (sort keys, read pages, the rows it rebuilt) goes back to
+            // the system once the command is done, so the memory held stays what the lists
+            // need while the user works through a large catalogue.
+            QTimer::singleShot(0, this, [] { platform::returnFreeMemory(); });
+        });
     }
     // F1, the desktop's key for help, opens the help as its menu item does.
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -21,10 +21,12 @@
 #include "catalogue/FileMatcher.h"
 #include "catalogue/SortedList.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace settings {
 class SettingsStore;
@@ -74,6 +76,10 @@ public:
 
 private:
     void tie(int scanIndex, qint32 recordNumber);
+    // MatchFile, giving nothing when the file found is another address's: tied to another URL
+    // record than `recordNumber` (0: any record is another), or named by the cache index for
+    // another address.
+    MatchResult matchUnheld(const QString& address, const QString& title, qint32 recordNumber);
     int fileOfRecord(int record, const QString& address);
     void placeShortcuts();
     void readUncachedTitlesAhead();
@@ -89,6 +95,7 @@ private:
     QStringList m_shortcuts;
     qint32 m_nextVirtual = 0;
     std::unique_ptr<FileMatcher> m_matcher;
+    std::optional<QSet<QString>> m_indexedPaths; // the cache index's paths, made when first needed
     std::future<void> m_dropping; // the last matcher being let go on another thread
 };
 

@@ -222,8 +222,10 @@ bool FolderScanner::scanViewFolder() {
         m_folders.nextSerial = 0;
         scan.depthLimitReached = false;
         {
-            // The window shows how many pages the walk found; the walk itself runs to its end.
-            util::WorkScope work(m_ui.longWork(), QStringLiteral("HTMファイル 検索"), 0, util::Stoppable::No);
+            // The window shows how many pages the walk found. The walk of a folder of saved pages
+            // can be stopped between two folders: what it found is listed, and not stored, so the
+            // next start walks the folder again.
+            util::WorkScope work(m_ui.longWork(), QStringLiteral("HTMファイル 検索"), 0);
             m_work = &work;
             CacheIndexAppender appender(scan.cacheIndex);
             struct Using {
@@ -382,6 +384,10 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<Walk
         return;
     }
     for (const QString& name : folders) {
+        if (m_work && !m_work->next(m_folders.nextSerial)) {
+            scan.cutShort = true;
+            return;
+        }
         const QString sub = util::JoinPath(path, name);
         if (depth < MaxWalkDepth) {
             walkFolder(sub, depth + 1);

@@ -35,6 +35,8 @@ QStringList countLines(const catalogue::CatalogueTexts& texts)
                          QStringLiteral("URL ：") + countField(addresses) + QStringLiteral(" 個")};
     if (texts.scan.depthLimitReached)
         lines.append(depthLimitLine());
+    if (texts.scan.cutShort)
+        lines.append(QStringLiteral("※ 検索を中止したため、一部のフォルダーしか検索していません"));
     return lines;
 }
 

@@ -16,7 +16,7 @@ namespace presentation {
 // "HTML：" + pages + " 個　　画像：" + images + " 個" and "URL ：" + addresses + " 個", the
 // numbers right-aligned in 5 characters (a number of six or more digits shows all of them).
 // Pages marked as deleted ("ﾞ") do not count. When the last walk stopped at the depth limit,
-// the line of depthLimitLine follows.
+// the line of depthLimitLine follows; when it was stopped before its end, a line saying so.
 QStringList countLines(const catalogue::CatalogueTexts& texts);
 
 // Says that subfolders deeper than the walk goes (FolderScanner::MaxWalkDepth levels) were not

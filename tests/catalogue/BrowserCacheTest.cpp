@@ -5,6 +5,7 @@
 
 #include "catalogue/BodyDecoder.h"
 #include "catalogue/BrowserCache.h"
+#include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheView.h"
 #include "catalogue/ChromiumSimpleCache.h"
 #include "catalogue/FirefoxCache.h"
@@ -462,4 +463,60 @@ TEST(BrowserCacheDamage, InputsTheFuzzersFoundAreRefused) {
     quint64 time = 0;
     EXPECT_FALSE(parseResponseInfo(bytes, head, time));
     EXPECT_FALSE(parseSimpleEntry(FilePieces::whole(bytes)).response.has_value());
+}
+
+TEST(BrowserCachePageCopy, PagesAreWrittenWithThePicturesTheCacheHolds) {
+    struct Case {
+        const char* page;
+        QStringList references; // how the copy names its pictures and stylesheet
+        QStringList files;      // written beside it
+        const char* starts;     // the copy's first bytes
+    };
+    const Case cases[] = {
+        // "red.png", "/own/blue.png" and the stylesheet, all in the cache.
+        {"127.0.0.1:8765/own/index.html", {"href=\"style.css\"", "src=\"red.png\"", "src=\"blue.png\""},
+         {"style.css", "red.png", "blue.png"}, "<!DOCTYPE html>"},
+        // Resolved against its <base href>, out of a brotli body.
+        {"127.0.0.1:8765/own/br.html", {"src=\"red.png\"", "src=\"blue.png\""}, {"red.png", "blue.png"}, "<html>"},
+        // "../blue.png" from a folder's index.
+        {"127.0.0.1:8765/own/sub/", {"src=\"blue.png\""}, {"blue.png"}, "<html>"},
+        // The answer's charset in front of a page that declares none.
+        {"127.0.0.1:8765/own/sjis.html", {"src=\"red.png\""}, {"red.png"}, "<meta charset=\"Shift_JIS\"><html>"},
+    };
+    for (const char* folder : {"chromium-simple/Cache_Data", "firefox/profile/cache2"}) {
+        QStringList warnings;
+        const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(capture(folder), warnings);
+        ASSERT_TRUE(c.has_value());
+        for (const Case& want : cases) {
+            QTemporaryDir dir;
+            const auto page = std::find_if(c->pages.cbegin(), c->pages.cend(),
+                                           [&](const BrowserCachePage& p) { return p.address == QLatin1String(want.page); });
+            ASSERT_NE(page, c->pages.cend()) << want.page;
+            const PageCopy copy = writeCachedPage(*c, int(page - c->pages.cbegin()), platform::windowsPath(dir.path()));
+            ASSERT_TRUE(copy.ok) << folder << " " << want.page;
+            QFile f(platform::hostPath(copy.page));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            EXPECT_TRUE(text.startsWith(want.starts)) << want.page;
+            for (const QString& r : want.references)
+                EXPECT_TRUE(text.contains(r.toUtf8())) << folder << " " << want.page << " " << r.toStdString();
+            for (const QString& name : want.files)
+                EXPECT_TRUE(QFile::exists(dir.path() + u'/' + name)) << want.page << " " << name.toStdString();
+            EXPECT_EQ(copy.pictures.size(), want.files.size()) << want.page;
+            // No <base> sends the copies' names back to the site.
+            EXPECT_FALSE(text.contains("<base href=\"http")) << want.page;
+            // Links to other pages are left as they are.
+            if (QByteArrayView(want.page).endsWith("index.html")) {
+                EXPECT_TRUE(text.contains("<a href=\"gz.html\">"));
+            }
+        }
+        // The Shift_JIS bytes of the page stay as they were.
+        QTemporaryDir dir;
+        const auto sjis = std::find_if(c->pages.cbegin(), c->pages.cend(),
+                                       [](const BrowserCachePage& p) { return p.address.endsWith(QLatin1String("sjis.html")); });
+        const PageCopy copy = writeCachedPage(*c, int(sjis - c->pages.cbegin()), platform::windowsPath(dir.path()));
+        QFile f(platform::hostPath(copy.page));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("\x83\x56\x83\x74\x83\x67JIS")) << folder; // シフトJIS
+    }
 }

@@ -10,6 +10,7 @@
 #include "gendata/CacheGenerator.h"
 #include "gendata/TinyImages.h"
 #include "settings/SettingKeys.h"
+#include "StopAfter.h"
 
 #include <gtest/gtest.h>
 
@@ -352,4 +353,39 @@ TEST(FolderScan, NamesAWindowsPathCannotHoldAreLeftOutAndSaidSo) {
     QStringList found = s.texts.scan.leftOut;
     found.sort();
     EXPECT_EQ(found, leftOut) << "a file that would not be listed is not named";
+}
+
+TEST(FolderScan, AWalkOfSavedPagesStoppedBetweenFoldersListsWhatItFoundAndIsNotStored) {
+    struct StoppingUi : RecordingUi {
+        StopAfter* work = nullptr;
+        util::LongWork* longWork() override { return work; }
+    };
+    const struct {
+        qsizetype stopAt; // pages found when the stop is asked; -1: never
+        QStringList expected;
+        bool cutShort;
+    } cases[] = {
+        {1, {"\\top.htm"}, true},
+        {2, {"\\top.htm", "a\\one.htm"}, true},
+        {-1, {"\\top.htm", "a\\one.htm", "a\\b\\two.htm", "c\\three.htm"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        Scan s;
+        for (const char* f : {"top.htm", "a/one.htm", "a/b/two.htm", "c/three.htm"})
+            s.prog.writeHostFile(QStringLiteral("view/") + QLatin1String(f), "<title>t</title>");
+        platform::clearPathCache();
+        StopAfter work(c.stopAt);
+        StoppingUi ui;
+        ui.work = &work;
+        FolderScanner scanner(s.folders, s.texts, s.prog.settings, ui);
+        ASSERT_TRUE(scanner.scanViewFolder());
+        EXPECT_EQ(s.paths(), c.expected);
+        EXPECT_EQ(s.texts.scan.cutShort, c.cutShort);
+        EXPECT_EQ(work.depth, 0);
+        // A stopped walk is not stored: the next start walks the folder again.
+        ASSERT_TRUE(saveFolderScanFile(s.folders.programFolder, s.folders.viewFolder, s.texts.listStamp, s.texts.scan));
+        EXPECT_EQ(loadFolderScanFile(s.folders.programFolder, s.folders.viewFolder, s.texts.listStamp).has_value(),
+                  !c.cutShort);
+    }
 }
