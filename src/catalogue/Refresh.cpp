@@ -174,7 +174,7 @@ void Refresh::restoreMarks(const QList<RememberedMark>& marks) {
     }
 }
 
-Refresh::Refresh(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
+Refresh::Refresh(FolderState& folders, CatalogueTexts& texts, settings::SettingsStore& settings, AssemblyUi& ui,
                  RefreshHost& host, BusyFlags busy)
     : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui), m_host(host), m_busy(busy),
       m_assembly(folders, texts, settings, ui, m_state) {}
