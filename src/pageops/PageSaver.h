@@ -68,6 +68,10 @@ public:
     // `target` the full path of the copy. `title` is the row's title for a new URL list record.
     // True when the page is in the destination afterwards (written, or identical already there).
     bool saveOnePage(const QString& page, const QString& target, const QString& title = QString());
+    // Save one page of a browser cache view (the catalogue's browserCache) as `name` in
+    // `destination`, with the pictures its cache holds; a file of that name there gets the
+    // copy a number with "～".
+    bool saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name);
 
     // Why a page was not saved, for the closing summary.
     enum class NotSaved { Unreadable, DiskFull, TooLarge, Denied, WriteFailed, NoFreeName };
