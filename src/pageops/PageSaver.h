@@ -15,6 +15,7 @@
 // questions) and runs without a window. Each save runs to its end in one call.
 
 #include "pageops/LinkList.h"
+#include "pageops/NotSaved.h"
 #include "pageops/SaveRow.h"
 #include "pageops/TemporaryPageNote.h"
 
@@ -72,12 +73,6 @@ public:
     // `destination`, with the pictures its cache holds; a file of that name there gets the
     // copy a number with "～".
     bool saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name);
-
-    // Why a page was not saved, for the closing summary.
-    enum class NotSaved { Unreadable, DiskFull, TooLarge, Denied, WriteFailed, NoFreeName };
-    static constexpr int NotSavedReasons = 6;
-    // The reason as the summary names it.
-    static QString notSavedText(NotSaved reason);
 
     int pagesDone() const { return m_pagesDone; }
     int pagesWritten() const { return m_pagesWritten; }
