@@ -257,6 +257,8 @@ TEST(BrowserCacheView, SameAddressInSeveralPartitionsIsOneRowTheNewest) {
          "<title>new</title>", 133900000000000000ULL},
         {QStringLiteral("http://a.jp/y.html"), QString(), part, "<title>part</title>", 133900000000000000ULL},
         {QStringLiteral("ftp://a.jp/z.html"), QString(), page, "<title>ftp</title>", 133900000000000000ULL},
+        // A separator of the catalogue's texts cannot stand in a row.
+        {QStringLiteral("http://a.jp/bad\x02.html"), QString(), page, "<title>bad</title>", 133900000000000000ULL},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(gendata::writeSimpleCache(dir.path() + QStringLiteral("/Cache_Data"), answers));
