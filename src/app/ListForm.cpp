@@ -7,6 +7,7 @@
 #include "app/commands/FolderCommands.h"
 #include "app/commands/GeneratedPagesConnector.h"
 #include "app/commands/TextSearchConnector.h"
+#include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/BrowserFolders.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/FolderScanner.h"
@@ -782,6 +783,7 @@ void ListForm::offerProfileCaches()
         m_registry->offerViewFolder(m_core.folders.viewFolder);
     for (const catalogue::BrowserFolders& f : found)
         m_registry->offerViewFolder(f.cache);
+    offerBrowserCaches(!found.isEmpty());
     if (found.isEmpty() || !m_core.folders.viewFolder.isEmpty())
         return;
     const catalogue::BrowserFolders& chosen = found.at(catalogue::fullestCache(found));
@@ -791,6 +793,37 @@ void ListForm::offerProfileCaches()
         m_core.folders.historyFolder = chosen.history;
         m_core.store.writeText(keys::URLdir, m_core.folders.historyFolder);
     }
+}
+
+void ListForm::offerBrowserCaches(bool ieCachesFound)
+{
+    // The caches of today's browsers on the Windows disks are offered as the IE ones are; when
+    // no cache at all was found, the largest becomes the view folder.
+    const QList<catalogue::FoundBrowserCache> onDisks = catalogue::findWindowsBrowserCaches();
+    if (!onDisks.isEmpty())
+        m_registry->offerViewFolder(m_core.folders.viewFolder);
+    for (const catalogue::FoundBrowserCache& f : onDisks)
+        m_registry->offerViewFolder(f.cache.folder);
+    const auto choose = [this](const catalogue::FoundBrowserCache& f) {
+        m_core.folders.viewFolder = f.cache.folder;
+        m_core.store.writeText(keys::CacheDir, m_core.folders.viewFolder);
+    };
+    if (!m_core.folders.viewFolder.isEmpty() || ieCachesFound)
+        return;
+    if (!onDisks.isEmpty()) {
+        choose(onDisks.at(catalogue::largestBrowserCache(onDisks)));
+        return;
+    }
+    // The user's own live caches show what was browsed lately: offered only when the user says
+    // so, never taken silently.
+    const QList<catalogue::FoundBrowserCache> live = catalogue::findLiveBrowserCaches(platform::windowsPath(QDir::homePath()));
+    if (live.isEmpty() || platform::messageBox(this, catalogue::liveBrowserCacheQuestion(live), platform::Buttons::YesNo,
+                                               platform::Icon::Question, 1) != platform::Answer::Yes)
+        return;
+    m_registry->offerViewFolder(m_core.folders.viewFolder);
+    for (const catalogue::FoundBrowserCache& f : live)
+        m_registry->offerViewFolder(f.cache.folder);
+    choose(live.at(catalogue::largestBrowserCache(live)));
 }
 
 void ListForm::offerFirstFolder()
