@@ -264,6 +264,8 @@ void PageSaver::saveTree(const QList<SaveRow>& selected, const QString& destinat
     }
     if (result.stopped)
         m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("保存"), m_pagesDone, rows.size()), 5);
+    m_notSaved = result.notSaved;
+    reportNotSaved(result.stopped ? rows.size() - m_pagesDone : 0);
     m_ui.redrawConsole();
     m_ui.focusPageList();
     m_ui.destinationSaved(destination);
@@ -418,38 +420,7 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
 }
 
 void PageSaver::noteWriteFailure() {
-    switch (platform::lastWriteError()) {
-    case platform::WriteError::DiskFull:
-        m_failure = NotSaved::DiskFull;
-        break;
-    case platform::WriteError::TooLarge:
-        m_failure = NotSaved::TooLarge;
-        break;
-    case platform::WriteError::Denied:
-        m_failure = NotSaved::Denied;
-        break;
-    case platform::WriteError::Other:
-        m_failure = NotSaved::WriteFailed;
-        break;
-    }
-}
-
-QString PageSaver::notSavedText(NotSaved reason) {
-    switch (reason) {
-    case NotSaved::Unreadable:
-        return QStringLiteral("元のファイルを読めませんでした");
-    case NotSaved::DiskFull:
-        return QStringLiteral("保存先の空き容量が足りません");
-    case NotSaved::TooLarge:
-        return QStringLiteral("ファイルが大きすぎて書き込めません");
-    case NotSaved::Denied:
-        return QStringLiteral("保存先に書き込む権限がありません");
-    case NotSaved::WriteFailed:
-        return QStringLiteral("保存先に書き込めませんでした");
-    case NotSaved::NoFreeName:
-        return QStringLiteral("番号を付けた名前がすべて使われています");
-    }
-    return QString();
+    m_failure = notSavedAfterWriteFailure();
 }
 
 void PageSaver::reportNotSaved(qsizetype stoppedBefore) {
@@ -639,14 +610,6 @@ void PageSaver::Save(const QString& destination, bool saveTarget, const QList<Sa
         return;
     }
     m_questions.copyOneImage(consoleImage, util::JoinPath(destination, util::FileNameOf(consoleImage)), m_ui);
-}
-
-void PageSaver::copyConsoleImage(const QString& source, const QString& destinationBox) {
-    if (util::UpperAscii(destinationBox) == util::UpperAscii(m_folders.viewFolder)) {
-        m_ui.message(QStringLiteral("保存先を設定して下さい"));
-        return;
-    }
-    m_questions.copyOneImage(source, util::JoinPath(destinationBox, util::FileNameOf(source)), m_ui);
 }
 
 } // namespace pageops
