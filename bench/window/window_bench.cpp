@@ -7,9 +7,9 @@
 //    it and its peak (VmHWM) next to 1.5x the catalogue texts as UTF-16 + 40 MB;
 //  - then in the same window, each from its key to idle, with the memory after it: select all
 //    (a click on the first row, Shift+End), the sorts by title, address and date, a find of
-//    the title, the text search of every selected page next to `rg -F -i -l` on the view
-//    folder, a display of 100 selected pages, the save of 1,000 rows' pages next to `cp -r` of
-//    what the save wrote plus an fdatasync per file, and the erase of all rows from the list;
+//    the title, a display of 100 selected pages, the save of 1,000 rows' pages next to `cp -r`
+//    of what the save wrote plus an fdatasync per file, the text search of every selected page
+//    next to `rg -F -i -l` on the view folder, and the erase of all rows from the list;
 //  - the first start of an IE5 cache next to a floor that also decodes the index records with
 //    libmsiecf, and of an IE3 cache of the same size for the ratio of the two.
 //
@@ -445,8 +445,19 @@ void reportBelow(Values& v, const char* measure, const QString& size, const std:
 
 // One first start (and with `work` the commands after it), its figures added to `v`.
 void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
+    const auto readFloor = [&] {
+        return cache.ie5 ? floors::ie5Start(cache.view().toStdString(), cache.history().toStdString())
+                         : floors::ie3Start(cache.view().toStdString(), cache.history().toStdString());
+    };
+    // The page cache is warmed first, untimed: on a machine short of memory the files of a large
+    // cache drop out of it between runs, and the first reader of the pair would pay for both.
+    readFloor();
     Window w(runs, cache);
     const double idle = w.start();
+    if (!std::isnan(idle) && w.rowsShown() <= 0) {
+        std::printf("  the window showed no rows (a message? see %s)\n", qPrintable(w.home()));
+        return;
+    }
     if (std::isnan(idle)) {
         std::printf("  the window did not get idle (see %s/out.log)\n", qPrintable(w.home()));
         return;
@@ -457,8 +468,7 @@ void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
     v["rows"].push_back(w.rowsShown());
     v["startRss"].push_back(w.rssMb());
     v["startPeak"].push_back(w.peakMb());
-    const floors::Read floor = cache.ie5 ? floors::ie5Start(cache.view().toStdString(), cache.history().toStdString())
-                                         : floors::ie3Start(cache.view().toStdString(), cache.history().toStdString());
+    const floors::Read floor = readFloor();
     v["startFloor"].push_back(floor.seconds);
     std::printf("  start %.3f s (floor %.3f s, %lld bytes, %lld records), %d rows, load %s\n", idle, floor.seconds,
                 qlonglong(floor.bytes), qlonglong(floor.records), w.rowsShown(), qPrintable(loadNote()));
@@ -479,17 +489,18 @@ void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
     step("sortDate", w.keys({QStringLiteral("alt+d"), QStringLiteral("s"), QStringLiteral("d")}));
     w.toFirstRow();
     step("find", w.keys({QStringLiteral("alt+s"), QStringLiteral("t"), QStringLiteral("Return")}, true));
-    w.select(-1);
-    step("search", w.keys({QStringLiteral("alt+s"), QStringLiteral("g"), QStringLiteral("Return")}, true));
-    int found = 0;
-    v["searchFloor"].push_back(rgFloor(cache.view(), found));
-    v["rgFiles"].push_back(found);
     w.select(99);
     step("display", w.keys({QStringLiteral("alt+d"), QStringLiteral("d")}));
     w.select(999);
     step("save", w.keys({QStringLiteral("alt+f"), QStringLiteral("v")}));
     v["savedPages"].push_back(pagesIn(w.destination()));
     v["saveFloor"].push_back(cpFloor(w.destination(), w.home() + QStringLiteral("/cp")));
+    // The text search last: the console lines of every page it read are what it leaves.
+    w.select(-1);
+    step("search", w.keys({QStringLiteral("alt+s"), QStringLiteral("g"), QStringLiteral("Return")}, true));
+    int found = 0;
+    v["searchFloor"].push_back(rgFloor(cache.view(), found));
+    v["rgFiles"].push_back(found);
     w.select(-1);
     step("erase", w.keys({QStringLiteral("alt+e"), QStringLiteral("e")}));
     v["rowsAfterErase"].push_back(w.rowsShown());

@@ -43,7 +43,11 @@ QString SingleWindow::serverName(const QString& programHost)
 
 bool SingleWindow::acquire()
 {
-    return m_lock.tryLock(0);
+    if (m_lock.tryLock(0))
+        return true;
+    // Only a lock that another running program holds stops this start; a folder where no lock
+    // file can be written (read-only media) runs without one, as it did before.
+    return m_lock.error() != QLockFile::LockFailedError;
 }
 
 bool SingleWindow::handOver()

@@ -28,7 +28,8 @@ public:
     explicit SingleWindow(const QString& programHost, QObject* parent = nullptr);
     ~SingleWindow() override;
 
-    // Takes the folder's lock; false when a running program holds it.
+    // Takes the folder's lock; false when a running program holds it. A folder where no lock
+    // file can be made (read-only) gives true without a lock.
     bool acquire();
     // The second start: asks the window that holds the lock to come to the front. True when the
     // request was delivered.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramState.h"
+#include "app/core/ProgramState.h"
 
 namespace app {
 

@@ -41,7 +41,7 @@ void loadViewTitleCache(const FolderState& folders, CatalogueTexts& texts, Refre
     state.titleCacheFolder = folders.viewFolder;
 }
 
-Assembly::Assembly(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
+Assembly::Assembly(FolderState& folders, CatalogueTexts& texts, settings::SettingsStore& settings, AssemblyUi& ui,
                    RefreshState& state)
     : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui), m_state(state) {
     m_nextVirtual = m_folders.nextSerial;
@@ -57,6 +57,32 @@ FileMatcher& Assembly::matcher() {
 
 MatchResult Assembly::MatchFile(const QString& address, const QString& title) {
     return matcher().MatchFile(address, title);
+}
+
+MatchResult Assembly::matchUnheld(const QString& address, const QString& title, qint32 recordNumber) {
+    MatchResult m = MatchFile(address, title);
+    // The search by name and title gives the last of several files with the same name and
+    // title, which may be the file of another address: one tied to it, or one the cache index
+    // names for it. It stays that address's, so that no file is listed twice and the other
+    // address keeps its file.
+    if (!m.found())
+        return m;
+    const ScanList& scan = m_texts.scan.scanList;
+    const qint32 held = scan.urlNumberAt(m.scanIndex);
+    if (held != 0 && held != recordNumber && m_texts.urlList.indexOfNumber(held) >= 0)
+        return MatchResult();
+    if (!m_indexedPaths) {
+        m_indexedPaths.emplace();
+        for (const CacheIndexRecord& r : m_texts.scan.cacheIndex.records())
+            m_indexedPaths->insert(r.path);
+    }
+    const QString path = scan.pathAt(m.scanIndex).toLower();
+    if (m_indexedPaths->contains(path)) {
+        const int entry = m_texts.scan.cacheIndex.indexOfAddress(address.toLower());
+        if (entry < 0 || m_texts.scan.cacheIndex.pathAt(entry) != path)
+            return MatchResult();
+    }
+    return m;
 }
 
 void Assembly::tie(int scanIndex, qint32 recordNumber) {
@@ -95,6 +121,7 @@ bool Assembly::AssembleCatalogue() {
     m_sorted.clear();
     m_shortcuts.clear();
     m_matcher.reset();
+    m_indexedPaths.reset();
     m_nextVirtual = m_folders.nextSerial;
     m_texts.urlList.resetMarks();
 
@@ -192,9 +219,9 @@ void Assembly::historyPass() {
                 continue;
             urls.setMarks(record, u'1', u'1');
             if (scan.indexOfUrlNumber(urls.number(record)) < 0) {
-                MatchResult m = MatchFile(h.address, urls.title(record));
+                MatchResult m = matchUnheld(h.address, urls.title(record), urls.number(record));
                 if (!m.found()) {
-                    m = MatchFile(h.address, h.title);
+                    m = matchUnheld(h.address, h.title, urls.number(record));
                     if (m.found() && !m.fileTitle.isEmpty())
                         urls.setTitle(record, m.fileTitle);
                 }
@@ -204,7 +231,7 @@ void Assembly::historyPass() {
             QString title = h.title;
             MatchResult m;
             if (h.from256) {
-                m = MatchFile(h.address, h.title);
+                m = matchUnheld(h.address, h.title, 0);
                 if (m.found() && !m.fileTitle.isEmpty())
                     title = m.fileTitle;
             }
@@ -234,7 +261,7 @@ void Assembly::placeShortcuts() {
         if (record >= 0) {
             address = urls.address(record);
             if (scan.indexOfUrlNumber(urls.number(record)) < 0)
-                tie(MatchFile(address, name).scanIndex, urls.number(record));
+                tie(matchUnheld(address, name, urls.number(record)).scanIndex, urls.number(record));
         } else {
             const QString file = util::JoinPath(m_folders.historyFolder, name + QStringLiteral(".URL"));
             const QString text =
@@ -258,7 +285,7 @@ void Assembly::placeShortcuts() {
                     end = text.size();
                 address = from < end ? text.mid(from, end - from) : QString();
             }
-            const MatchResult m = MatchFile(address, name);
+            const MatchResult m = matchUnheld(address, name, 0);
             if (m.found() && !m.fileTitle.isEmpty() && m.fileTitle != name)
                 title = m.fileTitle;
             record = urls.append(title, address, u'1');
@@ -320,7 +347,7 @@ void Assembly::PlaceAddress(const QString& title, const QString& address, int re
         // cache index names for it, else the one its name and title find.
         int file = fileOfRecord(record, address);
         if (file < 0) {
-            const MatchResult m = MatchFile(address, title);
+            const MatchResult m = matchUnheld(address, title, urls.number(record));
             if (m.found()) {
                 file = m.scanIndex;
                 tie(file, urls.number(record));
@@ -373,7 +400,7 @@ void Assembly::PlaceAddress(const QString& title, const QString& address, int re
                 return;
             file = fileOfRecord(record, placed);
             if (file < 0) {
-                const MatchResult m = MatchFile(placed, title);
+                const MatchResult m = matchUnheld(placed, title, urls.number(record));
                 if (m.found()) {
                     file = m.scanIndex;
                     tie(file, urls.number(record));
@@ -445,7 +472,7 @@ void Assembly::selectAddresses() {
         if (isHtmlExtension(ext)) {
             int file = fileOfRecord(i, address);
             if (file < 0) {
-                const MatchResult m = MatchFile(address, urls.title(i));
+                const MatchResult m = matchUnheld(address, urls.title(i), urls.number(i));
                 if (m.count == 1) {
                     file = m.scanIndex;
                     tie(file, urls.number(i));

@@ -21,10 +21,12 @@
 #include "catalogue/FileMatcher.h"
 #include "catalogue/SortedList.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace settings {
 class SettingsStore;
@@ -39,7 +41,7 @@ class AssemblyUi;
 
 class Assembly {
 public:
-    Assembly(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
+    Assembly(FolderState& folders, CatalogueTexts& texts, settings::SettingsStore& settings, AssemblyUi& ui,
              RefreshState& state);
     ~Assembly();
 
@@ -74,6 +76,10 @@ public:
 
 private:
     void tie(int scanIndex, qint32 recordNumber);
+    // MatchFile, giving nothing when the file found is another address's: tied to another URL
+    // record than `recordNumber` (0: any record is another), or named by the cache index for
+    // another address.
+    MatchResult matchUnheld(const QString& address, const QString& title, qint32 recordNumber);
     int fileOfRecord(int record, const QString& address);
     void placeShortcuts();
     void readUncachedTitlesAhead();
@@ -82,13 +88,14 @@ private:
 
     FolderState& m_folders;
     CatalogueTexts& m_texts;
-    const settings::SettingsStore& m_settings;
+    settings::SettingsStore& m_settings;
     AssemblyUi& m_ui;
     RefreshState& m_state;
     SortedList m_sorted;
     QStringList m_shortcuts;
     qint32 m_nextVirtual = 0;
     std::unique_ptr<FileMatcher> m_matcher;
+    std::optional<QSet<QString>> m_indexedPaths; // the cache index's paths, made when first needed
     std::future<void> m_dropping; // the last matcher being let go on another thread
 };
 

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueExport.h"
 
 #include "catalogue/AssemblyUi.h"
+#include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheView.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
@@ -221,12 +222,14 @@ QByteArray rowsAsCsv(const QList<ExportRow>& rows) {
 namespace {
 
 const char ExportUsage[] =
-    "usage: quilb export [--format csv|json] [--history FOLDER] [--] FOLDER\n"
-    "Prints the catalogue of FOLDER (an IE3 cache, an IE5 cache or a folder of saved pages) as the\n"
-    "window would show it on a first start, without a window and without writing into FOLDER or\n"
-    "the program folder.\n"
+    "usage: quilb export [--format csv|json] [--history FOLDER] [--save-pages DEST] [--] FOLDER\n"
+    "Prints the catalogue of FOLDER (a cache of Internet Explorer 3 to 6, Firefox or Chromium, or a\n"
+    "folder of saved pages) as the window would show it on a first start, without a window and\n"
+    "without writing into FOLDER or the program folder.\n"
     "  --format csv|json  the output: JSON (the default) or CSV with a header row\n"
     "  --history FOLDER   the history folder (default: FOLDER's parent + History, when it exists)\n"
+    "  --save-pages DEST  of a Firefox or Chromium cache: also write each page into the folder DEST\n"
+    "                     under its file name, with the pictures the cache holds for it\n"
     "  -h, --help         print this help and exit\n"
     "Exit status: 0 done, 1 the folder could not be read, 2 wrong arguments.\n";
 
@@ -237,9 +240,36 @@ int usageError(std::FILE* err, const QString& line) {
 
 } // namespace
 
+// Writes the pages of the browser cache view of `hostFolder` into `hostDestination`.
+int saveBrowserCachePages(const QString& hostFolder, const QString& hostDestination, std::FILE* err) {
+    if (!QDir().mkpath(hostDestination)) {
+        std::fprintf(err, "quilb export: cannot make the folder %s\n", hostDestination.toUtf8().constData());
+        return 1;
+    }
+    platform::clearPathCache();
+    QStringList warnings;
+    const std::optional<BrowserCacheCatalogue> caches =
+        openBrowserCacheView(platform::windowsPath(QFileInfo(hostFolder).canonicalFilePath()), warnings);
+    if (!caches) {
+        std::fprintf(err, "quilb export: --save-pages: %s holds no Firefox or Chromium cache\n", hostFolder.toUtf8().constData());
+        return 1;
+    }
+    const QString destination = platform::windowsPath(QFileInfo(hostDestination).canonicalFilePath());
+    int failed = 0;
+    for (int i = 0; i < caches->pages.size(); ++i) {
+        const PageCopy copy = writeCachedPage(*caches, i, destination);
+        if (!copy.ok) {
+            std::fprintf(err, "quilb export: could not write %s\n", caches->pages.at(i).address.toUtf8().constData());
+            ++failed;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
 int runExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     QString format = QStringLiteral("json");
     QString history;
+    QString savePages;
     bool historyGiven = false;
     bool optionsEnded = false;
     QString folder;
@@ -250,10 +280,11 @@ int runExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
             std::fflush(out);
             return 0;
         }
-        if (!optionsEnded && (a == QLatin1String("--format") || a == QLatin1String("--history"))) {
+        if (!optionsEnded && (a == QLatin1String("--format") || a == QLatin1String("--history") ||
+                              a == QLatin1String("--save-pages"))) {
             if (i + 1 >= arguments.size())
                 return usageError(err, QStringLiteral("option '%1' needs a value").arg(a));
-            (a == QLatin1String("--format") ? format : history) = arguments.at(++i);
+            (a == QLatin1String("--format") ? format : a == QLatin1String("--history") ? history : savePages) = arguments.at(++i);
             historyGiven = historyGiven || a == QLatin1String("--history");
         } else if (!optionsEnded && a == QLatin1String("--")) {
             optionsEnded = true;
@@ -281,6 +312,8 @@ int runExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
     const QByteArray bytes = format == QLatin1String("csv") ? rowsAsCsv(result.rows) : rowsAsJson(result.rows);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
     std::fflush(out);
+    if (!savePages.isEmpty())
+        return saveBrowserCachePages(absolute, QFileInfo(savePages).absoluteFilePath(), err);
     return 0;
 }
 

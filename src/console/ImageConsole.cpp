@@ -293,7 +293,7 @@ void ImageConsole::previewRow(int row) {
         viewer->picture()->clear();
     } else if (!internal) {
         // The viewer is made hidden at its stored place; it shows once a picture is fitted in.
-        const settings::SettingsStore& store = *m_setup.store;
+        settings::SettingsStore& store = *m_setup.store;
         const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
         const QRect main = m_setup.form->frameGeometry();
         const int x = store.readNumber(keys::PicViewX, (main.x() + main.width()) * tx);
@@ -537,7 +537,7 @@ void ImageConsole::deleteImage(const QString& path) {
     const QString backup = m_setup.folders->backupFolder;
     // Without a backup folder of its own the image goes to the desktop Trash.
     const bool toTrash = backup.isEmpty() || util::UpperAscii(backup) == util::UpperAscii(view);
-    const settings::SettingsStore& store = *m_setup.store;
+    settings::SettingsStore& store = *m_setup.store;
     if (store.readFlag(keys::QueryDelete, -1)) {
         const platform::Answer answer =
             platform::messageBox(m_setup.form,

@@ -61,8 +61,9 @@ bool ImageResolver::hasCacheEntries() const {
 }
 
 bool ImageResolver::fileExists(const QString& relative) const {
-    const auto entry = platform::findEntry(util::JoinPath(m_folders.viewFolder, relative));
-    return entry && !entry->isFolder();
+    // Answered from the folder's listing while it is current, so the candidates of one name
+    // (thousands in a large cache) cost no system call each.
+    return platform::fileExists(util::JoinPath(m_folders.viewFolder, relative));
 }
 
 bool ImageResolver::isNumberInParentheses(const QString& text) {
@@ -226,6 +227,9 @@ QList<int> ImageResolver::numberedMatches(const QString& key) const {
 }
 
 ResolutionResult ImageResolver::resolveImage(QString& imageName, const QString& fullAddress) const {
+    // Nothing changes files while the candidates are looked at: each folder's listing is found
+    // current once.
+    const platform::BulkLookup lookup;
     ResolutionResult result;
     const QString full = fullAddress.toLower();
     const QString base = m_pageAddress.toLower();

@@ -22,6 +22,9 @@
 // written again); the names on disk are listed once per folder, so a save costs about the bytes
 // of its files plus O(references) lookups.
 
+#include "pageops/NotSaved.h"
+
+#include <array>
 #include "pageops/SaveRow.h"
 
 #include <QHash>
@@ -55,6 +58,7 @@ public:
         int pagesDone = 0;    // selected pages that went through the save
         int pagesWritten = 0; // pages written (or whose files were copied)
         int pagesFailed = 0;  // pages that could not be read or written
+        std::array<int, NotSavedReasons> notSaved{}; // pagesFailed by reason
         int outsideLinks = 0; // references left as written because their file is not in the copy
         bool stopped = false; // the user stopped the save between two pages
     };
@@ -127,6 +131,7 @@ private:
     int m_outside = 0;
     platform::FileBatch* m_batch = nullptr; // while a save runs
     QSet<QString> m_written;                // the pages' copies waiting in the batch
+    NotSaved m_failure = NotSaved::WriteFailed; // why the last page failed
 };
 
 } // namespace pageops

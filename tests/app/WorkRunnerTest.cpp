@@ -1,7 +1,7 @@
 // The window's side of a long command: what it holds off while the command runs, how Escape and a
 // close reach the command, and what it gives back at the end.
 
-#include "app/ProgramState.h"
+#include "app/core/ProgramState.h"
 #include "app/WorkRunner.h"
 
 #include <QAction>
@@ -44,6 +44,13 @@ void WorkRunnerTest::whileRunningCommandsAndInputAreHeldOff()
     QVERIFY(QApplication::overrideCursor());
     QTest::keyClicks(box, QStringLiteral("xyz"));
     QCOMPARE(box->text(), QString());  // typing reaches no control meanwhile
+    // A window the command opens (a question, not modal) takes input; Escape there is its own.
+    QLineEdit question;
+    question.show();
+    QTest::keyClicks(&question, QStringLiteral("yes"));
+    QCOMPARE(question.text(), QStringLiteral("yes"));
+    QTest::keyClick(&question, Qt::Key_Escape);
+    QTest::qWait(WorkRunner::EventsEveryMs + 10);
     QVERIFY(!runner.workStep(1));
 
     runner.endWork();

@@ -504,3 +504,21 @@ TEST(SortedList, ALongListSortsAsOneSequentialSortWithTiesInInsertionOrder) {
         }
     }
 }
+
+TEST(Assembly, ASearchByNameAndTitleLeavesAFileTheIndexNamesForAnotherAddress) {
+    // Two files with the same name and title; the cache index names each one's address. The
+    // search by name and title finds the last of them for both addresses: it may give neither
+    // address the other's file, or one file would be listed twice and the other left without
+    // its address.
+    Assembled a;
+    a.page(QStringLiteral("a.htm"), QStringLiteral("T"));
+    a.page(QStringLiteral("a(2).htm"), QStringLiteral("T"));
+    a.indexed(QStringLiteral("host1/x/a.htm"), QStringLiteral("a.htm"));
+    a.indexed(QStringLiteral("host2/a.htm"), QStringLiteral("a(2).htm"));
+    a.visited(QStringLiteral("host1/x/a.htm"), QStringLiteral("T"));
+    a.visited(QStringLiteral("host2/a.htm"), QStringLiteral("T"));
+    ASSERT_TRUE(a.assemble());
+    QStringList rows = a.rows();
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({QStringLiteral("T|host1/x/a.htm|a.htm"), QStringLiteral("T|host2/a.htm|a(2).htm")}));
+}

@@ -3,8 +3,11 @@
 // pages are saved under, damaged entries, and a blockfile cache built by the writer of
 // quilb-gendata.
 
+#include "TestProgramFolder.h"
 #include "catalogue/BodyDecoder.h"
 #include "catalogue/BrowserCache.h"
+#include "catalogue/BrowserCacheFolders.h"
+#include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheView.h"
 #include "catalogue/ChromiumSimpleCache.h"
 #include "catalogue/FirefoxCache.h"
@@ -256,6 +259,8 @@ TEST(BrowserCacheView, SameAddressInSeveralPartitionsIsOneRowTheNewest) {
          "<title>new</title>", 133900000000000000ULL},
         {QStringLiteral("http://a.jp/y.html"), QString(), part, "<title>part</title>", 133900000000000000ULL},
         {QStringLiteral("ftp://a.jp/z.html"), QString(), page, "<title>ftp</title>", 133900000000000000ULL},
+        // A separator of the catalogue's texts cannot stand in a row.
+        {QStringLiteral("http://a.jp/bad\x02.html"), QString(), page, "<title>bad</title>", 133900000000000000ULL},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(gendata::writeSimpleCache(dir.path() + QStringLiteral("/Cache_Data"), answers));
@@ -462,4 +467,107 @@ TEST(BrowserCacheDamage, InputsTheFuzzersFoundAreRefused) {
     quint64 time = 0;
     EXPECT_FALSE(parseResponseInfo(bytes, head, time));
     EXPECT_FALSE(parseSimpleEntry(FilePieces::whole(bytes)).response.has_value());
+}
+
+TEST(BrowserCachePageCopy, PagesAreWrittenWithThePicturesTheCacheHolds) {
+    struct Case {
+        const char* page;
+        QStringList references; // how the copy names its pictures and stylesheet
+        QStringList files;      // written beside it
+        const char* starts;     // the copy's first bytes
+    };
+    const Case cases[] = {
+        // "red.png", "/own/blue.png" and the stylesheet, all in the cache.
+        {"127.0.0.1:8765/own/index.html", {"href=\"style.css\"", "src=\"red.png\"", "src=\"blue.png\""},
+         {"style.css", "red.png", "blue.png"}, "<!DOCTYPE html>"},
+        // Resolved against its <base href>, out of a brotli body.
+        {"127.0.0.1:8765/own/br.html", {"src=\"red.png\"", "src=\"blue.png\""}, {"red.png", "blue.png"}, "<html>"},
+        // "../blue.png" from a folder's index.
+        {"127.0.0.1:8765/own/sub/", {"src=\"blue.png\""}, {"blue.png"}, "<html>"},
+        // The answer's charset in front of a page that declares none.
+        {"127.0.0.1:8765/own/sjis.html", {"src=\"red.png\""}, {"red.png"}, "<meta charset=\"Shift_JIS\"><html>"},
+    };
+    for (const char* folder : {"chromium-simple/Cache_Data", "firefox/profile/cache2"}) {
+        QStringList warnings;
+        const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(capture(folder), warnings);
+        ASSERT_TRUE(c.has_value());
+        for (const Case& want : cases) {
+            QTemporaryDir dir;
+            const auto page = std::find_if(c->pages.cbegin(), c->pages.cend(),
+                                           [&](const BrowserCachePage& p) { return p.address == QLatin1String(want.page); });
+            ASSERT_NE(page, c->pages.cend()) << want.page;
+            const PageCopy copy = writeCachedPage(*c, int(page - c->pages.cbegin()), platform::windowsPath(dir.path()));
+            ASSERT_TRUE(copy.ok) << folder << " " << want.page;
+            QFile f(platform::hostPath(copy.page));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            EXPECT_TRUE(text.startsWith(want.starts)) << want.page;
+            for (const QString& r : want.references)
+                EXPECT_TRUE(text.contains(r.toUtf8())) << folder << " " << want.page << " " << r.toStdString();
+            for (const QString& name : want.files)
+                EXPECT_TRUE(QFile::exists(dir.path() + u'/' + name)) << want.page << " " << name.toStdString();
+            EXPECT_EQ(copy.pictures.size(), want.files.size()) << want.page;
+            // No <base> sends the copies' names back to the site.
+            EXPECT_FALSE(text.contains("<base href=\"http")) << want.page;
+            // Links to other pages are left as they are.
+            if (QByteArrayView(want.page).endsWith("index.html")) {
+                EXPECT_TRUE(text.contains("<a href=\"gz.html\">"));
+            }
+        }
+        // The Shift_JIS bytes of the page stay as they were.
+        QTemporaryDir dir;
+        const auto sjis = std::find_if(c->pages.cbegin(), c->pages.cend(),
+                                       [](const BrowserCachePage& p) { return p.address.endsWith(QLatin1String("sjis.html")); });
+        const PageCopy copy = writeCachedPage(*c, int(sjis - c->pages.cbegin()), platform::windowsPath(dir.path()));
+        QFile f(platform::hostPath(copy.page));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("\x83\x56\x83\x74\x83\x67JIS")) << folder; // シフトJIS
+    }
+}
+
+TEST(BrowserCacheFolders, CachesOnWindowsDisksAndLiveOnesAreFound) {
+    catalogue::test::TestProgramFolder prog;
+    const QList<gendata::CachedAnswer> one = {{QStringLiteral("http://a.jp/"), QString(),
+                                               gendata::httpHead("200 OK", {"Content-Type: text/html"}), "<title>a</title>",
+                                               133800000000000000ULL}};
+    const QList<gendata::CachedAnswer> two = one + QList<gendata::CachedAnswer>{
+        {QStringLiteral("http://a.jp/b.html"), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+         "<title>b</title>", 133800000000000000ULL}};
+    const QString local = QStringLiteral("Users/taro/AppData/Local/");
+    const QString xp = QStringLiteral("Documents and Settings/ken/Local Settings/Application Data/");
+    ASSERT_TRUE(gendata::writeFirefoxCache(prog.host(local + "Mozilla/Firefox/Profiles/x1.default-release/cache2"), one));
+    ASSERT_TRUE(gendata::writeSimpleCache(prog.host(local + "Google/Chrome/User Data/Default/Cache/Cache_Data"), two));
+    ASSERT_TRUE(gendata::writeBlockfileCache(prog.host(xp + "Google/Chrome/User Data/Default/Cache"), one));
+    // The code cache shares the Simple format but holds no pages: not offered.
+    ASSERT_TRUE(gendata::writeSimpleCache(prog.host(local + "Google/Chrome/User Data/Default/Code Cache/js"), one));
+    // Live caches of this machine's user, in the home folder and below Snap and Flatpak.
+    ASSERT_TRUE(gendata::writeFirefoxCache(prog.host("home/u/.cache/mozilla/firefox/y2.default/cache2"), one));
+    ASSERT_TRUE(gendata::writeSimpleCache(prog.host("home/u/snap/chromium/common/.cache/chromium/Default/Cache/Cache_Data"), one));
+    ASSERT_TRUE(gendata::writeSimpleCache(prog.host("home/u/.var/app/org.chromium.Chromium/cache/chromium/Default/Cache/Cache_Data"), two));
+    platform::clearPathCache();
+
+    const auto folders = [](const QList<FoundBrowserCache>& found) {
+        QStringList out;
+        for (const FoundBrowserCache& f : found)
+            out.append(f.cache.folder);
+        return out;
+    };
+    const QList<FoundBrowserCache> disks = findWindowsBrowserCaches();
+    const QString c = QStringLiteral("C:\\");
+    EXPECT_EQ(folders(disks), (QStringList{
+                                  c + "Users\\taro\\AppData\\Local\\Mozilla\\Firefox\\Profiles\\x1.default-release\\cache2",
+                                  c + "Users\\taro\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\Cache\\Cache_Data",
+                                  c + "Documents and Settings\\ken\\Local Settings\\Application Data\\Google\\Chrome\\User Data\\Default\\Cache",
+                              }));
+    ASSERT_EQ(disks.size(), 3);
+    EXPECT_EQ(disks.at(2).cache.kind, BrowserCacheKind::ChromiumBlockfile);
+    EXPECT_EQ(largestBrowserCache(disks), 1); // two entries
+
+    const QList<FoundBrowserCache> live = findLiveBrowserCaches(QStringLiteral("C:\\home\\u"));
+    EXPECT_EQ(folders(live), (QStringList{
+                                 c + "home\\u\\.cache\\mozilla\\firefox\\y2.default\\cache2",
+                                 c + "home\\u\\snap\\chromium\\common\\.cache\\chromium\\Default\\Cache\\Cache_Data",
+                                 c + "home\\u\\.var\\app\\org.chromium.Chromium\\cache\\chromium\\Default\\Cache\\Cache_Data",
+                             }));
+    EXPECT_TRUE(liveBrowserCacheQuestion(live).contains(live.at(0).cache.folder));
 }

@@ -5,7 +5,7 @@
 // owns one for the life of the program and hands it to its commands through the window context;
 // a command that runs without a window builds the same core. This library links QtCore only.
 
-#include "app/ProgramState.h"
+#include "app/core/ProgramState.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "settings/SettingsStore.h"

@@ -1,8 +1,7 @@
 #pragma once
 
-// Puts a loaded catalogue into the page grid's row store. Header-only on purpose: the grid
-// library links QtWidgets, the catalogue library QtCore only, so only the code that owns the
-// window (and links both) includes this file.
+// Puts a loaded catalogue into the page grid's row store. It lives with the presentation, which
+// links both the catalogue (QtCore only) and the grid.
 //
 // The row text overwrites the beginning of the store (characters behind the new end marker
 // stay and are never read), the state string becomes `Marks`, and `RowStart` and `RowCount`
@@ -13,9 +12,9 @@
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
 
-namespace catalogue {
+namespace presentation {
 
-inline void putCatalogueIntoGrid(grid::GridRec& g, const Catalogue& catalogue) {
+inline void putCatalogueIntoGrid(grid::GridRec& g, const catalogue::Catalogue& catalogue) {
     const QString& rows = catalogue.rowText;
     // Keep at least 256 free characters behind the end marker, growing in steps of 65,536.
     while (g.Text.size() < rows.size() + 256)
@@ -30,4 +29,4 @@ inline void putCatalogueIntoGrid(grid::GridRec& g, const Catalogue& catalogue) {
         g.TreeFlags.append(QString(capacity - g.TreeFlags.size(), QChar(0)));
 }
 
-} // namespace catalogue
+} // namespace presentation

@@ -1,0 +1,48 @@
+#pragma once
+
+// A page of a browser cache view written out as a file that shows offline: its decoded body,
+// and beside it every picture, stylesheet, script and frame the cache holds for its
+// references, the references rewritten to those copies. A reference the cache does not hold
+// stays as written (a remote address). References are resolved against the page's address and
+// its <base href>, and looked up by absolute address (without a fragment).
+//
+// The page keeps its own encoding; a page that declares no charset but whose answer named one
+// gets a <meta charset> in front, so a browser opening the copy reads it as the server meant.
+// A <base href> would send the copies' names back to the site: its value is emptied and the
+// page's relative links (<a>, <area>) are made absolute against it instead.
+
+#include "catalogue/BrowserCacheView.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace catalogue {
+
+struct PageCopy {
+    bool ok = false;
+    QString page;           // the page's file (Windows form)
+    QStringList pictures;   // the files written beside it, in the order of their references
+    int remoteReferences = 0; // references left as written (not in the cache)
+};
+
+// Writes page `page` of `catalogue` into `folder` (Windows form, which must exist) under
+// `fileName` (its FileName when empty; a page file of that name is replaced); the referenced
+// files get their last URL segment as name, with "_01", "_02", ... before the extension when
+// another address of the page or a different file in `folder` has it (a file there with the
+// same bytes is used as it is). Nothing is written into the cache's own folders.
+PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
+                         const QString& fileName = QString());
+
+// The references of a page's text: those that name files it shows (src, background, srcset,
+// data of <object>, poster, and href of <link>) and its links (href of <a> and <area>), as the
+// text's positions and lengths of their values.
+struct PageReference {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool link = false;
+};
+QList<PageReference> pageReferences(const QString& text);
+// The <base href> of a page's text and where its value stands; an empty href when none.
+PageReference baseReferenceOf(const QString& text);
+
+} // namespace catalogue
