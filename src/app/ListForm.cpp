@@ -161,7 +161,6 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_work = std::make_unique<WorkRunner>(std::move(work));
     m_context.work = m_work.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
-    m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
     m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
     m_delete = std::make_unique<DeleteConnector>(m_context, DELBTN, &m_display->display().state());
     m_textSearch = std::make_unique<TextSearchConnector>(m_context, *m_display);
