@@ -421,6 +421,13 @@ void reportBelow(Values& v, const char* measure, const QString& size, const std:
 
 // One first start (and with `work` the commands after it), its figures added to `v`.
 void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
+    const auto readFloor = [&] {
+        return cache.ie5 ? floors::ie5Start(cache.view().toStdString(), cache.history().toStdString())
+                         : floors::ie3Start(cache.view().toStdString(), cache.history().toStdString());
+    };
+    // The page cache is warmed first, untimed: on a machine short of memory the files of a large
+    // cache drop out of it between runs, and the first reader of the pair would pay for both.
+    readFloor();
     Window w(runs, cache);
     const double idle = w.start();
     if (!std::isnan(idle) && w.rowsShown() <= 0) {
@@ -437,8 +444,7 @@ void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
     v["rows"].push_back(w.rowsShown());
     v["startRss"].push_back(w.rssMb());
     v["startPeak"].push_back(w.peakMb());
-    const floors::Read floor = cache.ie5 ? floors::ie5Start(cache.view().toStdString(), cache.history().toStdString())
-                                         : floors::ie3Start(cache.view().toStdString(), cache.history().toStdString());
+    const floors::Read floor = readFloor();
     v["startFloor"].push_back(floor.seconds);
     std::printf("  start %.3f s (floor %.3f s, %lld bytes, %lld records), %d rows, load %s\n", idle, floor.seconds,
                 qlonglong(floor.bytes), qlonglong(floor.records), w.rowsShown(), qPrintable(loadNote()));

@@ -4,8 +4,10 @@
 #include "app/WindowPlace.h"
 #include "app/WorkRunner.h"
 #include "app/commands/DisplayConnector.h"
+#include "app/commands/FolderCommands.h"
 #include "app/commands/GeneratedPagesConnector.h"
 #include "app/commands/TextSearchConnector.h"
+#include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/BrowserFolders.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/FolderScanner.h"
@@ -159,12 +161,14 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_work = std::make_unique<WorkRunner>(std::move(work));
     m_context.work = m_work.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
-    m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
     m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
     m_delete = std::make_unique<DeleteConnector>(m_context, DELBTN, &m_display->display().state());
     m_textSearch = std::make_unique<TextSearchConnector>(m_context, *m_display);
     m_pages = std::make_unique<GeneratedPagesConnector>(m_context, *m_display);
     m_panel = std::make_unique<SavePanelConnector>(m_context, *m_save);
+    if (QAction* a = action(QStringLiteral("MENUDSAV")))
+        connect(a, &QAction::triggered, this, [this] { m_panel->show(); });
+    m_folderCommands = std::make_unique<FolderCommands>(m_context, *m_refresh);
     m_entryEdits = std::make_unique<EntryEditConnector>(m_context, &m_controls->presentation());
     resize(kDesignWidth / m_core.state.twipsPerPixelX, kDesignHeight / m_core.state.twipsPerPixelY);
 }
@@ -393,19 +397,21 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event)
 void ListForm::connectMenus()
 {
     action(QStringLiteral("MENUOURL"))->setCheckable(true);
-    for (auto it = m_menus.actions.cbegin(); it != m_menus.actions.cend(); ++it) {
-        const QString name = it.key();
-        connect(it.value(), &QAction::triggered, this, [this, name] {
-            runMenuCommand(name);
-            // What the command freed (sort keys, read pages, the rows it rebuilt) goes back to
-            // the system once the command is done, so the memory held stays what the lists
-            // need while the user works through a large catalogue.
-            QTimer::singleShot(0, this, [] { platform::returnFreeMemory(); });
-        });
-    }
-    // F1, the desktop's key for help, opens the help as its menu item does.
-    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(helpKey, &QShortcut::activated, this, [this] { runMenuCommand(QStringLiteral("MENUHHLP")); });
+    // What a command freed (sort keys, read pages, the rows it rebuilt) goes back to the system
+    // once the command is done, so the memory held stays what the lists need while the user
+    // works through a large catalogue. The menus announce every command of theirs, whether
+    // chosen or reached by its shortcut.
+    const auto returnMemory = [this] { QTimer::singleShot(0, this, [] { platform::returnFreeMemory(); }); };
+    connect(menuBar(), &QMenuBar::triggered, this, returnMemory);
+    for (const char* popup : {"MENUPOP", "MENUCON"})
+        if (QMenu* menu = m_menus.menus.value(QString::fromLatin1(popup)))
+            connect(menu, &QMenu::triggered, this, returnMemory);
+    const auto on = [this](const char* name, auto slot) {
+        if (QAction* a = action(QString::fromLatin1(name)))
+            connect(a, &QAction::triggered, this, slot);
+    };
+    on("MENUOPRV", [this] { togglePreviewInternal(); });
+    on("MENUOSET", [this] { showOptions(); });
 }
 
 void ListForm::connectFolderLists()
@@ -416,35 +422,6 @@ void ListForm::connectFolderLists()
     connect(CACLST, &dialogs::FolderComboBox::focusLost, this,
             [this] { m_registry->viewListFocusLost(m_core.folders.viewFolder); });
     connect(REFBTN, &QPushButton::clicked, this, [this] { m_registry->AddDestination(); });
-}
-
-void ListForm::runMenuCommand(const QString& name)
-{
-    // MENUNUL has no action of its own: choosing it only closes the popup.
-    if (name == u"MENUHHLP")
-        platform::showHelp(this, util::JoinPath(m_core.state.programFolder, QStringLiteral("Quilb.HLP")));
-    else if (name == u"MENUFADDS")
-        m_registry->AddDestination();
-    else if (name == u"MENUFERSS")
-        m_registry->RemoveDestination();
-    else if (name == u"MENUFSELS")
-        DIRLST->openList();
-    else if (name == u"MENUFSELC")
-        CACLST->openList();
-    else if (name == u"MENUFADDC")
-        m_registry->AddViewFolder();
-    else if (name == u"MENUFERSC")
-        m_registry->RemoveViewFolder(m_core.folders.viewFolder);
-    else if (name == u"MENUOPRV")
-        togglePreviewInternal();
-    else if (name == u"MENUOSET")
-        showOptions();
-    else if (name == u"MENUDSAV")
-        m_panel->show();
-    else if (name == u"MENUFNURL")
-        m_refresh->RefreshCommand();
-    else if (name == u"MENUOURL")
-        m_refresh->SwitchAllAddresses();
 }
 
 void ListForm::onViewFolderChosen()
@@ -806,6 +783,7 @@ void ListForm::offerProfileCaches()
         m_registry->offerViewFolder(m_core.folders.viewFolder);
     for (const catalogue::BrowserFolders& f : found)
         m_registry->offerViewFolder(f.cache);
+    offerBrowserCaches(!found.isEmpty());
     if (found.isEmpty() || !m_core.folders.viewFolder.isEmpty())
         return;
     const catalogue::BrowserFolders& chosen = found.at(catalogue::fullestCache(found));
@@ -815,6 +793,37 @@ void ListForm::offerProfileCaches()
         m_core.folders.historyFolder = chosen.history;
         m_core.store.writeText(keys::URLdir, m_core.folders.historyFolder);
     }
+}
+
+void ListForm::offerBrowserCaches(bool ieCachesFound)
+{
+    // The caches of today's browsers on the Windows disks are offered as the IE ones are; when
+    // no cache at all was found, the largest becomes the view folder.
+    const QList<catalogue::FoundBrowserCache> onDisks = catalogue::findWindowsBrowserCaches();
+    if (!onDisks.isEmpty())
+        m_registry->offerViewFolder(m_core.folders.viewFolder);
+    for (const catalogue::FoundBrowserCache& f : onDisks)
+        m_registry->offerViewFolder(f.cache.folder);
+    const auto choose = [this](const catalogue::FoundBrowserCache& f) {
+        m_core.folders.viewFolder = f.cache.folder;
+        m_core.store.writeText(keys::CacheDir, m_core.folders.viewFolder);
+    };
+    if (!m_core.folders.viewFolder.isEmpty() || ieCachesFound)
+        return;
+    if (!onDisks.isEmpty()) {
+        choose(onDisks.at(catalogue::largestBrowserCache(onDisks)));
+        return;
+    }
+    // The user's own live caches show what was browsed lately: offered only when the user says
+    // so, never taken silently.
+    const QList<catalogue::FoundBrowserCache> live = catalogue::findLiveBrowserCaches(platform::windowsPath(QDir::homePath()));
+    if (live.isEmpty() || platform::messageBox(this, catalogue::liveBrowserCacheQuestion(live), platform::Buttons::YesNo,
+                                               platform::Icon::Question, 1) != platform::Answer::Yes)
+        return;
+    m_registry->offerViewFolder(m_core.folders.viewFolder);
+    for (const catalogue::FoundBrowserCache& f : live)
+        m_registry->offerViewFolder(f.cache.folder);
+    choose(live.at(catalogue::largestBrowserCache(live)));
 }
 
 void ListForm::offerFirstFolder()

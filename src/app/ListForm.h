@@ -54,6 +54,7 @@ class PresentationControls;
 class GeneratedPagesConnector;
 class TextSearchConnector;
 class SaveConnector;
+class FolderCommands;
 class SavePanelConnector;
 
 class ListForm : public QMainWindow,
@@ -118,7 +119,6 @@ private:
     void removeCrashLeftovers();
     void createControls();
     void connectMenus();
-    void runMenuCommand(const QString& name);
     void connectLayout();
     void togglePreviewInternal();
     void showOptions();
@@ -126,6 +126,9 @@ private:
     void applyStoredPlace();
     // First start: the caches of the disk's user profiles become view folders.
     void offerProfileCaches();
+    // At a first start, after the IE caches: the caches of today's browsers on the Windows disks,
+    // then (asking first) the user's own live caches.
+    void offerBrowserCaches(bool ieCachesFound);
     // First start of a newcomer without a cache: the folder picker, from the home folder.
     void offerFirstFolder();
     void applyColours();
@@ -200,6 +203,7 @@ private:
     std::unique_ptr<TextSearchConnector> m_textSearch;
     std::unique_ptr<GeneratedPagesConnector> m_pages;
     std::unique_ptr<SavePanelConnector> m_panel;
+    std::unique_ptr<FolderCommands> m_folderCommands;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace app {
 
 WorkRunner::WorkRunner(WorkRunnerSetup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup)) {}
@@ -44,6 +46,12 @@ void WorkRunner::beginWork(const QString& what, qsizetype total, util::Stoppable
             m_disabled.append(a);
         }
     }
+    // The windows open now take no input while the command runs; one the command opens itself
+    // (the image question, which is no modal dialog) does.
+    m_heldOff.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            m_heldOff.append(w);
     platform::setPointer(platform::Pointer::Hourglass);
     qApp->installEventFilter(this);
 }
@@ -109,6 +117,7 @@ void WorkRunner::endWork()
     if (m_depth == 0 || --m_depth > 0)
         return;
     qApp->removeEventFilter(this);
+    m_heldOff.clear();
     if (m_setup.console)
         m_setup.console->flushLines();
     if (m_setup.strip && m_shown) {
@@ -156,6 +165,9 @@ bool WorkRunner::eventFilter(QObject* watched, QEvent* event)
     // A dialog the command opened (a question) takes its input as usual; the rest of the
     // program takes none, except Escape, which asks the command to stop.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || !watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (std::none_of(m_heldOff.cbegin(), m_heldOff.cend(), [window](const QPointer<QWidget>& w) { return w == window; }))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         m_stopAsked = true;

@@ -7,7 +7,7 @@
 // program's windows are held off, so no other command can start meanwhile. Escape asks the
 // command to stop; so does a close of the window (the close box, SIGTERM, SIGINT), which the
 // busy flag turns into hiding the window at once, and which is carried out when the command
-// has stopped. Dialogs the command opens itself (a question about an image) take input as usual.
+// has stopped. Windows the command opens itself (a question about an image) take input as usual.
 
 #include "app/core/ProgramState.h"
 #include "util/LongWork.h"
@@ -73,6 +73,7 @@ private:
     QElapsedTimer m_sinceBegin;
     QElapsedTimer m_sinceEvents;
     QList<QPointer<QWidget>> m_hidden;   // the widgets hidden that were visible
+    QList<QPointer<QWidget>> m_heldOff;  // the windows open when the command began
     QList<QPointer<QAction>> m_disabled; // the actions disabled that were enabled
 };
 

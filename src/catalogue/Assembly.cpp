@@ -41,7 +41,7 @@ void loadViewTitleCache(const FolderState& folders, CatalogueTexts& texts, Refre
     state.titleCacheFolder = folders.viewFolder;
 }
 
-Assembly::Assembly(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
+Assembly::Assembly(FolderState& folders, CatalogueTexts& texts, settings::SettingsStore& settings, AssemblyUi& ui,
                    RefreshState& state)
     : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui), m_state(state) {
     m_nextVirtual = m_folders.nextSerial;

@@ -41,7 +41,7 @@ class AssemblyUi;
 
 class Assembly {
 public:
-    Assembly(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
+    Assembly(FolderState& folders, CatalogueTexts& texts, settings::SettingsStore& settings, AssemblyUi& ui,
              RefreshState& state);
     ~Assembly();
 
@@ -88,7 +88,7 @@ private:
 
     FolderState& m_folders;
     CatalogueTexts& m_texts;
-    const settings::SettingsStore& m_settings;
+    settings::SettingsStore& m_settings;
     AssemblyUi& m_ui;
     RefreshState& m_state;
     SortedList m_sorted;

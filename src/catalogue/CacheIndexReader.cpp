@@ -119,7 +119,7 @@ CacheIndexFiles readCacheIndexFiles(const QString& subfolder, const QList<platfo
     return read;
 }
 
-void reportCacheIndexFiles(const CacheIndexFiles& read, const settings::SettingsStore& settings, CatalogueUi& ui) {
+void reportCacheIndexFiles(const CacheIndexFiles& read, settings::SettingsStore& settings, CatalogueUi& ui) {
     for (const CacheIndexFiles::File& file : read.files) {
         if (file.length > MaxIndexFileBytes) {
             ReportFatal(ui, QStringLiteral("ReadActualList"), ErrorOutOfMemory, errorDescription(ErrorOutOfMemory));
@@ -141,13 +141,13 @@ void appendCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list) {
     }
 }
 
-void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
+void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, settings::SettingsStore& settings,
                          CatalogueUi& ui) {
     appendCacheIndexFiles(read, list);
     reportCacheIndexFiles(read, settings, ui);
 }
 
-void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
+void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, settings::SettingsStore& settings,
                     CatalogueUi& ui) {
     takeCacheIndexFiles(readCacheIndexFiles(subfolder), list, settings, ui);
 }
@@ -161,7 +161,7 @@ QStringList historyIndexFiles(const QString& historyFolder) {
     return files + ie5HistoryIndexFiles(historyFolder);
 }
 
-bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings,
+bool HistoryIndexChanged(const QString& historyFolder, settings::SettingsStore& settings,
                          QList<PendingSetting>* pending) {
     bool changed = false;
     bool any = false;

@@ -40,7 +40,7 @@ inline constexpr qint64 MaxIndexFileBytes = 256 * 1024 * 1024;
 // `LastAppend` so the daily search runs at the next start. An index file that cannot be read
 // is reported through ReportFatal ("ReadActualList") and skipped; the other files and every
 // list in memory stay as they are.
-void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, const settings::SettingsStore& settings,
+void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, settings::SettingsStore& settings,
                     CatalogueUi& ui);
 
 // One record of a cache index file: the address and the cache file's relative path, both
@@ -70,11 +70,11 @@ CacheIndexFiles readCacheIndexFiles(const QString& subfolder);
 CacheIndexFiles readCacheIndexFiles(const QString& subfolder, const QList<platform::FindEntry>& listing);
 // The other half: appends the records of the files read, reports those that could not be read
 // and writes the empty `LastAppend`, as ReadCacheIndex does.
-void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, const settings::SettingsStore& settings,
+void takeCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list, settings::SettingsStore& settings,
                          CatalogueUi& ui);
 // Its two halves: the records appended, and the reports and the settings write.
 void appendCacheIndexFiles(const CacheIndexFiles& read, CacheIndexList& list);
-void reportCacheIndexFiles(const CacheIndexFiles& read, const settings::SettingsStore& settings, CatalogueUi& ui);
+void reportCacheIndexFiles(const CacheIndexFiles& read, settings::SettingsStore& settings, CatalogueUi& ui);
 // The records one cache index file's bytes give, for the subfolder named `subfolderName`.
 QList<CacheIndexEntry> cacheIndexEntries(const QByteArray& bytes, const QString& subfolderName);
 // The same records appended to `list`.
@@ -92,7 +92,7 @@ QStringList historyIndexFiles(const QString& historyFolder);
 // the new stamps are added there instead of stored: a stamp says the URL list holds what that
 // index file gave, so it is written only after the URL list file (a crash in between would
 // otherwise make every later start skip that index).
-bool HistoryIndexChanged(const QString& historyFolder, const settings::SettingsStore& settings,
+bool HistoryIndexChanged(const QString& historyFolder, settings::SettingsStore& settings,
                          QList<PendingSetting>* pending = nullptr);
 
 // The address records of one history index file, in file order, after the HTML filter.

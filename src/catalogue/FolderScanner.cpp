@@ -142,7 +142,7 @@ private:
     std::thread m_thread;
 };
 
-FolderScanner::FolderScanner(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
+FolderScanner::FolderScanner(FolderState& folders, CatalogueTexts& texts, settings::SettingsStore& settings,
                              CatalogueUi& ui)
     : m_folders(folders), m_texts(texts), m_settings(settings), m_ui(ui) {}
 

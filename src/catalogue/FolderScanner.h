@@ -40,7 +40,7 @@ public:
     // How many levels of subfolders below a view folder of saved pages are walked.
     static constexpr int MaxWalkDepth = 16;
 
-    FolderScanner(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings,
+    FolderScanner(FolderState& folders, CatalogueTexts& texts, settings::SettingsStore& settings,
                   CatalogueUi& ui);
 
     // Scans the view folder (folders.viewFolder). False, with the message shown and nothing
@@ -77,7 +77,7 @@ private:
 
     FolderState& m_folders;
     CatalogueTexts& m_texts;
-    const settings::SettingsStore& m_settings;
+    settings::SettingsStore& m_settings;
     CatalogueUi& m_ui;
     // During a walk: where the cache folders' index records go.
     CacheIndexAppender* m_indexAppender = nullptr;

@@ -37,7 +37,7 @@ class RefreshHost;
 
 class Refresh {
 public:
-    Refresh(FolderState& folders, CatalogueTexts& texts, const settings::SettingsStore& settings, AssemblyUi& ui,
+    Refresh(FolderState& folders, CatalogueTexts& texts, settings::SettingsStore& settings, AssemblyUi& ui,
             RefreshHost& host, BusyFlags busy);
 
     RefreshState& state() { return m_state; }
@@ -106,7 +106,7 @@ private:
 
     FolderState& m_folders;
     CatalogueTexts& m_texts;
-    const settings::SettingsStore& m_settings;
+    settings::SettingsStore& m_settings;
     AssemblyUi& m_ui;
     RefreshHost& m_host;
     BusyFlags m_busy;

@@ -22,7 +22,7 @@ namespace {
 constexpr int kFillWidthTwips = 1680;
 }  // namespace
 
-LiveForm::LiveForm(QWidget* mainWindow, const settings::SettingsStore& store)
+LiveForm::LiveForm(QWidget* mainWindow, settings::SettingsStore& store)
     : QWidget(mainWindow, Qt::Window), m_mainWindow(mainWindow), m_store(store)
 {
     setObjectName(QStringLiteral("LiveForm"));
@@ -39,7 +39,7 @@ LiveForm::LiveForm(QWidget* mainWindow, const settings::SettingsStore& store)
     m_picture->installEventFilter(this);
 }
 
-LiveForm* LiveForm::open(QWidget* mainWindow, const settings::SettingsStore& store)
+LiveForm* LiveForm::open(QWidget* mainWindow, settings::SettingsStore& store)
 {
     if (!s_current)
         s_current = new LiveForm(mainWindow, store);
@@ -83,11 +83,6 @@ QSize LiveForm::naturalSizeFromCaption() const
         ++i;
     height = afterX.mid(start, i - start).toInt();
     return QSize(width * m_twipsX, height * m_twipsY);
-}
-
-QSize LiveForm::frameSize() const
-{
-    return frameGeometry().size() - size();
 }
 
 void LiveForm::keyPressEvent(QKeyEvent* event)
@@ -215,7 +210,7 @@ void LiveForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool TogglePreviewInternal(const settings::SettingsStore& store, bool consoleRight, bool& changed)
+bool TogglePreviewInternal(settings::SettingsStore& store, bool consoleRight, bool& changed)
 {
     const bool internal = store.readFlag(keys::PrevInternal, -1);
     changed = consoleRight;

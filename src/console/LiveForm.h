@@ -22,7 +22,7 @@ class LiveForm : public QWidget {
 
 public:
     // The window is made the first time a picture is shown in it and destroyed when closed.
-    static LiveForm* open(QWidget* mainWindow, const settings::SettingsStore& store);
+    static LiveForm* open(QWidget* mainWindow, settings::SettingsStore& store);
     static LiveForm* current();  // the open viewer, or nullptr
     static bool viewerOpen() { return current() != nullptr; }
     static void closeViewer();
@@ -42,13 +42,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    LiveForm(QWidget* mainWindow, const settings::SettingsStore& store);
+    LiveForm(QWidget* mainWindow, settings::SettingsStore& store);
     void actualSize();
     void zoom(bool in);
-    QSize frameSize() const;  // window size minus client size, pixels
 
     QWidget* m_mainWindow;
-    const settings::SettingsStore& m_store;
+    settings::SettingsStore& m_store;
     QLabel* m_picture = nullptr;
     float m_zoom = 0.0f;
     bool m_suppressResize = false;
@@ -63,6 +62,6 @@ private:
 // while the console stands at the right of the list. Flips and stores PrevInternal; when the
 // internal preview is now on, an open viewer is closed. Returns the new state, or nothing
 // changed (false returned with `changed` false) when the console is below the list.
-bool TogglePreviewInternal(const settings::SettingsStore& store, bool consoleRight, bool& changed);
+bool TogglePreviewInternal(settings::SettingsStore& store, bool consoleRight, bool& changed);
 
 }  // namespace console

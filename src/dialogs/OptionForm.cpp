@@ -232,12 +232,8 @@ int OptionForm::normalWidthTwips() {
     return NormalWidth;
 }
 
-int OptionForm::wideWidthTwips() {
-    return WideWidth;
-}
-
 void OptionForm::SetDef(const std::array<quint32, OptionColourCount>& colours, const QString& viewFolder,
-                        const QString& historyFolder, const QString& backupFolder, const settings::SettingsStore& store,
+                        const QString& historyFolder, const QString& backupFolder, settings::SettingsStore& store,
                         bool commonDialogAvailable) {
     m_store = &store;
     m_tag.clear();

@@ -40,7 +40,7 @@ public:
     // Sets the twelve swatches and the three boxes; called before each showing. `store` is where
     // OK writes and where the IE3_Installed rule is read; it must outlive the showing.
     void SetDef(const std::array<quint32, OptionColourCount>& colours, const QString& viewFolder,
-                const QString& historyFolder, const QString& backupFolder, const settings::SettingsStore& store,
+                const QString& historyFolder, const QString& backupFolder, settings::SettingsStore& store,
                 bool commonDialogAvailable);
 
     QString resultTag() const { return m_tag; } // "OK" after OKBTN, else empty
@@ -70,7 +70,6 @@ public:
 
     // Client widths in twips: normal, and widened while the cache folder's help text is shown.
     static int normalWidthTwips();
-    static int wideWidthTwips();
 
     // Tests: each queued colour is returned by one following colour dialog without showing it
     // (an invalid colour stands for a cancel); the initial colours the dialogs were opened with.
@@ -92,7 +91,7 @@ private:
     void showChosen();
     void setClientWidth(int twips);
 
-    const settings::SettingsStore* m_store = nullptr;
+    settings::SettingsStore* m_store = nullptr;
     std::array<quint32, OptionColourCount> m_colours{};
     int m_chosen = -1;
     QString m_tag;

@@ -35,7 +35,7 @@ bool listHoldsFolder(const QString& list, const QString& folder) {
 }
 
 // Adds a cache folder to ListDir unless an entry equals it without regard to case.
-void addToFolderList(const settings::SettingsStore& store, const QString& viewFolder) {
+void addToFolderList(settings::SettingsStore& store, const QString& viewFolder) {
     if (viewFolder.isEmpty())
         return;
     QString list = store.readText(keys::ListDir);
@@ -70,7 +70,7 @@ std::array<quint32, OptionColourCount> readOptionColours(const settings::Setting
     return out;
 }
 
-void storeOptionValues(const settings::SettingsStore& store, const OptionValues& values) {
+void storeOptionValues(settings::SettingsStore& store, const OptionValues& values) {
     for (int i = 0; i < OptionColourCount; ++i) {
         store.write(keys::Section, optionColourKeys()[size_t(i)],
                     settings::SettingsStore::numberText(qint32(values.colours[size_t(i)])));
@@ -81,13 +81,13 @@ void storeOptionValues(const settings::SettingsStore& store, const OptionValues&
     addToFolderList(store, values.viewFolder);
 }
 
-void storeCacheFolder(const settings::SettingsStore& store, const QString& viewFolder) {
+void storeCacheFolder(settings::SettingsStore& store, const QString& viewFolder) {
     store.write(keys::Section, keys::CacheDir, viewFolder);
     addToFolderList(store, viewFolder);
 }
 
 OptionsResult showOptions(QWidget* owner, const QString& viewFolder, const QString& historyFolder,
-                          const QString& backupFolder, const settings::SettingsStore& store,
+                          const QString& backupFolder, settings::SettingsStore& store,
                           bool commonDialogAvailable) {
     const qint64 displayColours = platform::displayColourCount();
     // What the dialog starts from; a cancel hands these back unchanged.

@@ -52,13 +52,13 @@ struct OptionsResult {
 // What OK stores: writes the colours in the number form and the folders with the general write
 // of section Options, and adds a non-empty cache folder to ListDir unless an entry equals it
 // without regard to case.
-void storeOptionValues(const settings::SettingsStore& store, const OptionValues& values);
+void storeOptionValues(settings::SettingsStore& store, const OptionValues& values);
 // What OK stores of the cache folder box alone: CacheDir, and the folder added to ListDir.
-void storeCacheFolder(const settings::SettingsStore& store, const QString& viewFolder);
+void storeCacheFolder(settings::SettingsStore& store, const QString& viewFolder);
 
 // MENUOSET: shows the options dialog modally over `owner`.
 OptionsResult showOptions(QWidget* owner, const QString& viewFolder, const QString& historyFolder,
-                          const QString& backupFolder, const settings::SettingsStore& store,
+                          const QString& backupFolder, settings::SettingsStore& store,
                           bool commonDialogAvailable);
 
 // Tests: each queued answer is taken by one following showOptions without showing the dialog;

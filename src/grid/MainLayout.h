@@ -50,7 +50,7 @@ class MainLayout {
 public:
     LayoutWidgets widgets;
     LayoutState state;
-    const settings::SettingsStore* store = nullptr;
+    settings::SettingsStore* store = nullptr;
     bool consoleRight = true;
     bool prevInternal = true;
     int tx = 0; // 0: the screen's twips per pixel

@@ -180,18 +180,18 @@ LayoutResult layoutWindow(const LayoutInput& in, LayoutState& state, LayoutRects
     return result;
 }
 
-void storeWindowSize(const settings::SettingsStore& store, const QSize& window, const LayoutRects& rects) {
+void storeWindowSize(settings::SettingsStore& store, const QSize& window, const LayoutRects& rects) {
     store.writeNumber(settings::keys::WIDTH, window.width());
     store.writeNumber(settings::keys::HEIGHT, window.height());
     storeColumnWidths(store, rects);
 }
 
-void storeColumnWidths(const settings::SettingsStore& store, const LayoutRects& rects) {
+void storeColumnWidths(settings::SettingsStore& store, const LayoutRects& rects) {
     store.writeNumber(settings::keys::ColWidth0, rects.ITMNAM[0].width());
     store.writeNumber(settings::keys::ColWidth1, rects.ITMNAM[1].width());
 }
 
-void storeConsoleWidth(const settings::SettingsStore& store, int consoleWidth) {
+void storeConsoleWidth(settings::SettingsStore& store, int consoleWidth) {
     store.writeNumber(settings::keys::ConsoleWidth, consoleWidth);
 }
 

@@ -76,8 +76,8 @@ void layoutGridRect(const LayoutInput& in, QRect& control, GridRec& g, int textH
 void attachScrollRect(const QRect& control, QRect& bar);
 
 // The storing rules of the window size and the column widths.
-void storeWindowSize(const settings::SettingsStore& store, const QSize& window, const LayoutRects& rects);
-void storeColumnWidths(const settings::SettingsStore& store, const LayoutRects& rects);
-void storeConsoleWidth(const settings::SettingsStore& store, int consoleWidth);
+void storeWindowSize(settings::SettingsStore& store, const QSize& window, const LayoutRects& rects);
+void storeColumnWidths(settings::SettingsStore& store, const LayoutRects& rects);
+void storeConsoleWidth(settings::SettingsStore& store, int consoleWidth);
 
 } // namespace grid

@@ -61,8 +61,9 @@ bool ImageResolver::hasCacheEntries() const {
 }
 
 bool ImageResolver::fileExists(const QString& relative) const {
-    const auto entry = platform::findEntry(util::JoinPath(m_folders.viewFolder, relative));
-    return entry && !entry->isFolder();
+    // Answered from the folder's listing while it is current, so the candidates of one name
+    // (thousands in a large cache) cost no system call each.
+    return platform::fileExists(util::JoinPath(m_folders.viewFolder, relative));
 }
 
 bool ImageResolver::isNumberInParentheses(const QString& text) {
@@ -73,13 +74,6 @@ bool ImageResolver::isNumberInParentheses(const QString& text) {
             return false;
     }
     return true;
-}
-
-int ImageResolver::valueStart(const QString& tagText, int valuePosition) {
-    int v = util::SkipBlanks(tagText, valuePosition + 1);
-    if (v <= tagText.size() && tagText[v - 1] == u'"')
-        v = util::SkipBlanks(tagText, v + 1);
-    return v;
 }
 
 ReferenceRecord ImageResolver::extractReference(const QString& tagText, const QString& attribute, bool changed) const {
@@ -226,6 +220,9 @@ QList<int> ImageResolver::numberedMatches(const QString& key) const {
 }
 
 ResolutionResult ImageResolver::resolveImage(QString& imageName, const QString& fullAddress) const {
+    // Nothing changes files while the candidates are looked at: each folder's listing is found
+    // current once.
+    const platform::BulkLookup lookup;
     ResolutionResult result;
     const QString full = fullAddress.toLower();
     const QString base = m_pageAddress.toLower();

@@ -229,6 +229,7 @@ SiteSaver::Result SiteSaver::save(const QList<SaveRow>& rows, const QString& des
         ++result.pagesDone;
         if (!savePage(i, false)) {
             ++result.pagesFailed;
+            ++result.notSaved[size_t(m_failure)];
             continue;
         }
         ++result.pagesWritten;
@@ -257,6 +258,7 @@ bool SiteSaver::savePage(int index, bool again) {
     const std::optional<QByteArray> bytes = platform::readFile(source);
     QString target = destinationPath(page.place);
     if (!bytes) {
+        m_failure = NotSaved::Unreadable;
         m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
         m_ui.addConsoleLine(QStringLiteral("　　… ファイル無し"), 0);
         return false;
@@ -269,7 +271,10 @@ bool SiteSaver::savePage(int index, bool again) {
         // holds this very copy.
         const QString free = freePlace(page.place, page.source, &out);
         if (free.isEmpty()) {
-            m_ui.addConsoleLine(QStringLiteral("　　… 保存先に書き込めませんでした（空き容量を確認して下さい）"), 5);
+            // Every numbered name is another file's: none is written over, nothing is written.
+            m_failure = NotSaved::NoFreeName;
+            m_ui.addConsoleLine(QStringLiteral("　　… ") + notSavedText(m_failure) + QStringLiteral("（保存しませんでした）"),
+                                5);
             return false;
         }
         const bool same = platform::fileExists(destinationPath(free)) &&
@@ -294,6 +299,7 @@ bool SiteSaver::savePage(int index, bool again) {
         }
     }
     if (!ensureFolder(folderOf(page.place)) || !platform::writeFile(target, out)) {
+        m_failure = notSavedAfterWriteFailure();
         m_ui.addConsoleLine(QStringLiteral("　　… 保存先に書き込めませんでした（空き容量を確認して下さい）"), 5);
         return false;
     }
@@ -606,8 +612,13 @@ QString SiteSaver::copyResource(const QString& relative, const QString& usedBy, 
     }
 
     // A numbered name stays in the same folder, so the sheet's references stay right.
+    const QString wanted = place;
     place = freePlace(place, relative, stylesheet ? &sheet : nullptr);
     if (place.isEmpty()) {
+        // Every numbered name is another file's: nothing is written, the reference stays.
+        m_ui.addConsoleLine(consolePrefix(relative, stylesheet) + wanted +
+                                QStringLiteral("（番号を付けた名前がすべて使われているため、保存しません）"),
+                            5, false);
         m_copied.remove(relative);
         return QString();
     }

@@ -22,6 +22,9 @@
 // written again); the names on disk are listed once per folder, so a save costs about the bytes
 // of its files plus O(references) lookups.
 
+#include "pageops/NotSaved.h"
+
+#include <array>
 #include "pageops/SaveRow.h"
 
 #include <QHash>
@@ -54,6 +57,7 @@ public:
         int pagesDone = 0;    // selected pages that went through the save
         int pagesWritten = 0; // pages written (or whose files were copied)
         int pagesFailed = 0;  // pages that could not be read or written
+        std::array<int, NotSavedReasons> notSaved{}; // pagesFailed by reason
         int outsideLinks = 0; // references left as written because their file is not in the copy
         bool stopped = false; // the user stopped the save between two pages
     };
@@ -120,6 +124,7 @@ private:
     };
     QHash<QString, Listing> m_listings; // folder relative to the view folder -> its names
     int m_outside = 0;
+    NotSaved m_failure = NotSaved::WriteFailed; // why the last page failed
 };
 
 } // namespace pageops

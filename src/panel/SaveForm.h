@@ -40,7 +40,6 @@ struct SaveFormSetup {
     QString programFolder;                            // Windows form; "Button.INI", "Button.BMP"
     std::function<QString()> destinationList;         // the destination list text
     std::function<void(const QString& folder)> save;  // saves the save target into folder
-    std::function<bool(const QString&)> folderExists; // default: util::FolderExists
     qint64 colourCount = 0;                           // display colours; 0 asks the screen
 };
 
@@ -74,7 +73,6 @@ public:
     bool showPaths() const { return m_showPaths; }
     bool locked() const { return m_lock; }
     int colourScheme() const { return m_scheme; }
-    const ButtonIni& buttonIni() const { return m_ini; }
     const QImage& iconStrip() const { return m_strip; }
     const platform::Surface& surface() const { return m_surface; }
     // Button j of the visible rows in pixels of the panel (the right and bottom edges outside).

@@ -15,7 +15,7 @@ constexpr qint32 kHDefault = 0;
 constexpr qint32 kVDefault = -1;
 constexpr qint32 k3DDefault = 0;
 
-void toggleRules(grid::GridRec& g, const settings::SettingsStore& store, const QString& key, qint32 defaultNumber,
+void toggleRules(grid::GridRec& g, settings::SettingsStore& store, const QString& key, qint32 defaultNumber,
                  int& width)
 {
     const bool on = toggleFlagSetting(store, key, defaultNumber);
@@ -28,7 +28,7 @@ void toggleRules(grid::GridRec& g, const settings::SettingsStore& store, const Q
 
 }  // namespace
 
-bool toggleFlagSetting(const settings::SettingsStore& store, const QString& key, qint32 defaultNumber)
+bool toggleFlagSetting(settings::SettingsStore& store, const QString& key, qint32 defaultNumber)
 {
     // Written as -1 or 0 whatever the old non-zero value was, so that a flag stored as 1 by
     // hand also switches off.
@@ -37,17 +37,17 @@ bool toggleFlagSetting(const settings::SettingsStore& store, const QString& key,
     return on;
 }
 
-void toggleHorizontalRules(grid::GridRec& g, const settings::SettingsStore& store)
+void toggleHorizontalRules(grid::GridRec& g, settings::SettingsStore& store)
 {
     toggleRules(g, store, keys::KeiDispH, kHDefault, g.HLineWidth);
 }
 
-void toggleVerticalRules(grid::GridRec& g, const settings::SettingsStore& store)
+void toggleVerticalRules(grid::GridRec& g, settings::SettingsStore& store)
 {
     toggleRules(g, store, keys::KeiDispV, kVDefault, g.VLineWidth);
 }
 
-void toggle3DRules(grid::GridRec& g, const settings::SettingsStore& store, quint32& listBackColour,
+void toggle3DRules(grid::GridRec& g, settings::SettingsStore& store, quint32& listBackColour,
                    qint64 displayColourCount)
 {
     const bool on = toggleFlagSetting(store, keys::ListLine3D, k3DDefault);

@@ -16,18 +16,18 @@ class SettingsStore;
 namespace presentation {
 
 // Inverts a flag setting (read with its default), stores it and returns the new state.
-bool toggleFlagSetting(const settings::SettingsStore& store, const QString& key, qint32 defaultNumber);
+bool toggleFlagSetting(settings::SettingsStore& store, const QString& key, qint32 defaultNumber);
 
 // MENUDKEH / MENUDKEV: the rule kind on or off (width 1 or 0). Switching a kind off while the
 // 3D look is on switches the 3D look off too. The caller clears and redraws the list.
-void toggleHorizontalRules(grid::GridRec& g, const settings::SettingsStore& store);
-void toggleVerticalRules(grid::GridRec& g, const settings::SettingsStore& store);
+void toggleHorizontalRules(grid::GridRec& g, settings::SettingsStore& store);
+void toggleVerticalRules(grid::GridRec& g, settings::SettingsStore& store);
 
 // MENUDKE3: the 3D look on or off. Switching it on turns on (and stores) each rule kind that
 // is off, and a white list background becomes light grey (0xF0F0F0, 0xE0E0E0 on screens with
 // 256 colours or fewer) until the colours are applied again; ListBackCol is not changed.
 // listBackColour is the list surface's background colour. The caller redraws the list.
-void toggle3DRules(grid::GridRec& g, const settings::SettingsStore& store, quint32& listBackColour,
+void toggle3DRules(grid::GridRec& g, settings::SettingsStore& store, quint32& listBackColour,
                    qint64 displayColourCount);
 
 }  // namespace presentation

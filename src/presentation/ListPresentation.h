@@ -34,7 +34,7 @@ struct PresentationData {
     catalogue::Catalogue* catalogue = nullptr;      // the view folder's catalogue
     std::array<int, 10>* levelColours = nullptr;    // the level colour table
     bool* levelColouring = nullptr;                 // COLOR: rows in their level's colour
-    const settings::SettingsStore* store = nullptr; // TreeDisplay, COLOR, TopColor, ListForeCol
+    settings::SettingsStore* store = nullptr; // TreeDisplay, COLOR, TopColor, ListForeCol
     qint64 displayColourCount = 1 << 24;
 };
 

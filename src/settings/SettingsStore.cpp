@@ -44,22 +44,22 @@ quint32 SettingsStore::readColour(const QString& key, quint32 defaultColour) con
     return quint32(readNumber(key, qint32(defaultColour)));
 }
 
-void SettingsStore::writeText(const QString& key, const QString& text) const
+void SettingsStore::writeText(const QString& key, const QString& text)
 {
     write(keys::Section, key, text);
 }
 
-void SettingsStore::writeNumber(const QString& key, qint32 n) const
+void SettingsStore::writeNumber(const QString& key, qint32 n)
 {
     write(keys::Section, key, numberText(n));
 }
 
-void SettingsStore::writeSwitch(const QString& key, bool on) const
+void SettingsStore::writeSwitch(const QString& key, bool on)
 {
     write(keys::Section, key, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
-void SettingsStore::write(const QString& section, const QString& key, const QString& text) const
+void SettingsStore::write(const QString& section, const QString& key, const QString& text)
 {
     if (m_file.isEmpty())
         return;

@@ -29,13 +29,13 @@ public:
     bool readSwitch(const QString& key) const;
     quint32 readColour(const QString& key, quint32 defaultColour) const;
 
-    void writeText(const QString& key, const QString& text) const;
-    void writeNumber(const QString& key, qint32 n) const;
-    void writeFlag(const QString& key, bool on) const { writeNumber(key, on ? -1 : 0); }
-    void writeSwitch(const QString& key, bool on) const;
-    void writeColour(const QString& key, quint32 colour) const { writeNumber(key, qint32(colour)); }
+    void writeText(const QString& key, const QString& text);
+    void writeNumber(const QString& key, qint32 n);
+    void writeFlag(const QString& key, bool on) { writeNumber(key, on ? -1 : 0); }
+    void writeSwitch(const QString& key, bool on);
+    void writeColour(const QString& key, quint32 colour) { writeNumber(key, qint32(colour)); }
     // The general write of the options dialog.
-    void write(const QString& section, const QString& key, const QString& text) const;
+    void write(const QString& section, const QString& key, const QString& text);
 
     // The number form: a blank before non-negative numbers.
     static QString numberText(qint32 n);

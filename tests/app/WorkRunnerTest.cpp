@@ -44,6 +44,13 @@ void WorkRunnerTest::whileRunningCommandsAndInputAreHeldOff()
     QVERIFY(QApplication::overrideCursor());
     QTest::keyClicks(box, QStringLiteral("xyz"));
     QCOMPARE(box->text(), QString());  // typing reaches no control meanwhile
+    // A window the command opens (a question, not modal) takes input; Escape there is its own.
+    QLineEdit question;
+    question.show();
+    QTest::keyClicks(&question, QStringLiteral("yes"));
+    QCOMPARE(question.text(), QStringLiteral("yes"));
+    QTest::keyClick(&question, Qt::Key_Escape);
+    QTest::qWait(WorkRunner::EventsEveryMs + 10);
     QVERIFY(!runner.workStep(1));
 
     runner.endWork();

@@ -162,7 +162,7 @@ void PresentationControls::runMenuItem(const QString& name)
 {
     ListPresentation& p = *m_presentation;
     grid::GridRec& g = m_context.GRIDDISP->rec();
-    const settings::SettingsStore& store = m_context.core.store;
+    settings::SettingsStore& store = m_context.core.store;
     if (name == u"MENUSRTT") {
         p.sortByFirstLevelTitle();
     } else if (name.startsWith(u"MENUDSRT")) {
@@ -205,7 +205,7 @@ void PresentationControls::updateDisplayMenu()
 {
     const ListPresentation& p = *m_presentation;
     const grid::GridRec& g = m_context.GRIDDISP->rec();
-    const settings::SettingsStore& store = m_context.core.store;
+    settings::SettingsStore& store = m_context.core.store;
     for (int i = 0; i < 4; ++i)
         setChecked(QStringLiteral("MENUDSRT%1").arg(i).toLatin1().constData(), p.sortMode() == i);
     setChecked("MENUSRTT", p.sortMode() == SortFirstLevelTitle);
@@ -224,7 +224,7 @@ void PresentationControls::updateDisplayMenu()
 
 void PresentationControls::updateOptionsMenu()
 {
-    const settings::SettingsStore& store = m_context.core.store;
+    settings::SettingsStore& store = m_context.core.store;
     for (const FlagItem& item : kSimpleToggles)
         setChecked(item.item, store.readFlag(item.key, item.defaultNumber));
     const bool right = store.readFlag(keys::ConsoleRight, -1);
@@ -234,7 +234,7 @@ void PresentationControls::updateOptionsMenu()
 
 void PresentationControls::toggleConsolePlacement()
 {
-    const settings::SettingsStore& store = m_context.core.store;
+    settings::SettingsStore& store = m_context.core.store;
     const bool right = toggleFlagSetting(store, keys::ConsoleRight, -1);
     QWidget* window = m_context.window;
     grid::MainLayout* layout = m_context.layout;
@@ -330,7 +330,7 @@ void PresentationControls::changeListFont()
     list->layoutGrid(0, twipsX(m_context.layout), twipsY(m_context.layout));
     grid::GridGoRowRefresh(g, list->surface(), list->scrollBar(), std::clamp(cursor, 0, std::max(g.RowCount - 1, 0)));
 
-    const settings::SettingsStore& store = m_context.core.store;
+    settings::SettingsStore& store = m_context.core.store;
     store.writeText(keys::FontName, font.family());
     store.writeText(keys::FontSize, QString::number(font.pointSizeF()));
     store.writeFlag(keys::FontBold, font.bold());
