@@ -4,6 +4,8 @@
 #include "browser/GeneratedPage.h"
 #include "browser/HtmlText.h"
 #include "browser/ShowFiles.h"
+#include "catalogue/BrowserCachePageCopy.h"
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
@@ -67,6 +69,24 @@ QString PageDisplay::copyIntoTemp(const QString& relative, const QString& addres
     m_scanner.setPageAddress(address);
     m_saver.saveOnePage(relative, target, title);
     return target;
+}
+
+QString PageDisplay::copyFromBrowserCache(const QString& fileName) {
+    const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
+    const int page = catalogue::browserCachePageOfRow(view, fileName);
+    if (page < 0 || m_folders.tempFolder.isEmpty())
+        return QString();
+    const QString plain = util::JoinPath(m_folders.tempFolder, fileName);
+    const auto copied = [&](const QString& candidate) { return m_copyTargets.contains(candidate.toLower()); };
+    const QString target = util::freeName(plain, QStringLiteral("_"), copied).value_or(plain);
+    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, m_folders.tempFolder, util::FileNameOf(target));
+    if (!copy.ok)
+        return QString();
+    m_copyTargets.insert(target.toLower());
+    m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + fileName + QStringLiteral("]"), 0);
+    for (const QString& picture : copy.pictures)
+        m_ui.addConsoleLine(QStringLiteral("　　") + util::FileNameOf(picture), 0);
+    return copy.page;
 }
 
 QString PageDisplay::localCopyOf(const QString& relative, const QString& address) {
@@ -141,7 +161,8 @@ QString PageDisplay::writeListPage(const pageops::PageList& rows) {
     GeneratedPage inView = writePageHeader(m_state, m_folders.viewFolder, path, title, QString(), true);
     const auto attributes = platform::fileAttributes(m_folders.viewFolder);
     const bool readOnly = attributes && (*attributes & platform::AttrReadOnly);
-    if (!readOnly && fillListPage(std::move(inView), m_folders.viewFolder)) {
+    // Nothing is ever written into a browser's cache folder.
+    if (!readOnly && !m_texts.browserCache && fillListPage(std::move(inView), m_folders.viewFolder)) {
         platform::copyFile(util::JoinPath(m_folders.programFolder, IconName),
                            util::JoinPath(m_folders.viewFolder, IconName));
         return path;
@@ -225,7 +246,12 @@ void PageDisplay::display(const pageops::PageList& rows) {
         if (m_sources.contains(relative.toLower()))
             continue;
         QString file = relative;
-        if (m_folders.cacheView) {
+        if (m_texts.browserCache) {
+            // A page of a browser's cache: written with its pictures into the temporary folder.
+            file = copyFromBrowserCache(fileName);
+            if (file.isEmpty())
+                continue;
+        } else if (m_folders.cacheView) {
             const QString source = util::JoinPath(m_folders.viewFolder, relative);
             if (!util::FileExists(source))
                 continue;

@@ -74,6 +74,9 @@ private:
     QString relativePathOf(int catalogueRow, const QString& fileName) const;
     QString copyIntoTemp(const QString& relative, const QString& address, const QString& title);
     QString localCopyOf(const QString& relative, const QString& address);
+    // A page of a browser cache view (by its file name cell) written with its pictures into the
+    // temporary folder; its full path, empty when it could not be written.
+    QString copyFromBrowserCache(const QString& fileName);
     void gatherDeeper(int catalogueRow);
     void add(const QString& source, const QString& file, const QString& title);
     QString listTitle(const pageops::PageList& rows) const;

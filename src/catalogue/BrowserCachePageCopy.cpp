@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/FreeName.h"
 #include "util/Paths.h"
 
 #include <QHash>
@@ -153,10 +154,8 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
                 ++copy.remoteReferences;
                 continue;
             }
-            name = copyNameOf(found->url);
-            const qsizetype dot = name.lastIndexOf(u'.');
-            const QString stem = dot < 0 ? name : name.left(dot);
-            const QString extension = dot < 0 ? QString() : name.mid(dot);
+            const QString plain = copyNameOf(found->url);
+            name = plain;
             // A name another address of this page took, or a different file of that name in the
             // folder (another page's picture), gives the next number; the same bytes are kept.
             QString path = util::JoinPath(folder, name);
@@ -168,7 +167,7 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
                     if (same || !platform::fileExists(path))
                         break;
                 }
-                name = stem + QStringLiteral("_%1").arg(n, 2, 10, QLatin1Char('0')) + extension;
+                name = util::numberedName(plain, QStringLiteral("_"), n);
                 path = util::JoinPath(folder, name);
             }
             if (!same && !platform::writeFile(path, picture->bytes)) {

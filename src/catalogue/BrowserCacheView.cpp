@@ -164,15 +164,30 @@ BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& cac
     return c;
 }
 
+namespace {
+
+// An address or name with a separator of the stored texts cannot stand in a row.
+bool storable(const QString& text) {
+    return std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; });
+}
+
+} // namespace
+
 QList<BrowserCacheRow> rowsOfBrowserCache(const BrowserCacheCatalogue& catalogue) {
     QList<BrowserCacheRow> rows;
-    const QList<BrowserCachePage>& pages = catalogue.pages;
+    const QList<BrowserCachePage>& all = catalogue.pages;
+    QList<int> pages; // the pages that can stand in a row, by their number in the view
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (storable(all.at(i).address) && storable(all.at(i).fileName))
+            pages.append(int(i));
+    }
+    const auto address = [&](qsizetype p) -> const QString& { return all.at(pages.at(p)).address; };
     for (qsizetype i = 0; i < pages.size();) {
-        const QString site = siteOf(pages.at(i).address);
+        const QString site = siteOf(address(i));
         qsizetype end = i;
         qsizetype root = -1;
-        while (end < pages.size() && siteOf(pages.at(end).address).compare(site, Qt::CaseInsensitive) == 0) {
-            if (root < 0 && pages.at(end).address == site + u'/')
+        while (end < pages.size() && siteOf(address(end)).compare(site, Qt::CaseInsensitive) == 0) {
+            if (root < 0 && address(end) == site + u'/')
                 root = end;
             ++end;
         }
@@ -180,9 +195,9 @@ QList<BrowserCacheRow> rowsOfBrowserCache(const BrowserCacheCatalogue& catalogue
         if (grouped && root < 0)
             rows.append(BrowserCacheRow{site, site + u'/', QString(), 1, 0, -1});
         const auto pageRow = [&](qsizetype p, int level) {
-            const BrowserCachePage& page = pages.at(p);
+            const BrowserCachePage& page = all.at(pages.at(p));
             rows.append(BrowserCacheRow{page.title.isEmpty() ? page.fileName : page.title, page.address, page.fileName,
-                                        level, page.date, int(p)});
+                                        level, page.date, pages.at(p)});
         };
         if (root >= 0)
             pageRow(root, 1);

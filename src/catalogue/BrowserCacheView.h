@@ -65,7 +65,8 @@ BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& cac
 
 // The rows in address order, by site: when a site has several pages they stand at level 2
 // under its root page ("host/") or, when the cache does not hold that, under a group row for
-// the site.
+// the site. A page whose address holds a control character is left out (the catalogue's texts
+// use them as separators).
 QList<BrowserCacheRow> rowsOfBrowserCache(const BrowserCacheCatalogue& catalogue);
 
 } // namespace catalogue

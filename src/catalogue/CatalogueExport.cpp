@@ -223,10 +223,9 @@ namespace {
 
 const char ExportUsage[] =
     "usage: quilb export [--format csv|json] [--history FOLDER] [--save-pages DEST] [--] FOLDER\n"
-    "Prints the catalogue of FOLDER (an IE3 cache, an IE5 cache, a Firefox or Chromium cache or a\n"
-    "folder of saved pages) as the\n"
-    "window would show it on a first start, without a window and without writing into FOLDER or\n"
-    "the program folder.\n"
+    "Prints the catalogue of FOLDER (a cache of Internet Explorer 3 to 6, Firefox or Chromium, or a\n"
+    "folder of saved pages) as the window would show it on a first start, without a window and\n"
+    "without writing into FOLDER or the program folder.\n"
     "  --format csv|json  the output: JSON (the default) or CSV with a header row\n"
     "  --history FOLDER   the history folder (default: FOLDER's parent + History, when it exists)\n"
     "  --save-pages DEST  of a Firefox or Chromium cache: also write each page into the folder DEST\n"

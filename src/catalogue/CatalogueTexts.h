@@ -9,7 +9,11 @@
 #include "catalogue/TitleCache.h"
 #include "catalogue/UrlList.h"
 
+#include <memory>
+
 namespace catalogue {
+
+struct BrowserCacheCatalogue;
 
 struct CatalogueTexts {
     // 12-character stamp YYMMDDhhmmss: made at load, replaced by the one stored in the URL list
@@ -21,6 +25,9 @@ struct CatalogueTexts {
     ScanData scan;
     Catalogue catalogue;
     TitleCache titleCache;
+    // When the view folder holds a cache of today's browsers (BrowserCacheSource.h): its
+    // answers, which the catalogue's rows stand for; null for every other view folder.
+    std::shared_ptr<const BrowserCacheCatalogue> browserCache;
 };
 
 } // namespace catalogue

@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/Ie5Index.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
@@ -395,6 +396,11 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
         }
         if (m_host.takeRefreshRequest(folder)) {
             RefreshCommand();
+            return;
+        }
+        if (loadBrowserCacheView(m_folders, m_texts, m_ui)) {
+            ++m_state.catalogueGeneration;
+            m_ui.showCounts();
             return;
         }
         FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);

@@ -1,5 +1,6 @@
 #include "pageops/PageDeleter.h"
 
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/DeleteJournal.h"
 #include "catalogue/FolderState.h"
@@ -206,6 +207,10 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
         any = m_rows.isSelected(r);
     if (!any) {
         m_ui.message(QStringLiteral("削除したいファイルを、ファイル･リストから選択して下さい"));
+        return;
+    }
+    if (m_texts.browserCache) {
+        m_ui.message(catalogue::browserCacheDeleteRefusal());
         return;
     }
     const QString backup = m_folders.backupFolder;

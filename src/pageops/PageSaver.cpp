@@ -1,5 +1,7 @@
 #include "pageops/PageSaver.h"
 
+#include "catalogue/BrowserCachePageCopy.h"
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Ie5Index.h"
@@ -122,6 +124,35 @@ void PageSaver::resetBatch(const QString& destination) {
     m_ui.setConsoleSourceFolder(destination);
 }
 
+bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name) {
+    const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
+    const int page = catalogue::browserCachePageOfRow(view, row.fileName);
+    if (page < 0) {
+        m_failure = NotSaved::Unreadable;
+        return false;
+    }
+    // A file of that name in the destination is kept: the copy gets the next free number.
+    QString target = name;
+    if (util::FileExists(util::JoinPath(destination, name))) {
+        const std::optional<QString> free = util::firstFreeName(
+            name, QStringLiteral("～"), [&](const QString& candidate) { return util::FileExists(util::JoinPath(destination, candidate)); });
+        if (!free) {
+            m_failure = NotSaved::NoFreeName;
+            return false;
+        }
+        target = *free;
+    }
+    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, destination, target);
+    if (!copy.ok) {
+        m_failure = NotSaved::WriteFailed;
+        return false;
+    }
+    for (const QString& picture : copy.pictures)
+        m_ui.addConsoleLine(QStringLiteral("　　") + util::FileNameOf(picture), 0);
+    ++m_pagesWritten;
+    return true;
+}
+
 void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destinationBox, const QString& destination,
                           bool askDoubtful) {
     m_scanner.modes().askDoubtful = askDoubtful;
@@ -161,7 +192,8 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
             m_ui.message(QStringLiteral("画像一覧や画像リストはコピーできません"));
             continue;
         }
-        const bool saved = saveOnePage(row.relativePath, util::JoinPath(destination, target), row.title);
+        const bool saved = m_texts.browserCache ? saveFromBrowserCache(row, destination, target)
+                                                : saveOnePage(row.relativePath, util::JoinPath(destination, target), row.title);
         ++m_pagesDone;
         // A page that did not reach the destination keeps its state: it was not saved.
         if (saved) {
@@ -232,6 +264,8 @@ void PageSaver::saveTree(const QList<SaveRow>& selected, const QString& destinat
     }
     if (result.stopped)
         m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("保存"), m_pagesDone, rows.size()), 5);
+    m_notSaved = result.notSaved;
+    reportNotSaved(result.stopped ? rows.size() - m_pagesDone : 0);
     m_ui.redrawConsole();
     m_ui.focusPageList();
     m_ui.destinationSaved(destination);
@@ -386,38 +420,7 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
 }
 
 void PageSaver::noteWriteFailure() {
-    switch (platform::lastWriteError()) {
-    case platform::WriteError::DiskFull:
-        m_failure = NotSaved::DiskFull;
-        break;
-    case platform::WriteError::TooLarge:
-        m_failure = NotSaved::TooLarge;
-        break;
-    case platform::WriteError::Denied:
-        m_failure = NotSaved::Denied;
-        break;
-    case platform::WriteError::Other:
-        m_failure = NotSaved::WriteFailed;
-        break;
-    }
-}
-
-QString PageSaver::notSavedText(NotSaved reason) {
-    switch (reason) {
-    case NotSaved::Unreadable:
-        return QStringLiteral("元のファイルを読めませんでした");
-    case NotSaved::DiskFull:
-        return QStringLiteral("保存先の空き容量が足りません");
-    case NotSaved::TooLarge:
-        return QStringLiteral("ファイルが大きすぎて書き込めません");
-    case NotSaved::Denied:
-        return QStringLiteral("保存先に書き込む権限がありません");
-    case NotSaved::WriteFailed:
-        return QStringLiteral("保存先に書き込めませんでした");
-    case NotSaved::NoFreeName:
-        return QStringLiteral("番号を付けた名前がすべて使われています");
-    }
-    return QString();
+    m_failure = notSavedAfterWriteFailure();
 }
 
 void PageSaver::reportNotSaved(qsizetype stoppedBefore) {
@@ -607,14 +610,6 @@ void PageSaver::Save(const QString& destination, bool saveTarget, const QList<Sa
         return;
     }
     m_questions.copyOneImage(consoleImage, util::JoinPath(destination, util::FileNameOf(consoleImage)), m_ui);
-}
-
-void PageSaver::copyConsoleImage(const QString& source, const QString& destinationBox) {
-    if (util::UpperAscii(destinationBox) == util::UpperAscii(m_folders.viewFolder)) {
-        m_ui.message(QStringLiteral("保存先を設定して下さい"));
-        return;
-    }
-    m_questions.copyOneImage(source, util::JoinPath(destinationBox, util::FileNameOf(source)), m_ui);
 }
 
 } // namespace pageops

@@ -15,6 +15,7 @@
 // questions) and runs without a window. Each save runs to its end in one call.
 
 #include "pageops/LinkList.h"
+#include "pageops/NotSaved.h"
 #include "pageops/SaveRow.h"
 #include "pageops/TemporaryPageNote.h"
 
@@ -61,19 +62,15 @@ public:
     // row, empty when there is none) into `destination`.
     void Save(const QString& destination, bool saveTarget, const QList<SaveRow>& selected,
               const QString& destinationBox, const QString& consoleImage);
-    // MCONCOPY: copies the console image `source` into the folder of DIRLST.
-    void copyConsoleImage(const QString& source, const QString& destinationBox);
 
     // Save one page: `page` relative to the view folder (a path with ":" is taken as it is),
     // `target` the full path of the copy. `title` is the row's title for a new URL list record.
     // True when the page is in the destination afterwards (written, or identical already there).
     bool saveOnePage(const QString& page, const QString& target, const QString& title = QString());
-
-    // Why a page was not saved, for the closing summary.
-    enum class NotSaved { Unreadable, DiskFull, TooLarge, Denied, WriteFailed, NoFreeName };
-    static constexpr int NotSavedReasons = 6;
-    // The reason as the summary names it.
-    static QString notSavedText(NotSaved reason);
+    // Save one page of a browser cache view (the catalogue's browserCache) as `name` in
+    // `destination`, with the pictures its cache holds; a file of that name there gets the
+    // copy a number with "～".
+    bool saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name);
 
     int pagesDone() const { return m_pagesDone; }
     int pagesWritten() const { return m_pagesWritten; }

@@ -22,6 +22,9 @@
 // written again); the names on disk are listed once per folder, so a save costs about the bytes
 // of its files plus O(references) lookups.
 
+#include "pageops/NotSaved.h"
+
+#include <array>
 #include "pageops/SaveRow.h"
 
 #include <QHash>
@@ -39,7 +42,8 @@ struct FolderState;
 
 namespace platform {
 struct DecodedText;
-}
+class FileBatch;
+} // namespace platform
 
 namespace pageops {
 
@@ -54,6 +58,7 @@ public:
         int pagesDone = 0;    // selected pages that went through the save
         int pagesWritten = 0; // pages written (or whose files were copied)
         int pagesFailed = 0;  // pages that could not be read or written
+        std::array<int, NotSavedReasons> notSaved{}; // pagesFailed by reason
         int outsideLinks = 0; // references left as written because their file is not in the copy
         bool stopped = false; // the user stopped the save between two pages
     };
@@ -85,8 +90,12 @@ private:
         bool folder = false;
     };
 
-    bool savePage(int index, bool again);
-    QByteArray rewritten(int index, const QByteArray& bytes);
+    struct ParsedPage;
+    static ParsedPage parsePage(const QString& file);
+    bool savePage(int index, bool again, ParsedPage& parsed);
+    // The pages among `paths` (files that did not reach their place) count as failed.
+    void noteFailures(const QStringList& paths, Result& result);
+    QByteArray rewritten(int index, ParsedPage& parsed);
     // The new text of a reference's value (written in `docPlace`'s folder of the destination),
     // or nothing when it stays as written.
     std::optional<QString> newValue(const SiteReference& ref, const QString& docFolder, const QString& docPlace,
@@ -120,6 +129,9 @@ private:
     };
     QHash<QString, Listing> m_listings; // folder relative to the view folder -> its names
     int m_outside = 0;
+    platform::FileBatch* m_batch = nullptr; // while a save runs
+    QSet<QString> m_written;                // the pages' copies waiting in the batch
+    NotSaved m_failure = NotSaved::WriteFailed; // why the last page failed
 };
 
 } // namespace pageops

@@ -6,6 +6,9 @@
 #include "browser/PageDisplay.h"
 #include "StopAfter.h"
 #include "browser/ShowFiles.h"
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/BrowserCacheSource.h"
+#include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -422,6 +426,71 @@ TEST_F(PageDisplayTest, ConnectHandsTheCursorAddressToTheShell) {
     EXPECT_EQ(shellLog(), QStringList({QStringLiteral("https://host/a b.htm"), QStringLiteral("http://host/p.htm")}));
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_TRUE(ui.lines.isEmpty());
+}
+
+} // namespace
+} // namespace browser
+
+namespace browser {
+namespace {
+
+// The view of a real Chromium capture: showing its pages writes them with their pictures into
+// the temporary folder and nothing into the cache.
+class BrowserCacheDisplayTest : public PageDisplayTest {
+protected:
+    void SetUp() override {
+        PageDisplayTest::SetUp();
+        const QString capture = QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/chromium-simple/Cache_Data");
+        ASSERT_EQ(std::system(("cp -r '" + capture + "' '" + m_dir.path() + "/cache'").toLocal8Bit().constData()), 0);
+        folders.viewFolder = win("cache");
+        before = QDir(m_dir.path() + QStringLiteral("/cache")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        class NoUi : public catalogue::AssemblyUi {
+        } assemblyUi;
+        ASSERT_TRUE(catalogue::loadBrowserCacheView(folders, texts, assemblyUi));
+        catalogue::forEachRow(texts.catalogue.rowText, [&](const catalogue::RowCells& cells) {
+            grid::GridAddRow(g, cells.title.toString() + sep::C2 + cells.address.toString() + sep::C2 + cells.file.toString());
+            return true;
+        });
+    }
+    int rowOf(const char* fileName) const {
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (rows.cell(2, r) == QLatin1String(fileName))
+                return r;
+        }
+        return -1;
+    }
+    QStringList before;
+};
+
+TEST_F(BrowserCacheDisplayTest, APageIsShownFromItsCopyWithPicturesInTheTemporaryFolder) {
+    ASSERT_TRUE(texts.browserCache);
+    EXPECT_EQ(texts.scan.scanList.size(), 0);
+    const int row = rowOf("index.html");
+    ASSERT_GE(row, 0);
+    select({row});
+
+    display().display(rows);
+
+    EXPECT_EQ(shellLog(), QStringList{inTemp(QStringLiteral("index.html"))});
+    for (const char* picture : {"red.png", "blue.png", "style.css"})
+        EXPECT_TRUE(exists(inTemp(QString::fromLatin1(picture)))) << picture;
+    EXPECT_TRUE(read(inTemp(QStringLiteral("index.html"))).contains("src=\"blue.png\""));
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(QDir(m_dir.path() + QStringLiteral("/cache")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+TEST_F(BrowserCacheDisplayTest, SeveralPagesGetTheirListPageInTheTemporaryFolder) {
+    select({rowOf("gz.html"), rowOf("br.html")});
+
+    display().display(rows);
+
+    const QStringList opened = shellLog();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().startsWith(folders.tempFolder)) << opened.first().toStdString();
+    EXPECT_TRUE(exists(inTemp(QStringLiteral("HTMICO.GIF"))));
+    EXPECT_TRUE(exists(inTemp(QStringLiteral("gz.html"))));
+    EXPECT_TRUE(exists(inTemp(QStringLiteral("br.html"))));
+    EXPECT_EQ(QDir(m_dir.path() + QStringLiteral("/cache")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 } // namespace

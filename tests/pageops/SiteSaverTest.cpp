@@ -146,6 +146,21 @@ TEST_F(SiteSaverTest, ReferencesLeadToTheCopiesOfTheirFiles) {
     }
 }
 
+TEST_F(SiteSaverTest, ASaveOfATreeEndsWithThePagesNotSavedAndWhy) {
+    // b/gone.html is listed but no longer in the view folder.
+    writeFile(QStringLiteral("view/a/index.html"), "<p>a</p>");
+    writeFile(QStringLiteral("view/b/x.html"), "<p>x</p>");
+    QList<SaveRow> rows;
+    for (const char* page : {"a\\index.html", "b\\x.html", "b\\gone.html"})
+        rows.append(SaveRow{-1, QStringLiteral("title"), QString(), QLatin1String(page), QLatin1String(page)});
+    saver().savePages(rows, destination, destination, false);
+    const QStringList lines = ui.texts();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral(" 2個のホームページをコピーしました"))) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("保存できなかったページ: 1 個（元のファイルを読めませんでした 1 個）"));
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("1 個のページを保存できませんでした。\n\n・元のファイルを読めませんでした: 1 個")});
+}
+
 TEST(SiteLayout, PlacesKeepTheTreeAndNeverLeaveIt) {
     EXPECT_EQ(commonFolder({QStringLiteral("docs\\library\\os.html"), QStringLiteral("Docs\\index.html")}),
               QStringLiteral("docs"));

@@ -4,9 +4,15 @@
 #   tools/killharness/kill-harness.sh [--trials N] [--bin FOLDER] [--pages P] [--caches K]
 #
 # Each trial starts quilb under a private Xvfb in a fresh program folder and kills it after a
-# random delay during one of four kinds of work, taken in turn: the first catalogue build, a
-# refresh (MENUFNURL), a save of every page into a destination (MENUFSAVN) and a delete of
-# every page with backups (MENUEDELU). The commands are given through QUILB_TEST_COMMANDS. Then
+# random delay during one of seven kinds of work, taken in turn: the first catalogue build, a
+# refresh (MENUFNURL), a save of every page into a destination (MENUFSAVN), a delete of every
+# page with backups (MENUEDELU), the daily search (a start whose LastAppend is not today), the
+# title cache write of a first build and a save whose
+# destination holds a temporary page noted in SAVETEMP.DAT by a save that died (removed at start).
+# The commands are given through QUILB_TEST_COMMANDS. The title cache trials are aimed: with
+# strace installed the program is killed before a random one of the renames, fdatasyncs or
+# fsyncs around the title cache write, so the kill falls inside the write protocol of a list
+# file; without strace they use a random delay too. Then
 # the program is started again and closed with SIGTERM, and the trial checks that
 #   - the program started and ended normally,
 #   - every list file reads back and belongs with the others, and no row names another file
@@ -76,7 +82,7 @@ wait_end() {
     local seconds=$1
     for _ in $(seq 1 $((seconds * 20))); do
         if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
+            wait "$pid" 2>/dev/null
             status=$?
             return
         fi
@@ -101,26 +107,65 @@ kill -TERM "$pid"
 wait_end 120
 [ "$status" -eq 0 ] || { echo "the first build did not end normally ($status)" >&2; cat "$built/out.log"; exit 1; }
 
-phases=(build refresh save delete)
-declare -A delay_ms=([build]=1500 [refresh]=1500 [save]=1500 [delete]=1500)
-declare -A commands=([build]="" [refresh]="MENUFNURL" [save]="selectall,MENUFSAVN" [delete]="selectall,MENUEDELU")
+phases=(build refresh save delete daily titlecache savetemp)
+declare -A delay_ms=([build]=1500 [refresh]=1500 [save]=1500 [delete]=1500 [daily]=1500 [titlecache]=1500
+    [savetemp]=1500)
+declare -A commands=([build]="" [refresh]="MENUFNURL" [save]="selectall,MENUFSAVN" [delete]="selectall,MENUEDELU"
+    [daily]="" [titlecache]="" [savetemp]="selectall,MENUFSAVN")
+aimed=$(command -v strace || true)
+
+# Turns a copy of the built state into the state a phase starts from.
+prepare_phase() {
+    local phase=$1 home=$2
+    case $phase in
+    daily)
+        # The daily search runs at a start whose LastAppend is not today.
+        sed -i '/^LastAppend=/d' "$home/Quilb.INI" ;;
+    savetemp)
+        # What a save that died before this version left: a temporary page in the destination
+        # (a copy of a page, so no content is lost with it) and the note that names it.
+        find "$home/drive_c/WINDOWS" -iname '*.htm' -print -quit | xargs -I{} cp {} "$home/drive_c/dest/TEMP.HTM"
+        printf 'C:\\dest\\TEMP.HTM\r\n' >"$home/SAVETEMP.DAT" ;;
+    esac
+}
 inconsistent=0
 report() {
     echo "trial $1 (${2}, killed after ${3} ms): $4"
 }
 
 for trial in $(seq 1 "$trials"); do
-    phase=${phases[$(((trial - 1) % 4))]}
+    phase=${phases[$(((trial - 1) % ${#phases[@]}))]}
     home=$work/t
     rm -rf "$home"
-    if [ "$phase" = build ]; then cp -a "$pristine" "$home"; else cp -a "$built" "$home"; fi
+    if [ "$phase" = build ] || [ "$phase" = titlecache ]; then cp -a "$pristine" "$home"; else cp -a "$built" "$home"; fi
+    prepare_phase "$phase" "$home"
     before=$(page_hashes "$home")
 
-    ms=$((RANDOM % ${delay_ms[$phase]}))
-    start "$home" "${commands[$phase]}"
-    sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    if [ "$phase" = titlecache ] && [ -n "$aimed" ]; then
+        # Killed before the Nth call of one of the calls that make a write stick; the first build
+        # writes the title cache file with about its twelfth of each, between the first and the
+        # second writes of the other list files.
+        calls=(rename fdatasync fsync)
+        call=${calls[$((RANDOM % 3))]}
+        nth=$((RANDOM % 9 + 8))
+        ms="$call #$nth"
+        QUILB_HOME=$home QUILB_TEST_COMMANDS="" timeout 120 "$aimed" -f -qq -o /dev/null -e trace=$call \
+            -e inject=$call:signal=KILL:when=$nth "$bin/quilb" >>"$home/out.log" 2>&1 &
+        pid=$!
+        wait_end 5
+        if [ "$status" -eq 124 ]; then
+            # It made fewer such calls in its first seconds: closed normally instead.
+            child=$(pgrep -P "$pid" | head -1)
+            [ -n "$child" ] && kill -TERM "$child"
+            wait_end 120
+        fi
+    else
+        ms=$((RANDOM % ${delay_ms[$phase]}))
+        start "$home" "${commands[$phase]}"
+        sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
 
     # The next start, closed as soon as its load sequence allows.
     start "$home" ""

@@ -89,7 +89,7 @@ StartRequest parseStartRequest(const QStringList& arguments, const DisplayEnviro
 QString usageText() {
     return QStringLiteral(
         "usage: quilb [OPTION]...\n"
-        "       quilb export [--format csv|json] [--history FOLDER] FOLDER\n"
+        "       quilb export [--format csv|json] [--history FOLDER] [--save-pages DEST] FOLDER\n"
         "\n"
         "Without a command, opens the window on the catalogue of the program folder.\n"
         "export prints the catalogue of FOLDER (a browser cache or a folder of saved pages)\n"

@@ -1,5 +1,6 @@
 #include "SaveFixture.h"
 
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/Separators.h"
 #include "app/commands/DeleteConnector.h"
 #include "grid/GridRec.h"
@@ -955,3 +956,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+TEST_F(PageDeleterTest, ABrowserCacheViewRefusesToDeleteButErases) {
+    // The rows of a Firefox or Chromium cache stand for the browser's own files.
+    addRow(QStringLiteral("p"), QStringLiteral("a.jp/p.html"), QStringLiteral("p.html"), "<p>p</p>");
+    addRow(QStringLiteral("q"), QStringLiteral("a.jp/q.html"), QStringLiteral("q.html"), "<p>q</p>");
+    texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>();
+    deleterUi.selected = {0};
+    deleter().DeletePages(true, true);
+    EXPECT_EQ(deleterUi.messages, QStringList{catalogue::browserCacheDeleteRefusal()});
+    EXPECT_TRUE(exists(inView(QStringLiteral("p.html"))));
+    EXPECT_EQ(listedFiles(), (QStringList{"p.html", "q.html"}));
+
+    deleter().EraseFromList();
+    EXPECT_EQ(listedFiles(), QStringList{"q.html"});
+    EXPECT_TRUE(exists(inView(QStringLiteral("p.html"))));
+}

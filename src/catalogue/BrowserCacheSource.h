@@ -1,0 +1,36 @@
+#pragma once
+
+// The catalogue of a view folder that holds a cache of today's browsers (a Firefox or
+// Chromium cache, or a profile folder above one). Its pages are not files of the view folder:
+// the rows are made from the cache's answers (BrowserCacheView.h) and the answers are kept in
+// CatalogueTexts::browserCache, from which showing a page writes it with its pictures into the
+// temporary folder. No list file is written for such a folder and nothing is written into it;
+// each change to it reads the cache again (in the reader process).
+
+#include "catalogue/BrowserCacheView.h"
+#include "catalogue/Catalogue.h"
+
+namespace catalogue {
+
+struct CatalogueTexts;
+struct FolderState;
+class AssemblyUi;
+
+// The rows as the catalogue's texts: title C2 address C2 file name, the level, StatePage for a
+// page and StateGroup for a group row, the fetch date; a page row's serial is its page's number
+// in the view, which no scan list holds (the rows have no file of the view folder).
+Catalogue catalogueOfBrowserCacheRows(const QList<BrowserCacheRow>& rows);
+
+// When `folders.viewFolder` holds such a cache: reads it, makes it the catalogue (the scan
+// lists emptied), shows it and tells what could not be read; true then. False, with nothing
+// changed, for any other folder.
+bool loadBrowserCacheView(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui);
+
+// The page of the view a catalogue row stands for (its file name cell is the page's name,
+// which is unique in the view); -1 when none.
+int browserCachePageOfRow(const BrowserCacheCatalogue& view, const QString& fileName);
+
+// Refused for these views: the browser's cache is the browser's.
+QString browserCacheDeleteRefusal();
+
+} // namespace catalogue
