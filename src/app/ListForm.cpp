@@ -7,6 +7,7 @@
 #include "app/commands/FolderCommands.h"
 #include "app/commands/GeneratedPagesConnector.h"
 #include "app/commands/TextSearchConnector.h"
+#include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/BrowserFolders.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/FolderScanner.h"
@@ -134,6 +135,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_context.DIRLST = DIRLST;
     m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *this);
     m_context.registry = m_registry.get();
+    connect(m_registry.get(), &settings::FolderRegistry::viewFolderChosen, this,
+            [this](const QString& folder) { m_refresh->viewFolderChange(folder); });
     m_refresh =
         std::make_unique<catalogue::Refresh>(m_core.folders, m_core.texts, m_core.store, *this, *this,
                                              catalogue::BusyFlags{m_core.state.busy, m_core.state.closeRequested});
@@ -160,7 +163,6 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_work = std::make_unique<WorkRunner>(std::move(work));
     m_context.work = m_work.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
-    m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
     m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
     m_delete = std::make_unique<DeleteConnector>(m_context, DELBTN, &m_display->display().state());
     m_textSearch = std::make_unique<TextSearchConnector>(m_context, *m_display);
@@ -498,11 +500,6 @@ util::LongWork* ListForm::longWork()
     return m_core.state.loading ? m_work.get() : nullptr;
 }
 
-void ListForm::viewFolderChange(const QString& folder)
-{
-    m_refresh->viewFolderChange(folder);
-}
-
 void ListForm::fillViewFolders(const QString& folder)
 {
     m_registry->FillViewFolders(folder);
@@ -783,6 +780,7 @@ void ListForm::offerProfileCaches()
         m_registry->offerViewFolder(m_core.folders.viewFolder);
     for (const catalogue::BrowserFolders& f : found)
         m_registry->offerViewFolder(f.cache);
+    offerBrowserCaches(!found.isEmpty());
     if (found.isEmpty() || !m_core.folders.viewFolder.isEmpty())
         return;
     const catalogue::BrowserFolders& chosen = found.at(catalogue::fullestCache(found));
@@ -792,6 +790,37 @@ void ListForm::offerProfileCaches()
         m_core.folders.historyFolder = chosen.history;
         m_core.store.writeText(keys::URLdir, m_core.folders.historyFolder);
     }
+}
+
+void ListForm::offerBrowserCaches(bool ieCachesFound)
+{
+    // The caches of today's browsers on the Windows disks are offered as the IE ones are; when
+    // no cache at all was found, the largest becomes the view folder.
+    const QList<catalogue::FoundBrowserCache> onDisks = catalogue::findWindowsBrowserCaches();
+    if (!onDisks.isEmpty())
+        m_registry->offerViewFolder(m_core.folders.viewFolder);
+    for (const catalogue::FoundBrowserCache& f : onDisks)
+        m_registry->offerViewFolder(f.cache.folder);
+    const auto choose = [this](const catalogue::FoundBrowserCache& f) {
+        m_core.folders.viewFolder = f.cache.folder;
+        m_core.store.writeText(keys::CacheDir, m_core.folders.viewFolder);
+    };
+    if (!m_core.folders.viewFolder.isEmpty() || ieCachesFound)
+        return;
+    if (!onDisks.isEmpty()) {
+        choose(onDisks.at(catalogue::largestBrowserCache(onDisks)));
+        return;
+    }
+    // The user's own live caches show what was browsed lately: offered only when the user says
+    // so, never taken silently.
+    const QList<catalogue::FoundBrowserCache> live = catalogue::findLiveBrowserCaches(platform::windowsPath(QDir::homePath()));
+    if (live.isEmpty() || platform::messageBox(this, catalogue::liveBrowserCacheQuestion(live), platform::Buttons::YesNo,
+                                               platform::Icon::Question, 1) != platform::Answer::Yes)
+        return;
+    m_registry->offerViewFolder(m_core.folders.viewFolder);
+    for (const catalogue::FoundBrowserCache& f : live)
+        m_registry->offerViewFolder(f.cache.folder);
+    choose(live.at(catalogue::largestBrowserCache(live)));
 }
 
 void ListForm::offerFirstFolder()

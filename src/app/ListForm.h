@@ -126,6 +126,9 @@ private:
     void applyStoredPlace();
     // First start: the caches of the disk's user profiles become view folders.
     void offerProfileCaches();
+    // At a first start, after the IE caches: the caches of today's browsers on the Windows disks,
+    // then (asking first) the user's own live caches.
+    void offerBrowserCaches(bool ieCachesFound);
     // First start of a newcomer without a cache: the folder picker, from the home folder.
     void offerFirstFolder();
     void applyColours();
@@ -143,7 +146,6 @@ private:
     // settings::FolderRegistryHost
     QString pickFolder(const QString& caption, const QString& startFolder) override;
     void showMessage(const QString& text) override;
-    void viewFolderChange(const QString& folder) override;
     void clearPageGrid() override;
 
     // catalogue::CatalogueUi

@@ -616,42 +616,7 @@ void ImageConsole::copyToDestination(const QString& path) {
         platform::messageBox(m_setup.form, QStringLiteral("保存先を設定して下さい"));
         return;
     }
-    const QString target = util::JoinPath(destination, util::FileNameOf(path));
-    if (copyOneImage)
-        copyOneImage(path, target);
-    else
-        copyImageKeeping(path, target);
-}
-
-void ImageConsole::copyImageKeeping(const QString& source, const QString& target) {
-    if (util::ParentFolder(target).toLower() == util::ParentFolder(source).toLower()) {
-        platform::messageBox(m_setup.form, QStringLiteral("転送元と転送先が同じフォルダーです"));
-        return;
-    }
-    addConsoleLine(QStringLiteral("● 画像ファイルのコピー"), 2);
-    const int line = addConsoleLine(ImagePrefix + target, 1);
-    QString to = target;
-    if (util::FileExists(target)) {
-        if (pageops::filesIdentical(source, target)) {
-            setConsoleLine(line, ImagePrefix + target + QStringLiteral("（同一内容が既に存在）"));
-            return;
-        }
-        // A different file of that name stays; the copy goes under the first free numbered name.
-        // Past 99 the numbers take more digits rather than replacing the file numbered 99.
-        const auto taken = [](const QString& candidate) { return util::FileExists(candidate); };
-        const std::optional<QString> free = util::firstFreeName(target, QStringLiteral("～"), taken);
-        if (!free) {
-            // Every numbered name is another file's: nothing is written.
-            setConsoleLine(line, ImagePrefix + target + QStringLiteral("（番号を付けた名前がすべて使われているため、保存しません）"));
-            platform::setPointer(platform::Pointer::Default);
-            return;
-        }
-        to = *free;
-        setConsoleLine(line, ImagePrefix + to);
-    }
-    platform::copyFile(source, to);
-    GridSyncScroll(m_setup.CONGRD->rec(), m_setup.CONGRD->scrollBar());
-    platform::setPointer(platform::Pointer::Default);
+    emit copyRequested(path, util::JoinPath(destination, util::FileNameOf(path)));
 }
 
 } // namespace console

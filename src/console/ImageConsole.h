@@ -6,9 +6,7 @@
 // main window in PICVIW, or in the picture viewer LiveForm), handles its own keys and mouse and
 // the popup menu MENUCON, and keeps the save target and the console source folder.
 //
-// Clearing the console through clearConsole also forgets the source folder. Without copyOneImage a
-// different file of the same name in the destination is kept and the copy goes under the first
-// free numbered name ("～01" and up).
+// Clearing the console through clearConsole also forgets the source folder.
 
 #include "pageops/PageOpsUi.h"
 #include "pageops/ReferenceScanner.h"
@@ -102,15 +100,17 @@ public:
     // The popup commands; the path is the one shown in MCONNAM.
     void copyToClipboard();
     void deleteImage(const QString& path);
+    // MCONCOPY: asks for the copy of the image into the destination folder (copyRequested), or
+    // says that no destination is set.
     void copyToDestination(const QString& path);
-    // Copy one image (source, target) with the overwrite question; when unset, a clashing
-    // different file is kept and the copy goes under the numbered name.
-    std::function<void(const QString& source, const QString& target)> copyOneImage;
 
     pageops::ReferenceScanner& scanner() { return m_scanner; }
 
 signals:
     void saveTargetChanged(bool pagesWithImages);
+    // The image `source` is to be copied to `target`, a file of the destination folder; the save
+    // controller copies it with its overwrite question.
+    void copyRequested(const QString& source, const QString& target);
 
 private:
     void listPageImages();
@@ -127,7 +127,6 @@ private:
     void placeViewer(const QSize& natural);
     void reportUnreadable(const QString& path);
     QRect availableArea() const;
-    void copyImageKeeping(const QString& source, const QString& target);
     QString viewFolder() const;
 
     ImageConsoleSetup m_setup;

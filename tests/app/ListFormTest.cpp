@@ -1,8 +1,10 @@
 #include "app/ListForm.h"
 #include "app/StartUp.h"
+#include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/CatalogueRows.h"
 #include "dialogs/FolderComboBox.h"
 #include "dialogs/PickFolder.h"
+#include "gendata/BrowserCacheWriter.h"
 #include "gendata/CacheGenerator.h"
 #include "grid/GridInput.h"
 #include "grid/GridView.h"
@@ -287,6 +289,55 @@ private slots:
             QCOMPARE(listed, chosen);
         }
         QVERIFY(form.queryUnload());
+    }
+
+    void firstStartOffersTheCachesOfTodaysBrowsers_data()
+    {
+        QTest::addColumn<bool>("onWindowsDisk"); // a Firefox cache of a Windows disk, else a live one
+        QTest::addColumn<bool>("yes");           // the answer to the question about live caches
+        QTest::newRow("Windows disk: taken without a question") << true << false;
+        QTest::newRow("live cache: the user says yes") << false << true;
+        QTest::newRow("live cache: the user says no") << false << false;
+    }
+    void firstStartOffersTheCachesOfTodaysBrowsers()
+    {
+        QFETCH(bool, onWindowsDisk);
+        QFETCH(bool, yes);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("drive_c/WINDOWS");
+        const QString cacheHost = onWindowsDisk
+            ? dir.path() + "/drive_c/Users/taro/AppData/Local/Mozilla/Firefox/Profiles/p1.default/cache2"
+            : m_home.path() + "/.cache/mozilla/firefox/p1.default/cache2";
+        const QList<gendata::CachedAnswer> answers = {{"http://a.jp/page.html", QString(),
+                                                       gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+                                                       "<title>cached page</title>", 133800000000000000ULL}};
+        QVERIFY(gendata::writeFirefoxCache(cacheHost, answers));
+        platform::clearPathCache();
+        const QString cache = onWindowsDisk
+            ? QString("C:\\Users\\taro\\AppData\\Local\\Mozilla\\Firefox\\Profiles\\p1.default\\cache2")
+            : platform::windowsPath(cacheHost);
+        platform::shownMessages();
+        dialogs::pickFolderRequests();
+        platform::setNextAnswers({yes ? platform::Answer::Yes : platform::Answer::No});
+
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        const QStringList shown = platform::shownMessages();
+        const bool taken = onWindowsDisk || yes;
+        // Only the live cache is asked about; a cache not taken leaves the newcomer the picker.
+        QCOMPARE(shown.isEmpty() ? QString() : shown.first(),
+                 onWindowsDisk ? QString() : catalogue::liveBrowserCacheQuestion(catalogue::findLiveBrowserCaches(platform::windowsPath(m_home.path()))));
+        QCOMPARE(dialogs::pickFolderRequests().size(), taken ? 0 : 1);
+        QCOMPARE(form.folders().viewFolder, taken ? cache : QString());
+        QCOMPARE(iniValue(dir.path(), "CacheDir"), taken ? cache : QString("<none>"));
+        const grid::GridRec& g = form.GRIDDISP->rec();
+        bool listed = false;
+        for (int r = 0; r < g.RowCount; ++r)
+            listed = listed || grid::GridCell(g, 0, r) == "cached page";
+        QCOMPARE(listed, taken);
+        QVERIFY(form.queryUnload());
+        platform::setNextAnswers({});
+        QDir(m_home.path() + "/.cache").removeRecursively();
     }
 
     void closeWritesPlaceAndIsDeferredWhileBusy()
