@@ -135,6 +135,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_context.DIRLST = DIRLST;
     m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *this);
     m_context.registry = m_registry.get();
+    connect(m_registry.get(), &settings::FolderRegistry::viewFolderChosen, this,
+            [this](const QString& folder) { m_refresh->viewFolderChange(folder); });
     m_refresh =
         std::make_unique<catalogue::Refresh>(m_core.folders, m_core.texts, m_core.store, *this, *this,
                                              catalogue::BusyFlags{m_core.state.busy, m_core.state.closeRequested});
@@ -496,11 +498,6 @@ util::LongWork* ListForm::longWork()
     // sequence a close only hides the window and is carried out when the load returns. A later
     // walk (another view folder, a refresh) runs within a command that has no such guard.
     return m_core.state.loading ? m_work.get() : nullptr;
-}
-
-void ListForm::viewFolderChange(const QString& folder)
-{
-    m_refresh->viewFolderChange(folder);
 }
 
 void ListForm::fillViewFolders(const QString& folder)

@@ -146,7 +146,6 @@ private:
     // settings::FolderRegistryHost
     QString pickFolder(const QString& caption, const QString& startFolder) override;
     void showMessage(const QString& text) override;
-    void viewFolderChange(const QString& folder) override;
     void clearPageGrid() override;
 
     // catalogue::CatalogueUi

@@ -418,8 +418,8 @@ void SaveForm::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         if (m_lock)
             platform::beep();
-        else if (m_setup.save)
-            m_setup.save(folder);
+        else
+            emit saveRequested(folder);
         return;
     }
     // Another mouse button: the menu of the button, with the buttons locked against a slip.

@@ -39,7 +39,6 @@ struct SaveFormSetup {
     settings::SettingsStore* store = nullptr;         // SaveSort, ButtonColNo, SaveSize*, SavePos*
     QString programFolder;                            // Windows form; "Button.INI", "Button.BMP"
     std::function<QString()> destinationList;         // the destination list text
-    std::function<void(const QString& folder)> save;  // saves the save target into folder
     qint64 colourCount = 0;                           // display colours; 0 asks the screen
 };
 
@@ -102,6 +101,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // A left click on a destination's button (unlocked): the save target is to be saved there.
+    void saveRequested(const QString& folder);
 
 private:
     void createControls();
