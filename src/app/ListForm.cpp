@@ -3,6 +3,7 @@
 #include "app/ProgressStrip.h"
 #include "app/WindowPlace.h"
 #include "app/WorkRunner.h"
+#include "app/commands/CatalogueView.h"
 #include "app/commands/DisplayConnector.h"
 #include "app/commands/FolderCommands.h"
 #include "app/commands/GeneratedPagesConnector.h"
@@ -122,7 +123,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 ListForm::ListForm(ProgramState state, QWidget* parent)
-    : QMainWindow(parent), m_core(std::move(state)), m_context{.core = m_core, .window = this, .ui = this}
+    : QMainWindow(parent), m_core(std::move(state)), m_view(std::make_unique<CatalogueView>(*this)),
+      m_context{.core = m_core, .window = this, .ui = m_view.get()}
 {
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(QStringLiteral("Quilb"));
@@ -133,12 +135,12 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_context.CONGRD = CONGRD;
     m_context.CACLST = CACLST;
     m_context.DIRLST = DIRLST;
-    m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *this);
+    m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *m_view);
     m_context.registry = m_registry.get();
     connect(m_registry.get(), &settings::FolderRegistry::viewFolderChosen, this,
             [this](const QString& folder) { m_refresh->viewFolderChange(folder); });
     m_refresh =
-        std::make_unique<catalogue::Refresh>(m_core.folders, m_core.texts, m_core.store, *this, *this,
+        std::make_unique<catalogue::Refresh>(m_core.folders, m_core.texts, m_core.store, *m_view, *m_view,
                                              catalogue::BusyFlags{m_core.state.busy, m_core.state.closeRequested});
     dialogs::setDialogOwner(this);
     m_menus = buildMenuBar(menuBar(), this);
@@ -149,8 +151,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_context.layout = &m_layout;
     m_controls = std::make_unique<PresentationControls>(m_context, SRTBTN, TOPBTN);
     m_findMarks = std::make_unique<FindMarksConnector>(m_context, FNDBTN);
-    m_findMarks->finder().setReport([this](const QString& line) { appendConsoleLine(line, 8); });
-    m_findMarks->marks().setReport([this](const QString& line) { appendConsoleLine(line, 8); });
+    m_findMarks->finder().setReport([this](const QString& line) { m_view->appendConsoleLine(line, 8); });
+    m_findMarks->marks().setReport([this](const QString& line) { m_view->appendConsoleLine(line, 8); });
     m_console = std::make_unique<console::ImageConsole>(
         console::ImageConsoleSetup{this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store,
                                    &m_core.folders, &m_core.texts.scan, m_menus.menus.value(QStringLiteral("MENUCON")),
@@ -426,290 +428,14 @@ void ListForm::connectFolderLists()
     connect(REFBTN, &QPushButton::clicked, this, [this] { m_registry->AddDestination(); });
 }
 
+catalogue::AssemblyUi& ListForm::catalogueView()
+{
+    return *m_view;
+}
+
 void ListForm::onViewFolderChosen()
 {
     m_refresh->viewFolderChange(CACLST->currentText(), CACLST->isLoadSuppressed());
-}
-
-QString ListForm::pickFolder(const QString& caption, const QString& startFolder)
-{
-    const QString folder = dialogs::PickFolder(caption, startFolder);
-    show();
-    activateWindow();
-    return folder;
-}
-
-void ListForm::showMessage(const QString& text)
-{
-    platform::messageBox(this, text);
-}
-
-void ListForm::reportError(const QString& text)
-{
-    platform::messageBox(this, text, platform::Buttons::Ok, platform::Icon::Critical);
-}
-
-void ListForm::beep()
-{
-    platform::beep();
-}
-
-void ListForm::clearStatus()
-{
-    m_console->clearConsole();
-}
-
-void ListForm::appendStatusLine(const QString& line)
-{
-    appendConsoleLine(line, 0);
-}
-
-void ListForm::setStatusLine(int index, const QString& line)
-{
-    grid::GridRec& g = CONGRD->rec();
-    while (g.RowCount <= index)
-        m_console->addConsoleLine(QString(), 0, false);
-    m_console->setConsoleLine(index, line);
-}
-
-void ListForm::setBusyPointer(bool busy)
-{
-    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
-}
-
-void ListForm::setWindowEnabled(bool enabled)
-{
-    dialogs::setMainWindowEnabled(this, enabled);
-}
-
-void ListForm::processEvents()
-{
-    platform::processPendingEvents();
-}
-
-void ListForm::letEventsRun(const std::function<void()>& beforeUserInput)
-{
-    platform::processPendingEvents(beforeUserInput);
-}
-
-util::LongWork* ListForm::longWork()
-{
-    // The walk of the first catalogue lets the window paint and shows its count: during the load
-    // sequence a close only hides the window and is carried out when the load returns. A later
-    // walk (another view folder, a refresh) runs within a command that has no such guard.
-    return m_core.state.loading ? m_work.get() : nullptr;
-}
-
-void ListForm::fillViewFolders(const QString& folder)
-{
-    m_registry->FillViewFolders(folder);
-}
-
-bool ListForm::takeRefreshRequest(const QString& folder)
-{
-    return m_registry->takeRefreshRequest(folder);
-}
-
-void ListForm::removeShowFiles()
-{
-    if (m_display)
-        m_display->removeShowFiles();
-}
-
-void ListForm::saveChangedLists()
-{
-    m_refresh->SaveChangedLists();
-}
-
-catalogue::LevelLookOptions ListForm::levelLooks() const
-{
-    catalogue::LevelLookOptions looks;
-    looks.colours = m_core.state.levelColours;
-    looks.indentStep = GRIDDISP->rec().TreeStep;
-    looks.indentBase = 2;
-    looks.treeDisplay = GRIDDISP->rec().TreeLines;
-    return looks;
-}
-
-void ListForm::showCatalogue(const catalogue::Catalogue& catalogue)
-{
-    grid::GridRec& g = GRIDDISP->rec();
-    grid::GridClear(g, &GRIDDISP->surface(), GRIDDISP->scrollBar());
-    if (&catalogue == &m_core.texts.catalogue) {
-        presentation::ShowUrlOrder(g, m_core.texts.catalogue, levelLooks());
-    } else {
-        // The rows built so far, shown before the assembly ends.
-        catalogue::Catalogue early = catalogue;
-        presentation::ShowUrlOrder(g, early, levelLooks());
-    }
-    grid::GridGoRowRefresh(g, GRIDDISP->surface(), GRIDDISP->scrollBar(), 0);
-}
-
-void ListForm::showEarlyRows(const catalogue::Catalogue& rowsSoFar)
-{
-    showCatalogue(rowsSoFar);
-    platform::processPendingEvents();
-}
-
-void ListForm::showAssembledCatalogue(const catalogue::Catalogue& catalogue)
-{
-    showLoadedCatalogue(catalogue);
-}
-
-void ListForm::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
-{
-    // A catalogue in its place is shown in the current presentation (sort order, first level).
-    if (&catalogue != &m_core.texts.catalogue) {
-        showCatalogue(catalogue);
-        return;
-    }
-    m_controls->showLoadedCatalogue();
-}
-
-void ListForm::resetSortModes()
-{
-    m_controls->resetSortModes();
-}
-
-void ListForm::setRowMark(int row, QChar state)
-{
-    grid::GridRec& g = GRIDDISP->rec();
-    const catalogue::Catalogue& catalogue = m_core.texts.catalogue;
-    const auto shows = [&](int r) { return catalogue.catalogueRowOf(r) == row; };
-    // The display row of a catalogue row is the same row until the list is sorted.
-    int found = row >= 0 && row < g.RowCount && shows(row) ? row : -1;
-    for (int r = 0; found < 0 && r < g.RowCount; ++r)
-        if (shows(r))
-            found = r;
-    if (found < 0)
-        return;
-    if (found < g.Marks.size())
-        g.Marks[found] = state;
-    grid::GridDrawRow(g, GRIDDISP->surface(), found);
-}
-
-void ListForm::catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows)
-{
-    grid::GridRec& g = GRIDDISP->rec();
-    const QList<qint32>& order = m_core.texts.catalogue.order;
-    std::vector<int> displayRowOf(size_t(std::max<qsizetype>(order.size(), g.RowCount)), -1);
-    for (int r = 0; r < g.RowCount; ++r) {
-        const int row = m_core.texts.catalogue.catalogueRowOf(r);
-        if (row >= 0 && row < int(displayRowOf.size()))
-            displayRowOf[size_t(row)] = r;
-    }
-    // One batch: the row store moves its text and shifts its index once for all the rows.
-    std::vector<grid::CellChange> changes;
-    changes.reserve(size_t(rows.size()) * 2);
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const int row = it.key();
-        if (row < 0 || row >= int(displayRowOf.size()) || displayRowOf[size_t(row)] < 0)
-            continue;
-        changes.push_back({0, displayRowOf[size_t(row)], it->first});
-        changes.push_back({1, displayRowOf[size_t(row)], it->second});
-    }
-    grid::GridSetCells(g, &GRIDDISP->surface(), changes);
-    GRIDDISP->refresh();
-}
-
-void ListForm::focusPageGrid()
-{
-    GRIDDISP->setFocus();
-}
-
-void ListForm::deferredCloseDue()
-{
-    // A close that arrived while the title cache was built: at start-up the start-up routine
-    // carries it out when the load returns; after a later folder change the window, already
-    // hidden, closes as soon as the build has returned.
-    if (!m_core.state.loading)
-        QTimer::singleShot(0, this, [this] { close(); });
-}
-
-int ListForm::pageRowsVisible() const
-{
-    return qMax(1, GRIDDISP->rec().PageRows);
-}
-
-void ListForm::clearPageGrid()
-{
-    grid::GridClear(GRIDDISP->rec(), &GRIDDISP->surface(), GRIDDISP->scrollBar());
-    GRIDDISP->refresh();
-}
-
-void ListForm::progressFrame()
-{
-    m_progress->place(COPBTN->y(), m_core.state.twipsPerPixelX, m_core.state.twipsPerPixelY);
-    m_progress->clearBar();
-    m_progress->show();
-    m_progress->raise();
-}
-
-void ListForm::progressClear()
-{
-    m_progress->clearBar();
-}
-
-void ListForm::progressStep(int filled)
-{
-    m_progress->setFilled(filled);
-    // The bar moves at most 50 times a phase. While the load sequence builds the first catalogue
-    // the window's events run with it (a close then only hides the window); at other times only
-    // the bar is drawn, so no command can start in the middle of the assembly.
-    if (m_core.state.loading)
-        platform::processPendingEvents();
-    else
-        m_progress->repaint();
-}
-
-void ListForm::progressErase()
-{
-    m_progress->hide();
-}
-
-void ListForm::appendConsoleLine(const QString& line, quint8 colour)
-{
-    m_console->addConsoleLine(line, colour);
-}
-
-void ListForm::replaceLastStatusLine(const QString& line)
-{
-    m_console->replaceLastLine(line);
-}
-
-void ListForm::showCounts()
-{
-    for (const QString& line : presentation::countLines(m_core.texts))
-        appendConsoleLine(line, 2);
-    showFreeSpace(m_core.folders.viewFolder);
-}
-
-void ListForm::showFreeSpace(const QString& path)
-{
-    appendConsoleLine(presentation::freeSpaceLine(path), 2);
-}
-
-void ListForm::setCommandButtonsVisible(bool visible)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{COPBTN, DELBTN, FNDBTN, REFBTN, LSTNAM})
-        w->setVisible(visible);
-}
-
-void ListForm::setFolderControlsEnabled(bool enabled)
-{
-    DELBTN->setEnabled(enabled);
-    CACLST->setEnabled(enabled);
-}
-
-void ListForm::setRefreshMenusEnabled(bool enabled)
-{
-    action(QStringLiteral("MENUFNURL"))->setEnabled(enabled);
-    action(QStringLiteral("MENUOURL"))->setEnabled(enabled);
-}
-
-void ListForm::allAddressesModeChanged(bool on)
-{
-    action(QStringLiteral("MENUOURL"))->setChecked(on);
 }
 
 void ListForm::resizeEvent(QResizeEvent* event)
@@ -910,7 +636,7 @@ void ListForm::load()
     if (colWidth1 != 0)
         ITMNAM[1]->resize(colWidth1 / m_core.state.twipsPerPixelX, ITMNAM[1]->height());
     m_layout.onResize(this, centralWidget());
-    setWindowEnabled(false);
+    m_view->setWindowEnabled(false);
     show();
     m_layout.state.loading = false;
     platform::processPendingEvents();
@@ -923,7 +649,7 @@ void ListForm::load()
     // folder that is not set or no longer exists is not in the list, so nothing would be built:
     // the user is told where to set it instead of facing an empty list.
     if (!m_registry->FillViewFolders(m_core.folders.viewFolder)) {
-        showMessage(catalogue::FolderScanner::missingViewFolderMessage());
+        m_view->showMessage(catalogue::FolderScanner::missingViewFolderMessage());
         // A newcomer (no settings file before this start, no cache found) is led on to choose
         // a folder straight away.
         if (!m_core.state.settingsFileExisted && m_core.folders.viewFolder.isEmpty() && !m_core.state.closeRequested)
@@ -933,7 +659,7 @@ void ListForm::load()
     m_delete->finishInterruptedDelete();
 
     // 26-27.
-    setWindowEnabled(true);
+    m_view->setWindowEnabled(true);
     m_core.state.loading = false;
     // A close that arrived meanwhile is carried out by the start-up routine as soon as the load
     // returns; the daily search would only delay it.
@@ -961,7 +687,7 @@ bool ListForm::queryUnload()
         return false;
     }
     m_refresh->saveListsAtClose();
-    removeShowFiles();
+    m_view->removeShowFiles();
     if (DIRLST->currentIndex() >= 0)
         m_core.store.writeText(keys::DestDir, DIRLST->currentText());
     if (!m_core.findString.isEmpty())

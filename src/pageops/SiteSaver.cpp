@@ -389,6 +389,9 @@ QByteArray SiteSaver::rewritten(int index, ParsedPage& parsed) {
 
     QList<QPair<SiteReference, QString>> replacements;
     for (const SiteReference& ref : refs) {
+        // The <base> element goes whole, with whatever its own attributes name.
+        if (base.kind != Base::None && ref.start >= baseElement.start && ref.start < baseElement.end)
+            continue;
         const std::optional<QString> value = newValue(ref, docFolder, page.place, base, text, &page.linksTo);
         if (value && *value != ref.written)
             replacements.append({ref, *value});

@@ -1,5 +1,6 @@
 #include "app/ListForm.h"
 #include "app/StartUp.h"
+#include "catalogue/AssemblyUi.h"
 #include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/CatalogueRows.h"
 #include "dialogs/FolderComboBox.h"
@@ -613,7 +614,7 @@ private slots:
                 {last / 2, {"t", "m.jp/"}},
                 {last, {QString(), "www.last.example.jp/a/b/c/d.htm"}}};
             catalogue::replaceTitlesAndAddresses(c, changes);
-            static_cast<catalogue::AssemblyUi&>(form).catalogueRowsChanged(changes);
+            form.catalogueView().catalogueRowsChanged(changes);
             QVERIFY2(listMatchesCatalogue(), sort);
             QVERIFY(g.RowStart[g.RowCount] > g.RowStart[g.RowCount - 1]);
         }

@@ -121,6 +121,12 @@ TEST_F(SiteSaverTest, ReferencesLeadToTheCopiesOfTheirFiles) {
          {},
          {{"a/p.html", "<head></head><a href=\"https://h.example/d/x.html?a=1&amp;b=2\">x</a>"
                        "<img src=\"https://cdn.example/i.png\"><a href=\"#top\">t</a><a href=\"http://o.example/\">o</a>"}}},
+        {"a base element goes whole, with what its own attributes name",
+         {{"a/p.html", "<base href=\"https://h.example/\" style=\"background:url(i.png)\"><img src=\"i.png\">"},
+          {"a/i.png", "png"}, {"b/q.html", "<p>"}},
+         {"a/p.html", "b/q.html"},
+         {},
+         {{"a/p.html", "<img src=\"https://h.example/i.png\">"}}},
         {"a base on disk: its values are written relative to the copy and it goes",
          {{"a/p.html", "<base href=\"../b/\"><img src=\"i.gif\"><a href=\"q.html\">q</a>"}, {"b/i.gif", gif},
           {"b/q.html", "<p>"}},

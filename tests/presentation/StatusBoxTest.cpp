@@ -31,6 +31,10 @@ TEST(StatusBox, AWalkStoppedAtTheDepthLimitIsNamed)
     const QStringList lines = presentation::countLines(texts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[2], QString::fromUtf8("※ １６階層より深いフォルダーは検索していません"));
+    texts.scan.depthLimitReached = false;
+    texts.scan.cutShort = true;
+    EXPECT_EQ(presentation::countLines(texts).value(2),
+              QString::fromUtf8("※ 検索を中止したため、一部のフォルダーしか検索していません"));
 }
 
 TEST(StatusBox, CountLinesShowEveryDigitOfLargeCounts)
