@@ -57,12 +57,13 @@ class SavePanelConnector;
 class ListForm : public QMainWindow {
     Q_OBJECT
     friend class CatalogueView;
+    friend class LoadSequence;
 
 public:
     explicit ListForm(ProgramState state, QWidget* parent = nullptr);
     ~ListForm() override;
 
-    // The load sequence; returns when the first catalogue has been built.
+    // The load sequence (LoadSequence.h); returns when the first catalogue has been built.
     void load();
     // The query-unload sequence. Returns false when the close was turned into hiding the window
     // (busy or still loading); otherwise the lists and window settings have been written and the
@@ -111,22 +112,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What a crash left behind in the program's folders (LeftoverFiles.h).
-    void removeCrashLeftovers();
     void createControls();
     void connectMenus();
     void connectLayout();
     void togglePreviewInternal();
     void showOptions();
     void paintClient(QPainter& painter);
-    void applyStoredPlace();
-    // First start: the caches of the disk's user profiles become view folders.
-    void offerProfileCaches();
-    // At a first start, after the IE caches: the caches of today's browsers on the Windows disks,
-    // then (asking first) the user's own live caches.
-    void offerBrowserCaches(bool ieCachesFound);
-    // First start of a newcomer without a cache: the folder picker, from the home folder.
-    void offerFirstFolder();
     void applyColours();
     void endProgram();
     void connectFolderLists();
