@@ -71,13 +71,10 @@ MatchResult Assembly::matchUnheld(const QString& address, const QString& title, 
     const qint32 held = scan.urlNumberAt(m.scanIndex);
     if (held != 0 && held != recordNumber && m_texts.urlList.indexOfNumber(held) >= 0)
         return MatchResult();
-    if (!m_indexedPaths) {
-        m_indexedPaths.emplace();
-        for (const CacheIndexRecord& r : m_texts.scan.cacheIndex.records())
-            m_indexedPaths->insert(r.path);
-    }
+    // Whether the cache index names the file at all is asked of the shared image-name index,
+    // whose table of the cache index's paths costs 4 bytes a record and stays with the lists.
     const QString path = scan.pathAt(m.scanIndex).toLower();
-    if (m_indexedPaths->contains(path)) {
+    if (m_texts.scan.imageNames().cacheRecordOfPath(path) >= 0) {
         const int entry = m_texts.scan.cacheIndex.indexOfAddress(address.toLower());
         if (entry < 0 || m_texts.scan.cacheIndex.pathAt(entry) != path)
             return MatchResult();
@@ -121,7 +118,6 @@ bool Assembly::AssembleCatalogue() {
     m_sorted.clear();
     m_shortcuts.clear();
     m_matcher.reset();
-    m_indexedPaths.reset();
     m_nextVirtual = m_folders.nextSerial;
     m_texts.urlList.resetMarks();
 
