@@ -323,9 +323,11 @@ void Assembly::placeCacheAddresses() {
         }
         tie(file, urls.number(record));
     }
+    // The cache's files lie in its subfolders: "Content.IE5\<subfolder>\<name>".
+    const QString cacheFolder = Ie5ContentFolder + u'\\';
     for (int i = 0; i < scan.size(); ++i) {
         const qint32 number = scan.urlNumberAt(i);
-        if (number == 0 || !inIe5Cache(scan.pathAt(i)))
+        if (number == 0 || !scan.pathAt(i).startsWith(cacheFolder, Qt::CaseInsensitive))
             continue;
         const int record = urls.indexOfNumber(number);
         // A record the history placed already has its row.
