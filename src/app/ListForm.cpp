@@ -295,29 +295,8 @@ void ListForm::createControls()
 
 void ListForm::connectLayout()
 {
-    grid::LayoutWidgets& w = m_layout.widgets;
-    w.CACLST = CACLST;
-    w.Label1 = Label1;
-    w.GRIDDISP = GRIDDISP;
-    w.SCRBAR = SCRBAR;
-    for (int i = 0; i < 3; ++i) {
-        w.ITMNAM[i] = ITMNAM[i];
-        w.SRTBTN[i] = SRTBTN[i];
-    }
-    w.TOPBTN = TOPBTN;
-    w.PRVBTN = PRVBTN;
-    w.VERDSP = {VERDSP[0], VERDSP[1]};
-    w.LOGIMG = LOGIMG;
-    w.CONGRD = CONGRD;
-    w.SCRCON = SCRCON;
-    w.PICVIW = PICVIW;
-    w.COPBTN = COPBTN;
-    w.DELBTN = DELBTN;
-    w.FNDBTN = FNDBTN;
-    w.REFBTN = REFBTN;
-    w.DSPBTN = DSPBTN;
-    w.LSTNAM = LSTNAM;
-    w.DIRLST = DIRLST;
+    // The layout finds the controls createControls made by their names.
+    m_layout.widgets = grid::LayoutWidgets::find(*centralWidget());
     m_layout.store = &m_core.store;
     m_layout.tx = m_core.state.twipsPerPixelX;
     m_layout.ty = m_core.state.twipsPerPixelY;
