@@ -43,6 +43,7 @@
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -595,6 +596,8 @@ public:
             const QByteArray display = ':' + QByteArray::number(n);
             m_pid = ::fork();
             if (m_pid == 0) {
+                // The server ends with this program, however it ends.
+                ::prctl(PR_SET_PDEATHSIG, SIGTERM);
                 const int null = ::open("/dev/null", O_WRONLY);
                 ::dup2(null, 1);
                 ::dup2(null, 2);

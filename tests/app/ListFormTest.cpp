@@ -140,6 +140,34 @@ private slots:
         QCOMPARE(form.LSTNAM->text(), QString("保存先"));
     }
 
+    // The top band in this desktop's font, at the designed size and at 1366 x 768: the
+    // view-folder box starts right of its whole caption and no label button cuts its caption
+    // or runs into the next one.
+    void topBandCaptionsAreWhole()
+    {
+        QTemporaryDir dir;
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const QSize size : {form.size(), QSize(1366, 740)}) {
+            form.resize(size);
+            platform::processPendingEvents();
+            const QString what = QString("%1x%2").arg(size.width()).arg(size.height());
+            const QLabel* caption = form.Label1;
+            QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()), qPrintable(what));
+            QVERIFY2(caption->geometry().right() < form.CACLST->x(), qPrintable(what));
+            const QLabel* band[] = {form.TOPBTN, form.SRTBTN[0], form.SRTBTN[1], form.SRTBTN[2], form.PRVBTN};
+            for (int i = 0; i < 5; ++i) {
+                const QLabel* b = band[i];
+                QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 4, qPrintable(what + b->text()));
+                if (i > 0)
+                    QVERIFY2(band[i - 1]->geometry().right() < b->x(), qPrintable(what + b->text()));
+            }
+            QVERIFY2(form.PRVBTN->geometry().right() < form.centralWidget()->width(), qPrintable(what));
+        }
+        QVERIFY(form.queryUnload());
+    }
+
     void firstRunWritesColourAndOnlyExistingDefaults()
     {
         QTemporaryDir dir;
@@ -534,6 +562,14 @@ private slots:
         const QString file = grid::GridCell(g, 2, row);
         g.CurRow = row;
         grid::GridSelectRow(g, form.GRIDDISP->surface(), row, true);
+
+        // An image copied from the console's popup menu goes through the save's copy.
+        const QString image = form.texts().scan.imageList.at(0);
+        const QString imageName = image.mid(image.lastIndexOf(u'\\') + 1);
+        form.action("MCONNAM")->setText(form.folders().viewFolder + u'\\' + (image.startsWith(u'\\') ? image.mid(1) : image));
+        form.action("MCONCOPY")->trigger();
+        QVERIFY2(QFile::exists(dir.path() + "/dest/" + imageName), qPrintable(imageName));
+        QFile::remove(dir.path() + "/dest/" + imageName);
 
         form.action("MENUFSAVN")->trigger();  // save without image questions
         QVERIFY2(QFile::exists(dir.path() + "/dest/" + file), qPrintable(file));
