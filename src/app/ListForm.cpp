@@ -4,6 +4,7 @@
 #include "app/WindowPlace.h"
 #include "app/WorkRunner.h"
 #include "app/commands/CatalogueView.h"
+#include "app/commands/ConsoleCommands.h"
 #include "app/commands/DisplayConnector.h"
 #include "app/commands/FolderCommands.h"
 #include "app/commands/GeneratedPagesConnector.h"
@@ -166,6 +167,7 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_work = std::make_unique<WorkRunner>(std::move(work));
     m_context.work = m_work.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
+    m_consoleCommands = std::make_unique<ConsoleCommands>(m_context);
     m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
     m_delete = std::make_unique<DeleteConnector>(m_context, DELBTN, &m_display->display().state());
     m_textSearch = std::make_unique<TextSearchConnector>(m_context, *m_display);

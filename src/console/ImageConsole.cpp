@@ -82,16 +82,6 @@ ImageConsole::ImageConsole(ImageConsoleSetup setup, QObject* parent)
         connect(m_setup.GRIDDISP, &grid::GridView::focusEntered, this, [this] { setSaveTarget(true); });
         connect(m_setup.GRIDDISP, &grid::PageListView::selectionAction, this, &ImageConsole::selectionAction);
     }
-    if (m_setup.action) {
-        if (QAction* copy = m_setup.action(QStringLiteral("MCONCOPY")))
-            connect(copy, &QAction::triggered, this,
-                    [this] { copyToDestination(m_setup.action(QStringLiteral("MCONNAM"))->text()); });
-        if (QAction* clip = m_setup.action(QStringLiteral("MCONCLIP")))
-            connect(clip, &QAction::triggered, this, &ImageConsole::copyToClipboard);
-        if (QAction* del = m_setup.action(QStringLiteral("MCONDEL")))
-            connect(del, &QAction::triggered, this,
-                    [this] { deleteImage(m_setup.action(QStringLiteral("MCONNAM"))->text()); });
-    }
 }
 
 ImageConsole::~ImageConsole() = default;

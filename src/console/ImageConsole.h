@@ -57,7 +57,7 @@ struct ImageConsoleSetup {
     const catalogue::FolderState* folders = nullptr;
     catalogue::ScanData* scan = nullptr; // its image list loses the entries of deleted images
     QMenu* MENUCON = nullptr;
-    std::function<QAction*(const QString&)> action; // MCONNAM, MCONCOPY, MCONCLIP, MCONDEL
+    std::function<QAction*(const QString&)> action; // MCONNAM, which the popup sets to the image
     std::function<QString()> destinationText;       // the text of DIRLST
     // The rows' files: the catalogue row a list row shows and its file serial.
     const catalogue::Catalogue* catalogue = nullptr;
@@ -105,7 +105,7 @@ public:
     const QImage& previewPicture() const { return m_picture; }
     int pictureLoads() const { return m_loads; } // pictures loaded from files so far
 
-    // The popup commands; the path is the one shown in MCONNAM.
+    // The popup commands (connected by app::ConsoleCommands); the path is the one MCONNAM shows.
     void copyToClipboard();
     void deleteImage(const QString& path);
     // MCONCOPY: asks for the copy of the image into the destination folder (copyRequested), or

@@ -519,10 +519,10 @@ private slots:
         QCOMPARE(platform::beepCount(), beeps + 1);
         QVERIFY(!m_menu->isVisible());
         // The clipboard takes the previewed picture; without one it beeps.
-        m_actions.value(QStringLiteral("MCONCLIP"))->trigger();
+        m_image->copyToClipboard();
         QCOMPARE(platform::beepCount(), beeps + 2);
         m_image->previewRow(2);
-        m_actions.value(QStringLiteral("MCONCLIP"))->trigger();
+        m_image->copyToClipboard();
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
     }
 
@@ -622,8 +622,7 @@ private slots:
         QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("保存先を設定して下さい")});
         QCOMPARE(requested.size(), 0);
         m_destination = platform::windowsPath(m_dir->path() + QStringLiteral("/dest"));
-        m_actions.value(QStringLiteral("MCONNAM"))->setText(b);
-        m_actions.value(QStringLiteral("MCONCOPY"))->trigger();
+        m_image->copyToDestination(b);
         QCOMPARE(requested.size(), 1);
         QCOMPARE(requested.at(0).at(0).toString(), b);
         QCOMPARE(requested.at(0).at(1).toString(), m_destination + QStringLiteral("\\b.gif"));
