@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -38,6 +39,10 @@ namespace settings {
 class SettingsStore;
 }
 
+namespace catalogue {
+struct BrowserCacheCatalogue;
+}
+
 namespace console {
 
 struct ImageConsoleSetup {
@@ -55,6 +60,9 @@ struct ImageConsoleSetup {
     std::function<QAction*(const QString&)> action; // MCONNAM, which the popup sets to the image
     // The rows' files: the catalogue row a list row shows and its file serial.
     const catalogue::Catalogue* catalogue = nullptr;
+    // The answers of a browser cache view folder (CatalogueTexts::browserCache): its pages'
+    // pictures are listed from the cache; null inside when the view folder is of another kind.
+    const std::shared_ptr<const catalogue::BrowserCacheCatalogue>* browserCache = nullptr;
 };
 
 class ImageConsole : public QObject, public pageops::PageOpsUi {
@@ -114,6 +122,8 @@ signals:
 private:
     void listPageImages();
     void listImageListPage();
+    // The pictures the cache holds for the page of a browser cache view's row `fileName`.
+    void listCachedPageImages(const catalogue::BrowserCacheCatalogue& view, const QString& fileName);
     void keyHandled(int key, int shift, bool moved, bool changed);
     void keyReleased(int key, int shift);
     void mousePressed(int button, int shift, int x, int y);
