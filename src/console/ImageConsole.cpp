@@ -627,10 +627,9 @@ void ImageConsole::deleteImage(const QString& path) {
     m_setup.scan->changed = true;
 }
 
-void ImageConsole::copyToDestination(const QString& path) {
+void ImageConsole::copyToDestination(const QString& path, const QString& destination) {
     if (path.isEmpty())
         return;
-    const QString destination = m_setup.destinationText ? m_setup.destinationText() : QString();
     if (destination.isEmpty() || util::UpperAscii(destination) == util::UpperAscii(viewFolder())) {
         platform::messageBox(m_setup.form, QStringLiteral("保存先を設定して下さい"));
         return;

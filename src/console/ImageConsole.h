@@ -58,7 +58,6 @@ struct ImageConsoleSetup {
     catalogue::ScanData* scan = nullptr; // its image list loses the entries of deleted images
     QMenu* MENUCON = nullptr;
     std::function<QAction*(const QString&)> action; // MCONNAM, which the popup sets to the image
-    std::function<QString()> destinationText;       // the text of DIRLST
     // The rows' files: the catalogue row a list row shows and its file serial.
     const catalogue::Catalogue* catalogue = nullptr;
     // The answers of a browser cache view folder (CatalogueTexts::browserCache): its pages'
@@ -110,7 +109,7 @@ public:
     void deleteImage(const QString& path);
     // MCONCOPY: asks for the copy of the image into the destination folder (copyRequested), or
     // says that no destination is set.
-    void copyToDestination(const QString& path);
+    void copyToDestination(const QString& path, const QString& destination);
 
     pageops::ReferenceScanner& scanner() { return m_scanner; }
 

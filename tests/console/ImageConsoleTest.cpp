@@ -215,8 +215,7 @@ private slots:
         m_layout.store = &m_store;
         m_image = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
             m_form.get(), m_client, m_list, m_listBar, m_console, m_picView, &m_layout, &m_store, &m_folders, &m_scan,
-            m_menu, [this](const QString& n) { return m_actions.value(n); }, [this] { return m_destination; },
-            &m_catalogue, &m_browserCache});
+            m_menu, [this](const QString& n) { return m_actions.value(n); }, &m_catalogue, &m_browserCache});
         m_form->show();
         platform::shownMessages();
     }
@@ -618,11 +617,11 @@ private slots:
         const QString b = view(QStringLiteral("b.gif"));
         QSignalSpy requested(m_image.get(), &console::ImageConsole::copyRequested);
         m_destination = m_folders.viewFolder.toLower();
-        m_image->copyToDestination(b);
+        m_image->copyToDestination(b, m_destination);
         QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("保存先を設定して下さい")});
         QCOMPARE(requested.size(), 0);
         m_destination = platform::windowsPath(m_dir->path() + QStringLiteral("/dest"));
-        m_image->copyToDestination(b);
+        m_image->copyToDestination(b, m_destination);
         QCOMPARE(requested.size(), 1);
         QCOMPARE(requested.at(0).at(0).toString(), b);
         QCOMPARE(requested.at(0).at(1).toString(), m_destination + QStringLiteral("\\b.gif"));
@@ -663,7 +662,7 @@ private slots:
         ConsoleSaveUi ui(*m_image);
         connect(m_image.get(), &console::ImageConsole::copyRequested, this,
                 [&](const QString& source, const QString& target) { questions.copyOneImage(source, target, ui); });
-        m_image->copyToDestination(view(QStringLiteral("b.gif")));
+        m_image->copyToDestination(view(QStringLiteral("b.gif")), m_destination);
         QCOMPARE(dialog.asked, asked ? QStringList{m_destination + QStringLiteral("\\b.gif")} : QStringList());
         QFile kept(m_dir->path() + QStringLiteral("/dest/b.gif"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
