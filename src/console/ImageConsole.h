@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -38,6 +39,10 @@ namespace settings {
 class SettingsStore;
 }
 
+namespace catalogue {
+struct BrowserCacheCatalogue;
+}
+
 namespace console {
 
 struct ImageConsoleSetup {
@@ -53,9 +58,11 @@ struct ImageConsoleSetup {
     catalogue::ScanData* scan = nullptr; // its image list loses the entries of deleted images
     QMenu* MENUCON = nullptr;
     std::function<QAction*(const QString&)> action; // MCONNAM, which the popup sets to the image
-    std::function<QString()> destinationText;       // the text of DIRLST
     // The rows' files: the catalogue row a list row shows and its file serial.
     const catalogue::Catalogue* catalogue = nullptr;
+    // The answers of a browser cache view folder (CatalogueTexts::browserCache): its pages'
+    // pictures are listed from the cache; null inside when the view folder is of another kind.
+    const std::shared_ptr<const catalogue::BrowserCacheCatalogue>* browserCache = nullptr;
 };
 
 class ImageConsole : public QObject, public pageops::PageOpsUi {
@@ -102,7 +109,7 @@ public:
     void deleteImage(const QString& path);
     // MCONCOPY: asks for the copy of the image into the destination folder (copyRequested), or
     // says that no destination is set.
-    void copyToDestination(const QString& path);
+    void copyToDestination(const QString& path, const QString& destination);
 
     pageops::ReferenceScanner& scanner() { return m_scanner; }
 
@@ -115,6 +122,8 @@ signals:
 private:
     void listPageImages();
     void listImageListPage();
+    // The pictures the cache holds for the page of a browser cache view's row `fileName`.
+    void listCachedPageImages(const catalogue::BrowserCacheCatalogue& view, const QString& fileName);
     void keyHandled(int key, int shift, bool moved, bool changed);
     void keyReleased(int key, int shift);
     void mousePressed(int button, int shift, int x, int y);

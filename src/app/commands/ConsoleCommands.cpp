@@ -2,6 +2,7 @@
 
 #include "app/WindowContext.h"
 #include "console/ImageConsole.h"
+#include "dialogs/FolderComboBox.h"
 
 #include <QAction>
 #include <QWidget>
@@ -13,7 +14,9 @@ ConsoleCommands::ConsoleCommands(WindowContext& context) : QObject(context.windo
     if (!console)
         return;
     if (QAction* copy = m_context.action(QStringLiteral("MCONCOPY")))
-        connect(copy, &QAction::triggered, this, [this, console] { console->copyToDestination(shownImage()); });
+        connect(copy, &QAction::triggered, this, [this, console] {
+            console->copyToDestination(shownImage(), m_context.DIRLST ? m_context.DIRLST->currentText() : QString());
+        });
     if (QAction* clip = m_context.action(QStringLiteral("MCONCLIP")))
         connect(clip, &QAction::triggered, console, &console::ImageConsole::copyToClipboard);
     if (QAction* del = m_context.action(QStringLiteral("MCONDEL")))

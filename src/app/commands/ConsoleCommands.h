@@ -1,8 +1,8 @@
 #pragma once
 
 // Connects the commands of the image console's popup menu (MENUCON) to the console, each once:
-// MCONCOPY copies the image MCONNAM names into the destination folder (the console asks for the
-// copy, the save controller makes it), MCONCLIP puts the console's picture on the clipboard,
+// MCONCOPY copies the image MCONNAM names into the destination folder of DIRLST (the console asks
+// for the copy, the save controller makes it), MCONCLIP puts the console's picture on the clipboard,
 // MCONDEL deletes the image.
 
 #include <QObject>
