@@ -511,6 +511,15 @@ void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
 // without image questions), from the key to idle, next to `cp -r` of what the save wrote plus an
 // fdatasync per file.
 void runSiteSave(const QString& runs, const Cache& site, Values& v) {
+    // The floor copies what the save wrote, which the page cache holds; the folder's own files
+    // are read once beforehand, so that the save reads them from there too.
+    QDirIterator files(site.site, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile f(files.next());
+        if (f.open(QIODevice::ReadOnly))
+            while (!f.read(1 << 20).isEmpty()) {
+            }
+    }
     Window w(runs, site);
     if (std::isnan(w.start())) {
         std::printf("  the window did not get idle (see %s/out.log)\n", qPrintable(w.home()));

@@ -4,6 +4,7 @@
 #include "app/WindowPlace.h"
 #include "app/WorkRunner.h"
 #include "app/commands/CatalogueView.h"
+#include "app/commands/ConsoleCommands.h"
 #include "app/commands/DisplayConnector.h"
 #include "app/commands/FolderCommands.h"
 #include "app/commands/GeneratedPagesConnector.h"
@@ -156,8 +157,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_console = std::make_unique<console::ImageConsole>(
         console::ImageConsoleSetup{this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store,
                                    &m_core.folders, &m_core.texts.scan, m_menus.menus.value(QStringLiteral("MENUCON")),
-                                   [this](const QString& n) { return action(n); },
-                                   [this] { return DIRLST->currentText(); }, &m_core.texts.catalogue});
+                                   [this](const QString& n) { return action(n); }, &m_core.texts.catalogue,
+                                   &m_core.texts.browserCache});
     m_context.console = m_console.get();
     WorkRunnerSetup work{this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), {}};
     for (QAction* a : std::as_const(m_menus.actions))
@@ -165,6 +166,7 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_work = std::make_unique<WorkRunner>(std::move(work));
     m_context.work = m_work.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
+    m_consoleCommands = std::make_unique<ConsoleCommands>(m_context);
     m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
     m_delete = std::make_unique<DeleteConnector>(m_context, DELBTN, &m_display->display().state());
     m_textSearch = std::make_unique<TextSearchConnector>(m_context, *m_display);
@@ -295,29 +297,8 @@ void ListForm::createControls()
 
 void ListForm::connectLayout()
 {
-    grid::LayoutWidgets& w = m_layout.widgets;
-    w.CACLST = CACLST;
-    w.Label1 = Label1;
-    w.GRIDDISP = GRIDDISP;
-    w.SCRBAR = SCRBAR;
-    for (int i = 0; i < 3; ++i) {
-        w.ITMNAM[i] = ITMNAM[i];
-        w.SRTBTN[i] = SRTBTN[i];
-    }
-    w.TOPBTN = TOPBTN;
-    w.PRVBTN = PRVBTN;
-    w.VERDSP = {VERDSP[0], VERDSP[1]};
-    w.LOGIMG = LOGIMG;
-    w.CONGRD = CONGRD;
-    w.SCRCON = SCRCON;
-    w.PICVIW = PICVIW;
-    w.COPBTN = COPBTN;
-    w.DELBTN = DELBTN;
-    w.FNDBTN = FNDBTN;
-    w.REFBTN = REFBTN;
-    w.DSPBTN = DSPBTN;
-    w.LSTNAM = LSTNAM;
-    w.DIRLST = DIRLST;
+    // The layout finds the controls createControls made by their names.
+    m_layout.widgets = grid::LayoutWidgets::find(*centralWidget());
     m_layout.store = &m_core.store;
     m_layout.tx = m_core.state.twipsPerPixelX;
     m_layout.ty = m_core.state.twipsPerPixelY;

@@ -51,6 +51,7 @@ class GeneratedPagesConnector;
 class TextSearchConnector;
 class SaveConnector;
 class CatalogueView;
+class ConsoleCommands;
 class FolderCommands;
 class SavePanelConnector;
 
@@ -141,6 +142,7 @@ private:
     std::unique_ptr<GeneratedPagesConnector> m_pages;
     std::unique_ptr<SavePanelConnector> m_panel;
     std::unique_ptr<FolderCommands> m_folderCommands;
+    std::unique_ptr<ConsoleCommands> m_consoleCommands;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "grid/GridInput.h"
+#include "grid/GridPageList.h"
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
 #include "pageops/CaseFold.h"
@@ -184,10 +185,9 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
     };
     QList<Job> jobs;
     QStringList paths;
-    for (int row = 0; row < g.RowCount; ++row) {
-        if (!g.isSelected(row))
-            continue;
-        const QString fileName = grid::GridCell(g, 2, row);
+    const grid::GridPageList rows(g, m_texts.catalogue);
+    for (int row : rows.selectedRows()) {
+        const QString fileName = rows.cell(2, row);
         if (fileName.isEmpty())
             continue;
         const QString relative = relativePathOf(row, fileName);

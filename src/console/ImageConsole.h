@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -38,6 +39,10 @@ namespace settings {
 class SettingsStore;
 }
 
+namespace catalogue {
+struct BrowserCacheCatalogue;
+}
+
 namespace console {
 
 struct ImageConsoleSetup {
@@ -52,10 +57,12 @@ struct ImageConsoleSetup {
     const catalogue::FolderState* folders = nullptr;
     catalogue::ScanData* scan = nullptr; // its image list loses the entries of deleted images
     QMenu* MENUCON = nullptr;
-    std::function<QAction*(const QString&)> action; // MCONNAM, MCONCOPY, MCONCLIP, MCONDEL
-    std::function<QString()> destinationText;       // the text of DIRLST
+    std::function<QAction*(const QString&)> action; // MCONNAM, which the popup sets to the image
     // The rows' files: the catalogue row a list row shows and its file serial.
     const catalogue::Catalogue* catalogue = nullptr;
+    // The answers of a browser cache view folder (CatalogueTexts::browserCache): its pages'
+    // pictures are listed from the cache; null inside when the view folder is of another kind.
+    const std::shared_ptr<const catalogue::BrowserCacheCatalogue>* browserCache = nullptr;
 };
 
 class ImageConsole : public QObject, public pageops::PageOpsUi {
@@ -97,12 +104,12 @@ public:
     const QImage& previewPicture() const { return m_picture; }
     int pictureLoads() const { return m_loads; } // pictures loaded from files so far
 
-    // The popup commands; the path is the one shown in MCONNAM.
+    // The popup commands (connected by app::ConsoleCommands); the path is the one MCONNAM shows.
     void copyToClipboard();
     void deleteImage(const QString& path);
     // MCONCOPY: asks for the copy of the image into the destination folder (copyRequested), or
     // says that no destination is set.
-    void copyToDestination(const QString& path);
+    void copyToDestination(const QString& path, const QString& destination);
 
     pageops::ReferenceScanner& scanner() { return m_scanner; }
 
@@ -115,6 +122,8 @@ signals:
 private:
     void listPageImages();
     void listImageListPage();
+    // The pictures the cache holds for the page of a browser cache view's row `fileName`.
+    void listCachedPageImages(const catalogue::BrowserCacheCatalogue& view, const QString& fileName);
     void keyHandled(int key, int shift, bool moved, bool changed);
     void keyReleased(int key, int shift);
     void mousePressed(int button, int shift, int x, int y);

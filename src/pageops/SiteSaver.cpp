@@ -28,8 +28,10 @@ using Context = SiteReference::Context;
 
 const QString ClashSign = QStringLiteral("～");
 // Threads that read and take apart the pages ahead of the save, and how many pages ahead.
-constexpr int ParseThreads = 3;
-constexpr qsizetype ParsedAhead = 8;
+constexpr int ParseThreads = 6;
+constexpr qsizetype ParsedAhead = 16;
+// Files written before their syncs (only their descriptors are held meanwhile).
+constexpr int FilesPerBatch = 256;
 
 bool isPageName(const QString& name) {
     const QString ext = util::ExtensionOf(name);
@@ -122,6 +124,22 @@ SplitValue splitValue(const QString& written, bool entities) {
     out.path = path.trimmed();
     out.decodedSuffix = entities ? entitiesDecoded(out.suffix).trimmed() : out.suffix.trimmed();
     return out;
+}
+
+// A value that, read by a browser from disk, names an address or nothing on this disk: it begins
+// (after blanks) with "http:", "https:", "//", "data:", "mailto:", "javascript:" or "#".
+bool namesNoFileHere(const QString& written) {
+    qsizetype i = 0;
+    while (i < written.size() && (written[i] == u' ' || written[i] == u'\t' || written[i] == u'\r' || written[i] == u'\n'))
+        ++i;
+    const QStringView v = QStringView(written).mid(i);
+    if (v.startsWith(u'#') || v.startsWith(u"//"))
+        return true;
+    for (const char16_t* scheme : {u"http:", u"https:", u"data:", u"mailto:", u"javascript:"}) {
+        if (v.startsWith(QStringView(scheme), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 QString percentDecoded(const QString& path) {
@@ -240,7 +258,7 @@ SiteSaver::Result SiteSaver::save(const QList<SaveRow>& rows, const QString& des
 
     Result result;
     // The pages and sheets are written in batches, their syncs together (FileBatch).
-    platform::FileBatch batch;
+    platform::FileBatch batch(FilesPerBatch);
     m_batch = &batch;
     m_written.clear();
     util::WorkScope work(m_ui.longWork(), QStringLiteral("保存"), m_pages.size());
@@ -468,6 +486,12 @@ std::optional<QString> SiteSaver::newValue(const SiteReference& ref, const QStri
 
 SiteSaver::Resolved SiteSaver::resolve(const SiteReference& ref, const QString& docFolder, const Base& base) {
     Resolved r;
+    // Most values of a saved page are addresses or names of no file; without a base nothing is
+    // done with them, so they are told apart by their first characters alone.
+    if (base.kind == Base::None && namesNoFileHere(ref.written)) {
+        r.kind = Resolved::Remote;
+        return r;
+    }
     SplitValue split = splitValue(ref.written, ref.context != Context::Css);
     // url(&quot;a.png&quot;) in a style attribute: the quotes are entities.
     if (ref.context == Context::CssInAttribute && split.path.size() >= 2 &&
@@ -605,7 +629,8 @@ bool SiteSaver::ensureFolder(const QString& relativeFolder) {
     if (!ensureFolder(folderOf(relativeFolder)))
         return false;
     const QString path = destinationPath(relativeFolder);
-    if (!util::FolderExists(path) && !platform::createFolder(path))
+    // Made first and looked for only when that fails: most folders of a save are new.
+    if (!platform::createFolder(path) && !util::FolderExists(path))
         return false;
     m_folderMade.insert(relativeFolder);
     return true;

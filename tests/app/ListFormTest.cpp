@@ -563,6 +563,14 @@ private slots:
         g.CurRow = row;
         grid::GridSelectRow(g, form.GRIDDISP->surface(), row, true);
 
+        // An image copied from the console's popup menu goes through the save's copy.
+        const QString image = form.texts().scan.imageList.at(0);
+        const QString imageName = image.mid(image.lastIndexOf(u'\\') + 1);
+        form.action("MCONNAM")->setText(form.folders().viewFolder + u'\\' + (image.startsWith(u'\\') ? image.mid(1) : image));
+        form.action("MCONCOPY")->trigger();
+        QVERIFY2(QFile::exists(dir.path() + "/dest/" + imageName), qPrintable(imageName));
+        QFile::remove(dir.path() + "/dest/" + imageName);
+
         form.action("MENUFSAVN")->trigger();  // save without image questions
         QVERIFY2(QFile::exists(dir.path() + "/dest/" + file), qPrintable(file));
 

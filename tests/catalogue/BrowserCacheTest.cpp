@@ -571,3 +571,24 @@ TEST(BrowserCacheFolders, CachesOnWindowsDisksAndLiveOnesAreFound) {
                              }));
     EXPECT_TRUE(liveBrowserCacheQuestion(live).contains(live.at(0).cache.folder));
 }
+
+TEST(BrowserCachePageCopy, EveryPictureOfTheCacheIsWrittenOnceUnderItsName) {
+    const QByteArray png = gendata::httpHead("200 OK", {"Content-Type: image/png"});
+    const QList<gendata::CachedAnswer> answers = {
+        {QStringLiteral("http://a.jp/x/logo.png"), QString(), png, "PNG-a", 133800000000000000ULL},
+        {QStringLiteral("http://b.jp/y/logo.png"), QString(), png, "PNG-b", 133800000000000000ULL},
+        {QStringLiteral("http://a.jp/part.png"), QString(), gendata::httpHead("206 Partial Content", {"Content-Type: image/png"}), "PN",
+         133800000000000000ULL},
+        {QStringLiteral("http://a.jp/page.html"), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+         "<title>p</title>", 133800000000000000ULL},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(gendata::writeSimpleCache(dir.path() + QStringLiteral("/Cache_Data"), answers));
+    QStringList warnings;
+    const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(platform::windowsPath(dir.path()), warnings);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(writeCachedPictures(*c, platform::windowsPath(dir.path() + QStringLiteral("/pictures"))), 2);
+    QStringList names = QDir(dir.path() + QStringLiteral("/pictures")).entryList(QDir::Files);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"logo.png", "logo_01.png"}));
+}

@@ -1,4 +1,5 @@
 #include "HostFiles.h"
+#include "catalogue/BrowserCacheView.h"
 #include "catalogue/Catalogue.h"
 #include "console/ImageConsole.h"
 #include "catalogue/FolderState.h"
@@ -18,6 +19,7 @@
 #include "platform/FileSystem.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "util/Paths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,6 +96,7 @@ class ImageConsoleTest : public QObject {
     catalogue::FolderState m_folders;
     catalogue::Catalogue m_catalogue;
     catalogue::ScanData m_scan;
+    std::shared_ptr<const catalogue::BrowserCacheCatalogue> m_browserCache;
     std::unique_ptr<QWidget> m_form;
     QWidget* m_client = nullptr;
     PageListView* m_list = nullptr;
@@ -153,6 +156,7 @@ private slots:
         QDir(m_dir->path()).mkpath(QStringLiteral("backup"));
         m_store.setFile(platform::windowsPath(m_dir->path() + QStringLiteral("/Quilb.INI")));
         m_folders = catalogue::FolderState{};
+        m_browserCache.reset();
         m_folders.viewFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/view"));
         m_destination = platform::windowsPath(m_dir->path() + QStringLiteral("/dest"));
         m_scan.clear();
@@ -211,8 +215,7 @@ private slots:
         m_layout.store = &m_store;
         m_image = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
             m_form.get(), m_client, m_list, m_listBar, m_console, m_picView, &m_layout, &m_store, &m_folders, &m_scan,
-            m_menu, [this](const QString& n) { return m_actions.value(n); }, [this] { return m_destination; },
-            &m_catalogue});
+            m_menu, [this](const QString& n) { return m_actions.value(n); }, &m_catalogue, &m_browserCache});
         m_form->show();
         platform::shownMessages();
     }
@@ -288,6 +291,23 @@ private slots:
         QCOMPARE(m_image->imagePathOfRow(1), view(QStringLiteral("a.gif")));
         QCOMPARE(m_image->imagePathOfRow(3), QString());
         QCOMPARE(m_image->imagePathOfRow(0), QString());
+    }
+
+    void listingOfABrowserCachePageShowsThePicturesItsCacheHolds() {
+        QStringList warnings;
+        const std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
+            platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/firefox/profile/cache2")), warnings);
+        QVERIFY(view.has_value());
+        m_browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
+        QDir(m_dir->path()).mkpath(QStringLiteral("temp"));
+        m_folders.tempFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/temp"));
+        GridAddRow(m_list->rec(), QStringLiteral("Index") + Sep + QStringLiteral("127.0.0.1:8765/own/index.html") + Sep +
+                                      QStringLiteral("index.html"));
+        listRow(m_list->rec().RowCount - 1);
+        QCOMPARE(consoleTexts(), (QStringList{QStringLiteral("HTMﾌｧｲﾙ [index.html]"), QStringLiteral(" ・画像: red.png"),
+                                              QStringLiteral(" ・画像: blue.png")}));
+        QCOMPARE(m_image->imagePathOfRow(1), util::JoinPath(m_folders.tempFolder, QStringLiteral("red.png")));
+        QCOMPARE(m_image->imagePathOfRow(2), util::JoinPath(m_folders.tempFolder, QStringLiteral("blue.png")));
     }
 
     void listingFindsAPageInACacheSubfolderThroughItsSerial() {
@@ -498,10 +518,10 @@ private slots:
         QCOMPARE(platform::beepCount(), beeps + 1);
         QVERIFY(!m_menu->isVisible());
         // The clipboard takes the previewed picture; without one it beeps.
-        m_actions.value(QStringLiteral("MCONCLIP"))->trigger();
+        m_image->copyToClipboard();
         QCOMPARE(platform::beepCount(), beeps + 2);
         m_image->previewRow(2);
-        m_actions.value(QStringLiteral("MCONCLIP"))->trigger();
+        m_image->copyToClipboard();
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
     }
 
@@ -597,12 +617,11 @@ private slots:
         const QString b = view(QStringLiteral("b.gif"));
         QSignalSpy requested(m_image.get(), &console::ImageConsole::copyRequested);
         m_destination = m_folders.viewFolder.toLower();
-        m_image->copyToDestination(b);
+        m_image->copyToDestination(b, m_destination);
         QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("保存先を設定して下さい")});
         QCOMPARE(requested.size(), 0);
         m_destination = platform::windowsPath(m_dir->path() + QStringLiteral("/dest"));
-        m_actions.value(QStringLiteral("MCONNAM"))->setText(b);
-        m_actions.value(QStringLiteral("MCONCOPY"))->trigger();
+        m_image->copyToDestination(b, m_destination);
         QCOMPARE(requested.size(), 1);
         QCOMPARE(requested.at(0).at(0).toString(), b);
         QCOMPARE(requested.at(0).at(1).toString(), m_destination + QStringLiteral("\\b.gif"));
@@ -643,7 +662,7 @@ private slots:
         ConsoleSaveUi ui(*m_image);
         connect(m_image.get(), &console::ImageConsole::copyRequested, this,
                 [&](const QString& source, const QString& target) { questions.copyOneImage(source, target, ui); });
-        m_image->copyToDestination(view(QStringLiteral("b.gif")));
+        m_image->copyToDestination(view(QStringLiteral("b.gif")), m_destination);
         QCOMPARE(dialog.asked, asked ? QStringList{m_destination + QStringLiteral("\\b.gif")} : QStringList());
         QFile kept(m_dir->path() + QStringLiteral("/dest/b.gif"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
