@@ -157,7 +157,7 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_console = std::make_unique<console::ImageConsole>(
         console::ImageConsoleSetup{this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store,
                                    &m_core.folders, &m_core.texts.scan, m_menus.menus.value(QStringLiteral("MENUCON")),
-                                   [this](const QString& n) { return action(n); }, &m_core.texts.catalogue,
+                                   action(QStringLiteral("MCONNAM")), &m_core.texts.catalogue,
                                    &m_core.texts.browserCache});
     m_context.console = m_console.get();
     WorkRunnerSetup work{this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), {}};

@@ -452,9 +452,8 @@ void ImageConsole::keyHandled(int key, int shift, bool moved, bool) {
     case Vk::Delete: {
         const QString path = imagePathOfRow(g.CurRow);
         if (!path.isEmpty()) {
-            if (m_setup.action)
-                if (QAction* name = m_setup.action(QStringLiteral("MCONNAM")))
-                    name->setText(path);
+            if (QAction* name = m_setup.MCONNAM)
+                name->setText(path);
             deleteImage(path);
         }
         break;
@@ -519,9 +518,8 @@ void ImageConsole::mousePressed(int button, int shift, int x, int y) {
 }
 
 void ImageConsole::showPopup(const QString& path, const QPoint& globalPos) {
-    if (m_setup.action)
-        if (QAction* name = m_setup.action(QStringLiteral("MCONNAM")))
-            name->setText(path);
+    if (QAction* name = m_setup.MCONNAM)
+        name->setText(path);
     if (m_setup.MENUCON)
         m_setup.MENUCON->popup(globalPos);
 }

@@ -57,7 +57,7 @@ struct ImageConsoleSetup {
     const catalogue::FolderState* folders = nullptr;
     catalogue::ScanData* scan = nullptr; // its image list loses the entries of deleted images
     QMenu* MENUCON = nullptr;
-    std::function<QAction*(const QString&)> action; // MCONNAM, which the popup sets to the image
+    QAction* MCONNAM = nullptr; // the popup's first item, which shows the image it was opened on
     // The rows' files: the catalogue row a list row shows and its file serial.
     const catalogue::Catalogue* catalogue = nullptr;
     // The answers of a browser cache view folder (CatalogueTexts::browserCache): its pages'

@@ -215,7 +215,7 @@ private slots:
         m_layout.store = &m_store;
         m_image = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
             m_form.get(), m_client, m_list, m_listBar, m_console, m_picView, &m_layout, &m_store, &m_folders, &m_scan,
-            m_menu, [this](const QString& n) { return m_actions.value(n); }, &m_catalogue, &m_browserCache});
+            m_menu, m_actions.value(QStringLiteral("MCONNAM")), &m_catalogue, &m_browserCache});
         m_form->show();
         platform::shownMessages();
     }
