@@ -29,6 +29,8 @@ if [ -z "$dir" ]; then
     echo "usage: $0 --dir DIR [--build DIR] [--runs N] [--only NAME] (--dir: the generated caches)" >&2
     exit 2
 fi
+# The shared corpus of third-party pages, beside the checkout (QUILB_CORPUS names another place).
+corpus=${QUILB_CORPUS:-$here/../../shared/corpus}
 logs="$build/bench-logs"
 mkdir -p "$logs" "$dir"
 rows="$logs/rows.txt"
@@ -36,7 +38,7 @@ rows="$logs/rows.txt"
 echo "benchmarks, $runs runs each, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load$(uptime | sed 's/.*load average//')"
 grep -v '^#' "$here/suite.txt" | grep -v '^ *$' | while read -r program args; do
     case "$program $args" in *"$only"*) ;; *) continue ;; esac
-    args=$(echo "$args" | sed "s|{dir}|$dir|g; s|{runs}|$runs|g")
+    args=$(echo "$args" | sed "s|{dir}|$dir|g; s|{runs}|$runs|g; s|{corpus}|$corpus|g")
     if [ ! -x "$build/bin/$program" ]; then
         echo "$program: not built" >&2
         continue

@@ -1,6 +1,7 @@
 // Body decoding: the first byte chooses the Content-Encoding, the rest is the stored body.
-// The output never exceeds the limit asked for, and a prefix asked for is a prefix of the
-// whole.
+// The output never exceeds the limit asked for, and the start asked for of a sound body is the
+// start of the whole. (Of a damaged body the decoders may give more or less before the damage,
+// as their output buffers differ in size.)
 
 #include "catalogue/BodyDecoder.h"
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<catalogue::DecodedBody> start = catalogue::decodeBody(body, encoding, 8192);
     if (start && start->bytes.size() > 8192)
         std::abort();
-    if (whole && start && !whole->bytes.startsWith(start->bytes))
+    if (whole && whole->complete && start && !whole->bytes.startsWith(start->bytes))
         std::abort();
     return 0;
 }

@@ -13,8 +13,10 @@
 //  - the first start of an IE5 cache next to a floor that also decodes the index records with
 //    libmsiecf, and of an IE3 cache of the same size for the ratio of the two.
 //
-//   window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--runs R]
+//   window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--site F ...] [--runs R]
 //
+// --site F: a folder of saved pages F viewed in the window, every row selected and saved (File >
+// save), next to `cp -r` of what the save wrote plus an fdatasync per file.
 // --pages N: the whole sequence at N pages; --start N: the first start alone of the IE3 cache;
 // --ie5 N: the first starts of the IE5 cache and the IE3 cache of N pages. The caches are
 // generated into D (D/N, D/N-ie5) by quilb-gendata beside this program on their first use and
@@ -41,6 +43,7 @@
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,11 +53,12 @@ QString g_bin;     // the folder of this program and of quilb
 QString g_display; // ":N" of the private Xvfb
 
 void usage(FILE* to) {
-    std::fprintf(to, "usage: window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--runs R]\n"
+    std::fprintf(to, "usage: window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--site F ...] [--runs R]\n"
                      "  --dir D    generated caches (D/N, D/N-ie5) and the runs' program folders\n"
                      "  --pages N  first start and the commands in the window at N pages\n"
                      "  --start N  first start alone at N pages\n"
                      "  --ie5 N    first start of the IE5 cache and of the IE3 cache of N pages\n"
+                     "  --site F   save every page of the folder of saved pages F in the window\n"
                      "  --runs R   runs of each figure, each with its floor right after it (default 3)\n");
 }
 
@@ -161,12 +165,15 @@ struct Cache {
     QString host;    // D/N or D/N-ie5, holding drive_c
     int pages = 0;
     bool ie5 = false;
-    QString view() const { return host + QStringLiteral("/drive_c/WINDOWS/Temporary Internet Files"); }
+    QString site;    // a folder of saved pages to view instead (--site)
+    QString view() const {
+        return site.isEmpty() ? host + QStringLiteral("/drive_c/WINDOWS/Temporary Internet Files") : site;
+    }
     QString history() const { return host + QStringLiteral("/drive_c/WINDOWS/History"); }
 };
 
 std::optional<Cache> cacheOf(const QString& dir, int pages, bool ie5) {
-    Cache c{dir + u'/' + QString::number(pages) + (ie5 ? QStringLiteral("-ie5") : QString()), pages, ie5};
+    Cache c{dir + u'/' + QString::number(pages) + (ie5 ? QStringLiteral("-ie5") : QString()), pages, ie5, QString()};
     if (QFile::exists(c.host + QStringLiteral("/done")))
         return c;
     QDir(c.host).removeRecursively();
@@ -209,6 +216,11 @@ public:
         ini.write("[Drives]\nC=" + QFile::encodeName(cache.host + QStringLiteral("/drive_c")) + "\nD=" +
                   QFile::encodeName(m_home) +
                   "\n[Options]\nQueryDelete= 0\nDestDir=D:\\dest\nFindString=\xE6\xB8\xA9\xE6\xB3\x89\n");
+        if (!cache.site.isEmpty()) {
+            // The folder of saved pages as the view folder, on drive Z: (the host's root).
+            const QByteArray view = "Z:" + QFile::encodeName(cache.site).replace('/', '\\');
+            ini.write("CacheDir=" + view + "\nListDir=" + view + "|\n");
+        }
         ini.close();
         QFile destinations(m_home + QStringLiteral("/DirList.DAT"));
         destinations.open(QIODevice::WriteOnly);
@@ -371,6 +383,19 @@ double rgFloor(const QString& view, int& files) {
     return seconds;
 }
 
+// The pages below `folder`, in every subfolder.
+int pagesBelow(const QString& folder) {
+    int n = 0;
+    QDirIterator it(folder, {QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.HTM"),
+                             QStringLiteral("*.HTML")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
 int pagesIn(const QString& folder) {
     return int(QDir(folder).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.HTM"),
                                        QStringLiteral("*.HTML")},
@@ -482,6 +507,34 @@ void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
     v["rowsAfterErase"].push_back(w.rowsShown());
 }
 
+// A folder of saved pages viewed in the window: every row selected and saved (File > save
+// without image questions), from the key to idle, next to `cp -r` of what the save wrote plus an
+// fdatasync per file.
+void runSiteSave(const QString& runs, const Cache& site, Values& v) {
+    // The floor copies what the save wrote, which the page cache holds; the folder's own files
+    // are read once beforehand, so that the save reads them from there too.
+    QDirIterator files(site.site, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile f(files.next());
+        if (f.open(QIODevice::ReadOnly))
+            while (!f.read(1 << 20).isEmpty()) {
+            }
+    }
+    Window w(runs, site);
+    if (std::isnan(w.start())) {
+        std::printf("  the window did not get idle (see %s/out.log)\n", qPrintable(w.home()));
+        return;
+    }
+    w.select(-1);
+    const double seconds = w.keys({QStringLiteral("alt+f"), QStringLiteral("v")});
+    v["save"].push_back(seconds);
+    v["savedPages"].push_back(pagesBelow(w.destination()));
+    v["saveFloor"].push_back(cpFloor(w.destination(), w.home() + QStringLiteral("/cp")));
+    std::printf("  save %.3f s, %.0f pages written, cp -r + fdatasync %.3f s\n", seconds, v["savedPages"].back(),
+                v["saveFloor"].back());
+    std::fflush(stdout);
+}
+
 // Returns the median ratio of the start to its floor.
 double reportStart(Values& v, const QString& size, double textsMb, const char* floorName, double goal) {
     const QString name = QString::fromLatin1(floorName);
@@ -543,6 +596,8 @@ public:
             const QByteArray display = ':' + QByteArray::number(n);
             m_pid = ::fork();
             if (m_pid == 0) {
+                // The server ends with this program, however it ends.
+                ::prctl(PR_SET_PDEATHSIG, SIGTERM);
                 const int null = ::open("/dev/null", O_WRONLY);
                 ::dup2(null, 1);
                 ::dup2(null, 2);
@@ -597,6 +652,7 @@ int main(int argc, char** argv) {
     QList<int> full;
     QList<int> startOnly;
     QList<int> ie5;
+    QStringList sites;
     int runs = 3;
     for (int i = 1; i < args.size(); ++i) {
         const QString value = i + 1 < args.size() ? args.at(i + 1) : QString();
@@ -608,6 +664,8 @@ int main(int argc, char** argv) {
             startOnly.append(value.toInt());
         else if (args.at(i) == QLatin1String("--ie5"))
             ie5.append(value.toInt());
+        else if (args.at(i) == QLatin1String("--site"))
+            sites.append(value);
         else if (args.at(i) == QLatin1String("--runs"))
             runs = std::max(1, value.toInt());
         else {
@@ -616,7 +674,7 @@ int main(int argc, char** argv) {
         }
         ++i;
     }
-    if (dir.isEmpty() || (full.isEmpty() && startOnly.isEmpty() && ie5.isEmpty())) {
+    if (dir.isEmpty() || (full.isEmpty() && startOnly.isEmpty() && ie5.isEmpty() && sites.isEmpty())) {
         usage(stderr);
         return 2;
     }
@@ -663,6 +721,21 @@ int main(int argc, char** argv) {
     for (int pages : ie5) {
         const double ie3 = pages < 200000 ? measure(pages, false, false, "plain I/O floor", 2.0) : 2.0;
         measure(pages, true, false, "IE5 floor (libmsiecf)", std::isnan(ie3) ? 2.0 : ie3);
+    }
+    for (const QString& folder : sites) {
+        if (!QFileInfo(folder).isDir()) {
+            std::printf("%s: no such folder, skipped\n", qPrintable(folder));
+            continue;
+        }
+        Cache site;
+        site.site = QFileInfo(folder).canonicalFilePath();
+        site.pages = pagesBelow(site.site);
+        std::printf("%s: %d pages\n", qPrintable(site.site), site.pages);
+        Values v;
+        for (int r = 0; r < runs; ++r)
+            runSiteSave(runsFolder, site, v);
+        reportRatio(v, "window: save a folder of saved pages", QString::number(site.pages), "save", "saveFloor",
+                    QStringLiteral("cp -r + fdatasync/file"), 3.0);
     }
     QDir(runsFolder).removeRecursively();
     return 0;

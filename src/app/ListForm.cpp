@@ -1,12 +1,15 @@
 #include "app/ListForm.h"
-#include "app/LeftoverFiles.h"
+#include "app/LoadSequence.h"
 #include "app/ProgressStrip.h"
 #include "app/WindowPlace.h"
 #include "app/WorkRunner.h"
+#include "app/commands/CatalogueView.h"
+#include "app/commands/ConsoleCommands.h"
 #include "app/commands/DisplayConnector.h"
 #include "app/commands/FolderCommands.h"
 #include "app/commands/GeneratedPagesConnector.h"
 #include "app/commands/TextSearchConnector.h"
+#include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/BrowserFolders.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/FolderScanner.h"
@@ -121,7 +124,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 ListForm::ListForm(ProgramState state, QWidget* parent)
-    : QMainWindow(parent), m_core(std::move(state)), m_context{.core = m_core, .window = this, .ui = this}
+    : QMainWindow(parent), m_core(std::move(state)), m_view(std::make_unique<CatalogueView>(*this)),
+      m_context{.core = m_core, .window = this, .ui = m_view.get()}
 {
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(QStringLiteral("Quilb"));
@@ -132,10 +136,12 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_context.CONGRD = CONGRD;
     m_context.CACLST = CACLST;
     m_context.DIRLST = DIRLST;
-    m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *this);
+    m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *m_view);
     m_context.registry = m_registry.get();
+    connect(m_registry.get(), &settings::FolderRegistry::viewFolderChosen, this,
+            [this](const QString& folder) { m_refresh->viewFolderChange(folder); });
     m_refresh =
-        std::make_unique<catalogue::Refresh>(m_core.folders, m_core.texts, m_core.store, *this, *this,
+        std::make_unique<catalogue::Refresh>(m_core.folders, m_core.texts, m_core.store, *m_view, *m_view,
                                              catalogue::BusyFlags{m_core.state.busy, m_core.state.closeRequested});
     dialogs::setDialogOwner(this);
     m_menus = buildMenuBar(menuBar(), this);
@@ -146,13 +152,13 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_context.layout = &m_layout;
     m_controls = std::make_unique<PresentationControls>(m_context, SRTBTN, TOPBTN);
     m_findMarks = std::make_unique<FindMarksConnector>(m_context, FNDBTN);
-    m_findMarks->finder().setReport([this](const QString& line) { appendConsoleLine(line, 8); });
-    m_findMarks->marks().setReport([this](const QString& line) { appendConsoleLine(line, 8); });
+    m_findMarks->finder().setReport([this](const QString& line) { m_view->appendConsoleLine(line, 8); });
+    m_findMarks->marks().setReport([this](const QString& line) { m_view->appendConsoleLine(line, 8); });
     m_console = std::make_unique<console::ImageConsole>(
         console::ImageConsoleSetup{this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store,
                                    &m_core.folders, &m_core.texts.scan, m_menus.menus.value(QStringLiteral("MENUCON")),
-                                   [this](const QString& n) { return action(n); },
-                                   [this] { return DIRLST->currentText(); }, &m_core.texts.catalogue});
+                                   action(QStringLiteral("MCONNAM")), &m_core.texts.catalogue,
+                                   &m_core.texts.browserCache});
     m_context.console = m_console.get();
     WorkRunnerSetup work{this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), {}};
     for (QAction* a : std::as_const(m_menus.actions))
@@ -160,7 +166,7 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_work = std::make_unique<WorkRunner>(std::move(work));
     m_context.work = m_work.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
-    m_console->copyOneImage = [this](const QString& s, const QString& t) { m_save->copyOneImage(s, t); };
+    m_consoleCommands = std::make_unique<ConsoleCommands>(m_context);
     m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
     m_delete = std::make_unique<DeleteConnector>(m_context, DELBTN, &m_display->display().state());
     m_textSearch = std::make_unique<TextSearchConnector>(m_context, *m_display);
@@ -291,45 +297,14 @@ void ListForm::createControls()
 
 void ListForm::connectLayout()
 {
-    grid::LayoutWidgets& w = m_layout.widgets;
-    w.CACLST = CACLST;
-    w.Label1 = Label1;
-    w.GRIDDISP = GRIDDISP;
-    w.SCRBAR = SCRBAR;
-    for (int i = 0; i < 3; ++i) {
-        w.ITMNAM[i] = ITMNAM[i];
-        w.SRTBTN[i] = SRTBTN[i];
-    }
-    w.TOPBTN = TOPBTN;
-    w.PRVBTN = PRVBTN;
-    w.VERDSP = {VERDSP[0], VERDSP[1]};
-    w.LOGIMG = LOGIMG;
-    w.CONGRD = CONGRD;
-    w.SCRCON = SCRCON;
-    w.PICVIW = PICVIW;
-    w.COPBTN = COPBTN;
-    w.DELBTN = DELBTN;
-    w.FNDBTN = FNDBTN;
-    w.REFBTN = REFBTN;
-    w.DSPBTN = DSPBTN;
-    w.LSTNAM = LSTNAM;
-    w.DIRLST = DIRLST;
+    // The layout finds the controls createControls made by their names.
+    m_layout.widgets = grid::LayoutWidgets::find(*centralWidget());
     m_layout.store = &m_core.store;
     m_layout.tx = m_core.state.twipsPerPixelX;
     m_layout.ty = m_core.state.twipsPerPixelY;
 
     connect(GRIDDISP, &grid::PageListView::popupRequested, this,
             [this](const QPoint& pos) { m_menus.menus.value(QStringLiteral("MENUPOP"))->popup(pos); });
-}
-
-void ListForm::removeCrashLeftovers()
-{
-    QStringList folders{m_core.folders.viewFolder, m_core.folders.backupFolder};
-    for (const settings::FolderRegistry::Entry& e :
-         settings::FolderRegistry::parseDestinationList(m_registry->ReadDestinationList()))
-        folders.append(e.path);
-    folders += m_core.store.readText(keys::ListDir).split(u'|', Qt::SkipEmptyParts);
-    removeLeftoverFiles(m_core.state.programFolder, m_core.folders.tempFolder, folders);
 }
 
 void ListForm::paintClient(QPainter& painter)
@@ -424,295 +399,14 @@ void ListForm::connectFolderLists()
     connect(REFBTN, &QPushButton::clicked, this, [this] { m_registry->AddDestination(); });
 }
 
+catalogue::AssemblyUi& ListForm::catalogueView()
+{
+    return *m_view;
+}
+
 void ListForm::onViewFolderChosen()
 {
     m_refresh->viewFolderChange(CACLST->currentText(), CACLST->isLoadSuppressed());
-}
-
-QString ListForm::pickFolder(const QString& caption, const QString& startFolder)
-{
-    const QString folder = dialogs::PickFolder(caption, startFolder);
-    show();
-    activateWindow();
-    return folder;
-}
-
-void ListForm::showMessage(const QString& text)
-{
-    platform::messageBox(this, text);
-}
-
-void ListForm::reportError(const QString& text)
-{
-    platform::messageBox(this, text, platform::Buttons::Ok, platform::Icon::Critical);
-}
-
-void ListForm::beep()
-{
-    platform::beep();
-}
-
-void ListForm::clearStatus()
-{
-    m_console->clearConsole();
-}
-
-void ListForm::appendStatusLine(const QString& line)
-{
-    appendConsoleLine(line, 0);
-}
-
-void ListForm::setStatusLine(int index, const QString& line)
-{
-    grid::GridRec& g = CONGRD->rec();
-    while (g.RowCount <= index)
-        m_console->addConsoleLine(QString(), 0, false);
-    m_console->setConsoleLine(index, line);
-}
-
-void ListForm::setBusyPointer(bool busy)
-{
-    platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
-}
-
-void ListForm::setWindowEnabled(bool enabled)
-{
-    dialogs::setMainWindowEnabled(this, enabled);
-}
-
-void ListForm::processEvents()
-{
-    platform::processPendingEvents();
-}
-
-void ListForm::letEventsRun(const std::function<void()>& beforeUserInput)
-{
-    platform::processPendingEvents(beforeUserInput);
-}
-
-util::LongWork* ListForm::longWork()
-{
-    // The walk of the first catalogue lets the window paint and shows its count: during the load
-    // sequence a close only hides the window and is carried out when the load returns. A later
-    // walk (another view folder, a refresh) runs within a command that has no such guard.
-    return m_core.state.loading ? m_work.get() : nullptr;
-}
-
-void ListForm::viewFolderChange(const QString& folder)
-{
-    m_refresh->viewFolderChange(folder);
-}
-
-void ListForm::fillViewFolders(const QString& folder)
-{
-    m_registry->FillViewFolders(folder);
-}
-
-bool ListForm::takeRefreshRequest(const QString& folder)
-{
-    return m_registry->takeRefreshRequest(folder);
-}
-
-void ListForm::removeShowFiles()
-{
-    if (m_display)
-        m_display->removeShowFiles();
-}
-
-void ListForm::saveChangedLists()
-{
-    m_refresh->SaveChangedLists();
-}
-
-catalogue::LevelLookOptions ListForm::levelLooks() const
-{
-    catalogue::LevelLookOptions looks;
-    looks.colours = m_core.state.levelColours;
-    looks.indentStep = GRIDDISP->rec().TreeStep;
-    looks.indentBase = 2;
-    looks.treeDisplay = GRIDDISP->rec().TreeLines;
-    return looks;
-}
-
-void ListForm::showCatalogue(const catalogue::Catalogue& catalogue)
-{
-    grid::GridRec& g = GRIDDISP->rec();
-    grid::GridClear(g, &GRIDDISP->surface(), GRIDDISP->scrollBar());
-    if (&catalogue == &m_core.texts.catalogue) {
-        presentation::ShowUrlOrder(g, m_core.texts.catalogue, levelLooks());
-    } else {
-        // The rows built so far, shown before the assembly ends.
-        catalogue::Catalogue early = catalogue;
-        presentation::ShowUrlOrder(g, early, levelLooks());
-    }
-    grid::GridGoRowRefresh(g, GRIDDISP->surface(), GRIDDISP->scrollBar(), 0);
-}
-
-void ListForm::showEarlyRows(const catalogue::Catalogue& rowsSoFar)
-{
-    showCatalogue(rowsSoFar);
-    platform::processPendingEvents();
-}
-
-void ListForm::showAssembledCatalogue(const catalogue::Catalogue& catalogue)
-{
-    showLoadedCatalogue(catalogue);
-}
-
-void ListForm::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
-{
-    // A catalogue in its place is shown in the current presentation (sort order, first level).
-    if (&catalogue != &m_core.texts.catalogue) {
-        showCatalogue(catalogue);
-        return;
-    }
-    m_controls->showLoadedCatalogue();
-}
-
-void ListForm::resetSortModes()
-{
-    m_controls->resetSortModes();
-}
-
-void ListForm::setRowMark(int row, QChar state)
-{
-    grid::GridRec& g = GRIDDISP->rec();
-    const catalogue::Catalogue& catalogue = m_core.texts.catalogue;
-    const auto shows = [&](int r) { return catalogue.catalogueRowOf(r) == row; };
-    // The display row of a catalogue row is the same row until the list is sorted.
-    int found = row >= 0 && row < g.RowCount && shows(row) ? row : -1;
-    for (int r = 0; found < 0 && r < g.RowCount; ++r)
-        if (shows(r))
-            found = r;
-    if (found < 0)
-        return;
-    if (found < g.Marks.size())
-        g.Marks[found] = state;
-    grid::GridDrawRow(g, GRIDDISP->surface(), found);
-}
-
-void ListForm::catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows)
-{
-    grid::GridRec& g = GRIDDISP->rec();
-    const QList<qint32>& order = m_core.texts.catalogue.order;
-    std::vector<int> displayRowOf(size_t(std::max<qsizetype>(order.size(), g.RowCount)), -1);
-    for (int r = 0; r < g.RowCount; ++r) {
-        const int row = m_core.texts.catalogue.catalogueRowOf(r);
-        if (row >= 0 && row < int(displayRowOf.size()))
-            displayRowOf[size_t(row)] = r;
-    }
-    // One batch: the row store moves its text and shifts its index once for all the rows.
-    std::vector<grid::CellChange> changes;
-    changes.reserve(size_t(rows.size()) * 2);
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const int row = it.key();
-        if (row < 0 || row >= int(displayRowOf.size()) || displayRowOf[size_t(row)] < 0)
-            continue;
-        changes.push_back({0, displayRowOf[size_t(row)], it->first});
-        changes.push_back({1, displayRowOf[size_t(row)], it->second});
-    }
-    grid::GridSetCells(g, &GRIDDISP->surface(), changes);
-    GRIDDISP->refresh();
-}
-
-void ListForm::focusPageGrid()
-{
-    GRIDDISP->setFocus();
-}
-
-void ListForm::deferredCloseDue()
-{
-    // A close that arrived while the title cache was built: at start-up the start-up routine
-    // carries it out when the load returns; after a later folder change the window, already
-    // hidden, closes as soon as the build has returned.
-    if (!m_core.state.loading)
-        QTimer::singleShot(0, this, [this] { close(); });
-}
-
-int ListForm::pageRowsVisible() const
-{
-    return qMax(1, GRIDDISP->rec().PageRows);
-}
-
-void ListForm::clearPageGrid()
-{
-    grid::GridClear(GRIDDISP->rec(), &GRIDDISP->surface(), GRIDDISP->scrollBar());
-    GRIDDISP->refresh();
-}
-
-void ListForm::progressFrame()
-{
-    m_progress->place(COPBTN->y(), m_core.state.twipsPerPixelX, m_core.state.twipsPerPixelY);
-    m_progress->clearBar();
-    m_progress->show();
-    m_progress->raise();
-}
-
-void ListForm::progressClear()
-{
-    m_progress->clearBar();
-}
-
-void ListForm::progressStep(int filled)
-{
-    m_progress->setFilled(filled);
-    // The bar moves at most 50 times a phase. While the load sequence builds the first catalogue
-    // the window's events run with it (a close then only hides the window); at other times only
-    // the bar is drawn, so no command can start in the middle of the assembly.
-    if (m_core.state.loading)
-        platform::processPendingEvents();
-    else
-        m_progress->repaint();
-}
-
-void ListForm::progressErase()
-{
-    m_progress->hide();
-}
-
-void ListForm::appendConsoleLine(const QString& line, quint8 colour)
-{
-    m_console->addConsoleLine(line, colour);
-}
-
-void ListForm::replaceLastStatusLine(const QString& line)
-{
-    m_console->replaceLastLine(line);
-}
-
-void ListForm::showCounts()
-{
-    for (const QString& line : presentation::countLines(m_core.texts))
-        appendConsoleLine(line, 2);
-    showFreeSpace(m_core.folders.viewFolder);
-}
-
-void ListForm::showFreeSpace(const QString& path)
-{
-    appendConsoleLine(presentation::freeSpaceLine(path), 2);
-}
-
-void ListForm::setCommandButtonsVisible(bool visible)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{COPBTN, DELBTN, FNDBTN, REFBTN, LSTNAM})
-        w->setVisible(visible);
-}
-
-void ListForm::setFolderControlsEnabled(bool enabled)
-{
-    DELBTN->setEnabled(enabled);
-    CACLST->setEnabled(enabled);
-}
-
-void ListForm::setRefreshMenusEnabled(bool enabled)
-{
-    action(QStringLiteral("MENUFNURL"))->setEnabled(enabled);
-    action(QStringLiteral("MENUOURL"))->setEnabled(enabled);
-}
-
-void ListForm::allAddressesModeChanged(bool on)
-{
-    action(QStringLiteral("MENUOURL"))->setChecked(on);
 }
 
 void ListForm::resizeEvent(QResizeEvent* event)
@@ -734,184 +428,9 @@ void ListForm::applyColours()
                                                m_core.state.displayColourCount, m_core.state.levelColouring);
 }
 
-void ListForm::applyStoredPlace()
-{
-    const int tx = m_core.state.twipsPerPixelX;
-    const int ty = m_core.state.twipsPerPixelY;
-    QList<QRect> screens;
-    if (QScreen* primary = QGuiApplication::primaryScreen())
-        screens << primary->availableGeometry();
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            screens << screen->availableGeometry();
-
-    // The size keys are read from the same section spelled in capitals.
-    const QString width =
-        platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::WIDTH, QString(), m_core.store.file());
-    const bool placeStored =
-        !m_core.store.readText(keys::PositionX).isEmpty() || !m_core.store.readText(keys::PositionY).isEmpty();
-    // Without a stored size (the first start, or a program ended before its window was ever
-    // resized), the window takes the share of the screen the designed size had.
-    const QRect fitted = screens.isEmpty() ? QRect() : firstStartGeometry(screens.first());
-    if (!width.trimmed().isEmpty()) {
-        const QString height =
-            platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(), m_core.store.file());
-        // An absent height applies 0; the layout's minimum size then takes over.
-        resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
-    } else if (fitted.isValid()) {
-        resize(fitted.size());
-    }
-    if (!placeStored && fitted.isValid()) {
-        // Centred on the screen.
-        const QRect screen = screens.first();
-        move(screen.x() + (screen.width() - this->width()) / 2, screen.y() + (screen.height() - this->height()) / 2);
-        return;
-    }
-    const QPoint stored(m_core.store.readNumber(keys::PositionX, 0) / tx,
-                        m_core.store.readNumber(keys::PositionY, 0) / ty);
-    move(placeOnScreen(QRect(stored, size()), screens));
-}
-
-void ListForm::offerProfileCaches()
-{
-    // The caches of the disk's user profiles are offered as view folders; when WINDIR has no
-    // cache, the one whose indexes name the most pages (with its history) becomes the view
-    // folder.
-    const QList<catalogue::BrowserFolders> found = catalogue::findProfileCaches();
-    // The WINDIR cache joins the list first, so that choosing another one does not drop it.
-    if (!found.isEmpty())
-        m_registry->offerViewFolder(m_core.folders.viewFolder);
-    for (const catalogue::BrowserFolders& f : found)
-        m_registry->offerViewFolder(f.cache);
-    if (found.isEmpty() || !m_core.folders.viewFolder.isEmpty())
-        return;
-    const catalogue::BrowserFolders& chosen = found.at(catalogue::fullestCache(found));
-    m_core.folders.viewFolder = chosen.cache;
-    m_core.store.writeText(keys::CacheDir, m_core.folders.viewFolder);
-    if (m_core.folders.historyFolder.isEmpty() && !chosen.history.isEmpty()) {
-        m_core.folders.historyFolder = chosen.history;
-        m_core.store.writeText(keys::URLdir, m_core.folders.historyFolder);
-    }
-}
-
-void ListForm::offerFirstFolder()
-{
-    const QString folder = dialogs::PickFolder(
-        QStringLiteral("キャッシュ・フォルダーの選択"), platform::windowsPath(QDir::homePath()),
-        QStringLiteral("古いディスクにあるブラウザーのキャッシュ・フォルダーや、保存したホームページのある"
-                       "フォルダーなら、どれでも選べます。"));
-    show();
-    activateWindow();
-    if (folder.isEmpty())
-        return;
-    // Stored as the options dialog's cache folder box stores it, then built as after its OK.
-    dialogs::storeCacheFolder(m_core.store, folder);
-    m_refresh->OptionsChanged(folder, m_core.folders.historyFolder, m_core.folders.backupFolder);
-}
-
 void ListForm::load()
 {
-    m_core.state.loading = true;
-    // 1-2: the separators and character classes belong to their users; screen metrics.
-    m_core.state.twipsPerPixelX = platform::twipsPerPixelX();
-    m_core.state.twipsPerPixelY = platform::twipsPerPixelY();
-    m_core.state.displayColourCount = platform::displayColourCount();
-
-    // 3-6: WINDIR and the folders, with the browser's defaults taken (and written) only when
-    // they exist; at a first start the caches of the user profiles are offered too.
-    if (m_core.readFolders())
-        offerProfileCaches();
-
-    // 7: destination list, then the stored destination.
-    m_registry->FillDestinations(m_core.store.readText(keys::DestDir));
-    removeCrashLeftovers();
-
-    // 8-9: the browser-cache flag, the tree indent base, the loading flag, flat label buttons.
-    m_core.folders.ie3Installed = m_core.store.readFlag(keys::IE3_Installed, 0);
-    m_layout.state.loading = true;
-    for (QLabel* label : {PRVBTN, TOPBTN, SRTBTN[0], SRTBTN[1], SRTBTN[2]})
-        label->setFrameShape(QFrame::NoFrame);
-
-    // 10-12: level colours and display flags.
-    m_core.state.levelColours = settings::levelColourTable(m_core.store.readNumber(keys::TopColor, 1));
-    m_core.state.levelColouring = m_core.store.readSwitch(keys::COLOR);
-
-    // 13: the page list font.
-    const QString fontName = m_core.store.readText(keys::FontName);
-    if (!fontName.isEmpty()) {
-        QFont font = GRIDDISP->font();
-        font.setFamily(fontName);
-        const QString size = m_core.store.readText(keys::FontSize);
-        if (!size.isEmpty())
-            font.setPointSizeF(qMax(1.0, util::Val(size)));
-        font.setBold(m_core.store.readFlag(keys::FontBold, 0));
-        GRIDDISP->setGridFont(font);
-    }
-
-    // 14-16: console and preview flags, colours, the find text.
-    m_layout.state.consoleWidth = m_core.store.readNumber(keys::ConsoleWidth, 0);
-    m_layout.consoleRight = m_core.store.readFlag(keys::ConsoleRight, -1);
-    m_layout.prevInternal = m_core.store.readFlag(keys::PrevInternal, -1);
-    applyColours();
-    m_core.findString = m_core.store.readText(keys::FindString);
-
-    // 17: the console grid, its text in the window-text colour.
-    grid::GridRec& console = CONGRD->rec();
-    console.ColCount = 1;
-    console.ShowCursor = true;
-    console.CursorFrame = true;
-    console.LevelColors = true;
-    CONGRD->surface().setBackColour(keys::SystemColour + 5);
-    CONGRD->surface().setForeColour(keys::SysWindowText);
-
-    // 18-20: place and size, the stored widths of the title and URL columns (0 keeps the
-    // designed width), then show the window disabled and let it paint.
-    applyStoredPlace();
-    // The column shares are taken against the list as wide as the stored window makes it, so
-    // the window is laid out at its stored size before the stored widths are put in; taken
-    // against the designed list width they would add up to more than the list and fall back
-    // to 40 % and 30 %.
-    if (layout())
-        layout()->activate();
-    m_layout.onResize(this, centralWidget());
-    const int colWidth0 = m_core.store.readNumber(keys::ColWidth0, 0);
-    const int colWidth1 = m_core.store.readNumber(keys::ColWidth1, 0);
-    if (colWidth0 != 0)
-        ITMNAM[0]->resize(colWidth0 / m_core.state.twipsPerPixelX, ITMNAM[0]->height());
-    if (colWidth1 != 0)
-        ITMNAM[1]->resize(colWidth1 / m_core.state.twipsPerPixelX, ITMNAM[1]->height());
-    m_layout.onResize(this, centralWidget());
-    setWindowEnabled(false);
-    show();
-    m_layout.state.loading = false;
-    platform::processPendingEvents();
-
-    // 21-24: the list stamp of this run, the URL list, a fresh assembly when asked for.
-    m_core.texts.listStamp = util::DateStamp(platform::dateTimeText(platform::now()));
-    m_refresh->loadLists(m_core.store.readFlag(keys::ReadNewURL, 0));
-
-    // 25: the view-folder list; selecting the view folder builds or loads its catalogue. A view
-    // folder that is not set or no longer exists is not in the list, so nothing would be built:
-    // the user is told where to set it instead of facing an empty list.
-    if (!m_registry->FillViewFolders(m_core.folders.viewFolder)) {
-        showMessage(catalogue::FolderScanner::missingViewFolderMessage());
-        // A newcomer (no settings file before this start, no cache found) is led on to choose
-        // a folder straight away.
-        if (!m_core.state.settingsFileExisted && m_core.folders.viewFolder.isEmpty() && !m_core.state.closeRequested)
-            offerFirstFolder();
-    }
-    // Rows of a delete the last run did not finish, whose files are gone already.
-    m_delete->finishInterruptedDelete();
-
-    // 26-27.
-    setWindowEnabled(true);
-    m_core.state.loading = false;
-    // A close that arrived meanwhile is carried out by the start-up routine as soon as the load
-    // returns; the daily search would only delay it.
-    if (!m_core.state.closeRequested)
-        m_refresh->dailySearchIfDue();
-    // The first catalogue is built: what its building freed goes back to the system.
-    platform::returnFreeMemory();
+    LoadSequence(*this).run();
 }
 
 void ListForm::closeEvent(QCloseEvent* event)
@@ -932,7 +451,7 @@ bool ListForm::queryUnload()
         return false;
     }
     m_refresh->saveListsAtClose();
-    removeShowFiles();
+    m_view->removeShowFiles();
     if (DIRLST->currentIndex() >= 0)
         m_core.store.writeText(keys::DestDir, DIRLST->currentText());
     if (!m_core.findString.isEmpty())

@@ -8,12 +8,8 @@
 #include "app/WindowContext.h"
 #include "app/core/ProgramCore.h"
 #include "catalogue/CatalogueTexts.h"
-#include "catalogue/AssemblyUi.h"
-#include "catalogue/RefreshHost.h"
 #include "catalogue/FolderState.h"
-#include "catalogue/LevelLooks.h"
 #include "grid/MainLayout.h"
-#include "settings/FolderRegistryHost.h"
 #include "settings/SettingsStore.h"
 
 #include <QMainWindow>
@@ -54,20 +50,21 @@ class PresentationControls;
 class GeneratedPagesConnector;
 class TextSearchConnector;
 class SaveConnector;
+class CatalogueView;
+class ConsoleCommands;
 class FolderCommands;
 class SavePanelConnector;
 
-class ListForm : public QMainWindow,
-                 public settings::FolderRegistryHost,
-                 public catalogue::AssemblyUi,
-                 public catalogue::RefreshHost {
+class ListForm : public QMainWindow {
     Q_OBJECT
+    friend class CatalogueView;
+    friend class LoadSequence;
 
 public:
     explicit ListForm(ProgramState state, QWidget* parent = nullptr);
     ~ListForm() override;
 
-    // The load sequence; returns when the first catalogue has been built.
+    // The load sequence (LoadSequence.h); returns when the first catalogue has been built.
     void load();
     // The query-unload sequence. Returns false when the close was turned into hiding the window
     // (busy or still loading); otherwise the lists and window settings have been written and the
@@ -106,6 +103,7 @@ public:
     dialogs::FolderComboBox* DIRLST = nullptr;
 
     settings::FolderRegistry& registry() { return *m_registry; }
+    catalogue::AssemblyUi& catalogueView();
     catalogue::Refresh& refresh() { return *m_refresh; }
 
 protected:
@@ -115,77 +113,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What a crash left behind in the program's folders (LeftoverFiles.h).
-    void removeCrashLeftovers();
     void createControls();
     void connectMenus();
     void connectLayout();
     void togglePreviewInternal();
     void showOptions();
     void paintClient(QPainter& painter);
-    void applyStoredPlace();
-    // First start: the caches of the disk's user profiles become view folders.
-    void offerProfileCaches();
-    // First start of a newcomer without a cache: the folder picker, from the home folder.
-    void offerFirstFolder();
     void applyColours();
-    void showCatalogue(const catalogue::Catalogue& catalogue);
-    catalogue::LevelLookOptions levelLooks() const;
-    void appendConsoleLine(const QString& line, quint8 colour);
     void endProgram();
-
-    // Steps of the load and close sequences that belong to the catalogue, the folder registry
-    // and the page display; each does its part once that part is connected.
     void connectFolderLists();
     void onViewFolderChosen();
-    void saveChangedLists() override;
-
-    // settings::FolderRegistryHost
-    QString pickFolder(const QString& caption, const QString& startFolder) override;
-    void showMessage(const QString& text) override;
-    void viewFolderChange(const QString& folder) override;
-    void clearPageGrid() override;
-
-    // catalogue::CatalogueUi
-    void reportError(const QString& text) override;
-    void beep() override;
-    void clearStatus() override;
-    void appendStatusLine(const QString& line) override;
-    void setStatusLine(int index, const QString& line) override;
-    void setBusyPointer(bool busy) override;
-    void setWindowEnabled(bool enabled) override;
-    void processEvents() override;
-    void letEventsRun(const std::function<void()>& beforeUserInput) override;
-    util::LongWork* longWork() override;
-
-    // catalogue::AssemblyUi
-    void progressFrame() override;
-    void progressClear() override;
-    void progressStep(int filled) override;
-    void progressErase() override;
-    void replaceLastStatusLine(const QString& line) override;
-    void showCounts() override;
-    void showFreeSpace(const QString& path) override;
-    void setCommandButtonsVisible(bool visible) override;
-    void setFolderControlsEnabled(bool enabled) override;
-    void setRefreshMenusEnabled(bool enabled) override;
-    void allAddressesModeChanged(bool on) override;
-    int pageRowsVisible() const override;
-    void showEarlyRows(const catalogue::Catalogue& rowsSoFar) override;
-    void showAssembledCatalogue(const catalogue::Catalogue& catalogue) override;
-    void showLoadedCatalogue(const catalogue::Catalogue& catalogue) override;
-    void setRowMark(int row, QChar state) override;
-    void catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows) override;
-    void focusPageGrid() override;
-    void deferredCloseDue() override;
-    void resetSortModes() override;
-
-    // catalogue::RefreshHost
-    void fillViewFolders(const QString& folder) override;
-    bool takeRefreshRequest(const QString& folder) override;
-    void removeShowFiles() override;
 
     ProgramCore m_core;
+    // The catalogue's side of the window, which the registry and the refresh below report to.
+    std::unique_ptr<CatalogueView> m_view;
     WindowContext m_context;
     std::unique_ptr<settings::FolderRegistry> m_registry;
     std::unique_ptr<catalogue::Refresh> m_refresh;
@@ -201,6 +142,7 @@ private:
     std::unique_ptr<GeneratedPagesConnector> m_pages;
     std::unique_ptr<SavePanelConnector> m_panel;
     std::unique_ptr<FolderCommands> m_folderCommands;
+    std::unique_ptr<ConsoleCommands> m_consoleCommands;
     ProgressStrip* m_progress = nullptr;
     grid::MainLayout m_layout;
     quint32 m_pushedLight = 0xC0FFFF;

@@ -1,8 +1,11 @@
 #include "browser/TextSearch.h"
 
+#include "catalogue/BrowserCacheSource.h"
+
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "grid/GridInput.h"
+#include "grid/GridPageList.h"
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
 #include "pageops/CaseFold.h"
@@ -47,18 +50,17 @@ struct PageHits {
     QStringList lines;
 };
 
-// Reads, decodes and searches the pages of `paths` on a small pool of threads and hands the
-// results to `take` in the order of `paths`, on the calling thread, as soon as each is ready.
-// The calling thread reads pages too while the next result in order is not ready yet. When
-// `take` returns false no further page is read or handed over.
-void searchPages(const QStringList& paths, const QString& word,
+// Reads (`read` gives the bytes of page i), decodes and searches `count` pages on a small pool
+// of threads and hands the results to `take` in page order, on the calling thread, as soon as
+// each is ready. The calling thread reads pages too while the next result in order is not ready
+// yet. When `take` returns false no further page is read or handed over.
+void searchPages(qsizetype count, const std::function<std::optional<QByteArray>(qsizetype)>& read, const QString& word,
                  const std::function<bool(qsizetype, const PageHits&)>& take) {
-    const qsizetype count = paths.size();
     std::vector<PageHits> hits(static_cast<size_t>(count));
     std::atomic<qsizetype> next{0};
     const auto searchOne = [&](qsizetype i) {
         PageHits& h = hits[size_t(i)];
-        if (const std::optional<QByteArray> bytes = platform::readFile(paths.at(i))) {
+        if (const std::optional<QByteArray> bytes = read(i)) {
             pageops::PageText page;
             page.setBytes(*bytes);
             h.read = true;
@@ -183,10 +185,9 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
     };
     QList<Job> jobs;
     QStringList paths;
-    for (int row = 0; row < g.RowCount; ++row) {
-        if (!g.isSelected(row))
-            continue;
-        const QString fileName = grid::GridCell(g, 2, row);
+    const grid::GridPageList rows(g, m_texts.catalogue);
+    for (int row : rows.selectedRows()) {
+        const QString fileName = rows.cell(2, row);
         if (fileName.isEmpty())
             continue;
         const QString relative = relativePathOf(row, fileName);
@@ -205,7 +206,23 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
     // selected as they were.
     util::WorkScope work(m_ui.longWork(), QStringLiteral("検索"), jobs.size());
     qsizetype searched = 0;
-    searchPages(paths, word, [&](qsizetype k, const PageHits& page) {
+    // The pages of a browser cache view are its answers' decoded bodies (with the answer's
+    // charset when the page declares none); any other page is its file.
+    const std::shared_ptr<const catalogue::BrowserCacheCatalogue> cache = m_texts.browserCache;
+    const auto read = [&](qsizetype k) -> std::optional<QByteArray> {
+        if (!cache)
+            return platform::readFile(paths.at(k));
+        const int page = catalogue::browserCachePageOfRow(*cache, jobs.at(k).relative);
+        if (page < 0)
+            return std::nullopt;
+        const catalogue::CachedResponse& r = cache->responses.at(cache->pages.at(page).response);
+        constexpr qint64 MaxSearched = 64LL * 1024 * 1024;
+        const std::optional<catalogue::DecodedBody> body = catalogue::decodedBodyOf(cache->caches.at(r.cache).folder, r, MaxSearched);
+        if (!body)
+            return std::nullopt;
+        return catalogue::withHeaderCharset(body->bytes, catalogue::parseHttpHead(r.head).charset);
+    };
+    searchPages(jobs.size(), read, word, [&](qsizetype k, const PageHits& page) {
         if (!work.next(k))
             return false;
         searched = k + 1;

@@ -71,18 +71,15 @@ MatchResult Assembly::matchUnheld(const QString& address, const QString& title, 
     const qint32 held = scan.urlNumberAt(m.scanIndex);
     if (held != 0 && held != recordNumber && m_texts.urlList.indexOfNumber(held) >= 0)
         return MatchResult();
-    if (!m_indexedPaths) {
-        m_indexedPaths.emplace();
-        for (const CacheIndexRecord& r : m_texts.scan.cacheIndex.records())
-            m_indexedPaths->insert(r.path);
-    }
+    // A file the address's own cache index record names is that address's. Otherwise it must be
+    // a file the cache index names for no address at all; that is asked of the shared
+    // image-name index, whose table of the cache index's paths costs 4 bytes a record.
     const QString path = scan.pathAt(m.scanIndex).toLower();
-    if (m_indexedPaths->contains(path)) {
-        const int entry = m_texts.scan.cacheIndex.indexOfAddress(address.toLower());
-        if (entry < 0 || m_texts.scan.cacheIndex.pathAt(entry) != path)
-            return MatchResult();
-    }
-    return m;
+    const CacheIndexList& index = m_texts.scan.cacheIndex;
+    const int entry = index.indexOfAddress(address.toLower());
+    if (entry >= 0 && index.pathAt(entry) == path)
+        return m;
+    return m_texts.scan.imageNames().cacheRecordOfPath(path) >= 0 ? MatchResult() : m;
 }
 
 void Assembly::tie(int scanIndex, qint32 recordNumber) {
@@ -121,7 +118,6 @@ bool Assembly::AssembleCatalogue() {
     m_sorted.clear();
     m_shortcuts.clear();
     m_matcher.reset();
-    m_indexedPaths.reset();
     m_nextVirtual = m_folders.nextSerial;
     m_texts.urlList.resetMarks();
 
@@ -327,9 +323,11 @@ void Assembly::placeCacheAddresses() {
         }
         tie(file, urls.number(record));
     }
+    // The cache's files lie in its subfolders: "Content.IE5\<subfolder>\<name>".
+    const QString cacheFolder = Ie5ContentFolder + u'\\';
     for (int i = 0; i < scan.size(); ++i) {
         const qint32 number = scan.urlNumberAt(i);
-        if (number == 0 || !inIe5Cache(scan.pathAt(i)))
+        if (number == 0 || !scan.pathAt(i).startsWith(cacheFolder, Qt::CaseInsensitive))
             continue;
         const int record = urls.indexOfNumber(number);
         // A record the history placed already has its row.

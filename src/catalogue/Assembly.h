@@ -21,12 +21,10 @@
 #include "catalogue/FileMatcher.h"
 #include "catalogue/SortedList.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <future>
 #include <memory>
-#include <optional>
 
 namespace settings {
 class SettingsStore;
@@ -95,7 +93,6 @@ private:
     QStringList m_shortcuts;
     qint32 m_nextVirtual = 0;
     std::unique_ptr<FileMatcher> m_matcher;
-    std::optional<QSet<QString>> m_indexedPaths; // the cache index's paths, made when first needed
     std::future<void> m_dropping; // the last matcher being let go on another thread
 };
 

@@ -2,10 +2,12 @@
 
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/Files.h"
 #include "util/FreeName.h"
 #include "util/Paths.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -189,6 +191,29 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
     copy.page = util::JoinPath(folder, fileName.isEmpty() ? p.fileName : fileName);
     copy.ok = platform::writeFile(copy.page, platform::encodeForeign(decoded));
     return copy;
+}
+
+int writeCachedPictures(const BrowserCacheCatalogue& catalogue, const QString& folder) {
+    if (!util::FolderExists(folder) && !platform::createFolder(folder))
+        return 0;
+    QSet<QString> taken; // lower-cased names written
+    int written = 0;
+    for (const CachedResponse& r : catalogue.responses) {
+        const HttpHead head = parseHttpHead(r.head);
+        if (!head.isWholeBody() || !head.mimeType.startsWith(QLatin1String("image/")))
+            continue;
+        const std::optional<DecodedBody> picture = decodedBodyOf(catalogue.caches.at(r.cache).folder, r, MaxBody);
+        if (!picture || picture->bytes.isEmpty())
+            continue;
+        const QString plain = copyNameOf(r.url);
+        const std::optional<QString> name = util::freeName(
+            plain, QStringLiteral("_"), [&](const QString& candidate) { return taken.contains(candidate.toLower()); });
+        if (!name || !platform::writeFile(util::JoinPath(folder, *name), picture->bytes))
+            continue;
+        taken.insert(name->toLower());
+        ++written;
+    }
+    return written;
 }
 
 } // namespace catalogue

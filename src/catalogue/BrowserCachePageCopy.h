@@ -33,6 +33,12 @@ struct PageCopy {
 PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
                          const QString& fileName = QString());
 
+// Writes every picture of the view's cache (whole answers of an image type) into `folder`
+// (Windows form, created when missing) under its URL's last segment, with "_01", "_02", ...
+// when names clash; the number written. So the image list page of a browser cache view lists
+// a folder of the program's own.
+int writeCachedPictures(const BrowserCacheCatalogue& catalogue, const QString& folder);
+
 // The references of a page's text: those that name files it shows (src, background, srcset,
 // data of <object>, poster, and href of <link>) and its links (href of <a> and <area>), as the
 // text's positions and lengths of their values.

@@ -56,7 +56,7 @@ int browserCachePageOfRow(const BrowserCacheCatalogue& view, const QString& file
 }
 
 QString browserCacheDeleteRefusal() {
-    return QStringLiteral("この一覧はブラウザのキャッシュです。キャッシュのファイルはブラウザのものなので、"
+    return QStringLiteral("この一覧はブラウザーのキャッシュです。キャッシュのファイルはブラウザーのものなので、"
                           "ここから削除することはできません。\n"
                           "一覧から外すには、編集メニューの「選択された行をリストから抹消」を使って下さい。");
 }

@@ -215,13 +215,13 @@ QList<BrowserCacheRow> rowsOfBrowserCache(const BrowserCacheCatalogue& catalogue
 namespace catalogue {
 
 QString damagedEntriesMessage(const QString& cacheFolder, qsizetype count) {
-    return QStringLiteral("ブラウザのキャッシュ %1 の %2 個の項目は壊れているため読めませんでした。")
+    return QStringLiteral("ブラウザーのキャッシュ %1 の %2 個の項目は壊れているため読めませんでした。")
         .arg(cacheFolder)
         .arg(count);
 }
 
 QString damagedCacheMessage(const QString& cacheFolder) {
-    return QStringLiteral("ブラウザのキャッシュ %1 は壊れているため読めませんでした。").arg(cacheFolder);
+    return QStringLiteral("ブラウザーのキャッシュ %1 は壊れているため読めませんでした。").arg(cacheFolder);
 }
 
 std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder, QStringList& warnings) {

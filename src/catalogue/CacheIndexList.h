@@ -41,7 +41,6 @@ public:
     RecordRange<CacheIndexList> records() const { return RecordRange<CacheIndexList>(*this); }
 
     // A built list (even without records) stores as at least the lone CR.
-    bool isBuilt() const { return m_built; }
     void setBuilt(bool built) { m_built = built; }
 
     void append(QStringView address, QStringView path);

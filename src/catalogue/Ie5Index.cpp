@@ -172,6 +172,13 @@ QString titleOfRecordData(const QByteArray& data) {
                 // Control characters cannot stand in the separator-delimited texts.
                 title += c < 0x20 || c == 0x7F ? u' ' : QChar(c);
             }
+            // Half of a surrogate pair cannot be stored either: it becomes U+FFFD.
+            for (qsizetype i = 0; i < title.size(); ++i) {
+                if (title.at(i).isHighSurrogate() && i + 1 < title.size() && title.at(i + 1).isLowSurrogate())
+                    ++i;
+                else if (title.at(i).isSurrogate())
+                    title[i] = QChar::ReplacementCharacter;
+            }
             return title;
         }
         at += size;

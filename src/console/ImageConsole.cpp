@@ -1,5 +1,7 @@
 #include "console/ImageConsole.h"
 
+#include "catalogue/BrowserCachePageCopy.h"
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/Catalogue.h"
 
 #include "catalogue/FolderState.h"
@@ -20,6 +22,7 @@
 #include "settings/SettingsStore.h"
 #include "util/Files.h"
 #include "util/FreeName.h"
+#include "util/ImageTypes.h"
 #include "util/Paths.h"
 #include "util/PlaceBeside.h"
 #include "util/Texts.h"
@@ -78,16 +81,6 @@ ImageConsole::ImageConsole(ImageConsoleSetup setup, QObject* parent)
     if (m_setup.GRIDDISP) {
         connect(m_setup.GRIDDISP, &grid::GridView::focusEntered, this, [this] { setSaveTarget(true); });
         connect(m_setup.GRIDDISP, &grid::PageListView::selectionAction, this, &ImageConsole::selectionAction);
-    }
-    if (m_setup.action) {
-        if (QAction* copy = m_setup.action(QStringLiteral("MCONCOPY")))
-            connect(copy, &QAction::triggered, this,
-                    [this] { copyToDestination(m_setup.action(QStringLiteral("MCONNAM"))->text()); });
-        if (QAction* clip = m_setup.action(QStringLiteral("MCONCLIP")))
-            connect(clip, &QAction::triggered, this, &ImageConsole::copyToClipboard);
-        if (QAction* del = m_setup.action(QStringLiteral("MCONDEL")))
-            connect(del, &QAction::triggered, this,
-                    [this] { deleteImage(m_setup.action(QStringLiteral("MCONNAM"))->text()); });
     }
 }
 
@@ -199,6 +192,10 @@ void ImageConsole::listPageImages() {
         addConsoleLine(address.mid(address.lastIndexOf(u'/') + 1) + QStringLiteral("… ファイル無し"), 5);
         return;
     }
+    if (m_setup.browserCache && *m_setup.browserCache) {
+        listCachedPageImages(**m_setup.browserCache, file);
+        return;
+    }
     // The row shows only the file name; in a cache view the file lies in a cache subfolder, so
     // the page is found through the row's file serial.
     QString relative = file;
@@ -225,6 +222,26 @@ void ImageConsole::listPageImages() {
         return;
     }
     listImageListPage();
+}
+
+void ImageConsole::listCachedPageImages(const catalogue::BrowserCacheCatalogue& view, const QString& fileName) {
+    // The page's display copy with its pictures goes into the temporary folder, where the
+    // console's rows then find the pictures for the preview.
+    const QString temp = m_setup.folders->tempFolder;
+    const int page = catalogue::browserCachePageOfRow(view, fileName);
+    if (page < 0 || temp.isEmpty())
+        return;
+    if (!util::FolderExists(temp))
+        platform::createFolder(temp);
+    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, temp);
+    if (!copy.ok)
+        return;
+    m_sourceFolder = temp;
+    addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + fileName + u']', 1);
+    for (const QString& picture : copy.pictures) {
+        if (util::IsImageFileName(util::FileNameOf(picture)))
+            addConsoleLine(QStringLiteral(" ・画像: ") + util::FileNameOf(picture), 0, false);
+    }
 }
 
 void ImageConsole::listImageListPage() {
@@ -263,7 +280,9 @@ void ImageConsole::listImageListPage() {
 // ---- Image rows and the preview -------------------------------------------------------------
 
 QString ImageConsole::imagePathOfRow(int row) const {
-    return console::imagePathOfRow(m_setup.CONGRD->rec(), row, m_sourceFolder, viewFolder());
+    // The pictures of a browser cache view's page are its copies in the temporary folder.
+    const bool cached = m_setup.browserCache && *m_setup.browserCache;
+    return console::imagePathOfRow(m_setup.CONGRD->rec(), row, m_sourceFolder, cached ? m_sourceFolder : viewFolder());
 }
 
 QString ImageConsole::cursorImagePath() {
@@ -436,9 +455,8 @@ void ImageConsole::keyHandled(int key, int shift, bool moved, bool) {
     case Vk::Delete: {
         const QString path = imagePathOfRow(g.CurRow);
         if (!path.isEmpty()) {
-            if (m_setup.action)
-                if (QAction* name = m_setup.action(QStringLiteral("MCONNAM")))
-                    name->setText(path);
+            if (QAction* name = m_setup.MCONNAM)
+                name->setText(path);
             deleteImage(path);
         }
         break;
@@ -503,9 +521,8 @@ void ImageConsole::mousePressed(int button, int shift, int x, int y) {
 }
 
 void ImageConsole::showPopup(const QString& path, const QPoint& globalPos) {
-    if (m_setup.action)
-        if (QAction* name = m_setup.action(QStringLiteral("MCONNAM")))
-            name->setText(path);
+    if (QAction* name = m_setup.MCONNAM)
+        name->setText(path);
     if (m_setup.MENUCON)
         m_setup.MENUCON->popup(globalPos);
 }
@@ -611,50 +628,14 @@ void ImageConsole::deleteImage(const QString& path) {
     m_setup.scan->changed = true;
 }
 
-void ImageConsole::copyToDestination(const QString& path) {
+void ImageConsole::copyToDestination(const QString& path, const QString& destination) {
     if (path.isEmpty())
         return;
-    const QString destination = m_setup.destinationText ? m_setup.destinationText() : QString();
     if (destination.isEmpty() || util::UpperAscii(destination) == util::UpperAscii(viewFolder())) {
         platform::messageBox(m_setup.form, QStringLiteral("保存先を設定して下さい"));
         return;
     }
-    const QString target = util::JoinPath(destination, util::FileNameOf(path));
-    if (copyOneImage)
-        copyOneImage(path, target);
-    else
-        copyImageKeeping(path, target);
-}
-
-void ImageConsole::copyImageKeeping(const QString& source, const QString& target) {
-    if (util::ParentFolder(target).toLower() == util::ParentFolder(source).toLower()) {
-        platform::messageBox(m_setup.form, QStringLiteral("転送元と転送先が同じフォルダーです"));
-        return;
-    }
-    addConsoleLine(QStringLiteral("● 画像ファイルのコピー"), 2);
-    const int line = addConsoleLine(ImagePrefix + target, 1);
-    QString to = target;
-    if (util::FileExists(target)) {
-        if (pageops::filesIdentical(source, target)) {
-            setConsoleLine(line, ImagePrefix + target + QStringLiteral("（同一内容が既に存在）"));
-            return;
-        }
-        // A different file of that name stays; the copy goes under the first free numbered name.
-        // Past 99 the numbers take more digits rather than replacing the file numbered 99.
-        const auto taken = [](const QString& candidate) { return util::FileExists(candidate); };
-        const std::optional<QString> free = util::firstFreeName(target, QStringLiteral("～"), taken);
-        if (!free) {
-            // Every numbered name is another file's: nothing is written.
-            setConsoleLine(line, ImagePrefix + target + QStringLiteral("（番号を付けた名前がすべて使われているため、保存しません）"));
-            platform::setPointer(platform::Pointer::Default);
-            return;
-        }
-        to = *free;
-        setConsoleLine(line, ImagePrefix + to);
-    }
-    platform::copyFile(source, to);
-    GridSyncScroll(m_setup.CONGRD->rec(), m_setup.CONGRD->scrollBar());
-    platform::setPointer(platform::Pointer::Default);
+    emit copyRequested(path, util::JoinPath(destination, util::FileNameOf(path)));
 }
 
 } // namespace console

@@ -6,9 +6,7 @@
 // main window in PICVIW, or in the picture viewer LiveForm), handles its own keys and mouse and
 // the popup menu MENUCON, and keeps the save target and the console source folder.
 //
-// Clearing the console through clearConsole also forgets the source folder. Without copyOneImage a
-// different file of the same name in the destination is kept and the copy goes under the first
-// free numbered name ("～01" and up).
+// Clearing the console through clearConsole also forgets the source folder.
 
 #include "pageops/PageOpsUi.h"
 #include "pageops/ReferenceScanner.h"
@@ -19,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -40,6 +39,10 @@ namespace settings {
 class SettingsStore;
 }
 
+namespace catalogue {
+struct BrowserCacheCatalogue;
+}
+
 namespace console {
 
 struct ImageConsoleSetup {
@@ -54,10 +57,12 @@ struct ImageConsoleSetup {
     const catalogue::FolderState* folders = nullptr;
     catalogue::ScanData* scan = nullptr; // its image list loses the entries of deleted images
     QMenu* MENUCON = nullptr;
-    std::function<QAction*(const QString&)> action; // MCONNAM, MCONCOPY, MCONCLIP, MCONDEL
-    std::function<QString()> destinationText;       // the text of DIRLST
+    QAction* MCONNAM = nullptr; // the popup's first item, which shows the image it was opened on
     // The rows' files: the catalogue row a list row shows and its file serial.
     const catalogue::Catalogue* catalogue = nullptr;
+    // The answers of a browser cache view folder (CatalogueTexts::browserCache): its pages'
+    // pictures are listed from the cache; null inside when the view folder is of another kind.
+    const std::shared_ptr<const catalogue::BrowserCacheCatalogue>* browserCache = nullptr;
 };
 
 class ImageConsole : public QObject, public pageops::PageOpsUi {
@@ -99,22 +104,26 @@ public:
     const QImage& previewPicture() const { return m_picture; }
     int pictureLoads() const { return m_loads; } // pictures loaded from files so far
 
-    // The popup commands; the path is the one shown in MCONNAM.
+    // The popup commands (connected by app::ConsoleCommands); the path is the one MCONNAM shows.
     void copyToClipboard();
     void deleteImage(const QString& path);
-    void copyToDestination(const QString& path);
-    // Copy one image (source, target) with the overwrite question; when unset, a clashing
-    // different file is kept and the copy goes under the numbered name.
-    std::function<void(const QString& source, const QString& target)> copyOneImage;
+    // MCONCOPY: asks for the copy of the image into the destination folder (copyRequested), or
+    // says that no destination is set.
+    void copyToDestination(const QString& path, const QString& destination);
 
     pageops::ReferenceScanner& scanner() { return m_scanner; }
 
 signals:
     void saveTargetChanged(bool pagesWithImages);
+    // The image `source` is to be copied to `target`, a file of the destination folder; the save
+    // controller copies it with its overwrite question.
+    void copyRequested(const QString& source, const QString& target);
 
 private:
     void listPageImages();
     void listImageListPage();
+    // The pictures the cache holds for the page of a browser cache view's row `fileName`.
+    void listCachedPageImages(const catalogue::BrowserCacheCatalogue& view, const QString& fileName);
     void keyHandled(int key, int shift, bool moved, bool changed);
     void keyReleased(int key, int shift);
     void mousePressed(int button, int shift, int x, int y);
@@ -127,7 +136,6 @@ private:
     void placeViewer(const QSize& natural);
     void reportUnreadable(const QString& path);
     QRect availableArea() const;
-    void copyImageKeeping(const QString& source, const QString& target);
     QString viewFolder() const;
 
     ImageConsoleSetup m_setup;

@@ -85,11 +85,6 @@ QSize LiveForm::naturalSizeFromCaption() const
     return QSize(width * m_twipsX, height * m_twipsY);
 }
 
-QSize LiveForm::frameSize() const
-{
-    return frameGeometry().size() - size();
-}
-
 void LiveForm::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();

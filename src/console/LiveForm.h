@@ -45,7 +45,6 @@ private:
     LiveForm(QWidget* mainWindow, settings::SettingsStore& store);
     void actualSize();
     void zoom(bool in);
-    QSize frameSize() const;  // window size minus client size, pixels
 
     QWidget* m_mainWindow;
     settings::SettingsStore& m_store;

@@ -27,7 +27,6 @@ public:
     // the line when confirmed, empty when cancelled (callers treat both empty answers alike).
     QString ask(const QString& prompt, const QString& title, const QString& defaultText);
 
-    AnswerState answerState() const { return m_state; }
     void confirm();
     void cancel();
 

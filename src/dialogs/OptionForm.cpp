@@ -232,10 +232,6 @@ int OptionForm::normalWidthTwips() {
     return NormalWidth;
 }
 
-int OptionForm::wideWidthTwips() {
-    return WideWidth;
-}
-
 void OptionForm::SetDef(const std::array<quint32, OptionColourCount>& colours, const QString& viewFolder,
                         const QString& historyFolder, const QString& backupFolder, settings::SettingsStore& store,
                         bool commonDialogAvailable) {

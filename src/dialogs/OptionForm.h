@@ -70,7 +70,6 @@ public:
 
     // Client widths in twips: normal, and widened while the cache folder's help text is shown.
     static int normalWidthTwips();
-    static int wideWidthTwips();
 
     // Tests: each queued colour is returned by one following colour dialog without showing it
     // (an invalid colour stands for a cancel); the initial colours the dialogs were opened with.

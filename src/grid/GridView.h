@@ -50,7 +50,6 @@ public:
 
     // While set, surface changes are not shown (the window is being laid out anew).
     void setNoPaint(bool on);
-    bool noPaint() const { return m_noPaint; }
 
     // Runs before the grid's own keys; returning true consumes the key (the window's find keys).
     std::function<bool(int key, int shift)> keyPreview;

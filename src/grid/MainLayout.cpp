@@ -11,6 +11,34 @@
 
 namespace grid {
 
+LayoutWidgets LayoutWidgets::find(const QWidget& client) {
+    const auto named = [&client](const QString& name) { return client.findChild<QWidget*>(name); };
+    LayoutWidgets w;
+    w.CACLST = named(QStringLiteral("CACLST"));
+    w.Label1 = named(QStringLiteral("Label1"));
+    w.GRIDDISP = client.findChild<GridView*>(QStringLiteral("GRIDDISP"));
+    w.SCRBAR = client.findChild<QScrollBar*>(QStringLiteral("SCRBAR"));
+    for (int i = 0; i < 3; ++i) {
+        w.ITMNAM[size_t(i)] = named(QStringLiteral("ITMNAM%1").arg(i));
+        w.SRTBTN[size_t(i)] = named(QStringLiteral("SRTBTN%1").arg(i));
+    }
+    w.TOPBTN = named(QStringLiteral("TOPBTN"));
+    w.PRVBTN = named(QStringLiteral("PRVBTN"));
+    w.VERDSP = {named(QStringLiteral("VERDSP0")), named(QStringLiteral("VERDSP1"))};
+    w.LOGIMG = named(QStringLiteral("LOGIMG"));
+    w.CONGRD = client.findChild<GridView*>(QStringLiteral("CONGRD"));
+    w.SCRCON = client.findChild<QScrollBar*>(QStringLiteral("SCRCON"));
+    w.PICVIW = named(QStringLiteral("PICVIW"));
+    w.COPBTN = named(QStringLiteral("COPBTN"));
+    w.DELBTN = named(QStringLiteral("DELBTN"));
+    w.FNDBTN = named(QStringLiteral("FNDBTN"));
+    w.REFBTN = named(QStringLiteral("REFBTN"));
+    w.DSPBTN = named(QStringLiteral("DSPBTN"));
+    w.LSTNAM = named(QStringLiteral("LSTNAM"));
+    w.DIRLST = named(QStringLiteral("DIRLST"));
+    return w;
+}
+
 namespace {
 
 QRect toTwips(const QWidget* w, int tx, int ty) {

@@ -44,6 +44,10 @@ struct LayoutWidgets {
     QWidget* DSPBTN = nullptr;
     QWidget* LSTNAM = nullptr;
     QWidget* DIRLST = nullptr;
+
+    // The controls of that name among the children of `client` (their objectName: "CACLST",
+    // "ITMNAM0", "VERDSP1", ...); a name none has stays null.
+    static LayoutWidgets find(const QWidget& client);
 };
 
 class MainLayout {

@@ -11,10 +11,6 @@ namespace grid {
 
 PageListView::PageListView(GridRec* rec, QWidget* parent) : GridView(rec, parent) {}
 
-void PageListView::pushPosition() {
-    m_history.push(rec().CurRow, rec().TopRow);
-}
-
 void PageListView::jumpBack() {
     GridRec& g = rec();
     if (m_history.isEmpty()) {

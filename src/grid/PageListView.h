@@ -28,7 +28,6 @@ public:
 
     JumpHistory& history() { return m_history; }
     // Pushes the current cursor and top row (used by find and mark search before they jump).
-    void pushPosition();
     // Esc with nothing selected: back to the newest remembered position; beeps when empty.
     void jumpBack();
     // Ctrl+C: the whole row (cells joined by tabs) when the cursor row is selected, else the

@@ -76,13 +76,6 @@ bool ImageResolver::isNumberInParentheses(const QString& text) {
     return true;
 }
 
-int ImageResolver::valueStart(const QString& tagText, int valuePosition) {
-    int v = util::SkipBlanks(tagText, valuePosition + 1);
-    if (v <= tagText.size() && tagText[v - 1] == u'"')
-        v = util::SkipBlanks(tagText, v + 1);
-    return v;
-}
-
 ReferenceRecord ImageResolver::extractReference(const QString& tagText, const QString& attribute, bool changed) const {
     ReferenceRecord r;
     r.changed = changed;

@@ -62,9 +62,6 @@ public:
     // order, every existing file whose address is empty or when the full address is empty.
     QStringList doubtfulCandidates(QString imageName, const QString& fullAddress) const;
 
-    // The position (1-based) in the tag text where the value after the "=" begins, for a record
-    // with a value position; the scanner rewrites from just after the "=".
-    static int valueStart(const QString& tagText, int valuePosition);
 
 private:
     const catalogue::ImageNameIndex& index() const;

@@ -618,12 +618,4 @@ void PageSaver::Save(const QString& destination, bool saveTarget, const QList<Sa
     m_questions.copyOneImage(consoleImage, util::JoinPath(destination, util::FileNameOf(consoleImage)), m_ui);
 }
 
-void PageSaver::copyConsoleImage(const QString& source, const QString& destinationBox) {
-    if (util::UpperAscii(destinationBox) == util::UpperAscii(m_folders.viewFolder)) {
-        m_ui.message(QStringLiteral("保存先を設定して下さい"));
-        return;
-    }
-    m_questions.copyOneImage(source, util::JoinPath(destinationBox, util::FileNameOf(source)), m_ui);
-}
-
 } // namespace pageops

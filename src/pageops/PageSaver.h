@@ -63,8 +63,6 @@ public:
     // row, empty when there is none) into `destination`.
     void Save(const QString& destination, bool saveTarget, const QList<SaveRow>& selected,
               const QString& destinationBox, const QString& consoleImage);
-    // MCONCOPY: copies the console image `source` into the folder of DIRLST.
-    void copyConsoleImage(const QString& source, const QString& destinationBox);
 
     // Save one page: `page` relative to the view folder (a path with ":" is taken as it is),
     // `target` the full path of the copy. `title` is the row's title for a new URL list record.

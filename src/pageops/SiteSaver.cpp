@@ -14,6 +14,7 @@
 #include "util/ImageTypes.h"
 #include "util/LongWork.h"
 #include "util/Paths.h"
+#include "util/ReadAheadQueue.h"
 
 #include <QDir>
 
@@ -26,6 +27,11 @@ namespace {
 using Context = SiteReference::Context;
 
 const QString ClashSign = QStringLiteral("～");
+// Threads that read and take apart the pages ahead of the save, and how many pages ahead.
+constexpr int ParseThreads = 6;
+constexpr qsizetype ParsedAhead = 16;
+// Files written before their syncs (only their descriptors are held meanwhile).
+constexpr int FilesPerBatch = 256;
 
 bool isPageName(const QString& name) {
     const QString ext = util::ExtensionOf(name);
@@ -120,6 +126,22 @@ SplitValue splitValue(const QString& written, bool entities) {
     return out;
 }
 
+// A value that, read by a browser from disk, names an address or nothing on this disk: it begins
+// (after blanks) with "http:", "https:", "//", "data:", "mailto:", "javascript:" or "#".
+bool namesNoFileHere(const QString& written) {
+    qsizetype i = 0;
+    while (i < written.size() && (written[i] == u' ' || written[i] == u'\t' || written[i] == u'\r' || written[i] == u'\n'))
+        ++i;
+    const QStringView v = QStringView(written).mid(i);
+    if (v.startsWith(u'#') || v.startsWith(u"//"))
+        return true;
+    for (const char16_t* scheme : {u"http:", u"https:", u"data:", u"mailto:", u"javascript:"}) {
+        if (v.startsWith(QStringView(scheme), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QString percentDecoded(const QString& path) {
     if (!path.contains(u'%'))
         return path;
@@ -174,6 +196,24 @@ QString consolePrefix(const QString& file, bool stylesheet) {
 
 } // namespace
 
+// A page read and taken apart, which the worker threads do ahead of the save.
+struct SiteSaver::ParsedPage {
+    std::optional<QByteArray> bytes;
+    platform::DecodedText text;
+    QList<SiteReference> refs;
+    BaseElement base;
+};
+
+SiteSaver::ParsedPage SiteSaver::parsePage(const QString& file) {
+    ParsedPage p;
+    p.bytes = platform::readFile(file);
+    if (p.bytes) {
+        p.text = platform::decodeForeign(*p.bytes);
+        p.refs = htmlReferences(p.text.text, &p.base);
+    }
+    return p;
+}
+
 SiteSaver::SiteSaver(const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, SaveUi& ui)
     : m_folders(folders), m_texts(texts), m_ui(ui) {}
 
@@ -217,7 +257,17 @@ SiteSaver::Result SiteSaver::save(const QList<SaveRow>& rows, const QString& des
     }
 
     Result result;
+    // The pages and sheets are written in batches, their syncs together (FileBatch).
+    platform::FileBatch batch(FilesPerBatch);
+    m_batch = &batch;
+    m_written.clear();
     util::WorkScope work(m_ui.longWork(), QStringLiteral("保存"), m_pages.size());
+    // Reading and taking the pages apart runs on a few threads ahead of the save, in page order;
+    // resolving, naming and writing stay here.
+    const QString view = m_folders.viewFolder;
+    util::ReadAheadQueue<ParsedPage> ahead(m_pages.size(), ParseThreads, ParsedAhead, [&sources, view](qsizetype i) {
+        return parsePage(util::JoinPath(view, sources.at(i)));
+    });
     QList<int> renamed;
     for (int i = 0; i < m_pages.size(); ++i) {
         if (!work.next(result.pagesDone)) {
@@ -227,7 +277,8 @@ SiteSaver::Result SiteSaver::save(const QList<SaveRow>& rows, const QString& des
         m_ui.addConsoleLine(QStringLiteral("コピー中：") + m_pages.at(i).row.fileName, 2);
         const QString natural = m_pages.at(i).place;
         ++result.pagesDone;
-        if (!savePage(i, false)) {
+        ParsedPage parsed = ahead.take(i);
+        if (!savePage(i, false, parsed)) {
             ++result.pagesFailed;
             ++result.notSaved[size_t(m_failure)];
             continue;
@@ -236,6 +287,7 @@ SiteSaver::Result SiteSaver::save(const QList<SaveRow>& rows, const QString& des
         if (m_pages.at(i).place != natural)
             renamed.append(i);
     }
+    noteFailures(batch.flush(), result);
     // The pages written before a page of the batch got a new name name it by its old one.
     if (!renamed.isEmpty()) {
         for (int i = 0; i < m_pages.size(); ++i) {
@@ -244,20 +296,34 @@ SiteSaver::Result SiteSaver::save(const QList<SaveRow>& rows, const QString& des
                 continue;
             const bool linksToLater = std::any_of(renamed.cbegin(), renamed.cend(),
                                                   [&](int r) { return r > i && page.linksTo.contains(r); });
-            if (linksToLater)
-                savePage(i, true);
+            if (linksToLater) {
+                ParsedPage parsed = parsePage(util::JoinPath(view, page.source));
+                savePage(i, true, parsed);
+            }
         }
     }
+    noteFailures(batch.flush(), result);
+    m_batch = nullptr;
     result.outsideLinks = m_outside;
     return result;
 }
 
-bool SiteSaver::savePage(int index, bool again) {
+void SiteSaver::noteFailures(const QStringList& paths, Result& result) {
+    for (const QString& path : paths) {
+        m_ui.addConsoleLine(QStringLiteral("　　… 保存先に書き込めませんでした（空き容量を確認して下さい）: ") + path, 5);
+        // A page whose copy did not reach its place is not counted as written.
+        if (m_written.remove(path) != 0) {
+            --result.pagesWritten;
+            ++result.pagesFailed;
+            ++result.notSaved[size_t(notSavedAfterWriteFailure())];
+        }
+    }
+}
+
+bool SiteSaver::savePage(int index, bool again, ParsedPage& parsed) {
     Page& page = m_pages[index];
-    const QString source = util::JoinPath(m_folders.viewFolder, page.source);
-    const std::optional<QByteArray> bytes = platform::readFile(source);
     QString target = destinationPath(page.place);
-    if (!bytes) {
+    if (!parsed.bytes) {
         m_failure = NotSaved::Unreadable;
         m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
         m_ui.addConsoleLine(QStringLiteral("　　… ファイル無し"), 0);
@@ -265,7 +331,7 @@ bool SiteSaver::savePage(int index, bool again) {
     }
     const int line = again ? -1 : m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + target + u']', 1);
     page.linksTo.clear();
-    const QByteArray out = rewritten(index, *bytes);
+    const QByteArray out = rewritten(index, parsed);
     if (!again) {
         // A place held by another file gets the first numbered name that is free or already
         // holds this very copy.
@@ -298,19 +364,22 @@ bool SiteSaver::savePage(int index, bool again) {
             return true;
         }
     }
-    if (!ensureFolder(folderOf(page.place)) || !platform::writeFile(target, out)) {
+    if (!ensureFolder(folderOf(page.place)) || !m_batch->add(target, out)) {
         m_failure = notSavedAfterWriteFailure();
         m_ui.addConsoleLine(QStringLiteral("　　… 保存先に書き込めませんでした（空き容量を確認して下さい）"), 5);
         return false;
     }
+    if (!again)
+        m_written.insert(target);
     return true;
 }
 
-QByteArray SiteSaver::rewritten(int index, const QByteArray& bytes) {
+QByteArray SiteSaver::rewritten(int index, ParsedPage& parsed) {
     Page& page = m_pages[index];
-    platform::DecodedText text = platform::decodeForeign(bytes);
-    BaseElement baseElement;
-    const QList<SiteReference> refs = htmlReferences(text.text, &baseElement);
+    const QByteArray& bytes = *parsed.bytes;
+    platform::DecodedText& text = parsed.text;
+    BaseElement baseElement = parsed.base;
+    const QList<SiteReference>& refs = parsed.refs;
     const QString docFolder = folderOf(page.source);
 
     Base base;
@@ -338,6 +407,9 @@ QByteArray SiteSaver::rewritten(int index, const QByteArray& bytes) {
 
     QList<QPair<SiteReference, QString>> replacements;
     for (const SiteReference& ref : refs) {
+        // The <base> element goes whole, with whatever its own attributes name.
+        if (base.kind != Base::None && ref.start >= baseElement.start && ref.start < baseElement.end)
+            continue;
         const std::optional<QString> value = newValue(ref, docFolder, page.place, base, text, &page.linksTo);
         if (value && *value != ref.written)
             replacements.append({ref, *value});
@@ -414,6 +486,12 @@ std::optional<QString> SiteSaver::newValue(const SiteReference& ref, const QStri
 
 SiteSaver::Resolved SiteSaver::resolve(const SiteReference& ref, const QString& docFolder, const Base& base) {
     Resolved r;
+    // Most values of a saved page are addresses or names of no file; without a base nothing is
+    // done with them, so they are told apart by their first characters alone.
+    if (base.kind == Base::None && namesNoFileHere(ref.written)) {
+        r.kind = Resolved::Remote;
+        return r;
+    }
     SplitValue split = splitValue(ref.written, ref.context != Context::Css);
     // url(&quot;a.png&quot;) in a style attribute: the quotes are entities.
     if (ref.context == Context::CssInAttribute && split.path.size() >= 2 &&
@@ -551,7 +629,8 @@ bool SiteSaver::ensureFolder(const QString& relativeFolder) {
     if (!ensureFolder(folderOf(relativeFolder)))
         return false;
     const QString path = destinationPath(relativeFolder);
-    if (!util::FolderExists(path) && !platform::createFolder(path))
+    // Made first and looked for only when that fails: most folders of a save are new.
+    if (!platform::createFolder(path) && !util::FolderExists(path))
         return false;
     m_folderMade.insert(relativeFolder);
     return true;
@@ -631,7 +710,7 @@ QString SiteSaver::copyResource(const QString& relative, const QString& usedBy, 
         return place;
     }
     const bool written = ensureFolder(folderOf(place)) &&
-                         (stylesheet ? platform::writeFile(target, sheet) : platform::copyFile(source, target));
+                         (stylesheet ? m_batch->add(target, sheet) : platform::copyFile(source, target));
     if (!written) {
         m_ui.addConsoleLine(QStringLiteral("　　… 画像をコピーできませんでした: ") + place, 5);
         return QString();

@@ -42,7 +42,8 @@ struct FolderState;
 
 namespace platform {
 struct DecodedText;
-}
+class FileBatch;
+} // namespace platform
 
 namespace pageops {
 
@@ -89,8 +90,12 @@ private:
         bool folder = false;
     };
 
-    bool savePage(int index, bool again);
-    QByteArray rewritten(int index, const QByteArray& bytes);
+    struct ParsedPage;
+    static ParsedPage parsePage(const QString& file);
+    bool savePage(int index, bool again, ParsedPage& parsed);
+    // The pages among `paths` (files that did not reach their place) count as failed.
+    void noteFailures(const QStringList& paths, Result& result);
+    QByteArray rewritten(int index, ParsedPage& parsed);
     // The new text of a reference's value (written in `docPlace`'s folder of the destination),
     // or nothing when it stays as written.
     std::optional<QString> newValue(const SiteReference& ref, const QString& docFolder, const QString& docPlace,
@@ -124,6 +129,8 @@ private:
     };
     QHash<QString, Listing> m_listings; // folder relative to the view folder -> its names
     int m_outside = 0;
+    platform::FileBatch* m_batch = nullptr; // while a save runs
+    QSet<QString> m_written;                // the pages' copies waiting in the batch
     NotSaved m_failure = NotSaved::WriteFailed; // why the last page failed
 };
 

@@ -113,8 +113,6 @@ SaveForm::SaveForm(SaveFormSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_setup(std::move(setup)) {
     setObjectName(QStringLiteral("SaveForm"));
     setWindowTitle(QStringLiteral("保存先"));
-    if (!m_setup.folderExists)
-        m_setup.folderExists = [](const QString& path) { return util::FolderExists(path); };
     if (m_setup.colourCount <= 0)
         m_setup.colourCount = platform::displayColourCount();
     m_tpx = std::max(1, platform::twipsPerPixelX());
@@ -278,7 +276,7 @@ void SaveForm::setSaveTarget(bool HTMLcopy) {
 void SaveForm::buildEntries() {
     m_top = 0;
     const QString list = m_setup.destinationList ? m_setup.destinationList() : QString();
-    m_entries = buildButtonEntries(list, m_ini, m_sort, m_setup.folderExists);
+    m_entries = buildButtonEntries(list, m_ini, m_sort, [](const QString& path) { return util::FolderExists(path); });
     if (m_entries.isEmpty())
         platform::messageBox(this, QStringLiteral("保存先フォルダーにフォルダー名を追加して下さい"));
 }
@@ -420,8 +418,8 @@ void SaveForm::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         if (m_lock)
             platform::beep();
-        else if (m_setup.save)
-            m_setup.save(folder);
+        else
+            emit saveRequested(folder);
         return;
     }
     // Another mouse button: the menu of the button, with the buttons locked against a slip.

@@ -39,8 +39,6 @@ struct SaveFormSetup {
     settings::SettingsStore* store = nullptr;         // SaveSort, ButtonColNo, SaveSize*, SavePos*
     QString programFolder;                            // Windows form; "Button.INI", "Button.BMP"
     std::function<QString()> destinationList;         // the destination list text
-    std::function<void(const QString& folder)> save;  // saves the save target into folder
-    std::function<bool(const QString&)> folderExists; // default: util::FolderExists
     qint64 colourCount = 0;                           // display colours; 0 asks the screen
 };
 
@@ -74,7 +72,6 @@ public:
     bool showPaths() const { return m_showPaths; }
     bool locked() const { return m_lock; }
     int colourScheme() const { return m_scheme; }
-    const ButtonIni& buttonIni() const { return m_ini; }
     const QImage& iconStrip() const { return m_strip; }
     const platform::Surface& surface() const { return m_surface; }
     // Button j of the visible rows in pixels of the panel (the right and bottom edges outside).
@@ -104,6 +101,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // A left click on a destination's button (unlocked): the save target is to be saved there.
+    void saveRequested(const QString& folder);
 
 private:
     void createControls();

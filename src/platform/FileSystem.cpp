@@ -1650,4 +1650,69 @@ void clearPathCache()
     cache().changed();
 }
 
+FileBatch::FileBatch(int limit) : m_limit(std::max(1, limit)) {}
+
+FileBatch::~FileBatch()
+{
+    flush();
+}
+
+bool FileBatch::add(const QString& path, const QByteArray& bytes)
+{
+    if (m_waiting.size() >= m_limit) {
+        const QStringList failed = flush();
+        m_failed = failed;
+    }
+    const WriteTarget t = writeTarget(path);
+    std::optional<mode_t> mode;
+    if (!mayReplace(t, mode))
+        return false;
+    Waiting w{path, t.dir, t.path, QByteArray(), -1};
+    w.fd = createTemp(t.dir, &w.temp);
+    if (w.fd < 0)
+        return false;
+    bool ok = writeAll(w.fd, bytes.constData(), bytes.size());
+    if (ok && mode)
+        ok = fchmod(w.fd, *mode) == 0;
+    if (!ok) {
+        const int failure = errno;
+        ::close(w.fd);
+        ::unlink(w.temp.constData());
+        rememberError(failure);
+        return false;
+    }
+    m_waiting.append(w);
+    return true;
+}
+
+QStringList FileBatch::flush()
+{
+    // Every file is synced before any is renamed: the renames then wait for no write-back.
+    QList<bool> synced;
+    synced.reserve(m_waiting.size());
+    for (const Waiting& w : m_waiting) {
+        bool ok = fdatasync(w.fd) == 0;
+        if (::close(w.fd) != 0)
+            ok = false;
+        synced.append(ok);
+    }
+    QStringList failed = m_failed;
+    m_failed.clear();
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        const Waiting& w = m_waiting.at(i);
+        const bool current = listingCurrent(w.dir);
+        const bool ok = synced.at(i) && ::rename(w.temp.constData(), w.host.constData()) == 0;
+        if (!ok) {
+            rememberError(errno);
+            ::unlink(w.temp.constData());
+            failed.append(w.path);
+        } else {
+            folderNamesChanged(w.dir);
+        }
+        noteChange(w.dir, current, ok ? lastComponent(w.host) : QByteArray(), QByteArray());
+    }
+    m_waiting.clear();
+    return failed;
+}
+
 }  // namespace platform

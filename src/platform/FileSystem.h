@@ -104,6 +104,39 @@ std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint
 // to write over a read-only file (or a folder); an existing file keeps its permission bits.
 bool writeFile(const QString& path, const QByteArray& bytes);
 qint64 fileLength(const QString& path);  // -1 when missing
+// Writes many files as writeFile writes each one, with their syncs together: add() puts a file's
+// bytes into its temporary file beside it at once, and flush() syncs every file added since the
+// last flush before it gives any of them its final name, so the disk writes them back side by
+// side rather than one after another (a save of a few hundred pages waits for the disk about as
+// long as `cp -r` followed by a sync of each file). A file is in place once the flush that
+// follows its add() did not name it among the failures. At most `limit` files wait at a time
+// (add() flushes when they are reached); the destructor flushes what is left.
+class FileBatch {
+public:
+    explicit FileBatch(int limit = 64);
+    ~FileBatch();
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+
+    // False when the file cannot be written at all (see writeFile); nothing is left then.
+    bool add(const QString& path, const QByteArray& bytes);
+    // Syncs and renames the files waiting; the paths (as given to add) that did not reach their
+    // place, also those of flushes that add() made.
+    QStringList flush();
+
+private:
+    struct Waiting {
+        QString path;
+        QByteArray dir;
+        QByteArray host;
+        QByteArray temp;
+        int fd = -1;
+    };
+    int m_limit;
+    QList<Waiting> m_waiting;
+    QStringList m_failed;
+};
+
 // Receives the bytes of a file that writeFileStreamed writes, in order.
 class FileOutput {
 public:

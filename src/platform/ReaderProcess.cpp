@@ -208,7 +208,9 @@ ReaderProcess::Result ReaderProcess::run(const std::string& mode, const std::vec
         }
         if (done < 0 && errno != EINTR)
             return end(Outcome::Damaged, QStringLiteral("lost the reader"));
-        struct timespec pause{0, 1000 * 1000};
+        struct timespec pause {
+            0, 1000 * 1000
+        };
         nanosleep(&pause, nullptr);
     }
     ::close(pipeFds[0]);

@@ -42,10 +42,10 @@
 namespace platform {
 
 struct ReaderLimits {
-    std::uint64_t dataBytes = 0;  // memory the child may allocate beyond its start
-    unsigned cpuSeconds = 0;      // CPU time of the child
-    unsigned wallSeconds = 0;     // real time before the child is killed
-    std::uint64_t outputBytes = 0;// the most output it may write
+    std::uint64_t dataBytes = 0;   // memory the child may allocate beyond its start
+    unsigned cpuSeconds = 0;       // CPU time of the child
+    unsigned wallSeconds = 0;      // real time before the child is killed
+    std::uint64_t outputBytes = 0; // the most output it may write
 
     // Limits scaled to the file read: generous for any good file on a slow, loaded machine.
     static ReaderLimits forFileOf(std::int64_t fileBytes);

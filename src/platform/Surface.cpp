@@ -56,10 +56,6 @@ int Surface::textHeight(const QString& text) const {
                                             : metrics.height();
 }
 
-int Surface::textWidth(const QString& text) const {
-    return QFontMetrics(m_font).horizontalAdvance(text);
-}
-
 void Surface::clear() {
     m_image.fill(rgbOf(m_back));
     changed(m_image.rect());

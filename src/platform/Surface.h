@@ -40,7 +40,6 @@ public:
 
     // Text measurement in the surface's font, in pixels.
     int textHeight(const QString& text = QStringLiteral("A")) const;
-    int textWidth(const QString& text) const;
 
     // Fills the whole image with the background colour.
     void clear();

@@ -58,7 +58,6 @@ public:
     bool nextMarkedRow(bool plain);
 
     // The mark chosen last in MENUFMRK; 0 until then.
-    int markToFind() const { return m_markToFind; }
 
 private:
     void reportNoneMarked() const;

@@ -1,5 +1,6 @@
 #include "presentation/StatusBox.h"
 
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderScanner.h"
 #include "platform/FileSystem.h"
@@ -28,7 +29,14 @@ QStringList countLines(const catalogue::CatalogueTexts& texts)
     for (const catalogue::ScanRecord& record : texts.scan.scanList.records())
         if (!record.path.startsWith(QChar(0xFF9E)))  // ﾞ: the file was deleted
             ++pages;
-    const int images = texts.scan.imageList.size();
+    int images = texts.scan.imageList.size();
+    if (texts.browserCache) {
+        // A browser cache view: its pages, and the pictures among its other answers.
+        pages = int(texts.browserCache->pages.size());
+        images = 0;
+        for (const catalogue::CachedResponse& r : texts.browserCache->responses)
+            images += catalogue::parseHttpHead(r.head).mimeType.startsWith(QLatin1String("image/")) ? 1 : 0;
+    }
     const int addresses = texts.urlList.size();
     QStringList lines = {QStringLiteral("HTML：") + countField(pages) + QStringLiteral(" 個　　画像：") +
                              countField(images) + QStringLiteral(" 個"),

@@ -5,6 +5,7 @@
 #include <libmsiecf.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -78,6 +79,16 @@ bool itemData(libmsiecf_item_t* item, std::string& out, std::string& why) {
     return true;
 }
 
+struct FileCloser {
+    void operator()(libmsiecf_file_t* file) const {
+        libmsiecf_error_t* error = nullptr;
+        if (libmsiecf_file_close(file, &error) != 0)
+            dropError(error);
+        libmsiecf_file_free(&file, &error);
+        dropError(error);
+    }
+};
+
 void writeFailure(FrameSink& sink, const std::string& why) {
     platform::frames::Payload p;
     p.bytes(why);
@@ -95,8 +106,12 @@ int runMsiecfMode(const char* path, FrameSink& sink) {
     }
     if (libmsiecf_file_open(file, path, libmsiecf_get_access_flags_read(), &error) != 1) {
         writeFailure(sink, takeError(error));
+        libmsiecf_file_free(&file, &error);
+        dropError(error);
         return 0;
     }
+    // Closed and freed on every way out, so that a sanitizer build finds no leak.
+    const std::unique_ptr<libmsiecf_file_t, FileCloser> owner(file);
     if (libmsiecf_file_set_ascii_codepage(file, LIBMSIECF_CODEPAGE_WINDOWS_932, &error) != 1)
         dropError(error);
 
@@ -175,6 +190,5 @@ int runMsiecfMode(const char* path, FrameSink& sink) {
         libmsiecf_item_free(&item, &error);
         dropError(error);
     }
-    // The process ends right after this: the file is left to the system to close.
     return 0;
 }

@@ -31,6 +31,20 @@ unsigned long long currentDataBytes() {
     return kib * 1024;
 }
 
+// AddressSanitizer keeps freed memory in quarantine (256 MB) and gives each thread fake stacks:
+// a build with it needs that much more data than the budget a reader needs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned long long SanitizerData = 1024ull * 1024 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr unsigned long long SanitizerData = 1024ull * 1024 * 1024;
+#else
+constexpr unsigned long long SanitizerData = 0;
+#endif
+#else
+constexpr unsigned long long SanitizerData = 0;
+#endif
+
 bool setLimit(int resource, rlim_t soft, rlim_t hard) {
     const rlimit limit{soft, hard};
     return ::setrlimit(resource, &limit) == 0;
@@ -69,9 +83,11 @@ int runReader(int argc, char** argv, const ReaderMode* modes, int modeCount) {
     // A crash leaves no core file and the reader writes no file at all.
     if (!setLimit(RLIMIT_CORE, 0, 0) || !setLimit(RLIMIT_FSIZE, 0, 0))
         return 4;
-    if (dataBudget > 0 && !setLimit(RLIMIT_DATA, rlim_t(currentDataBytes() + dataBudget),
-                                    rlim_t(currentDataBytes() + dataBudget)))
-        return 4;
+    if (dataBudget > 0) {
+        const unsigned long long limit = currentDataBytes() + SanitizerData + dataBudget;
+        if (!setLimit(RLIMIT_DATA, rlim_t(limit), rlim_t(limit)))
+            return 4;
+    }
     // SIGXCPU at the limit, SIGKILL a second later should it be caught.
     if (cpuSeconds > 0 && !setLimit(RLIMIT_CPU, rlim_t(cpuSeconds), rlim_t(cpuSeconds + 1)))
         return 4;

@@ -113,7 +113,7 @@ bool FolderRegistry::FillViewFolders(const QString& viewFolder)
     m_viewFolders.selectEntry(index);
     if (index < 0)
         return false;
-    m_host.viewFolderChange(m_viewFolders.entryText(index));
+    emit viewFolderChosen(m_viewFolders.entryText(index));
     return true;
 }
 

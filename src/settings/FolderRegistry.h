@@ -19,13 +19,16 @@
 #include "settings/FolderRegistryHost.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 namespace settings {
 
 class SettingsStore;
 
-class FolderRegistry {
+class FolderRegistry : public QObject {
+    Q_OBJECT
+
 public:
     struct Entry {
         QString path;
@@ -48,9 +51,9 @@ public:
     void FillDestinations(const QString& selectFolder = QString());
 
     // Refills CACLST with the existing destinations and the existing ListDir folders (the view
-    // folder counted as one of them) and selects the view folder's entry; that selection runs the
-    // host's view-folder change. Returns false when the view folder is not in the list (nothing
-    // selected, no view-folder change).
+    // folder counted as one of them) and selects the view folder's entry, which it announces with
+    // viewFolderChosen. Returns false when the view folder is not in the list (nothing selected,
+    // nothing announced).
     bool FillViewFolders(const QString& viewFolder);
 
     // Writes "DirList.DAT" from the DIRLST entries in list order. False when the write failed
@@ -95,6 +98,10 @@ public:
 
     // True when the "|"-terminated list `list` holds `folder` as a whole entry, in lower case.
     static bool listHoldsFolder(const QString& list, const QString& folder);
+
+signals:
+    // FillViewFolders selected `folder` in the view-folder list: the view folder is to change to it.
+    void viewFolderChosen(const QString& folder);
 
 private:
     QString readListDir() const;

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the folder registry asks of the window that owns it: the folder picker, message boxes and
-// the catalogue actions that follow a change of the view-folder list. The main window implements
-// it; tests implement it with recorded answers.
+// the catalogue steps a change of the view-folder list takes. The main window implements it;
+// tests implement it with recorded answers. The registry announces a view folder it selected
+// with its signal viewFolderChosen.
 
 #include <QString>
 
@@ -17,8 +18,6 @@ public:
     virtual QString pickFolder(const QString& caption, const QString& startFolder) = 0;
     // A message box with an OK button and the program's caption.
     virtual void showMessage(const QString& text) = 0;
-    // The registry selected `folder` in the view-folder list: run the view-folder change.
-    virtual void viewFolderChange(const QString& folder) = 0;
     // Writes the changed list files of the current (previous) view folder.
     virtual void saveChangedLists() = 0;
     // Clears the page grid and sets the catalogue's row count to 0.

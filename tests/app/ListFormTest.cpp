@@ -1,8 +1,11 @@
 #include "app/ListForm.h"
 #include "app/StartUp.h"
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/CatalogueRows.h"
 #include "dialogs/FolderComboBox.h"
 #include "dialogs/PickFolder.h"
+#include "gendata/BrowserCacheWriter.h"
 #include "gendata/CacheGenerator.h"
 #include "grid/GridInput.h"
 #include "grid/GridView.h"
@@ -135,6 +138,34 @@ private slots:
         QCOMPARE(form.DSPBTN->toolTip(), QString("ﾌﾞﾗｳｻﾞで表示"));
         QCOMPARE(form.VERDSP[0]->text(), QString("Quilb Ver2.4"));
         QCOMPARE(form.LSTNAM->text(), QString("保存先"));
+    }
+
+    // The top band in this desktop's font, at the designed size and at 1366 x 768: the
+    // view-folder box starts right of its whole caption and no label button cuts its caption
+    // or runs into the next one.
+    void topBandCaptionsAreWhole()
+    {
+        QTemporaryDir dir;
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const QSize size : {form.size(), QSize(1366, 740)}) {
+            form.resize(size);
+            platform::processPendingEvents();
+            const QString what = QString("%1x%2").arg(size.width()).arg(size.height());
+            const QLabel* caption = form.Label1;
+            QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()), qPrintable(what));
+            QVERIFY2(caption->geometry().right() < form.CACLST->x(), qPrintable(what));
+            const QLabel* band[] = {form.TOPBTN, form.SRTBTN[0], form.SRTBTN[1], form.SRTBTN[2], form.PRVBTN};
+            for (int i = 0; i < 5; ++i) {
+                const QLabel* b = band[i];
+                QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 4, qPrintable(what + b->text()));
+                if (i > 0)
+                    QVERIFY2(band[i - 1]->geometry().right() < b->x(), qPrintable(what + b->text()));
+            }
+            QVERIFY2(form.PRVBTN->geometry().right() < form.centralWidget()->width(), qPrintable(what));
+        }
+        QVERIFY(form.queryUnload());
     }
 
     void firstRunWritesColourAndOnlyExistingDefaults()
@@ -287,6 +318,55 @@ private slots:
             QCOMPARE(listed, chosen);
         }
         QVERIFY(form.queryUnload());
+    }
+
+    void firstStartOffersTheCachesOfTodaysBrowsers_data()
+    {
+        QTest::addColumn<bool>("onWindowsDisk"); // a Firefox cache of a Windows disk, else a live one
+        QTest::addColumn<bool>("yes");           // the answer to the question about live caches
+        QTest::newRow("Windows disk: taken without a question") << true << false;
+        QTest::newRow("live cache: the user says yes") << false << true;
+        QTest::newRow("live cache: the user says no") << false << false;
+    }
+    void firstStartOffersTheCachesOfTodaysBrowsers()
+    {
+        QFETCH(bool, onWindowsDisk);
+        QFETCH(bool, yes);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("drive_c/WINDOWS");
+        const QString cacheHost = onWindowsDisk
+            ? dir.path() + "/drive_c/Users/taro/AppData/Local/Mozilla/Firefox/Profiles/p1.default/cache2"
+            : m_home.path() + "/.cache/mozilla/firefox/p1.default/cache2";
+        const QList<gendata::CachedAnswer> answers = {{"http://a.jp/page.html", QString(),
+                                                       gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+                                                       "<title>cached page</title>", 133800000000000000ULL}};
+        QVERIFY(gendata::writeFirefoxCache(cacheHost, answers));
+        platform::clearPathCache();
+        const QString cache = onWindowsDisk
+            ? QString("C:\\Users\\taro\\AppData\\Local\\Mozilla\\Firefox\\Profiles\\p1.default\\cache2")
+            : platform::windowsPath(cacheHost);
+        platform::shownMessages();
+        dialogs::pickFolderRequests();
+        platform::setNextAnswers({yes ? platform::Answer::Yes : platform::Answer::No});
+
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        const QStringList shown = platform::shownMessages();
+        const bool taken = onWindowsDisk || yes;
+        // Only the live cache is asked about; a cache not taken leaves the newcomer the picker.
+        QCOMPARE(shown.isEmpty() ? QString() : shown.first(),
+                 onWindowsDisk ? QString() : catalogue::liveBrowserCacheQuestion(catalogue::findLiveBrowserCaches(platform::windowsPath(m_home.path()))));
+        QCOMPARE(dialogs::pickFolderRequests().size(), taken ? 0 : 1);
+        QCOMPARE(form.folders().viewFolder, taken ? cache : QString());
+        QCOMPARE(iniValue(dir.path(), "CacheDir"), taken ? cache : QString("<none>"));
+        const grid::GridRec& g = form.GRIDDISP->rec();
+        bool listed = false;
+        for (int r = 0; r < g.RowCount; ++r)
+            listed = listed || grid::GridCell(g, 0, r) == "cached page";
+        QCOMPARE(listed, taken);
+        QVERIFY(form.queryUnload());
+        platform::setNextAnswers({});
+        QDir(m_home.path() + "/.cache").removeRecursively();
     }
 
     void closeWritesPlaceAndIsDeferredWhileBusy()
@@ -483,6 +563,14 @@ private slots:
         g.CurRow = row;
         grid::GridSelectRow(g, form.GRIDDISP->surface(), row, true);
 
+        // An image copied from the console's popup menu goes through the save's copy.
+        const QString image = form.texts().scan.imageList.at(0);
+        const QString imageName = image.mid(image.lastIndexOf(u'\\') + 1);
+        form.action("MCONNAM")->setText(form.folders().viewFolder + u'\\' + (image.startsWith(u'\\') ? image.mid(1) : image));
+        form.action("MCONCOPY")->trigger();
+        QVERIFY2(QFile::exists(dir.path() + "/dest/" + imageName), qPrintable(imageName));
+        QFile::remove(dir.path() + "/dest/" + imageName);
+
         form.action("MENUFSAVN")->trigger();  // save without image questions
         QVERIFY2(QFile::exists(dir.path() + "/dest/" + file), qPrintable(file));
 
@@ -534,7 +622,7 @@ private slots:
                 {last / 2, {"t", "m.jp/"}},
                 {last, {QString(), "www.last.example.jp/a/b/c/d.htm"}}};
             catalogue::replaceTitlesAndAddresses(c, changes);
-            static_cast<catalogue::AssemblyUi&>(form).catalogueRowsChanged(changes);
+            form.catalogueView().catalogueRowsChanged(changes);
             QVERIFY2(listMatchesCatalogue(), sort);
             QVERIFY(g.RowStart[g.RowCount] > g.RowStart[g.RowCount - 1]);
         }

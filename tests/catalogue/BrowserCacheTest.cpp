@@ -3,8 +3,10 @@
 // pages are saved under, damaged entries, and a blockfile cache built by the writer of
 // quilb-gendata.
 
+#include "TestProgramFolder.h"
 #include "catalogue/BodyDecoder.h"
 #include "catalogue/BrowserCache.h"
+#include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheView.h"
 #include "catalogue/ChromiumSimpleCache.h"
@@ -521,4 +523,72 @@ TEST(BrowserCachePageCopy, PagesAreWrittenWithThePicturesTheCacheHolds) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(f.readAll().contains("\x83\x56\x83\x74\x83\x67JIS")) << folder; // シフトJIS
     }
+}
+
+TEST(BrowserCacheFolders, CachesOnWindowsDisksAndLiveOnesAreFound) {
+    catalogue::test::TestProgramFolder prog;
+    const QList<gendata::CachedAnswer> one = {{QStringLiteral("http://a.jp/"), QString(),
+                                               gendata::httpHead("200 OK", {"Content-Type: text/html"}), "<title>a</title>",
+                                               133800000000000000ULL}};
+    const QList<gendata::CachedAnswer> two = one + QList<gendata::CachedAnswer>{
+        {QStringLiteral("http://a.jp/b.html"), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+         "<title>b</title>", 133800000000000000ULL}};
+    const QString local = QStringLiteral("Users/taro/AppData/Local/");
+    const QString xp = QStringLiteral("Documents and Settings/ken/Local Settings/Application Data/");
+    ASSERT_TRUE(gendata::writeFirefoxCache(prog.host(local + "Mozilla/Firefox/Profiles/x1.default-release/cache2"), one));
+    ASSERT_TRUE(gendata::writeSimpleCache(prog.host(local + "Google/Chrome/User Data/Default/Cache/Cache_Data"), two));
+    ASSERT_TRUE(gendata::writeBlockfileCache(prog.host(xp + "Google/Chrome/User Data/Default/Cache"), one));
+    // The code cache shares the Simple format but holds no pages: not offered.
+    ASSERT_TRUE(gendata::writeSimpleCache(prog.host(local + "Google/Chrome/User Data/Default/Code Cache/js"), one));
+    // Live caches of this machine's user, in the home folder and below Snap and Flatpak.
+    ASSERT_TRUE(gendata::writeFirefoxCache(prog.host("home/u/.cache/mozilla/firefox/y2.default/cache2"), one));
+    ASSERT_TRUE(gendata::writeSimpleCache(prog.host("home/u/snap/chromium/common/.cache/chromium/Default/Cache/Cache_Data"), one));
+    ASSERT_TRUE(gendata::writeSimpleCache(prog.host("home/u/.var/app/org.chromium.Chromium/cache/chromium/Default/Cache/Cache_Data"), two));
+    platform::clearPathCache();
+
+    const auto folders = [](const QList<FoundBrowserCache>& found) {
+        QStringList out;
+        for (const FoundBrowserCache& f : found)
+            out.append(f.cache.folder);
+        return out;
+    };
+    const QList<FoundBrowserCache> disks = findWindowsBrowserCaches();
+    const QString c = QStringLiteral("C:\\");
+    EXPECT_EQ(folders(disks), (QStringList{
+                                  c + "Users\\taro\\AppData\\Local\\Mozilla\\Firefox\\Profiles\\x1.default-release\\cache2",
+                                  c + "Users\\taro\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\Cache\\Cache_Data",
+                                  c + "Documents and Settings\\ken\\Local Settings\\Application Data\\Google\\Chrome\\User Data\\Default\\Cache",
+                              }));
+    ASSERT_EQ(disks.size(), 3);
+    EXPECT_EQ(disks.at(2).cache.kind, BrowserCacheKind::ChromiumBlockfile);
+    EXPECT_EQ(largestBrowserCache(disks), 1); // two entries
+
+    const QList<FoundBrowserCache> live = findLiveBrowserCaches(QStringLiteral("C:\\home\\u"));
+    EXPECT_EQ(folders(live), (QStringList{
+                                 c + "home\\u\\.cache\\mozilla\\firefox\\y2.default\\cache2",
+                                 c + "home\\u\\snap\\chromium\\common\\.cache\\chromium\\Default\\Cache\\Cache_Data",
+                                 c + "home\\u\\.var\\app\\org.chromium.Chromium\\cache\\chromium\\Default\\Cache\\Cache_Data",
+                             }));
+    EXPECT_TRUE(liveBrowserCacheQuestion(live).contains(live.at(0).cache.folder));
+}
+
+TEST(BrowserCachePageCopy, EveryPictureOfTheCacheIsWrittenOnceUnderItsName) {
+    const QByteArray png = gendata::httpHead("200 OK", {"Content-Type: image/png"});
+    const QList<gendata::CachedAnswer> answers = {
+        {QStringLiteral("http://a.jp/x/logo.png"), QString(), png, "PNG-a", 133800000000000000ULL},
+        {QStringLiteral("http://b.jp/y/logo.png"), QString(), png, "PNG-b", 133800000000000000ULL},
+        {QStringLiteral("http://a.jp/part.png"), QString(), gendata::httpHead("206 Partial Content", {"Content-Type: image/png"}), "PN",
+         133800000000000000ULL},
+        {QStringLiteral("http://a.jp/page.html"), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+         "<title>p</title>", 133800000000000000ULL},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(gendata::writeSimpleCache(dir.path() + QStringLiteral("/Cache_Data"), answers));
+    QStringList warnings;
+    const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(platform::windowsPath(dir.path()), warnings);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(writeCachedPictures(*c, platform::windowsPath(dir.path() + QStringLiteral("/pictures"))), 2);
+    QStringList names = QDir(dir.path() + QStringLiteral("/pictures")).entryList(QDir::Files);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"logo.png", "logo_01.png"}));
 }

@@ -370,6 +370,9 @@ TEST(Ie5History, TitlesOfRecordDataThatDoNotHold) {
         {"no title entry", lead + lead, ""},
         {"empty", QByteArray(), ""},
         {"three bytes", QByteArray("\x10\x00\x02", 3), ""},
+        {"a surrogate pair", lead + entry(10, QByteArray("\x3d\xd8\x00\xde\0\0", 6)), "\xf0\x9f\x98\x80"},
+        {"a lone high surrogate", lead + entry(10, QByteArray("A\0\x3d\xd8\0\0", 6)), "A\xef\xbf\xbd"},
+        {"a lone low surrogate", lead + entry(10, QByteArray("\x00\xde" "B\0\0\0", 6)), "\xef\xbf\xbd" "B"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(titleOfRecordData(c.data), QString::fromUtf8(c.title)) << c.name;

@@ -1,4 +1,5 @@
 #include "HostFiles.h"
+#include "catalogue/BrowserCacheView.h"
 #include "catalogue/Catalogue.h"
 #include "console/ImageConsole.h"
 #include "catalogue/FolderState.h"
@@ -18,6 +19,7 @@
 #include "platform/FileSystem.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "util/Paths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,6 +96,7 @@ class ImageConsoleTest : public QObject {
     catalogue::FolderState m_folders;
     catalogue::Catalogue m_catalogue;
     catalogue::ScanData m_scan;
+    std::shared_ptr<const catalogue::BrowserCacheCatalogue> m_browserCache;
     std::unique_ptr<QWidget> m_form;
     QWidget* m_client = nullptr;
     PageListView* m_list = nullptr;
@@ -153,6 +156,7 @@ private slots:
         QDir(m_dir->path()).mkpath(QStringLiteral("backup"));
         m_store.setFile(platform::windowsPath(m_dir->path() + QStringLiteral("/Quilb.INI")));
         m_folders = catalogue::FolderState{};
+        m_browserCache.reset();
         m_folders.viewFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/view"));
         m_destination = platform::windowsPath(m_dir->path() + QStringLiteral("/dest"));
         m_scan.clear();
@@ -211,8 +215,7 @@ private slots:
         m_layout.store = &m_store;
         m_image = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
             m_form.get(), m_client, m_list, m_listBar, m_console, m_picView, &m_layout, &m_store, &m_folders, &m_scan,
-            m_menu, [this](const QString& n) { return m_actions.value(n); }, [this] { return m_destination; },
-            &m_catalogue});
+            m_menu, m_actions.value(QStringLiteral("MCONNAM")), &m_catalogue, &m_browserCache});
         m_form->show();
         platform::shownMessages();
     }
@@ -288,6 +291,23 @@ private slots:
         QCOMPARE(m_image->imagePathOfRow(1), view(QStringLiteral("a.gif")));
         QCOMPARE(m_image->imagePathOfRow(3), QString());
         QCOMPARE(m_image->imagePathOfRow(0), QString());
+    }
+
+    void listingOfABrowserCachePageShowsThePicturesItsCacheHolds() {
+        QStringList warnings;
+        const std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
+            platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/firefox/profile/cache2")), warnings);
+        QVERIFY(view.has_value());
+        m_browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
+        QDir(m_dir->path()).mkpath(QStringLiteral("temp"));
+        m_folders.tempFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/temp"));
+        GridAddRow(m_list->rec(), QStringLiteral("Index") + Sep + QStringLiteral("127.0.0.1:8765/own/index.html") + Sep +
+                                      QStringLiteral("index.html"));
+        listRow(m_list->rec().RowCount - 1);
+        QCOMPARE(consoleTexts(), (QStringList{QStringLiteral("HTMﾌｧｲﾙ [index.html]"), QStringLiteral(" ・画像: red.png"),
+                                              QStringLiteral(" ・画像: blue.png")}));
+        QCOMPARE(m_image->imagePathOfRow(1), util::JoinPath(m_folders.tempFolder, QStringLiteral("red.png")));
+        QCOMPARE(m_image->imagePathOfRow(2), util::JoinPath(m_folders.tempFolder, QStringLiteral("blue.png")));
     }
 
     void listingFindsAPageInACacheSubfolderThroughItsSerial() {
@@ -498,10 +518,10 @@ private slots:
         QCOMPARE(platform::beepCount(), beeps + 1);
         QVERIFY(!m_menu->isVisible());
         // The clipboard takes the previewed picture; without one it beeps.
-        m_actions.value(QStringLiteral("MCONCLIP"))->trigger();
+        m_image->copyToClipboard();
         QCOMPARE(platform::beepCount(), beeps + 2);
         m_image->previewRow(2);
-        m_actions.value(QStringLiteral("MCONCLIP"))->trigger();
+        m_image->copyToClipboard();
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
     }
 
@@ -592,54 +612,64 @@ private slots:
         QVERIFY(platform::shownMessages().isEmpty());
     }
 
-    void copyToTheDestination() {
+    void copyAsksForTheDestination() {
         listRow(0);
         const QString b = view(QStringLiteral("b.gif"));
+        QSignalSpy requested(m_image.get(), &console::ImageConsole::copyRequested);
         m_destination = m_folders.viewFolder.toLower();
-        m_image->copyToDestination(b);
+        m_image->copyToDestination(b, m_destination);
         QCOMPARE(platform::shownMessages(), QStringList{QStringLiteral("保存先を設定して下さい")});
+        QCOMPARE(requested.size(), 0);
         m_destination = platform::windowsPath(m_dir->path() + QStringLiteral("/dest"));
-        m_actions.value(QStringLiteral("MCONNAM"))->setText(b);
-        m_actions.value(QStringLiteral("MCONCOPY"))->trigger();
-        const QString target = m_destination + QStringLiteral("\\b.gif");
-        QCOMPARE(consoleTexts().mid(4),
-                 (QStringList{QStringLiteral("● 画像ファイルのコピー"), QStringLiteral(" ・画像: ") + target}));
-        QCOMPARE(consoleColours().mid(4), (QList<int>{2, 1}));
-        QFile copied(m_dir->path() + QStringLiteral("/dest/b.gif"));
-        QVERIFY(copied.open(QIODevice::ReadOnly));
-        QCOMPARE(copied.readAll(), pictureBytes(40, 30, Qt::blue));
-        // Again: the same content is already there.
-        m_image->copyToDestination(b);
-        QCOMPARE(consoleTexts().last(),
-                 QStringLiteral(" ・画像: ") + target + QStringLiteral("（同一内容が既に存在）"));
-        // A different file of that name is kept; the copy gets the numbered name.
-        writeFile(QStringLiteral("dest/b.gif"), "other");
-        m_image->copyToDestination(b);
-        QCOMPARE(consoleTexts().last(), QStringLiteral(" ・画像: ") + m_destination + QStringLiteral("\\b～01.gif"));
-        QFile kept(m_dir->path() + QStringLiteral("/dest/b.gif"));
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("other"));
-        QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/dest/b～01.gif")));
-        // The copy line names the copied image, which the console previews like any other.
-        QCOMPARE(m_image->imagePathOfRow(m_console->rec().RowCount - 1), m_destination + QStringLiteral("\\b～01.gif"));
+        m_image->copyToDestination(b, m_destination);
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(requested.at(0).at(0).toString(), b);
+        QCOMPARE(requested.at(0).at(1).toString(), m_destination + QStringLiteral("\\b.gif"));
     }
 
-    void copyWithTheOverwriteQuestionWhenWired() {
+    // The copy as the window makes it: the console asks, the image questions copy.
+    void copyWithTheOverwriteQuestion_data() {
+        QTest::addColumn<QByteArray>("there"); // in the destination before; empty: no file
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("line");     // the console's last line after " ・画像: " + destination
+        QTest::addColumn<QByteArray>("after"); // b.gif in the destination afterwards
+        QTest::addColumn<bool>("numbered");    // b～01.gif written with the image
+        const QByteArray blue = pictureBytes(40, 30, Qt::blue);
+        QTest::newRow("no file there") << QByteArray() << int(pageops::answer::Yes) << false << "\\b.gif" << blue
+                                       << false;
+        QTest::newRow("same content") << blue << int(pageops::answer::Yes) << false
+                                      << "\\b.gif（同一内容が既に存在）" << blue << false;
+        QTest::newRow("other file, overwrite") << QByteArray("other") << int(pageops::answer::Yes) << true
+                                               << "\\b.gif" << blue << false;
+        QTest::newRow("other file, add") << QByteArray("other") << int(pageops::answer::All) << true
+                                         << "\\b～01.gif" << QByteArray("other") << true;
+        QTest::newRow("other file, cancel") << QByteArray("other") << int(pageops::answer::No) << true
+                                            << "\\b.gif" << QByteArray("other") << false;
+    }
+    void copyWithTheOverwriteQuestion() {
+        QFETCH(QByteArray, there);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, line);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, numbered);
         listRow(0);
-        writeFile(QStringLiteral("dest/b.gif"), "other");
-        AnsweringView dialog(pageops::answer::Yes);
+        if (!there.isEmpty())
+            writeFile(QStringLiteral("dest/b.gif"), there);
+        AnsweringView dialog(answer);
         pageops::ImageQuestions questions(m_image->scanner().resolver(), m_folders.viewFolder, dialog);
         ConsoleSaveUi ui(*m_image);
-        m_image->copyOneImage = [&](const QString& source, const QString& target) {
-            questions.copyOneImage(source, target, ui);
-        };
-        m_image->copyToDestination(view(QStringLiteral("b.gif")));
-        QCOMPARE(dialog.asked, QStringList{m_destination + QStringLiteral("\\b.gif")});
-        QFile replaced(m_dir->path() + QStringLiteral("/dest/b.gif"));
-        QVERIFY(replaced.open(QIODevice::ReadOnly));
-        QCOMPARE(replaced.readAll(), pictureBytes(40, 30, Qt::blue));
-        QVERIFY(!QFile::exists(m_dir->path() + QStringLiteral("/dest/b～01.gif")));
-        QCOMPARE(consoleTexts().last(), QStringLiteral(" ・画像: ") + m_destination + QStringLiteral("\\b.gif"));
+        connect(m_image.get(), &console::ImageConsole::copyRequested, this,
+                [&](const QString& source, const QString& target) { questions.copyOneImage(source, target, ui); });
+        m_image->copyToDestination(view(QStringLiteral("b.gif")), m_destination);
+        QCOMPARE(dialog.asked, asked ? QStringList{m_destination + QStringLiteral("\\b.gif")} : QStringList());
+        QFile kept(m_dir->path() + QStringLiteral("/dest/b.gif"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), after);
+        QCOMPARE(QFile::exists(m_dir->path() + QStringLiteral("/dest/b～01.gif")), numbered);
+        if (answer != pageops::answer::No)
+            QCOMPARE(consoleTexts().last(), QStringLiteral(" ・画像: ") + m_destination + line);
     }
 
     void focusSetsTheSaveTarget() {

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +101,26 @@ private slots:
             QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->text()));
         }
         QVERIFY(captions >= 15); // the three folder captions and the twelve colour items
+    }
+
+    // A frame's title band is as high as its font: no row inside lies on it, every row stays
+    // inside its frame, and the grown frames still fit in the form.
+    void noRowLiesOnAFrameTitle() {
+        OptionForm form(1 << 24);
+        const QList<QGroupBox*> frames = form.findChildren<QGroupBox*>();
+        QCOMPARE(frames.size(), 2);
+        for (const QGroupBox* frame : frames) {
+            for (const QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                const QString what = frame->title() + u' ' + w->objectName();
+                QVERIFY2(w->y() >= frame->fontMetrics().height(), qPrintable(what));
+                QVERIFY2(w->geometry().bottom() < frame->height(), qPrintable(what));
+            }
+        }
+        for (const QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->objectName() != QLatin1String("CMTDSP") && !w->isWindow())
+                QVERIFY2(form.rect().contains(w->geometry()) || w->x() >= form.width(), qPrintable(w->objectName()));
+        }
+        QVERIFY(form.findChild<QPushButton*>("OKBTN")->y() > frames.at(1)->geometry().bottom());
     }
 
     void browse_data() {

@@ -4,6 +4,7 @@
 #include "SaveFixture.h"
 
 #include "pageops/SiteLayout.h"
+#include "util/LongWork.h"
 
 using namespace pageops;
 using namespace pageops::test;
@@ -121,6 +122,12 @@ TEST_F(SiteSaverTest, ReferencesLeadToTheCopiesOfTheirFiles) {
          {},
          {{"a/p.html", "<head></head><a href=\"https://h.example/d/x.html?a=1&amp;b=2\">x</a>"
                        "<img src=\"https://cdn.example/i.png\"><a href=\"#top\">t</a><a href=\"http://o.example/\">o</a>"}}},
+        {"a base element goes whole, with what its own attributes name",
+         {{"a/p.html", "<base href=\"https://h.example/\" style=\"background:url(i.png)\"><img src=\"i.png\">"},
+          {"a/i.png", "png"}, {"b/q.html", "<p>"}},
+         {"a/p.html", "b/q.html"},
+         {},
+         {{"a/p.html", "<img src=\"https://h.example/i.png\">"}}},
         {"a base on disk: its values are written relative to the copy and it goes",
          {{"a/p.html", "<base href=\"../b/\"><img src=\"i.gif\"><a href=\"q.html\">q</a>"}, {"b/i.gif", gif},
           {"b/q.html", "<p>"}},
@@ -159,6 +166,35 @@ TEST_F(SiteSaverTest, ASaveOfATreeEndsWithThePagesNotSavedAndWhy) {
     EXPECT_TRUE(lines.contains(QStringLiteral(" 2個のホームページをコピーしました"))) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("保存できなかったページ: 1 個（元のファイルを読めませんでした 1 個）"));
     EXPECT_EQ(ui.messages, QStringList{QStringLiteral("1 個のページを保存できませんでした。\n\n・元のファイルを読めませんでした: 1 個")});
+}
+
+TEST_F(SiteSaverTest, AStoppedSaveWritesThePagesBeforeTheStopAndNoOther) {
+    // A stop between two pages: the pages done are in place (their batch is flushed), the
+    // others are not touched, and the console says how far the save came.
+    for (const qsizetype stopAt : {qsizetype(1), qsizetype(2), qsizetype(-1)}) {
+        SCOPED_TRACE(stopAt);
+        for (const char* folder : {"view", "dest"}) {
+            QDir(m_dir.path() + u'/' + QLatin1String(folder)).removeRecursively();
+            QDir(m_dir.path()).mkpath(QLatin1String(folder));
+        }
+        writeFile(QStringLiteral("view/a/one.html"), "1");
+        writeFile(QStringLiteral("view/b/two.html"), "2");
+        writeFile(QStringLiteral("view/c/three.html"), "3");
+        ui = RecordingSaveUi();
+        StopAfter work(stopAt);
+        ui.work = &work;
+        QList<SaveRow> rows;
+        for (const char* p : {"a\\one.html", "b\\two.html", "c\\three.html"})
+            rows.append(SaveRow{-1, QString(), QString(), QString::fromLatin1(p), QString::fromLatin1(p)});
+        saver().savePages(rows, destination, destination, false);
+        const qsizetype saved = stopAt < 0 ? 3 : stopAt;
+        EXPECT_EQ(exists(dest(QStringLiteral("a\\one.html"))), saved >= 1);
+        EXPECT_EQ(exists(dest(QStringLiteral("b\\two.html"))), saved >= 2);
+        EXPECT_EQ(exists(dest(QStringLiteral("c\\three.html"))), saved >= 3);
+        EXPECT_EQ(ui.texts().contains(util::stoppedLine(QStringLiteral("保存"), saved, 3)), stopAt >= 0)
+            << ui.texts().join(u'\n').toStdString();
+        EXPECT_EQ(work.depth, 0);
+    }
 }
 
 TEST(SiteLayout, PlacesKeepTheTreeAndNeverLeaveIt) {

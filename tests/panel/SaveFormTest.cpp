@@ -49,9 +49,8 @@ private:
                                                             m_store.get(),
                                                             QStringLiteral("D:\\prog"),
                                                             [this] { return m_list; },
-                                                            [this](const QString& folder) { m_saves << folder; },
-                                                            {},
                                                             1 << 24});
+        connect(form.get(), &SaveForm::saveRequested, this, [this](const QString& folder) { m_saves << folder; });
         if (height > 0)
             form->resize(form->width(), height);
         form->Reset(true);
@@ -214,7 +213,7 @@ private slots:
         QCOMPARE(form->colourScheme(), 0);
         // A 256-colour display starts with scheme 5.
         m_store->writeText(keys::ButtonColNo, QString());
-        SaveForm palette(panel::SaveFormSetup{nullptr, nullptr, QStringLiteral("D:\\prog"), {}, {}, {}, 256});
+        SaveForm palette(panel::SaveFormSetup{nullptr, nullptr, QStringLiteral("D:\\prog"), {}, 256});
         QCOMPARE(palette.colourScheme(), 5);
     }
 

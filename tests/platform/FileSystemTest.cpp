@@ -500,6 +500,36 @@ TEST_F(FileSystemTest, WriteIsAtomic)
     EXPECT_FALSE(writeFile(QStringLiteral("C:\\w"), "onto a folder"));
 }
 
+TEST_F(FileSystemTest, ABatchOfWritesPutsEachFileInPlaceAtItsFlush)
+{
+    QDir(m_c).mkpath(QStringLiteral("b/sub"));
+    put(QStringLiteral("b/Kept.htm"), "old");
+    put(QStringLiteral("b/locked.htm"), "locked");
+    ::chmod(QFile::encodeName(m_c + QStringLiteral("/b/locked.htm")).constData(), 0444);
+    {
+        FileBatch batch(2);
+        ASSERT_TRUE(batch.add(QStringLiteral("C:\\b\\one.htm"), "1"));
+        // Not in place before the flush: the final name appears only with its synced content.
+        EXPECT_EQ(hostContent(QStringLiteral("b/one.htm")), QByteArray("<missing>"));
+        EXPECT_FALSE(fileExists(QStringLiteral("C:\\b\\one.htm")));
+        ASSERT_TRUE(batch.add(QStringLiteral("C:\\B\\kept.HTM"), "new")); // the stored spelling is replaced
+        // The third waits past the limit: the first two are flushed to make room.
+        ASSERT_TRUE(batch.add(QStringLiteral("C:\\b\\sub\\three.htm"), "3"));
+        EXPECT_EQ(hostContent(QStringLiteral("b/one.htm")), QByteArray("1"));
+        EXPECT_FALSE(batch.add(QStringLiteral("C:\\b\\locked.htm"), "over read-only"));
+        EXPECT_FALSE(batch.add(QStringLiteral("C:\\nofolder\\x.htm"), "x"));
+        EXPECT_TRUE(batch.flush().isEmpty());
+        EXPECT_TRUE(fileExists(QStringLiteral("C:\\b\\sub\\three.htm")));
+        ASSERT_TRUE(batch.add(QStringLiteral("C:\\b\\last.htm"), "last")); // flushed by the destructor
+    }
+    EXPECT_EQ(hostNames(QStringLiteral("b")),
+              QStringList({"Kept.htm", "last.htm", "locked.htm", "one.htm", "sub"}));
+    EXPECT_EQ(hostContent(QStringLiteral("b/Kept.htm")), QByteArray("new"));
+    EXPECT_EQ(hostContent(QStringLiteral("b/locked.htm")), QByteArray("locked"));
+    EXPECT_EQ(hostContent(QStringLiteral("b/last.htm")), QByteArray("last"));
+    EXPECT_EQ(hostNames(QStringLiteral("b/sub")), QStringList({"three.htm"}));
+}
+
 TEST_F(FileSystemTest, StreamedWriteIsAtomicAndPatchesWhatItWrote)
 {
     const QString path = QStringLiteral("C:\\w\\List.DAT");

@@ -1,8 +1,8 @@
 // The reader process runner: what each way a reader can end gives, and the framing checks of
 // its output. The reader here is the tests' own (TestReader.cpp) with the real start.
 
-#include "platform/FrameStream.h"
 #include "platform/ReaderProcess.h"
+#include "platform/FrameStream.h"
 #include "platform/RecordFrames.h"
 
 #include <gtest/gtest.h>

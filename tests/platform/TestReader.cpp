@@ -74,7 +74,7 @@ int exitFailing(const char*, FrameSink& sink) {
 }
 
 constexpr ReaderMode Modes[] = {
-    {"records", records}, {"crash", crash}, {"sleep", sleepFor}, {"spin", spin},
+    {"records", records}, {"crash", crash}, {"sleep", sleepFor},   {"spin", spin},
     {"eat", eat},         {"cut", cut},     {"fail", exitFailing},
 };
 

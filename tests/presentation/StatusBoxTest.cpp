@@ -1,3 +1,4 @@
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/CatalogueTexts.h"
 #include "platform/DriveMap.h"
 #include "presentation/StatusBox.h"
@@ -31,6 +32,10 @@ TEST(StatusBox, AWalkStoppedAtTheDepthLimitIsNamed)
     const QStringList lines = presentation::countLines(texts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[2], QString::fromUtf8("※ １６階層より深いフォルダーは検索していません"));
+    texts.scan.depthLimitReached = false;
+    texts.scan.cutShort = true;
+    EXPECT_EQ(presentation::countLines(texts).value(2),
+              QString::fromUtf8("※ 検索を中止したため、一部のフォルダーしか検索していません"));
 }
 
 TEST(StatusBox, CountLinesShowEveryDigitOfLargeCounts)
@@ -70,4 +75,19 @@ TEST(StatusBox, FreeSpaceLineNamesTheDrive)
     EXPECT_TRUE(line.endsWith(QString::fromUtf8(" Kバイト")));
     // An unmapped drive reports 0.
     EXPECT_EQ(presentation::freeSpaceLine(QStringLiteral("Q:\\x")), QString::fromUtf8("ドライブ Q:の空き容量：0 Kバイト"));
+}
+
+TEST(StatusBox, ABrowserCacheViewCountsItsPagesAndPictures)
+{
+    catalogue::CatalogueTexts texts;
+    auto view = std::make_shared<catalogue::BrowserCacheCatalogue>();
+    const auto answer = [](const char* type) {
+        catalogue::CachedResponse r;
+        r.head = QByteArray("HTTP/1.1 200 OK\r\nContent-Type: ") + type + "\r\n";
+        return r;
+    };
+    view->responses = {answer("text/html"), answer("image/png"), answer("image/gif"), answer("text/css"), answer("text/html")};
+    view->pages.resize(2);
+    texts.browserCache = view;
+    EXPECT_EQ(presentation::countLines(texts).value(0), QString::fromUtf8("HTML：    2 個　　画像：    2 個"));
 }

@@ -35,7 +35,6 @@ struct RecordingHost : settings::FolderRegistryHost {
         return picks.isEmpty() ? QString() : picks.takeFirst();
     }
     void showMessage(const QString& text) override { messages << text; }
-    void viewFolderChange(const QString& folder) override { events << "change:" + folder; }
     void saveChangedLists() override { events << "save"; }
     void clearPageGrid() override { events << "clear"; }
 };
@@ -69,6 +68,8 @@ protected:
         m_views = std::make_unique<SortedFolderList>();
         m_host = RecordingHost();
         m_registry = std::make_unique<FolderRegistry>(m_store, *m_destinations, *m_views, m_host);
+        QObject::connect(m_registry.get(), &FolderRegistry::viewFolderChosen,
+                         [this](const QString& folder) { m_host.events << "change:" + folder; });
     }
 
     QByteArray fileBytes() const

@@ -149,14 +149,21 @@ for trial in $(seq 1 "$trials"); do
         call=${calls[$((RANDOM % 3))]}
         nth=$((RANDOM % 9 + 8))
         ms="$call #$nth"
-        QUILB_HOME=$home QUILB_TEST_COMMANDS="" timeout 120 "$aimed" -f -qq -o /dev/null -e trace=$call \
-            -e inject=$call:signal=KILL:when=$nth "$bin/quilb" >>"$home/out.log" 2>&1 &
+        # In a subshell of its own, so that the shell does not announce the kill.
+        (QUILB_HOME=$home QUILB_TEST_COMMANDS="" timeout 120 "$aimed" -f -qq -o /dev/null -e trace=$call \
+            -e inject=$call:signal=KILL:when=$nth "$bin/quilb" >>"$home/out.log" 2>&1; exit $?) 2>/dev/null &
         pid=$!
         wait_end 5
         if [ "$status" -eq 124 ]; then
-            # It made fewer such calls in its first seconds: closed normally instead.
-            child=$(pgrep -P "$pid" | head -1)
-            [ -n "$child" ] && kill -TERM "$child"
+            # It made fewer such calls in its first seconds: closed normally instead. The program
+            # is the first process named quilb below the subshell (under timeout and strace).
+            child=$pid
+            for _ in 1 2 3 4; do
+                child=$(pgrep -P "$child" | head -1)
+                [ -n "$child" ] || break
+                [ "$(cat /proc/"$child"/comm 2>/dev/null)" = quilb ] && break
+            done
+            [ -n "$child" ] && [ "$(cat /proc/"$child"/comm 2>/dev/null)" = quilb ] && kill -TERM "$child"
             wait_end 120
         fi
     else

@@ -5,9 +5,13 @@
 #include "dialogs/FolderComboBox.h"
 #include "browser/ImageListPage.h"
 #include "browser/LinkPage.h"
+#include "catalogue/BrowserCachePageCopy.h"
+#include "catalogue/BrowserCacheSource.h"
+#include "catalogue/FolderState.h"
 #include "grid/GridInput.h"
 #include "grid/PageListView.h"
 #include "platform/Desktop.h"
+#include "util/Paths.h"
 
 #include <QAction>
 
@@ -36,7 +40,15 @@ void GeneratedPagesConnector::buildImageList(int sortIndex) {
     // The menu closes before the work starts.
     platform::processPendingEvents();
     ImageListPage page(m_display.display().state(), *this);
-    page.build(m_context.CACLST ? m_context.CACLST->currentText() : QString(), sortIndex);
+    QString folder = m_context.CACLST ? m_context.CACLST->currentText() : QString();
+    // A browser cache view's pictures are answers in the browser's files: they are written
+    // into a folder of the temporary folder, and its page lists them there.
+    const catalogue::FolderState& folders = m_context.core.folders;
+    if (const auto& cache = m_context.core.texts.browserCache; cache && !folder.isEmpty() && !folders.tempFolder.isEmpty()) {
+        folder = util::JoinPath(folders.tempFolder, QStringLiteral("キャッシュの画像"));
+        catalogue::writeCachedPictures(*cache, folder);
+    }
+    page.build(folder, sortIndex);
 }
 
 void GeneratedPagesConnector::buildLinkPage() {

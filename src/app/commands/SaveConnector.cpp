@@ -33,6 +33,9 @@ SaveConnector::SaveConnector(WindowContext& context, QPushButton* COPBTN)
     m_scanner.setAsker(&m_questions);
     if (COPBTN)
         connect(COPBTN, &QPushButton::clicked, this, [this] { savePages(true); });
+    // MCONCOPY of the image console: the copy with the overwrite question.
+    if (m_context.console)
+        connect(m_context.console, &console::ImageConsole::copyRequested, this, &SaveConnector::copyOneImage);
     if (QAction* a = m_context.action(QStringLiteral("MENUFSAV")))
         connect(a, &QAction::triggered, this, [this] {
             platform::processPendingEvents();

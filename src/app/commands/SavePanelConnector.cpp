@@ -31,9 +31,9 @@ void SavePanelConnector::show() {
         form.destinationList = [this] {
             return m_context.registry ? m_context.registry->ReadDestinationList() : QString();
         };
-        form.save = [this](const QString& folder) { m_save.Save(folder); };
         form.colourCount = m_context.core.state.displayColourCount;
         m_form = new panel::SaveForm(std::move(form), m_context.window);
+        connect(m_form, &panel::SaveForm::saveRequested, this, [this](const QString& folder) { m_save.Save(folder); });
     }
     m_form->Reset(m_context.console ? m_context.console->saveTarget() : true);
 }

@@ -7,6 +7,7 @@
 #include "app/WindowContext.h"
 #include "app/commands/DisplayConnector.h"
 #include "dialogs/FolderComboBox.h"
+#include "catalogue/BrowserCacheView.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "grid/GridInput.h"
@@ -131,6 +132,25 @@ private slots:
         QCOMPARE(platform::beepCount(), beeps + 1);
         QTRY_VERIFY(m_destinations->hasFocus());
         QCOMPARE(shellLog().size(), 2);
+    }
+
+    void aBrowserCacheViewListsItsPicturesInTheTemporaryFolder() {
+        const QString capture =
+            platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/chromium-simple/Cache_Data"));
+        QStringList warnings;
+        const std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(capture, warnings);
+        QVERIFY(view.has_value());
+        m_core.texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
+        m_views->selectEntry(m_views->addEntry(capture));
+
+        trigger("MENUMPIC0");
+
+        const QString pictures = util::JoinPath(m_folders.tempFolder, QStringLiteral("キャッシュの画像"));
+        QCOMPARE(shellLog(), QStringList{util::JoinPath(pictures, QStringLiteral("画像リスト0.htm"))});
+        for (const char* name : {"red.png", "blue.png"})
+            QVERIFY2(platform::findEntry(util::JoinPath(pictures, QString::fromLatin1(name))).has_value(), name);
+        QVERIFY(!platform::findEntry(util::JoinPath(capture, QStringLiteral("画像リスト0.htm"))).has_value());
+        m_core.texts.browserCache.reset();
     }
 
     void linkPageMenusBuildAndSelectAgain() {

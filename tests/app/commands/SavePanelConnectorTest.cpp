@@ -26,7 +26,6 @@ namespace {
 struct QuietHost : settings::FolderRegistryHost {
     QString pickFolder(const QString&, const QString&) override { return QString(); }
     void showMessage(const QString&) override {}
-    void viewFolderChange(const QString&) override {}
     void saveChangedLists() override {}
     void clearPageGrid() override {}
 };

@@ -7,6 +7,9 @@
 #include "app/MenuBar.h"
 #include "app/WindowContext.h"
 #include "app/commands/TextSearchConnector.h"
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/BrowserCacheSource.h"
+#include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "dialogs/InputDialog.h"
@@ -154,6 +157,43 @@ private slots:
         dialogs::inputRequests();
     }
     void cleanup() { m_window.reset(); }
+
+    void searchReadsTheDecodedPagesOfABrowserCache_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("found"); // the file names of the pages holding it
+        // Bodies sent with gzip, br, zstd and deflate; a Shift_JIS page whose charset only its
+        // answer names.
+        QTest::newRow("compressed bodies") << QStringLiteral("本文")
+                                           << QStringList{"br.html", "deflate.html", "gz.html", "zstd.html"};
+        QTest::newRow("charset of the answer") << QStringLiteral("宣言のない") << QStringList{"sjis.html"};
+    }
+    void searchReadsTheDecodedPagesOfABrowserCache() {
+        QFETCH(QString, word);
+        QFETCH(QStringList, found);
+        const QString view = m_folders.viewFolder;
+        m_folders.viewFolder = platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/chromium-simple/Cache_Data"));
+        class NoUi : public catalogue::AssemblyUi {
+        } assemblyUi;
+        QVERIFY(catalogue::loadBrowserCacheView(m_folders, m_texts, assemblyUi));
+        catalogue::forEachRow(m_texts.catalogue.rowText, [&](const catalogue::RowCells& cells) {
+            GridAddRow(m_view->rec(), cells.title.toString() + QChar(2) + cells.address.toString() + QChar(2) + cells.file.toString());
+            return true;
+        });
+        for (int r = 0; r < m_view->rec().RowCount; ++r)
+            GridSelectRow(m_view->rec(), m_view->surface(), r, true);
+        browser::TextSearch search(m_folders, m_texts, m_ui);
+
+        QCOMPARE(search.search(m_view->rec(), m_view->surface(), word), int(found.size()));
+
+        QStringList kept;
+        for (int r : selectedRows()) {
+            if (!GridCell(m_view->rec(), 2, r).isEmpty())
+                kept.append(GridCell(m_view->rec(), 2, r));
+        }
+        kept.sort();
+        QCOMPARE(kept, found);
+        m_folders.viewFolder = view;
+    }
 
     void linesHoldingTheWord_data() {
         QTest::addColumn<QByteArray>("bytes");
