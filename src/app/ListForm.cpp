@@ -158,7 +158,7 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
         console::ImageConsoleSetup{this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store,
                                    &m_core.folders, &m_core.texts.scan, m_menus.menus.value(QStringLiteral("MENUCON")),
                                    action(QStringLiteral("MCONNAM")), &m_core.texts.catalogue,
-                                   &m_core.texts.browserCache});
+                                   &m_core.texts.browserCache, &m_context.pages});
     m_context.console = m_console.get();
     WorkRunnerSetup work{this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), {}};
     for (QAction* a : std::as_const(m_menus.actions))

@@ -28,6 +28,10 @@ bool GridPageList::isSelected(int row) const {
     return rec() && rec()->isSelected(row);
 }
 
+int GridPageList::markOf(int row) const {
+    return rec() ? rec()->markOf(row) : 0;
+}
+
 int GridPageList::catalogueRowOf(int row) const {
     return m_catalogue.catalogueRowOf(row);
 }

@@ -27,6 +27,7 @@ public:
     int cursorRow() const override;
     QString cell(int column, int row) const override;
     bool isSelected(int row) const override;
+    int markOf(int row) const override;
     int catalogueRowOf(int row) const override;
 
 private:

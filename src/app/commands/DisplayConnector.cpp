@@ -68,14 +68,10 @@ void DisplayConnector::selectCursorRowIfNone() {
     focusPageList();
     if (!m_context.GRIDDISP)
         return;
-    grid::GridRec& g = m_context.GRIDDISP->rec();
-    if (g.RowCount == 0)
+    const pageops::PageList& rows = m_context.pages;
+    if (rows.rowCount() == 0 || rows.selectedCount() > 0)
         return;
-    for (int r = 0; r < g.RowCount; ++r) {
-        if (g.isSelected(r))
-            return;
-    }
-    grid::GridSelectRow(g, m_context.GRIDDISP->surface(), g.CurRow, true);
+    grid::GridSelectRow(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), rows.cursorRow(), true);
     m_context.GRIDDISP->refresh();
 }
 
