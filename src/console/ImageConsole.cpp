@@ -136,14 +136,17 @@ void ImageConsole::flushLines() {
 }
 
 void ImageConsole::setConsoleLine(int index, const QString& text) {
-    flushLines();
-    grid::GridView* con = m_setup.CONGRD;
-    grid::GridRec& g = con->rec();
+    grid::GridRec& g = m_setup.CONGRD->rec();
     if (index < 0 || index >= g.RowCount)
         return;
-    grid::GridSetCell(g, &con->surface(), 0, index, text);
-    grid::GridDrawRow(g, con->surface(), index);
-    con->update();
+    // Drawn with the next frame, like an added line: a save that numbers most of its pages
+    // rewrites a line for each of them, and drawing the console for each one cost more than
+    // the save itself.
+    grid::GridSetCell(g, nullptr, 0, index, text);
+    if (!m_scrollDue && (m_drawFrom < 0 || index < m_drawFrom))
+        m_drawFrom = index;
+    if (!m_frame.isActive())
+        m_frame.start();
 }
 
 void ImageConsole::replaceLastLine(const QString& text) {

@@ -153,7 +153,7 @@ private:
     QString m_unreadableReported; // the picture whose preview failed, said once
     QTimer m_frame;               // draws the lines added since the last frame
     bool m_scrollDue = false;     // a line added with scrolling: show the last line
-    int m_drawFrom = -1;          // the first line added without scrolling that is not drawn yet
+    int m_drawFrom = -1;          // the first line added without scrolling, or changed, that is not drawn yet
 };
 
 } // namespace console
