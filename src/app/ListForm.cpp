@@ -146,6 +146,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     dialogs::setDialogOwner(this);
     m_menus = buildMenuBar(menuBar(), this);
     m_context.menus = &m_menus;
+    m_context.actions = &m_actionState;
+    m_view->addActionRules(m_actionState);
     connectMenus();
     connectFolderLists();
     connectLayout();
@@ -160,10 +162,9 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
                                    action(QStringLiteral("MCONNAM")), &m_core.texts.catalogue,
                                    &m_core.texts.browserCache, &m_context.pages});
     m_context.console = m_console.get();
-    WorkRunnerSetup work{this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), {}};
-    for (QAction* a : std::as_const(m_menus.actions))
-        work.commands.append(a);
-    m_work = std::make_unique<WorkRunner>(std::move(work));
+    m_work = std::make_unique<WorkRunner>(WorkRunnerSetup{this, &m_core.state, m_progress,
+                                                          {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(),
+                                                          &m_actionState});
     m_context.work = m_work.get();
     m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
     m_consoleCommands = std::make_unique<ConsoleCommands>(m_context);

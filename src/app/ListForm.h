@@ -4,6 +4,7 @@
 // the folder lists and the command buttons, the menu bar and the two popup menus. It owns the
 // program's state for the life of the program and runs the load and close sequences.
 
+#include "app/ActionState.h"
 #include "app/MenuBar.h"
 #include "app/WindowContext.h"
 #include "app/core/ProgramCore.h"
@@ -125,6 +126,8 @@ private:
     void onViewFolderChosen();
 
     ProgramCore m_core;
+    // Declared before the controllers, whose rules it holds, so that it outlives them.
+    ActionState m_actionState{m_menus};
     // The catalogue's side of the window, which the registry and the refresh below report to.
     std::unique_ptr<CatalogueView> m_view;
     WindowContext m_context;

@@ -34,6 +34,7 @@ class FolderRegistry;
 
 namespace app {
 
+class ActionState;
 struct MenuBar;
 class WorkRunner;
 
@@ -53,6 +54,9 @@ struct WindowContext {
     // The window's layout: the controls' places, the console placement and the layout flag.
     grid::MainLayout* layout = nullptr;
     const MenuBar* menus = nullptr;
+    // The menu commands' enabled state: the parts that grey a command out give their rule here
+    // and update it when their condition changes; null in tests that check no enabled state.
+    ActionState* actions = nullptr;
     // Long commands show their progress and take a stop request through it; null in tests
     // that run commands to their end.
     WorkRunner* work = nullptr;

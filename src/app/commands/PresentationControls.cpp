@@ -1,5 +1,6 @@
 #include "app/commands/PresentationControls.h"
 
+#include "app/ActionState.h"
 #include "app/WindowContext.h"
 
 #include "grid/GridInput.h"
@@ -99,6 +100,14 @@ PresentationControls::PresentationControls(WindowContext& context, const std::ar
     }
     if (QAction* preview = action("MENUOPRV"))
         preview->setCheckable(true);
+    if (ActionState* state = m_context.actions) {
+        // The tree lines need the URL order of all levels; the colour shift needs the colours;
+        // the internal preview stands beside the console on the right.
+        state->setRule(QStringLiteral("MENUDTRE"), [this] { return m_presentation->treeItemEnabled(); });
+        state->setRule(QStringLiteral("MENUDCSFT"), [this] { return m_context.core.state.levelColouring; });
+        state->setRule(QStringLiteral("MENUOPRV"),
+                       [this] { return m_context.core.store.readFlag(keys::ConsoleRight, -1); });
+    }
     if (QMenu* display = m_context.menu(QStringLiteral("MENUDISP")))
         connect(display, &QMenu::aboutToShow, this, &PresentationControls::updateDisplayMenu);
     if (QMenu* sort = m_context.menu(QStringLiteral("MENUSORT")))
@@ -119,13 +128,18 @@ qint64 PresentationControls::colourCount() const
     return m_context.core.state.displayColourCount;
 }
 
-void PresentationControls::setChecked(const char* name, bool on, bool enabled)
+void PresentationControls::setChecked(const char* name, bool on)
 {
     if (QAction* a = action(name)) {
         a->setCheckable(true);
         a->setChecked(on);
-        a->setEnabled(enabled);
     }
+}
+
+void PresentationControls::updateActionState() const
+{
+    if (m_context.actions)
+        m_context.actions->updateActionState();
 }
 
 void PresentationControls::showLoadedCatalogue()
@@ -211,15 +225,14 @@ void PresentationControls::updateDisplayMenu()
     setChecked("MENUSRTT", p.sortMode() == SortFirstLevelTitle);
     const bool colouring = m_context.core.state.levelColouring;
     setChecked("MENUDCOL", colouring);
-    if (QAction* shift = action("MENUDCSFT")) {
+    if (QAction* shift = action("MENUDCSFT"))
         shift->setCheckable(false);
-        shift->setEnabled(colouring);
-    }
-    setChecked("MENUDTRE", g.TreeLines, p.treeItemEnabled());
+    setChecked("MENUDTRE", g.TreeLines);
     setChecked("MENUDTOP", p.firstLevelView());
     setChecked("MENUDKEH", store.readFlag(keys::KeiDispH, 0));
     setChecked("MENUDKEV", store.readFlag(keys::KeiDispV, -1));
     setChecked("MENUDKE3", store.readFlag(keys::ListLine3D, 0));
+    updateActionState();
 }
 
 void PresentationControls::updateOptionsMenu()
@@ -229,7 +242,8 @@ void PresentationControls::updateOptionsMenu()
         setChecked(item.item, store.readFlag(item.key, item.defaultNumber));
     const bool right = store.readFlag(keys::ConsoleRight, -1);
     setChecked("MENUOCON", right);
-    setChecked("MENUOPRV", store.readFlag(keys::PrevInternal, -1), right);
+    setChecked("MENUOPRV", store.readFlag(keys::PrevInternal, -1));
+    updateActionState();
 }
 
 void PresentationControls::toggleConsolePlacement()
