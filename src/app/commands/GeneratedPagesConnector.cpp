@@ -5,6 +5,7 @@
 #include "dialogs/FolderComboBox.h"
 #include "browser/ImageListPage.h"
 #include "browser/LinkPage.h"
+#include "browser/ShowFiles.h"
 #include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheSource.h"
 #include "catalogue/FolderState.h"
@@ -45,7 +46,7 @@ void GeneratedPagesConnector::buildImageList(int sortIndex) {
     // into a folder of the temporary folder, and its page lists them there.
     const catalogue::FolderState& folders = m_context.core.folders;
     if (const auto& cache = m_context.core.texts.browserCache; cache && !folder.isEmpty() && !folders.tempFolder.isEmpty()) {
-        folder = util::JoinPath(folders.tempFolder, QStringLiteral("キャッシュの画像"));
+        folder = browser::cachedPicturesFolder(folders.tempFolder);
         catalogue::writeCachedPictures(*cache, folder);
     }
     page.build(folder, sortIndex);
