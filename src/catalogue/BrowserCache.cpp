@@ -10,12 +10,12 @@
 #include "platform/FileSystem.h"
 #include "platform/ReaderProcess.h"
 #include "platform/RecordFrames.h"
+#include "platform/TextCodec.h"
 #include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <QFile>
 #include <QHash>
-#include <QStringDecoder>
 #include <QtEndian>
 
 namespace catalogue {
@@ -317,11 +317,10 @@ namespace {
 
 // A text of the reader's output: valid UTF-8, else nothing.
 std::optional<QString> utf8Text(std::string_view bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (decoder.hasError())
+    const QByteArray raw = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    if (!platform::isValidUtf8(raw))
         return std::nullopt;
-    return text;
+    return QString::fromUtf8(raw);
 }
 
 // The names of the files that hold bodies in the caches: nothing else may be read as one.

@@ -399,6 +399,16 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
             return;
         }
         if (loadBrowserCacheView(m_folders, m_texts, m_ui)) {
+            // The rows are made from the cache each time; their marks come back from the
+            // catalogue list file the last visit left, on the rows of the same address and name.
+            if (catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder)) {
+                Catalogue stored;
+                if (loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.scan.scanList, stored) !=
+                    CatalogueLoad::Unreadable)
+                    restoreMarks(rememberMarks(stored));
+                // What came back is what the file holds.
+                m_texts.catalogue.changed = false;
+            }
             ++m_state.catalogueGeneration;
             m_ui.showCounts();
             return;

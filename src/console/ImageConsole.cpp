@@ -16,6 +16,7 @@
 #include "grid/RowStore.h"
 #include "pageops/BackupCopy.h"
 #include "pageops/FileTests.h"
+#include "pageops/PageList.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingKeys.h"
@@ -135,14 +136,17 @@ void ImageConsole::flushLines() {
 }
 
 void ImageConsole::setConsoleLine(int index, const QString& text) {
-    flushLines();
-    grid::GridView* con = m_setup.CONGRD;
-    grid::GridRec& g = con->rec();
+    grid::GridRec& g = m_setup.CONGRD->rec();
     if (index < 0 || index >= g.RowCount)
         return;
-    grid::GridSetCell(g, &con->surface(), 0, index, text);
-    grid::GridDrawRow(g, con->surface(), index);
-    con->update();
+    // Drawn with the next frame, like an added line: a save that numbers most of its pages
+    // rewrites a line for each of them, and drawing the console for each one cost more than
+    // the save itself.
+    grid::GridSetCell(g, nullptr, 0, index, text);
+    if (!m_scrollDue && (m_drawFrom < 0 || index < m_drawFrom))
+        m_drawFrom = index;
+    if (!m_frame.isActive())
+        m_frame.start();
 }
 
 void ImageConsole::replaceLastLine(const QString& text) {
@@ -177,12 +181,14 @@ void ImageConsole::selectionAction() {
 }
 
 void ImageConsole::listPageImages() {
-    const grid::GridRec& list = m_setup.GRIDDISP->rec();
-    const int row = list.CurRow;
-    if (row < 0 || row >= list.RowCount)
+    if (!m_setup.pages)
         return;
-    const QString address = grid::GridCell(list, 1, row);
-    const QString file = grid::GridCell(list, 2, row);
+    const pageops::PageList& list = *m_setup.pages;
+    const int row = list.cursorRow();
+    if (row < 0 || row >= list.rowCount())
+        return;
+    const QString address = list.cell(1, row);
+    const QString file = list.cell(2, row);
     if (file.isEmpty()) {
         if (list.markOf(row) == 11)
             return;
@@ -197,7 +203,7 @@ void ImageConsole::listPageImages() {
     // the page is found through the row's file serial.
     QString relative = file;
     if (const catalogue::Catalogue* cat = m_setup.catalogue) {
-        const int entry = cat->catalogueRowOf(row);
+        const int entry = list.catalogueRowOf(row);
         if (entry >= 0 && entry < cat->fileSerials.size()) {
             const QString path = m_setup.scan->scanList.relativePathOfSerial(cat->fileSerials.at(entry));
             if (!path.isEmpty())

@@ -110,6 +110,7 @@ bool PageSaver::checkBeforeSaving(const QList<SaveRow>& selected, const QString&
 
 void PageSaver::resetBatch(const QString& destination) {
     m_renames.clear();
+    m_renamesByOldName.clear();
     m_scanner.lists().linkList.reset();
     m_pagesDone = 0;
     m_pagesWritten = 0;
@@ -407,6 +408,7 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
     const QString newName = util::FileNameOf(finalTarget);
     m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
     const QString address = m_scanner.resolver().pageAddress();
+    m_renamesByOldName[oldName].append(int(m_renames.size()));
     m_renames.append({oldName, newName,
                       address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower()});
     if (identical)
@@ -497,9 +499,13 @@ bool PageSaver::replaceLinkedName(PageText& page, const QString& linkedFile, con
 }
 
 QString PageSaver::newNameOf(const LinkList::Record& link) const {
-    for (const Rename& r : m_renames) {
+    const auto found = m_renamesByOldName.constFind(link.linkedFile);
+    if (found == m_renamesByOldName.cend())
+        return QString();
+    for (int i : *found) {
         // Another site's page of the same name is not the one the link names.
-        if (r.oldName == link.linkedFile && (link.target.isEmpty() || r.page == link.target))
+        const Rename& r = m_renames.at(i);
+        if (link.target.isEmpty() || r.page == link.target)
             return r.newName;
     }
     return QString();
@@ -510,9 +516,9 @@ void PageSaver::fixKnownLinks(const QString& pageName) {
     // of the batch then finds nothing left to change in the page.
     if (m_renames.isEmpty())
         return;
-    for (const LinkList::Record& link : m_scanner.lists().linkList.records()) {
-        if (link.copiedPage != pageName)
-            continue;
+    const LinkList& links = m_scanner.lists().linkList;
+    for (int i : links.recordsOfPage(pageName)) {
+        const LinkList::Record& link = links.records().at(i);
         const QString newName = newNameOf(link);
         if (!newName.isEmpty())
             replaceLinkedName(m_scanner.page(), link.linkedFile, newName);

@@ -19,6 +19,7 @@
 #include "pageops/SaveRow.h"
 #include "pageops/TemporaryPageNote.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -126,6 +127,7 @@ private:
         QString page;    // the page's address, or its file without one (as a link target, lower case)
     };
     QList<Rename> m_renames;
+    QHash<QString, QList<int>> m_renamesByOldName; // old name -> positions in m_renames, in order
 };
 
 } // namespace pageops

@@ -7,6 +7,8 @@
 #include "catalogue/ListFileNames.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
+#include "catalogue/Separators.h"
+#include "gendata/BrowserCacheWriter.h"
 #include "gendata/Ie5IndexWriter.h"
 #include "util/Paths.h"
 #include "platform/SystemTime.h"
@@ -633,4 +635,40 @@ TEST(Refresh, AnIe5CachesFirstBuildIsTheTreeARefreshBuilds) {
     f.refresh->RefreshCommand();
     EXPECT_EQ(f.rows(), first);
     EXPECT_EQ(f.levels(), levels);
+}
+
+TEST(Refresh, ABrowserCacheViewKeepsItsMarksFromOneStartToTheNext) {
+    Flows f;
+    const QList<gendata::CachedAnswer> answers = {
+        {QStringLiteral("http://a.jp/p.html"), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+         "<title>P</title>", 133800000000000000ULL},
+        {QStringLiteral("http://a.jp/q.html"), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+         "<title>Q</title>", 133800000000000000ULL},
+    };
+    ASSERT_TRUE(gendata::writeFirefoxCache(f.prog.host(QStringLiteral("profile/cache2")), answers));
+    platform::clearPathCache();
+    const QString view = QStringLiteral("C:\\profile");
+    f.refresh->viewFolderChange(view);
+    ASSERT_TRUE(f.texts.browserCache);
+    const int q = f.rowOf(QStringLiteral("a.jp/q.html"));
+    ASSERT_GE(q, 0);
+    // The third user mark on q, saved as a change of view folder saves it.
+    f.texts.catalogue.states[q] = QChar(sep::StateMarkFirst.unicode() + 2);
+    f.texts.catalogue.changed = true;
+    f.refresh->SaveChangedLists();
+    EXPECT_TRUE(QFile::exists(f.prog.host(QStringLiteral("prog/_L_") + folderKey(view) + QStringLiteral(".DAT"))));
+
+    // The next start: the rows are made from the cache again, the mark comes back.
+    f.texts = CatalogueTexts();
+    f.makeRefresh();
+    f.refresh->viewFolderChange(view);
+    ASSERT_TRUE(f.texts.browserCache);
+    const int again = f.rowOf(QStringLiteral("a.jp/q.html"));
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(f.texts.catalogue.states.at(again), QChar(sep::StateMarkFirst.unicode() + 2));
+    EXPECT_EQ(f.texts.catalogue.states.at(f.rowOf(QStringLiteral("a.jp/p.html"))), sep::StatePage);
+    EXPECT_FALSE(f.texts.catalogue.changed);
+    // Nothing was written into the cache's folder.
+    EXPECT_EQ(QDir(f.prog.host(QStringLiteral("profile"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("cache2")});
 }

@@ -172,8 +172,11 @@ def resolve(value, document, base):
     if base is not None:
         b = base.strip().replace('\\', '/')
         start = urllib.parse.urljoin(start, b)
-    url = urllib.parse.urljoin(start, v)
-    parts = urllib.parse.urlsplit(url)
+    try:
+        url = urllib.parse.urljoin(start, v)
+        parts = urllib.parse.urlsplit(url)
+    except ValueError:  # not an address a browser can read ("http://[x"): kept as written
+        return 'remote', v
     if parts.scheme != 'file' or parts.netloc not in ('', 'localhost'):
         return 'remote', urllib.parse.urlunsplit(parts._replace(fragment=''))
     return 'local', os.path.normpath(urllib.parse.unquote(parts.path, errors='surrogateescape'))
