@@ -130,7 +130,8 @@ private:
     ActionState m_actionState{m_menus};
     // The catalogue's side of the window, which the registry and the refresh below report to.
     std::unique_ptr<CatalogueView> m_view;
-    WindowContext m_context;
+    // Made once the controls exist: the page list is one of its required parts.
+    std::unique_ptr<WindowContext> m_context;
     std::unique_ptr<settings::FolderRegistry> m_registry;
     std::unique_ptr<catalogue::Refresh> m_refresh;
     std::unique_ptr<PresentationControls> m_controls;

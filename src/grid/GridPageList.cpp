@@ -7,6 +7,8 @@
 namespace grid {
 
 const GridRec* GridPageList::rec() const {
+    if (m_fixedView)
+        return &m_fixedView->rec();
     if (!m_view)
         return m_rec;
     return *m_view ? &(*m_view)->rec() : nullptr;

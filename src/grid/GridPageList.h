@@ -20,6 +20,8 @@ public:
     // Both are read when asked, so the grid may be set after this is made; they must outlive it.
     GridPageList(PageListView* const& view, const catalogue::Catalogue& catalogue)
         : m_view(&view), m_catalogue(catalogue) {}
+    GridPageList(const PageListView& view, const catalogue::Catalogue& catalogue)
+        : m_fixedView(&view), m_catalogue(catalogue) {}
     // Over a row store of its own (no widget).
     GridPageList(const GridRec& rec, const catalogue::Catalogue& catalogue) : m_rec(&rec), m_catalogue(catalogue) {}
 
@@ -34,6 +36,7 @@ private:
     const GridRec* rec() const;
 
     PageListView* const* m_view = nullptr;
+    const PageListView* m_fixedView = nullptr;
     const GridRec* m_rec = nullptr;
     const catalogue::Catalogue& m_catalogue;
 };

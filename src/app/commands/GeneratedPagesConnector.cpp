@@ -53,15 +53,11 @@ void GeneratedPagesConnector::buildImageList(int sortIndex) {
 }
 
 void GeneratedPagesConnector::buildLinkPage() {
-    if (!m_context.GRIDDISP)
-        return;
     platform::processPendingEvents();
     m_linkPage->build(m_context.pages, m_context.core.state.windowsFolder);
 }
 
 void GeneratedPagesConnector::selectLinkPageRows() {
-    if (!m_context.GRIDDISP)
-        return;
     platform::processPendingEvents();
     m_linkPage->selectListed(m_context.pages);
 }
@@ -80,17 +76,13 @@ void GeneratedPagesConnector::focusDestinationBox() {
 }
 
 void GeneratedPagesConnector::selectListRow(int row) {
-    if (!m_context.GRIDDISP)
-        return;
-    grid::GridSelectRow(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), row, true);
+    grid::GridSelectRow(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), row, true);
 }
 
 void GeneratedPagesConnector::goListRow(int row) {
-    if (!m_context.GRIDDISP)
-        return;
-    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(),
+    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(),
                            row);
-    m_context.GRIDDISP->refresh();
+    m_context.GRIDDISP.refresh();
 }
 
 } // namespace app

@@ -75,7 +75,7 @@ PresentationControls::PresentationControls(WindowContext& context, const std::ar
     : QObject(parent), m_context(context), m_SRTBTN(SRTBTN), m_TOPBTN(TOPBTN)
 {
     PresentationData data;
-    data.list = &m_context.GRIDDISP->rec();
+    data.list = &m_context.GRIDDISP.rec();
     data.catalogue = &m_context.core.texts.catalogue;
     data.levelColours = &m_context.core.state.levelColours;
     data.levelColouring = &m_context.core.state.levelColouring;
@@ -144,10 +144,10 @@ void PresentationControls::updateActionState() const
 
 void PresentationControls::showLoadedCatalogue()
 {
-    grid::GridRec& g = m_context.GRIDDISP->rec();
-    grid::GridClear(g, &m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar());
+    grid::GridRec& g = m_context.GRIDDISP.rec();
+    grid::GridClear(g, &m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar());
     m_presentation->showInPresentation();
-    grid::GridGoRowRefresh(g, m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), 0);
+    grid::GridGoRowRefresh(g, m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(), 0);
 }
 
 bool PresentationControls::eventFilter(QObject* watched, QEvent* event)
@@ -175,7 +175,7 @@ bool PresentationControls::eventFilter(QObject* watched, QEvent* event)
 void PresentationControls::runMenuItem(const QString& name)
 {
     ListPresentation& p = *m_presentation;
-    grid::GridRec& g = m_context.GRIDDISP->rec();
+    grid::GridRec& g = m_context.GRIDDISP.rec();
     settings::SettingsStore& store = m_context.core.store;
     if (name == u"MENUSRTT") {
         p.sortByFirstLevelTitle();
@@ -194,12 +194,12 @@ void PresentationControls::runMenuItem(const QString& name)
             toggleHorizontalRules(g, store);
         else
             toggleVerticalRules(g, store);
-        m_context.GRIDDISP->refresh();
+        m_context.GRIDDISP.refresh();
     } else if (name == u"MENUDKE3") {
-        quint32 back = m_context.GRIDDISP->surface().backColour();
+        quint32 back = m_context.GRIDDISP.surface().backColour();
         toggle3DRules(g, store, back, colourCount());
-        m_context.GRIDDISP->surface().setBackColour(back);
-        m_context.GRIDDISP->refresh();
+        m_context.GRIDDISP.surface().setBackColour(back);
+        m_context.GRIDDISP.refresh();
     } else if (name == u"MENUOCON") {
         toggleConsolePlacement();
     } else if (name == u"MENUFONT") {
@@ -218,7 +218,7 @@ void PresentationControls::runMenuItem(const QString& name)
 void PresentationControls::updateDisplayMenu()
 {
     const ListPresentation& p = *m_presentation;
-    const grid::GridRec& g = m_context.GRIDDISP->rec();
+    const grid::GridRec& g = m_context.GRIDDISP.rec();
     settings::SettingsStore& store = m_context.core.store;
     for (int i = 0; i < 4; ++i)
         setChecked(QStringLiteral("MENUDSRT%1").arg(i).toLatin1().constData(), p.sortMode() == i);
@@ -290,7 +290,7 @@ void PresentationControls::toggleConsolePlacement()
 
 QString PresentationControls::fontSampleText() const
 {
-    const grid::GridRec& g = m_context.GRIDDISP->rec();
+    const grid::GridRec& g = m_context.GRIDDISP.rec();
     QString title = withoutLeadingBlanks(grid::GridCell(g, 0, g.CurRow));
     if (title.isEmpty())
         title = QStringLiteral("タイトル Title");
@@ -304,7 +304,7 @@ QString PresentationControls::fontSampleText() const
 void PresentationControls::changeListFont()
 {
     processEvents();
-    grid::PageListView* list = m_context.GRIDDISP;
+    grid::PageListView* list = &m_context.GRIDDISP;
     if (!m_fontForm)
         m_fontForm = new FontForm(m_context.window);
     m_fontForm->setSample(list->surface().font(), fontSampleText());
@@ -389,29 +389,29 @@ void PresentationControls::showFreeSpace()
 
 void PresentationControls::clearSelection()
 {
-    grid::GridClearSelection(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface());
+    grid::GridClearSelection(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface());
 }
 
 void PresentationControls::goRowRefresh(int row)
 {
-    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(),
+    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(),
                            row);
 }
 
 void PresentationControls::redrawList()
 {
-    m_context.GRIDDISP->refresh();
+    m_context.GRIDDISP.refresh();
 }
 
 void PresentationControls::setListForeColour(quint32 colour)
 {
-    m_context.GRIDDISP->surface().setForeColour(colour);
+    m_context.GRIDDISP.surface().setForeColour(colour);
 }
 
 void PresentationControls::focusList()
 {
-    if (m_context.GRIDDISP->isVisible())
-        m_context.GRIDDISP->setFocus();
+    if (m_context.GRIDDISP.isVisible())
+        m_context.GRIDDISP.setFocus();
 }
 
 void PresentationControls::labelButtonsChanged()

@@ -57,7 +57,7 @@ struct Window {
     bool& colouring = core.state.levelColouring;
     grid::MainLayout layout;
     app::ActionState actionState{menus};
-    app::WindowContext context{.core = core, .window = &form, .GRIDDISP = list, .CONGRD = console,
+    app::WindowContext context{.core = core, .window = &form, .GRIDDISP = *list, .CONGRD = console,
                                .layout = &layout, .menus = &menus, .actions = &actionState};
     std::unique_ptr<app::PresentationControls> controls;
 
