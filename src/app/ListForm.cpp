@@ -124,20 +124,18 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 ListForm::ListForm(ProgramState state, QWidget* parent)
-    : QMainWindow(parent), m_core(std::move(state)), m_view(std::make_unique<CatalogueView>(*this)),
-      m_context{.core = m_core, .window = this, .ui = m_view.get()}
+    : QMainWindow(parent), m_core(std::move(state)), m_view(std::make_unique<CatalogueView>(*this))
 {
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(QStringLiteral("Quilb"));
     grid::initPictures();
     setWindowIcon(grid::programIcon());
     createControls();
-    m_context.GRIDDISP = GRIDDISP;
-    m_context.CONGRD = CONGRD;
-    m_context.CACLST = CACLST;
-    m_context.DIRLST = DIRLST;
+    m_context = std::make_unique<WindowContext>(WindowContext{.core = m_core, .window = this, .GRIDDISP = *GRIDDISP,
+                                                              .CONGRD = CONGRD, .CACLST = CACLST, .DIRLST = DIRLST,
+                                                              .ui = m_view.get()});
     m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *m_view);
-    m_context.registry = m_registry.get();
+    m_context->registry = m_registry.get();
     connect(m_registry.get(), &settings::FolderRegistry::viewFolderChosen, this,
             [this](const QString& folder) { m_refresh->viewFolderChange(folder); });
     m_refresh =
@@ -145,37 +143,38 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
                                              catalogue::BusyFlags{m_core.state.busy, m_core.state.closeRequested});
     dialogs::setDialogOwner(this);
     m_menus = buildMenuBar(menuBar(), this);
-    m_context.menus = &m_menus;
+    m_context->menus = &m_menus;
+    m_context->actions = &m_actionState;
+    m_view->addActionRules(m_actionState);
     connectMenus();
     connectFolderLists();
     connectLayout();
-    m_context.layout = &m_layout;
-    m_controls = std::make_unique<PresentationControls>(m_context, SRTBTN, TOPBTN);
-    m_findMarks = std::make_unique<FindMarksConnector>(m_context, FNDBTN);
+    m_context->layout = &m_layout;
+    m_controls = std::make_unique<PresentationControls>(*m_context, SRTBTN, TOPBTN);
+    m_findMarks = std::make_unique<FindMarksConnector>(*m_context, FNDBTN);
     m_findMarks->finder().setReport([this](const QString& line) { m_view->appendConsoleLine(line, 8); });
     m_findMarks->marks().setReport([this](const QString& line) { m_view->appendConsoleLine(line, 8); });
     m_console = std::make_unique<console::ImageConsole>(
         console::ImageConsoleSetup{this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store,
                                    &m_core.folders, &m_core.texts.scan, m_menus.menus.value(QStringLiteral("MENUCON")),
                                    action(QStringLiteral("MCONNAM")), &m_core.texts.catalogue,
-                                   &m_core.texts.browserCache});
-    m_context.console = m_console.get();
-    WorkRunnerSetup work{this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), {}};
-    for (QAction* a : std::as_const(m_menus.actions))
-        work.commands.append(a);
-    m_work = std::make_unique<WorkRunner>(std::move(work));
-    m_context.work = m_work.get();
-    m_save = std::make_unique<SaveConnector>(m_context, COPBTN);
-    m_consoleCommands = std::make_unique<ConsoleCommands>(m_context);
-    m_display = std::make_unique<DisplayConnector>(m_context, DSPBTN);
-    m_delete = std::make_unique<DeleteConnector>(m_context, DELBTN, &m_display->display().state());
-    m_textSearch = std::make_unique<TextSearchConnector>(m_context, *m_display);
-    m_pages = std::make_unique<GeneratedPagesConnector>(m_context, *m_display);
-    m_panel = std::make_unique<SavePanelConnector>(m_context, *m_save);
+                                   &m_core.texts.browserCache, &m_context->pages});
+    m_context->console = m_console.get();
+    m_work = std::make_unique<WorkRunner>(WorkRunnerSetup{this, &m_core.state, m_progress,
+                                                          {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(),
+                                                          &m_actionState});
+    m_context->work = m_work.get();
+    m_save = std::make_unique<SaveConnector>(*m_context, COPBTN);
+    m_consoleCommands = std::make_unique<ConsoleCommands>(*m_context);
+    m_display = std::make_unique<DisplayConnector>(*m_context, DSPBTN);
+    m_delete = std::make_unique<DeleteConnector>(*m_context, DELBTN, &m_display->display().state());
+    m_textSearch = std::make_unique<TextSearchConnector>(*m_context, *m_display);
+    m_pages = std::make_unique<GeneratedPagesConnector>(*m_context, *m_display);
+    m_panel = std::make_unique<SavePanelConnector>(*m_context, *m_save);
     if (QAction* a = action(QStringLiteral("MENUDSAV")))
         connect(a, &QAction::triggered, this, [this] { m_panel->show(); });
-    m_folderCommands = std::make_unique<FolderCommands>(m_context, *m_refresh);
-    m_entryEdits = std::make_unique<EntryEditConnector>(m_context, &m_controls->presentation());
+    m_folderCommands = std::make_unique<FolderCommands>(*m_context, *m_refresh);
+    m_entryEdits = std::make_unique<EntryEditConnector>(*m_context, &m_controls->presentation());
     resize(kDesignWidth / m_core.state.twipsPerPixelX, kDesignHeight / m_core.state.twipsPerPixelY);
 }
 

@@ -4,6 +4,7 @@
 // the folder lists and the command buttons, the menu bar and the two popup menus. It owns the
 // program's state for the life of the program and runs the load and close sequences.
 
+#include "app/ActionState.h"
 #include "app/MenuBar.h"
 #include "app/WindowContext.h"
 #include "app/core/ProgramCore.h"
@@ -125,9 +126,12 @@ private:
     void onViewFolderChosen();
 
     ProgramCore m_core;
+    // Declared before the controllers, whose rules it holds, so that it outlives them.
+    ActionState m_actionState{m_menus};
     // The catalogue's side of the window, which the registry and the refresh below report to.
     std::unique_ptr<CatalogueView> m_view;
-    WindowContext m_context;
+    // Made once the controls exist: the page list is one of its required parts.
+    std::unique_ptr<WindowContext> m_context;
     std::unique_ptr<settings::FolderRegistry> m_registry;
     std::unique_ptr<catalogue::Refresh> m_refresh;
     std::unique_ptr<PresentationControls> m_controls;

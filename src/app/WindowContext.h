@@ -5,7 +5,8 @@
 // grids and the two folder lists, the image console, the window's catalogue side (status lines,
 // counts, row marks) and the menu actions by name. ListForm fills it once its controls exist and
 // every controller in app/commands takes it, keeping only what is its own (its buttons, its
-// operation). Tests fill the parts they drive; a part left null is skipped by its users.
+// operation). The core and the page list are required (references); tests fill the other parts
+// they drive, and a part left null is skipped by its users.
 
 #include "app/core/ProgramCore.h"
 #include "grid/GridPageList.h"
@@ -34,13 +35,14 @@ class FolderRegistry;
 
 namespace app {
 
+class ActionState;
 struct MenuBar;
 class WorkRunner;
 
 struct WindowContext {
     ProgramCore& core;
     QWidget* window = nullptr;  // the main window: owner of the message boxes
-    grid::PageListView* GRIDDISP = nullptr;
+    grid::PageListView& GRIDDISP;
     grid::GridView* CONGRD = nullptr;
     dialogs::FolderComboBox* CACLST = nullptr;  // view folders
     dialogs::FolderComboBox* DIRLST = nullptr;  // destinations
@@ -53,6 +55,9 @@ struct WindowContext {
     // The window's layout: the controls' places, the console placement and the layout flag.
     grid::MainLayout* layout = nullptr;
     const MenuBar* menus = nullptr;
+    // The menu commands' enabled state: the parts that grey a command out give their rule here
+    // and update it when their condition changes; null in tests that check no enabled state.
+    ActionState* actions = nullptr;
     // Long commands show their progress and take a stop request through it; null in tests
     // that run commands to their end.
     WorkRunner* work = nullptr;

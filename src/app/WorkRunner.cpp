@@ -1,10 +1,10 @@
 #include "app/WorkRunner.h"
 
+#include "app/ActionState.h"
 #include "app/ProgressStrip.h"
 #include "console/ImageConsole.h"
 #include "platform/Desktop.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -39,13 +39,8 @@ void WorkRunner::beginWork(const QString& what, qsizetype total, util::Stoppable
         m_wasBusy = m_setup.state->busy;
         m_setup.state->busy = true;
     }
-    m_disabled.clear();
-    for (QAction* a : std::as_const(m_setup.commands)) {
-        if (a && a->isEnabled()) {
-            a->setEnabled(false);
-            m_disabled.append(a);
-        }
-    }
+    if (m_setup.commands)
+        m_setup.commands->setRunning(true);
     // The windows open now take no input while the command runs; one the command opens itself
     // (the image question, which is no modal dialog) does.
     m_heldOff.clear();
@@ -128,10 +123,8 @@ void WorkRunner::endWork()
         if (w)
             w->show();
     m_hidden.clear();
-    for (const QPointer<QAction>& a : std::as_const(m_disabled))
-        if (a)
-            a->setEnabled(true);
-    m_disabled.clear();
+    if (m_setup.commands)
+        m_setup.commands->setRunning(false);
     platform::setPointer(platform::Pointer::Default);
     if (!m_setup.state)
         return;

@@ -18,7 +18,6 @@
 #include <QObject>
 #include <QPointer>
 
-class QAction;
 class QWidget;
 
 namespace console {
@@ -27,6 +26,7 @@ class ImageConsole;
 
 namespace app {
 
+class ActionState;
 class ProgressStrip;
 
 struct WorkRunnerSetup {
@@ -35,7 +35,7 @@ struct WorkRunnerSetup {
     ProgressStrip* strip = nullptr;     // the bar that shows the count
     QList<QWidget*> hiddenWhileRunning; // the command buttons the bar stands over
     console::ImageConsole* console = nullptr;
-    QList<QAction*> commands;           // the menu commands, disabled while one runs
+    ActionState* commands = nullptr;    // the menu commands, all off while one runs
 };
 
 class WorkRunner : public QObject, public util::LongWork {
@@ -74,7 +74,6 @@ private:
     QElapsedTimer m_sinceEvents;
     QList<QPointer<QWidget>> m_hidden;   // the widgets hidden that were visible
     QList<QPointer<QWidget>> m_heldOff;  // the windows open when the command began
-    QList<QPointer<QAction>> m_disabled; // the actions disabled that were enabled
 };
 
 }  // namespace app

@@ -199,7 +199,8 @@ int LinkPage::selectListed(const pageops::PageList& rows) {
         m_ui.addConsoleLine(value, 3);
         if (value.startsWith(QLatin1String("http://")))
             value.remove(0, 7);
-        if (value.isEmpty() || m_texts.urlList.indexOfAddress(value) < 0)
+        // A browser cache view has no URL list: its rows are the cache's own pages.
+        if (value.isEmpty() || (!m_texts.browserCache && m_texts.urlList.indexOfAddress(value) < 0))
             continue;
         const int row = rowOf.value(value.toLower(), -1);
         if (row < 0)

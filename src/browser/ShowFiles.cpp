@@ -36,6 +36,10 @@ QString nextShownName(const QString& path) {
     return path.left(dot) + QStringLiteral("-0") + path.mid(dot);
 }
 
+QString cachedPicturesFolder(const QString& tempFolder) {
+    return util::JoinPath(tempFolder, QStringLiteral("キャッシュの画像"));
+}
+
 namespace {
 
 // Deletes one file named exactly (its name is never taken as a pattern), clearing its
@@ -71,8 +75,14 @@ void removeShowFiles(ShowState& state, const catalogue::FolderState& folders) {
             removeExactFile(util::JoinPath(folders.viewFolder, local));
         removeFirstShortcut(folders.historyFolder, util::BaseNameOf(util::FileNameOf(local)));
     }
-    if (!folders.tempFolder.isEmpty())
+    if (!folders.tempFolder.isEmpty()) {
         util::RemoveMatchingFiles(util::JoinPath(folders.tempFolder, QStringLiteral("*.*")));
+        const QString pictures = cachedPicturesFolder(folders.tempFolder);
+        if (util::FolderExists(pictures)) {
+            util::RemoveMatchingFiles(util::JoinPath(pictures, QStringLiteral("*.*")));
+            platform::removeFolder(pictures);
+        }
+    }
     if (!folders.viewFolder.isEmpty())
         util::RemoveMatchingFiles(util::JoinPath(folders.viewFolder, QStringLiteral("Lumtab*.HTM")));
     if (!folders.historyFolder.isEmpty())

@@ -26,9 +26,13 @@ bool isRecordedLocalCopy(const ShowState& state, const QString& relativePath);
 // (page.htm, page-0.htm, page-1.htm, ...).
 QString nextShownName(const QString& path);
 
+// The folder of the temporary folder `tempFolder` into which a browser cache view's pictures are
+// written for its image list page.
+QString cachedPicturesFolder(const QString& tempFolder);
+
 // Removes the files made for showing pages, each failure ignored: the local copies in the view
 // folder and the history folder's shortcut named after each, every file of the temporary
-// folder, the list pages "Lumtab*.HTM" of the view folder and their shortcuts "Lumtab*.URL" in
+// folder and of its folder of cached pictures (which goes too once empty), the list pages "Lumtab*.HTM" of the view folder and their shortcuts "Lumtab*.URL" in
 // the history folder. The local copies are forgotten afterwards. A folder that is not set is
 // left alone.
 void removeShowFiles(ShowState& state, const catalogue::FolderState& folders);

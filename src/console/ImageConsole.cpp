@@ -16,6 +16,7 @@
 #include "grid/RowStore.h"
 #include "pageops/BackupCopy.h"
 #include "pageops/FileTests.h"
+#include "pageops/PageList.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingKeys.h"
@@ -180,12 +181,14 @@ void ImageConsole::selectionAction() {
 }
 
 void ImageConsole::listPageImages() {
-    const grid::GridRec& list = m_setup.GRIDDISP->rec();
-    const int row = list.CurRow;
-    if (row < 0 || row >= list.RowCount)
+    if (!m_setup.pages)
         return;
-    const QString address = grid::GridCell(list, 1, row);
-    const QString file = grid::GridCell(list, 2, row);
+    const pageops::PageList& list = *m_setup.pages;
+    const int row = list.cursorRow();
+    if (row < 0 || row >= list.rowCount())
+        return;
+    const QString address = list.cell(1, row);
+    const QString file = list.cell(2, row);
     if (file.isEmpty()) {
         if (list.markOf(row) == 11)
             return;
@@ -200,7 +203,7 @@ void ImageConsole::listPageImages() {
     // the page is found through the row's file serial.
     QString relative = file;
     if (const catalogue::Catalogue* cat = m_setup.catalogue) {
-        const int entry = cat->catalogueRowOf(row);
+        const int entry = list.catalogueRowOf(row);
         if (entry >= 0 && entry < cat->fileSerials.size()) {
             const QString path = m_setup.scan->scanList.relativePathOfSerial(cat->fileSerials.at(entry));
             if (!path.isEmpty())

@@ -35,6 +35,9 @@ class GridView;
 class MainLayout;
 class PageListView;
 } // namespace grid
+namespace pageops {
+class PageList;
+}
 namespace settings {
 class SettingsStore;
 }
@@ -63,6 +66,8 @@ struct ImageConsoleSetup {
     // The answers of a browser cache view folder (CatalogueTexts::browserCache): its pages'
     // pictures are listed from the cache; null inside when the view folder is of another kind.
     const std::shared_ptr<const catalogue::BrowserCacheCatalogue>* browserCache = nullptr;
+    // GRIDDISP as the commands read it: the cursor row's cells and mark and its catalogue row.
+    const pageops::PageList* pages = nullptr;
 };
 
 class ImageConsole : public QObject, public pageops::PageOpsUi {

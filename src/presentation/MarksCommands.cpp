@@ -6,13 +6,16 @@
 #include "grid/GridRec.h"
 #include "grid/JumpHistory.h"
 #include "grid/RowStore.h"
+#include "pageops/PageList.h"
 #include "platform/Desktop.h"
+
+#include <utility>
 
 namespace presentation {
 
-MarksCommands::MarksCommands(grid::GridRec& g, platform::Surface& surface, QScrollBar* bar, grid::JumpHistory& history,
-                             catalogue::Catalogue& catalogue)
-    : m_g(g), m_surface(surface), m_bar(bar), m_history(history), m_catalogue(catalogue) {}
+MarksCommands::MarksCommands(const pageops::PageList& rows, grid::GridRec& g, platform::Surface& surface,
+                             QScrollBar* bar, grid::JumpHistory& history, catalogue::Catalogue& catalogue)
+    : m_rows(rows), m_g(g), m_surface(surface), m_bar(bar), m_history(history), m_catalogue(catalogue) {}
 
 int MarksCommands::codeOfItem(int item) {
     if (item >= 0 && item <= 4)
@@ -24,25 +27,24 @@ int MarksCommands::codeOfItem(int item) {
     return 0;
 }
 
-int MarksCommands::catalogueRowOf(int row) const {
-    return m_catalogue.catalogueRowOf(row);
-}
-
 void MarksCommands::giveMark(int item) {
     const int code = codeOfItem(item);
-    if (code == 0 || m_g.RowCount <= 0)
+    const int rowCount = m_rows.rowCount();
+    if (code == 0 || rowCount <= 0)
         return;
-    if (m_g.SelCount <= 0 && m_g.CurRow >= 0 && m_g.CurRow < m_g.RowCount)
-        grid::GridSelectRow(m_g, m_surface, m_g.CurRow, true);
+    QList<int> selected = m_rows.selectedRows();
+    const int cursor = m_rows.cursorRow();
+    if (selected.isEmpty() && cursor >= 0 && cursor < rowCount) {
+        grid::GridSelectRow(m_g, m_surface, cursor, true);
+        selected = {cursor};
+    }
     const QChar mark(code);
-    for (int r = 0; r < m_g.RowCount; ++r) {
-        if (!m_g.isSelected(r))
-            continue;
-        if (m_g.markOf(r) == catalogue::sep::StateGroup.unicode()) {
+    for (const int r : std::as_const(selected)) {
+        if (m_rows.markOf(r) == catalogue::sep::StateGroup.unicode()) {
             platform::beep();
             continue;
         }
-        const int e = catalogueRowOf(r);
+        const int e = m_rows.catalogueRowOf(r);
         if (e >= 0) {
             if (e >= m_catalogue.states.size())
                 m_catalogue.states.resize(e + 1, QChar(0));
@@ -52,7 +54,7 @@ void MarksCommands::giveMark(int item) {
             m_g.Marks.resize(r + 1, QChar(0));
         m_g.Marks[r] = mark;
         // Writing cell 0 back redraws it, and with it the row's new icon.
-        grid::GridSetCell(m_g, &m_surface, 0, r, grid::GridCell(m_g, 0, r));
+        grid::GridSetCell(m_g, &m_surface, 0, r, m_rows.cell(0, r));
         m_catalogue.changed = true;
     }
 }
@@ -60,8 +62,8 @@ void MarksCommands::giveMark(int item) {
 void MarksCommands::selectMarked(int item) {
     const int code = (item >= 0 && item <= 4) ? codeOfItem(item) : 0;
     bool any = false;
-    for (int r = 0; code != 0 && r < m_g.RowCount; ++r) {
-        if (m_g.markOf(r) != code)
+    for (int r = 0; code != 0 && r < m_rows.rowCount(); ++r) {
+        if (m_rows.markOf(r) != code)
             continue;
         grid::GridSelectRow(m_g, m_surface, r, true);
         any = true;
@@ -85,22 +87,24 @@ void MarksCommands::goToMarked(int item) {
 }
 
 bool MarksCommands::nextMarkedRow(bool plain) {
-    const auto matches = [this](int r) { return m_markToFind == 0 || m_g.markOf(r) == m_markToFind; };
+    const auto matches = [this](int r) { return m_markToFind == 0 || m_rows.markOf(r) == m_markToFind; };
+    const int rowCount = m_rows.rowCount();
+    const int cursor = m_rows.cursorRow();
     int found = -1;
-    for (int r = m_g.CurRow + 1; r < m_g.RowCount && found < 0; ++r)
+    for (int r = cursor + 1; r < rowCount && found < 0; ++r)
         if (matches(r))
             found = r;
-    for (int r = 0; r < m_g.RowCount && found < 0; ++r)
+    for (int r = 0; r < rowCount && found < 0; ++r)
         if (matches(r))
             found = r;
-    if (found < 0 || found == m_g.CurRow) {
+    if (found < 0 || found == cursor) {
         platform::beep();
         if (found < 0)
             reportNoneMarked();
         return false;
     }
     if (plain) {
-        m_history.push(m_g.CurRow, m_g.TopRow);
+        m_history.push(cursor, m_g.TopRow);
         grid::GridClearSelection(m_g, m_surface);
     }
     grid::GridGoRow(m_g, m_surface, m_bar, found);

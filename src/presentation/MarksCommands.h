@@ -10,6 +10,10 @@
 // 11 (group rows and addresses that are not HTML pages) cannot be marked: each one sounds the
 // beep and keeps its code.
 //
+// The rows, their marks, the cursor and the selection are read through the page list (display
+// rows and the catalogue rows they show); the grid is only written: the selection, the drawn
+// mark, the cursor.
+//
 // Costs: selecting and going to marked rows scan Marks once (linear in the rows); giving a mark
 // rewrites cell 0 of every selected row so that its icon is redrawn.
 
@@ -24,6 +28,9 @@ namespace grid {
 struct GridRec;
 class JumpHistory;
 } // namespace grid
+namespace pageops {
+class PageList;
+}
 namespace platform {
 class Surface;
 }
@@ -32,8 +39,9 @@ namespace presentation {
 
 class MarksCommands {
 public:
-    MarksCommands(grid::GridRec& g, platform::Surface& surface, QScrollBar* bar, grid::JumpHistory& history,
-                  catalogue::Catalogue& catalogue);
+    // rows reads g; both must outlive this.
+    MarksCommands(const pageops::PageList& rows, grid::GridRec& g, platform::Surface& surface, QScrollBar* bar,
+                  grid::JumpHistory& history, catalogue::Catalogue& catalogue);
 
     // The mark code of MENUMARK(item): 13 + item for 0..4, 10 for 6, 12 for 7; 0 otherwise
     // (item 5 is the menu's separator).
@@ -61,8 +69,8 @@ public:
 
 private:
     void reportNoneMarked() const;
-    int catalogueRowOf(int row) const;
 
+    const pageops::PageList& m_rows;
     grid::GridRec& m_g;
     platform::Surface& m_surface;
     QScrollBar* m_bar;

@@ -3,6 +3,8 @@
 
 #include "app/core/ProgramState.h"
 #include "app/WorkRunner.h"
+#include "app/ActionState.h"
+#include "app/MenuBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,12 +36,19 @@ void WorkRunnerTest::whileRunningCommandsAndInputAreHeldOff()
     box->setFocus();
     QAction enabled(QStringLiteral("a"));
     QAction disabled(QStringLiteral("b"));
-    disabled.setEnabled(false);
+    app::MenuBar menus;
+    menus.actions = {{QStringLiteral("a"), &enabled}, {QStringLiteral("b"), &disabled}};
+    app::ActionState commands(menus);
+    commands.setRule(QStringLiteral("b"), [] { return false; });
+    commands.updateActionState();
+    QVERIFY(!disabled.isEnabled());
     app::ProgramState state;
-    WorkRunner runner({&window, &state, nullptr, {}, nullptr, {&enabled, &disabled}});
+    WorkRunner runner({&window, &state, nullptr, {}, nullptr, &commands});
 
     runner.beginWork(QStringLiteral("保存"), 10, util::Stoppable::Yes);
     QVERIFY(state.busy);
+    QVERIFY(!enabled.isEnabled());
+    commands.updateActionState();  // a menu or the refresh updating meanwhile turns nothing on
     QVERIFY(!enabled.isEnabled());
     QVERIFY(QApplication::overrideCursor());
     QTest::keyClicks(box, QStringLiteral("xyz"));
@@ -56,7 +65,7 @@ void WorkRunnerTest::whileRunningCommandsAndInputAreHeldOff()
     runner.endWork();
     QVERIFY(!state.busy);
     QVERIFY(enabled.isEnabled());
-    QVERIFY(!disabled.isEnabled());  // a command disabled before stays so
+    QVERIFY(!disabled.isEnabled());  // a command its own rule holds off stays so
     QVERIFY(!QApplication::overrideCursor());
     QTest::keyClicks(box, QStringLiteral("xyz"));
     QCOMPARE(box->text(), QStringLiteral("xyz"));
@@ -80,7 +89,7 @@ void WorkRunnerTest::escapeOrACloseStopsTheCommand()
     Window window;
     window.show();
     app::ProgramState state;
-    WorkRunner runner({&window, &state, nullptr, {}, nullptr, {}});
+    WorkRunner runner({&window, &state, nullptr, {}, nullptr, nullptr});
     runner.beginWork(QStringLiteral("削除"), 3, stoppable ? util::Stoppable::Yes : util::Stoppable::No);
     QVERIFY(!runner.workStep(0));
     if (close)

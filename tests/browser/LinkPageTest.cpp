@@ -5,6 +5,7 @@
 #include "browser/LinkPage.h"
 #include "browser/GeneratedPagesUi.h"
 #include "browser/ShowState.h"
+#include "catalogue/BrowserCacheView.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "grid/GridPageList.h"
@@ -222,6 +223,22 @@ TEST_F(LinkPageTest, SelectingAddsTheRowsOfTheLinksTheUrlListKnows) {
     ASSERT_TRUE(platform::writeFile(page.pagePath(), "<a href=\"http://host/u\">u</a>"));
     EXPECT_EQ(page.selectListed(rows), 1);
     EXPECT_EQ(ui.cursor, (QList<int>{2, -1}));
+}
+
+TEST_F(LinkPageTest, SelectingOnABrowserCacheViewFindsItsRowsWithoutAUrlList) {
+    texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>();
+    addRow(QStringLiteral("Site"), QStringLiteral("127.0.0.1:8765/"));
+    addRow(QStringLiteral("A"), QStringLiteral("127.0.0.1:8765/own/a.html"));
+    addRow(QStringLiteral("Secure"), QStringLiteral("https://host/s.html"));
+    addRow(QStringLiteral("Not linked"), QStringLiteral("127.0.0.1:8765/own/b.html"));
+    select({1, 2});
+    ASSERT_TRUE(page.build(rows, windowsFolder));
+    clearSelection();
+
+    EXPECT_EQ(page.selectListed(rows), 2);
+    EXPECT_EQ(ui.selected, (QList<int>{1, 2}));
+    EXPECT_EQ(ui.cursor, QList<int>{1});
+    EXPECT_FALSE(g.isSelected(3));
 }
 
 } // namespace

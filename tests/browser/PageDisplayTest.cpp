@@ -292,8 +292,13 @@ TEST_F(PageDisplayTest, HeadingOutsideACacheViewShowsLocalCopiesAndCleanUpRemove
     EXPECT_EQ(read(inView(QStringLiteral("a.htm"))), QByteArray("<img src=\"img/pic.gif\">"));
 
     writeFile("prog/TEMP/left.htm", "x");
+    writeFile("prog/TEMP/キャッシュの画像/red.png", "png");
+    writeFile("prog/TEMP/キャッシュの画像/noext", "x");
     display().removeShowFiles();
 
+    const QString pictures = browser::cachedPicturesFolder(folders.tempFolder);
+    EXPECT_FALSE(exists(util::JoinPath(pictures, QStringLiteral("red.png"))));
+    EXPECT_FALSE(exists(pictures));
     EXPECT_FALSE(exists(inView(QStringLiteral("Local_a.htm"))));
     EXPECT_FALSE(exists(inView(QStringLiteral("Lumtab01.HTM"))));
     EXPECT_FALSE(exists(inTemp(QStringLiteral("left.htm"))));

@@ -7,6 +7,7 @@
 #include "console/ConsoleRows.h"
 #include "console/LiveForm.h"
 #include "grid/GridInput.h"
+#include "grid/GridPageList.h"
 #include "grid/GridPaint.h"
 #include "grid/GridView.h"
 #include "grid/MainLayout.h"
@@ -100,6 +101,7 @@ class ImageConsoleTest : public QObject {
     std::unique_ptr<QWidget> m_form;
     QWidget* m_client = nullptr;
     PageListView* m_list = nullptr;
+    grid::GridPageList m_pages{m_list, m_catalogue};
     QScrollBar* m_listBar = nullptr;
     GridView* m_console = nullptr;
     QLabel* m_picView = nullptr;
@@ -215,7 +217,7 @@ private slots:
         m_layout.store = &m_store;
         m_image = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
             m_form.get(), m_client, m_list, m_listBar, m_console, m_picView, &m_layout, &m_store, &m_folders, &m_scan,
-            m_menu, m_actions.value(QStringLiteral("MCONNAM")), &m_catalogue, &m_browserCache});
+            m_menu, m_actions.value(QStringLiteral("MCONNAM")), &m_catalogue, &m_browserCache, &m_pages});
         m_form->show();
         platform::shownMessages();
     }

@@ -303,8 +303,14 @@ void CatalogueView::setFolderControlsEnabled(bool enabled)
 
 void CatalogueView::setRefreshMenusEnabled(bool enabled)
 {
-    m_form.action(QStringLiteral("MENUFNURL"))->setEnabled(enabled);
-    m_form.action(QStringLiteral("MENUOURL"))->setEnabled(enabled);
+    m_refreshMenusEnabled = enabled;
+    m_form.m_actionState.updateActionState();
+}
+
+void CatalogueView::addActionRules(ActionState& state)
+{
+    for (const char* name : {"MENUFNURL", "MENUOURL"})
+        state.setRule(QString::fromLatin1(name), [this] { return m_refreshMenusEnabled; });
 }
 
 void CatalogueView::allAddressesModeChanged(bool on)

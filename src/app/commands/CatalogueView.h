@@ -14,6 +14,7 @@
 
 namespace app {
 
+class ActionState;
 class ListForm;
 
 class CatalogueView : public catalogue::AssemblyUi,
@@ -55,6 +56,8 @@ public:
     void setCommandButtonsVisible(bool visible) override;
     void setFolderControlsEnabled(bool enabled) override;
     void setRefreshMenusEnabled(bool enabled) override;
+    // The refresh menus (MENUFNURL, MENUOURL) are off while a refresh runs.
+    void addActionRules(ActionState& state);
     void allAddressesModeChanged(bool on) override;
     int pageRowsVisible() const override;
     void showEarlyRows(const catalogue::Catalogue& rowsSoFar) override;
@@ -73,6 +76,7 @@ public:
 
 private:
     ListForm& m_form;
+    bool m_refreshMenusEnabled = true;
 };
 
 } // namespace app

@@ -60,8 +60,7 @@ DeleteConnector::DeleteConnector(WindowContext& context, QPushButton* DELBTN, co
             focusPageList();
             deletePages(true, true);
         });
-    if (m_context.GRIDDISP)
-        connect(m_context.GRIDDISP, &grid::PageListView::deleteRequested, this, [this] {
+    connect(&m_context.GRIDDISP, &grid::PageListView::deleteRequested, this, [this] {
             focusPageList();
             deletePages(true, true);
         });
@@ -118,16 +117,12 @@ bool DeleteConnector::isLocalCopy(const QString& relativePath) const {
 }
 
 void DeleteConnector::clearSelection() {
-    if (!m_context.GRIDDISP)
-        return;
-    grid::GridClearSelection(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface());
-    m_context.GRIDDISP->refresh();
+    grid::GridClearSelection(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface());
+    m_context.GRIDDISP.refresh();
 }
 
 void DeleteConnector::listRowsErased(const QString& eraseMarks) {
-    if (!m_context.GRIDDISP)
-        return;
-    grid::GridRec& g = m_context.GRIDDISP->rec();
+    grid::GridRec& g = m_context.GRIDDISP.rec();
     eraseGridRows(g, eraseMarks);
     if (g.TreeLines)
         presentation::ComputeTreeFlags(g, m_context.core.texts.catalogue);
@@ -174,13 +169,11 @@ void DeleteConnector::eraseGridRows(grid::GridRec& g, const QString& eraseMarks)
 }
 
 void DeleteConnector::goRowRefresh(int row) {
-    if (!m_context.GRIDDISP)
-        return;
-    grid::GridRec& g = m_context.GRIDDISP->rec();
-    grid::GridRefresh(g, m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar());
+    grid::GridRec& g = m_context.GRIDDISP.rec();
+    grid::GridRefresh(g, m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar());
     if (g.RowCount > 0)
-        grid::GridGoRowRefresh(g, m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), row);
-    m_context.GRIDDISP->refresh();
+        grid::GridGoRowRefresh(g, m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(), row);
+    m_context.GRIDDISP.refresh();
 }
 
 void DeleteConnector::showFolderSummary() {

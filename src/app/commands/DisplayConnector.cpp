@@ -30,21 +30,18 @@ DisplayConnector::DisplayConnector(WindowContext& context, QPushButton* DSPBTN)
         QObject::connect(a, &QAction::triggered, this, [this] { showSelected(); });
     if (QAction* a = m_context.action(QStringLiteral("MENUDURL")))
         QObject::connect(a, &QAction::triggered, this, [this] { connectToAddress(); });
-    if (m_context.GRIDDISP)
-        QObject::connect(m_context.GRIDDISP, &grid::PageListView::showSelectedRequested, this,
-                         [this] { showSelected(); });
+    QObject::connect(&m_context.GRIDDISP, &grid::PageListView::showSelectedRequested, this,
+                     [this] { showSelected(); });
 }
 
 DisplayConnector::~DisplayConnector() = default;
 
 void DisplayConnector::showSelected() {
-    if (m_context.GRIDDISP)
-        m_display.display(m_context.pages);
+    m_display.display(m_context.pages);
 }
 
 void DisplayConnector::connectToAddress() {
-    if (m_context.GRIDDISP)
-        m_display.connect(m_context.pages);
+    m_display.connect(m_context.pages);
 }
 
 bool DisplayConnector::eventFilter(QObject* watched, QEvent* event) {
@@ -66,17 +63,11 @@ void DisplayConnector::redrawConsole() {
 
 void DisplayConnector::selectCursorRowIfNone() {
     focusPageList();
-    if (!m_context.GRIDDISP)
+    const pageops::PageList& rows = m_context.pages;
+    if (rows.rowCount() == 0 || rows.selectedCount() > 0)
         return;
-    grid::GridRec& g = m_context.GRIDDISP->rec();
-    if (g.RowCount == 0)
-        return;
-    for (int r = 0; r < g.RowCount; ++r) {
-        if (g.isSelected(r))
-            return;
-    }
-    grid::GridSelectRow(g, m_context.GRIDDISP->surface(), g.CurRow, true);
-    m_context.GRIDDISP->refresh();
+    grid::GridSelectRow(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), rows.cursorRow(), true);
+    m_context.GRIDDISP.refresh();
 }
 
 } // namespace app

@@ -33,30 +33,26 @@ EntryEditConnector::EntryEditConnector(WindowContext& context, const presentatio
     on("MENUECPYU", [this] { m_entries.copyAddress(); });
     on("MENUERTIT", [this] { m_entries.ReadTitlesAgain(); });
     on("MENUEADD", [this] { m_entries.AddAddress(); });
-    connect(m_context.GRIDDISP, &grid::PageListView::renameRequested, this, [this] { m_edits.EditCursorCell(); });
-}
-
-int EntryEditConnector::cursorColumn() const {
-    return m_context.GRIDDISP->rec().CurCol;
+    connect(&m_context.GRIDDISP, &grid::PageListView::renameRequested, this, [this] { m_edits.EditCursorCell(); });
 }
 
 void EntryEditConnector::setCursorColumn(int column) {
-    grid::GridRec& g = m_context.GRIDDISP->rec();
+    grid::GridRec& g = m_context.GRIDDISP.rec();
     if (g.CurCol == column)
         return;
     g.CurCol = column;
-    grid::GridRefresh(g, m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar());
-    m_context.GRIDDISP->refresh();
+    grid::GridRefresh(g, m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar());
+    m_context.GRIDDISP.refresh();
 }
 
 void EntryEditConnector::setCell(int column, int row, const QString& text) {
-    grid::GridSetCell(m_context.GRIDDISP->rec(), &m_context.GRIDDISP->surface(), column, row, text);
-    m_context.GRIDDISP->refresh();
+    grid::GridSetCell(m_context.GRIDDISP.rec(), &m_context.GRIDDISP.surface(), column, row, text);
+    m_context.GRIDDISP.refresh();
 }
 
 void EntryEditConnector::selectRow(int row) {
-    grid::GridSelectRow(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), row, true);
-    m_context.GRIDDISP->refresh();
+    grid::GridSelectRow(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), row, true);
+    m_context.GRIDDISP.refresh();
 }
 
 bool EntryEditConnector::sortedDisplay() const {
@@ -64,7 +60,7 @@ bool EntryEditConnector::sortedDisplay() const {
 }
 
 void EntryEditConnector::appendRow(const QString& text, QChar mark) {
-    grid::GridRec& g = m_context.GRIDDISP->rec();
+    grid::GridRec& g = m_context.GRIDDISP.rec();
     catalogue::LevelLookOptions looks;
     if (m_presentation)
         looks = m_presentation->looks();
@@ -78,13 +74,13 @@ void EntryEditConnector::appendRow(const QString& text, QChar mark) {
 }
 
 void EntryEditConnector::goRowRefresh(int row) {
-    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(),
+    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(),
                            row);
-    m_context.GRIDDISP->refresh();
+    m_context.GRIDDISP.refresh();
 }
 
 void EntryEditConnector::focusList() {
-    m_context.GRIDDISP->setFocus();
+    m_context.GRIDDISP.setFocus();
 }
 
 void EntryEditConnector::clearConsole() {

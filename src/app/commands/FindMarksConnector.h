@@ -29,7 +29,7 @@ class FindMarksConnector : public QObject {
 
 public:
     // Ctrl+F becomes a shortcut of the context's window, and the connector a child of it, when
-    // there is one. The context's GRIDDISP must be set.
+    // there is one.
     FindMarksConnector(WindowContext& context, QPushButton* FNDBTN);
 
     presentation::FindCommands& finder() { return m_find; }

@@ -5,6 +5,7 @@
 #include "dialogs/FolderComboBox.h"
 #include "browser/ImageListPage.h"
 #include "browser/LinkPage.h"
+#include "browser/ShowFiles.h"
 #include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheSource.h"
 #include "catalogue/FolderState.h"
@@ -45,22 +46,18 @@ void GeneratedPagesConnector::buildImageList(int sortIndex) {
     // into a folder of the temporary folder, and its page lists them there.
     const catalogue::FolderState& folders = m_context.core.folders;
     if (const auto& cache = m_context.core.texts.browserCache; cache && !folder.isEmpty() && !folders.tempFolder.isEmpty()) {
-        folder = util::JoinPath(folders.tempFolder, QStringLiteral("キャッシュの画像"));
+        folder = browser::cachedPicturesFolder(folders.tempFolder);
         catalogue::writeCachedPictures(*cache, folder);
     }
     page.build(folder, sortIndex);
 }
 
 void GeneratedPagesConnector::buildLinkPage() {
-    if (!m_context.GRIDDISP)
-        return;
     platform::processPendingEvents();
     m_linkPage->build(m_context.pages, m_context.core.state.windowsFolder);
 }
 
 void GeneratedPagesConnector::selectLinkPageRows() {
-    if (!m_context.GRIDDISP)
-        return;
     platform::processPendingEvents();
     m_linkPage->selectListed(m_context.pages);
 }
@@ -79,17 +76,13 @@ void GeneratedPagesConnector::focusDestinationBox() {
 }
 
 void GeneratedPagesConnector::selectListRow(int row) {
-    if (!m_context.GRIDDISP)
-        return;
-    grid::GridSelectRow(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), row, true);
+    grid::GridSelectRow(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), row, true);
 }
 
 void GeneratedPagesConnector::goListRow(int row) {
-    if (!m_context.GRIDDISP)
-        return;
-    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(),
+    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(),
                            row);
-    m_context.GRIDDISP->refresh();
+    m_context.GRIDDISP.refresh();
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/commands/PresentationControls.h"
 
+#include "app/ActionState.h"
 #include "app/WindowContext.h"
 
 #include "grid/GridInput.h"
@@ -74,7 +75,7 @@ PresentationControls::PresentationControls(WindowContext& context, const std::ar
     : QObject(parent), m_context(context), m_SRTBTN(SRTBTN), m_TOPBTN(TOPBTN)
 {
     PresentationData data;
-    data.list = &m_context.GRIDDISP->rec();
+    data.list = &m_context.GRIDDISP.rec();
     data.catalogue = &m_context.core.texts.catalogue;
     data.levelColours = &m_context.core.state.levelColours;
     data.levelColouring = &m_context.core.state.levelColouring;
@@ -99,6 +100,14 @@ PresentationControls::PresentationControls(WindowContext& context, const std::ar
     }
     if (QAction* preview = action("MENUOPRV"))
         preview->setCheckable(true);
+    if (ActionState* state = m_context.actions) {
+        // The tree lines need the URL order of all levels; the colour shift needs the colours;
+        // the internal preview stands beside the console on the right.
+        state->setRule(QStringLiteral("MENUDTRE"), [this] { return m_presentation->treeItemEnabled(); });
+        state->setRule(QStringLiteral("MENUDCSFT"), [this] { return m_context.core.state.levelColouring; });
+        state->setRule(QStringLiteral("MENUOPRV"),
+                       [this] { return m_context.core.store.readFlag(keys::ConsoleRight, -1); });
+    }
     if (QMenu* display = m_context.menu(QStringLiteral("MENUDISP")))
         connect(display, &QMenu::aboutToShow, this, &PresentationControls::updateDisplayMenu);
     if (QMenu* sort = m_context.menu(QStringLiteral("MENUSORT")))
@@ -119,21 +128,26 @@ qint64 PresentationControls::colourCount() const
     return m_context.core.state.displayColourCount;
 }
 
-void PresentationControls::setChecked(const char* name, bool on, bool enabled)
+void PresentationControls::setChecked(const char* name, bool on)
 {
     if (QAction* a = action(name)) {
         a->setCheckable(true);
         a->setChecked(on);
-        a->setEnabled(enabled);
     }
+}
+
+void PresentationControls::updateActionState() const
+{
+    if (m_context.actions)
+        m_context.actions->updateActionState();
 }
 
 void PresentationControls::showLoadedCatalogue()
 {
-    grid::GridRec& g = m_context.GRIDDISP->rec();
-    grid::GridClear(g, &m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar());
+    grid::GridRec& g = m_context.GRIDDISP.rec();
+    grid::GridClear(g, &m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar());
     m_presentation->showInPresentation();
-    grid::GridGoRowRefresh(g, m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(), 0);
+    grid::GridGoRowRefresh(g, m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(), 0);
 }
 
 bool PresentationControls::eventFilter(QObject* watched, QEvent* event)
@@ -161,7 +175,7 @@ bool PresentationControls::eventFilter(QObject* watched, QEvent* event)
 void PresentationControls::runMenuItem(const QString& name)
 {
     ListPresentation& p = *m_presentation;
-    grid::GridRec& g = m_context.GRIDDISP->rec();
+    grid::GridRec& g = m_context.GRIDDISP.rec();
     settings::SettingsStore& store = m_context.core.store;
     if (name == u"MENUSRTT") {
         p.sortByFirstLevelTitle();
@@ -180,12 +194,12 @@ void PresentationControls::runMenuItem(const QString& name)
             toggleHorizontalRules(g, store);
         else
             toggleVerticalRules(g, store);
-        m_context.GRIDDISP->refresh();
+        m_context.GRIDDISP.refresh();
     } else if (name == u"MENUDKE3") {
-        quint32 back = m_context.GRIDDISP->surface().backColour();
+        quint32 back = m_context.GRIDDISP.surface().backColour();
         toggle3DRules(g, store, back, colourCount());
-        m_context.GRIDDISP->surface().setBackColour(back);
-        m_context.GRIDDISP->refresh();
+        m_context.GRIDDISP.surface().setBackColour(back);
+        m_context.GRIDDISP.refresh();
     } else if (name == u"MENUOCON") {
         toggleConsolePlacement();
     } else if (name == u"MENUFONT") {
@@ -204,22 +218,21 @@ void PresentationControls::runMenuItem(const QString& name)
 void PresentationControls::updateDisplayMenu()
 {
     const ListPresentation& p = *m_presentation;
-    const grid::GridRec& g = m_context.GRIDDISP->rec();
+    const grid::GridRec& g = m_context.GRIDDISP.rec();
     settings::SettingsStore& store = m_context.core.store;
     for (int i = 0; i < 4; ++i)
         setChecked(QStringLiteral("MENUDSRT%1").arg(i).toLatin1().constData(), p.sortMode() == i);
     setChecked("MENUSRTT", p.sortMode() == SortFirstLevelTitle);
     const bool colouring = m_context.core.state.levelColouring;
     setChecked("MENUDCOL", colouring);
-    if (QAction* shift = action("MENUDCSFT")) {
+    if (QAction* shift = action("MENUDCSFT"))
         shift->setCheckable(false);
-        shift->setEnabled(colouring);
-    }
-    setChecked("MENUDTRE", g.TreeLines, p.treeItemEnabled());
+    setChecked("MENUDTRE", g.TreeLines);
     setChecked("MENUDTOP", p.firstLevelView());
     setChecked("MENUDKEH", store.readFlag(keys::KeiDispH, 0));
     setChecked("MENUDKEV", store.readFlag(keys::KeiDispV, -1));
     setChecked("MENUDKE3", store.readFlag(keys::ListLine3D, 0));
+    updateActionState();
 }
 
 void PresentationControls::updateOptionsMenu()
@@ -229,7 +242,8 @@ void PresentationControls::updateOptionsMenu()
         setChecked(item.item, store.readFlag(item.key, item.defaultNumber));
     const bool right = store.readFlag(keys::ConsoleRight, -1);
     setChecked("MENUOCON", right);
-    setChecked("MENUOPRV", store.readFlag(keys::PrevInternal, -1), right);
+    setChecked("MENUOPRV", store.readFlag(keys::PrevInternal, -1));
+    updateActionState();
 }
 
 void PresentationControls::toggleConsolePlacement()
@@ -276,11 +290,11 @@ void PresentationControls::toggleConsolePlacement()
 
 QString PresentationControls::fontSampleText() const
 {
-    const grid::GridRec& g = m_context.GRIDDISP->rec();
-    QString title = withoutLeadingBlanks(grid::GridCell(g, 0, g.CurRow));
+    const pageops::PageList& rows = m_context.pages;
+    QString title = withoutLeadingBlanks(rows.cell(0, rows.cursorRow()));
     if (title.isEmpty())
         title = QStringLiteral("タイトル Title");
-    QString address = grid::GridCell(g, 1, g.CurRow);
+    QString address = rows.cell(1, rows.cursorRow());
     if (address.isEmpty())
         address = QStringLiteral("http://Internet Address");
     const QChar cr(13);
@@ -290,7 +304,7 @@ QString PresentationControls::fontSampleText() const
 void PresentationControls::changeListFont()
 {
     processEvents();
-    grid::PageListView* list = m_context.GRIDDISP;
+    grid::PageListView* list = &m_context.GRIDDISP;
     if (!m_fontForm)
         m_fontForm = new FontForm(m_context.window);
     m_fontForm->setSample(list->surface().font(), fontSampleText());
@@ -375,29 +389,29 @@ void PresentationControls::showFreeSpace()
 
 void PresentationControls::clearSelection()
 {
-    grid::GridClearSelection(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface());
+    grid::GridClearSelection(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface());
 }
 
 void PresentationControls::goRowRefresh(int row)
 {
-    grid::GridGoRowRefresh(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.GRIDDISP->scrollBar(),
+    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(),
                            row);
 }
 
 void PresentationControls::redrawList()
 {
-    m_context.GRIDDISP->refresh();
+    m_context.GRIDDISP.refresh();
 }
 
 void PresentationControls::setListForeColour(quint32 colour)
 {
-    m_context.GRIDDISP->surface().setForeColour(colour);
+    m_context.GRIDDISP.surface().setForeColour(colour);
 }
 
 void PresentationControls::focusList()
 {
-    if (m_context.GRIDDISP->isVisible())
-        m_context.GRIDDISP->setFocus();
+    if (m_context.GRIDDISP.isVisible())
+        m_context.GRIDDISP.setFocus();
 }
 
 void PresentationControls::labelButtonsChanged()

@@ -65,7 +65,9 @@ protected:
 
 private:
     QAction* action(const char* name) const;
-    void setChecked(const char* name, bool on, bool enabled = true);
+    void setChecked(const char* name, bool on);
+    // The enabled states, MENUDTRE's, MENUDCSFT's and MENUOPRV's among them.
+    void updateActionState() const;
     qint64 colourCount() const;
 
     // PresentationHost

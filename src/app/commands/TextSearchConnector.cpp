@@ -18,11 +18,9 @@ TextSearchConnector::TextSearchConnector(WindowContext& context, pageops::SaveUi
 TextSearchConnector::~TextSearchConnector() = default;
 
 void TextSearchConnector::searchSelected() {
-    if (!m_context.GRIDDISP)
-        return;
-    if (m_search.run(m_context.GRIDDISP->rec(), m_context.GRIDDISP->surface(), m_context.core.findString,
+    if (m_search.run(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.core.findString,
                      &dialogs::InputDialog))
-        m_context.GRIDDISP->refresh();
+        m_context.GRIDDISP.refresh();
 }
 
 } // namespace app

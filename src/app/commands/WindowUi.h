@@ -34,8 +34,7 @@ public:
     void beep() override { platform::beep(); }
     void clearConsole() override { lines().clear(); }
     void focusPageList() override {
-        if (m_context.GRIDDISP)
-            m_context.GRIDDISP->setFocus();
+        m_context.GRIDDISP.setFocus();
     }
     void setConsoleSourceFolder(const QString& folder) override {
         if (m_context.console)

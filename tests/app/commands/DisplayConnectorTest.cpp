@@ -36,7 +36,7 @@ class DisplayConnectorTest : public QObject {
     QPushButton* m_button = nullptr;
     app::ProgramCore m_core;
     app::MenuBar m_menus;
-    app::WindowContext m_context{.core = m_core, .menus = &m_menus};
+    std::unique_ptr<app::WindowContext> m_context; // made in init(), over that test's page list
     QHash<QString, QAction*>& m_actions = m_menus.actions;
     catalogue::FolderState& m_folders = m_core.folders;
     catalogue::CatalogueTexts& m_texts = m_core.texts;
@@ -91,9 +91,9 @@ private slots:
         m_actions.clear();
         for (const char* name : {"MENUDDSP", "MENUDURL"})
             m_actions.insert(QString::fromLatin1(name), new QAction(m_window.get()));
-        m_context.window = m_window.get();
-        m_context.GRIDDISP = m_view;
-        m_connector = std::make_unique<app::DisplayConnector>(m_context, m_button);
+        m_context = std::make_unique<app::WindowContext>(
+            app::WindowContext{.core = m_core, .window = m_window.get(), .GRIDDISP = *m_view, .menus = &m_menus});
+        m_connector = std::make_unique<app::DisplayConnector>(*m_context, m_button);
         m_window->resize(400, 400);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

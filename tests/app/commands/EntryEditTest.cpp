@@ -71,7 +71,7 @@ private:
     QTemporaryDir m_dir;
     app::ProgramCore m_core;
     app::MenuBar m_menus;
-    app::WindowContext m_context{.core = m_core, .menus = &m_menus};
+    std::unique_ptr<app::WindowContext> m_context; // made in init(), over that test's page list
     catalogue::FolderState& m_folders = m_core.folders;
     catalogue::CatalogueTexts& m_texts = m_core.texts;
     std::unique_ptr<QWidget> m_window;
@@ -181,9 +181,9 @@ private slots:
         m_actions.clear();
         for (const QString& name : kActions)
             m_actions.insert(name, new QAction(name, m_window.get()));
-        m_context.window = m_window.get();
-        m_context.GRIDDISP = m_view;
-        m_connector = std::make_unique<app::EntryEditConnector>(m_context, nullptr);
+        m_context = std::make_unique<app::WindowContext>(
+            app::WindowContext{.core = m_core, .window = m_window.get(), .GRIDDISP = *m_view, .menus = &m_menus});
+        m_connector = std::make_unique<app::EntryEditConnector>(*m_context, nullptr);
         m_window->resize(500, 200);
         m_window->show();
     }
@@ -594,7 +594,7 @@ private slots:
         auto* add = new QAction(m_window.get());
         app::MenuBar addOnly;
         addOnly.actions.insert(QStringLiteral("MENUEADD"), add);
-        app::WindowContext context{.core = m_core, .window = m_window.get(), .GRIDDISP = m_view, .menus = &addOnly};
+        app::WindowContext context{.core = m_core, .window = m_window.get(), .GRIDDISP = *m_view, .menus = &addOnly};
         app::EntryEditConnector sorted(context, &shown);
         dialogs::setNextInputAnswers({QStringLiteral("site/new.htm")});
         dialogs::inputRequests();

@@ -66,7 +66,7 @@ private:
     QPushButton* m_button = nullptr;
     app::ProgramCore m_core;
     app::MenuBar m_menus;
-    app::WindowContext m_context{.core = m_core, .menus = &m_menus};
+    std::unique_ptr<app::WindowContext> m_context; // made in init(), over that test's page list
     QHash<QString, QAction*>& m_actions = m_menus.actions;
     catalogue::Catalogue& m_catalogue = m_core.texts.catalogue;
     QString& m_findString = m_core.findString;
@@ -131,9 +131,9 @@ private slots:
             m_window->addAction(a);
 
         m_findString.clear();
-        m_context.window = m_window.get();
-        m_context.GRIDDISP = m_view;
-        m_connector = std::make_unique<FindMarksConnector>(m_context, m_button);
+        m_context = std::make_unique<app::WindowContext>(
+            app::WindowContext{.core = m_core, .window = m_window.get(), .GRIDDISP = *m_view, .menus = &m_menus});
+        m_connector = std::make_unique<FindMarksConnector>(*m_context, m_button);
 
         m_window->resize(400, 400);
         m_window->show();

@@ -39,7 +39,7 @@ class GeneratedPagesConnectorTest : public QObject {
     PageListView* m_view = nullptr;
     app::ProgramCore m_core;
     app::MenuBar m_menus;
-    app::WindowContext m_context{.core = m_core, .menus = &m_menus};
+    std::unique_ptr<app::WindowContext> m_context; // made in init(), over that test's page list
     QHash<QString, QAction*>& m_actions = m_menus.actions;
     catalogue::FolderState& m_folders = m_core.folders;
     catalogue::CatalogueTexts& m_texts = m_core.texts;
@@ -99,12 +99,12 @@ private slots:
         m_views = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::ViewFolders, m_window.get());
         m_views->selectEntry(m_views->addEntry(m_folders.viewFolder));
         m_destinations = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::Destinations, m_window.get());
-        m_context.window = m_window.get();
-        m_context.GRIDDISP = m_view;
-        m_context.CACLST = m_views;
-        m_context.DIRLST = m_destinations;
-        m_display = std::make_unique<app::DisplayConnector>(m_context, nullptr);
-        m_pages = std::make_unique<app::GeneratedPagesConnector>(m_context, *m_display);
+        m_context = std::make_unique<app::WindowContext>(
+            app::WindowContext{.core = m_core, .window = m_window.get(), .GRIDDISP = *m_view, .menus = &m_menus});
+        m_context->CACLST = m_views;
+        m_context->DIRLST = m_destinations;
+        m_display = std::make_unique<app::DisplayConnector>(*m_context, nullptr);
+        m_pages = std::make_unique<app::GeneratedPagesConnector>(*m_context, *m_display);
         m_window->resize(400, 400);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -45,11 +45,13 @@ public:
 
     int rowCount() const override { return int(rows.size()); }
     int cursorRow() const override { return cursor; }
+    int cursorColumn() const override { return 0; } // the deleter reads no column
     QString cell(int column, int row) const override {
         const ListRow& r = rows.at(row);
         return column == 0 ? r.title : column == 1 ? r.address : r.file;
     }
     bool isSelected(int row) const override { return selected.contains(row); }
+    int markOf(int row) const override { return rowMarks.value(row); }
     int catalogueRowOf(int row) const override { return order ? order->at(row) : row; }
     bool askYesNo(const QString& text, bool noByDefault) override {
         questions.append({text, noByDefault});
@@ -74,6 +76,7 @@ public:
 
     QList<ListRow> rows;
     QSet<int> selected;
+    QList<int> rowMarks; // none given: every row reads 0
     int cursor = 0;
     const QList<qint32>* order = nullptr;
     QStringList lines;

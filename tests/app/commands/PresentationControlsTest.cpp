@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "presentation/FontForm.h"
 #include "presentation/FontRegistry.h"
+#include "app/ActionState.h"
 #include "app/MenuBar.h"
 #include "app/WindowContext.h"
 #include "app/commands/PresentationControls.h"
@@ -55,8 +56,9 @@ struct Window {
     std::array<int, 10>& colours = core.state.levelColours;
     bool& colouring = core.state.levelColouring;
     grid::MainLayout layout;
-    app::WindowContext context{.core = core, .window = &form, .GRIDDISP = list, .CONGRD = console,
-                               .layout = &layout, .menus = &menus};
+    app::ActionState actionState{menus};
+    app::WindowContext context{.core = core, .window = &form, .GRIDDISP = *list, .CONGRD = console,
+                               .layout = &layout, .menus = &menus, .actions = &actionState};
     std::unique_ptr<app::PresentationControls> controls;
 
     Window()

@@ -84,7 +84,7 @@ private slots:
         app::MenuBar menus;
         menus.actions.insert(QStringLiteral("MENUFSAVN"), withoutQuestions);
         app::WindowContext context{
-            .core = core, .window = &window, .GRIDDISP = list, .CONGRD = console, .DIRLST = box, .menus = &menus};
+            .core = core, .window = &window, .GRIDDISP = *list, .CONGRD = console, .DIRLST = box, .menus = &menus};
         app::SaveConnector save(context, button);
 
         const QList<pageops::SaveRow> rows = save.selectedRows();
@@ -143,7 +143,7 @@ private slots:
         QuietHost host;
         settings::FolderRegistry registry(core.store, *box, *views, host);
         app::WindowContext context{
-            .core = core, .window = &window, .GRIDDISP = list, .DIRLST = box, .registry = &registry};
+            .core = core, .window = &window, .GRIDDISP = *list, .DIRLST = box, .registry = &registry};
         app::SaveConnector save(context, button);
 
         save.Save(b);

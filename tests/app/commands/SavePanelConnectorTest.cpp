@@ -3,6 +3,7 @@
 #include "app/commands/SaveConnector.h"
 #include "app/commands/SavePanelConnector.h"
 #include "dialogs/FolderComboBox.h"
+#include "grid/PageListView.h"
 #include "platform/Desktop.h"
 #include "platform/DriveMap.h"
 #include "platform/FileSystem.h"
@@ -74,10 +75,11 @@ private slots:
         m_lists = std::make_unique<QWidget>();
         auto* destinations = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::Destinations, m_lists.get());
         auto* views = new dialogs::FolderComboBox(dialogs::FolderComboBox::Role::ViewFolders, m_lists.get());
+        auto* list = new grid::PageListView(nullptr, m_lists.get()); // empty: the panel saves no rows
         m_host = std::make_unique<QuietHost>();
         m_registry = std::make_unique<settings::FolderRegistry>(m_core->store, *destinations, *views, *m_host);
         m_context = std::make_unique<app::WindowContext>(
-            app::WindowContext{.core = *m_core, .DIRLST = destinations, .registry = m_registry.get()});
+            app::WindowContext{.core = *m_core, .GRIDDISP = *list, .DIRLST = destinations, .registry = m_registry.get()});
         m_save = std::make_unique<app::SaveConnector>(*m_context, nullptr);
         setDestinations(3);
     }

@@ -354,7 +354,7 @@ private slots:
         QAction action;
         app::MenuBar menus;
         menus.actions.insert(QStringLiteral("MENUSGRP"), &action);
-        app::WindowContext context{.core = m_core, .GRIDDISP = m_view, .menus = &menus};
+        app::WindowContext context{.core = m_core, .GRIDDISP = *m_view, .menus = &menus};
         app::TextSearchConnector connector(context, m_ui);
 
         // A cancel changes nothing: not the search text, the selection or the console.
