@@ -3,7 +3,7 @@
 // What the assembly, the level tree and the refresh flows ask of the main window beyond
 // CatalogueUi: the progress bar, the command buttons, the page grid and the status box lines
 // of the view folder. The catalogue itself is handed over as a catalogue::Catalogue; the
-// window puts it into its grid (presentation/CatalogueToGrid.h) with the looks of LevelLooks.h.
+// window puts it into its grid (catalogue/CatalogueToGrid.h) with the looks of LevelLooks.h.
 // Every function has a do-nothing default.
 
 #include "catalogue/CatalogueUi.h"

@@ -60,7 +60,8 @@ ReaderLimits ReaderLimits::forFileOf(std::int64_t fileBytes) {
     constexpr std::uint64_t MiB = 1024 * 1024;
     ReaderLimits limits;
     // libmsiecf reads records on demand: a good index of 20,000 records (7 MB) reads in 0.07 s
-    // of CPU with 6 MB of memory. These limits are ten to a hundred times that.
+    // of CPU with 6 MB of memory, one of 269,000 records (71 MB) in 0.7 s with under 16 MB.
+    // These limits are ten to a hundred times that.
     limits.dataBytes = 64 * MiB + 4 * size;
     limits.cpuSeconds = unsigned(10 + size / MiB);
     limits.wallSeconds = 4 * limits.cpuSeconds + 60;

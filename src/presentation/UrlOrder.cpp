@@ -2,7 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "grid/GridRec.h"
-#include "presentation/CatalogueToGrid.h"
+#include "catalogue/CatalogueToGrid.h"
 #include "presentation/ListRows.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ int levelOf(const catalogue::Catalogue& catalogue, int row)
 
 void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue::LevelLookOptions& looks)
 {
-    putCatalogueIntoGrid(g, catalogue);
+    catalogue::putCatalogueIntoGrid(g, catalogue);
     for (QChar& level : catalogue.levels)
         if (level.unicode() >= 0x8000)
             level = QChar(0);

@@ -124,6 +124,29 @@ TEST(Ie5Index, TakesUrlRecordsAndSkipsRedirectsAndLeaks) {
     EXPECT_EQ(index.records.at(0).secondaryTime, Time2);
 }
 
+TEST(Ie5Index, AnIndexOfMoreBlocksThanItsAllocationBitmapHoldsIsReadWhole) {
+    // The bitmap in the 16 KiB header has a bit for 126,336 blocks; 64,000 records of two blocks
+    // each go past it, as the generated caches of the benchmarks do from about 46,000 pages.
+    constexpr int Records = 64000;
+    gendata::Ie5IndexWriter w;
+    w.setDirectories({"8XK2JQ1A"});
+    for (int i = 0; i < Records; ++i)
+        w.add({Kind::Url, "http://www.a.jp/dir/page" + QByteArray::number(i) + ".htm", 0,
+               "page" + QByteArray::number(i) + "[1].htm", Time1, Time2});
+    const QByteArray bytes = w.bytes();
+    ASSERT_GT((bytes.size() - 0x4000) / 128, (0x4000 - 0x250) * 8);
+    TestProgramFolder prog;
+    prog.writeHostFile(QStringLiteral("c/index.dat"), bytes);
+    const Ie5Index index = readIe5Index(QStringLiteral("C:\\c\\index.dat"));
+    ASSERT_TRUE(index.ok()) << index.error.toStdString();
+    ASSERT_EQ(index.records.size(), Records);
+    for (const int i : {0, Records / 2, Records - 1}) {
+        const Ie5Record& r = index.records.at(i);
+        EXPECT_EQ(r.location + u'|' + r.directory + u'|' + r.fileName,
+                  QStringLiteral("http://www.a.jp/dir/page%1.htm|8XK2JQ1A|page%1[1].htm").arg(i));
+    }
+}
+
 TEST(Ie5Index, AddressesOfLocations) {
     const struct {
         const char* location;

@@ -2,6 +2,9 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <limits>
+
 namespace gendata {
 
 namespace {
@@ -9,6 +12,8 @@ namespace {
 constexpr int BlockSize = 128;
 constexpr int RecordsStart = 0x4000;
 constexpr int BitmapOffset = 0x250;
+// One bit a block, from BitmapOffset up to the first block.
+constexpr int BitmapBlocks = (RecordsStart - BitmapOffset) * 8;
 constexpr int HashBlocks = 32; // 4096 bytes: 16-byte header and 510 entries of 8 bytes
 constexpr int HashEntries = (HashBlocks * BlockSize - 16) / 8;
 constexpr int UrlHeaderSize = 0x68;
@@ -92,17 +97,27 @@ QByteArray record(const Ie5IndexEntry& e) {
 
 QByteArray Ie5IndexWriter::bytes() const {
     // The hash table lists every record; one table holds up to 510, further ones are chained.
-    QList<QByteArray> records;
-    for (const Ie5IndexEntry& e : m_entries)
-        records.append(record(e));
-    const int tables = std::max<int>(1, int((records.size() + HashEntries - 1) / HashEntries));
-    qsizetype size = RecordsStart + qsizetype(tables) * HashBlocks * BlockSize;
-    for (const QByteArray& r : records)
-        size += r.size();
+    // The tables come first, so that the records can be appended in one pass.
+    const int tables = std::max<int>(1, int((m_entries.size() + HashEntries - 1) / HashEntries));
+    QByteArray out(RecordsStart + qsizetype(tables) * HashBlocks * BlockSize, '\0');
+    QList<qsizetype> offsets;
+    offsets.reserve(m_entries.size());
+    for (const Ie5IndexEntry& e : m_entries) {
+        offsets.append(out.size());
+        out.append(record(e));
+    }
+    // The header's sizes and offsets are 32-bit, and readers take them as signed.
+    if (out.size() > std::numeric_limits<qint32>::max())
+        qFatal("gendata: an index of %lld bytes is larger than its format allows", qlonglong(out.size()));
+    const qsizetype size = out.size();
 
-    QByteArray out(size, '\0');
     out.replace(0, 28, QByteArray("Client UrlCache MMF Ver 5.2", 28));
-    const quint32 blocks = quint32((size - RecordsStart) / BlockSize);
+    // The allocation bitmap fills the header up to the first block, so it describes at most
+    // BitmapBlocks blocks (about 16 MB), the most Internet Explorer lets the file grow to.
+    // A bigger index, written only to load the program with more records than that, keeps its
+    // block counts at the bitmap's capacity: the blocks past it are in no bitmap, and readers
+    // still find their records through the hash tables.
+    const quint32 blocks = quint32(std::min<qsizetype>((size - RecordsStart) / BlockSize, BitmapBlocks));
     put32(out, 28, quint32(size));
     put32(out, 32, RecordsStart);
     put32(out, 36, blocks);
@@ -114,13 +129,6 @@ QByteArray Ie5IndexWriter::bytes() const {
     for (quint32 b = 0; b < blocks; ++b)
         out[BitmapOffset + b / 8] = char(uchar(out[BitmapOffset + b / 8]) | (1u << (b % 8)));
 
-    qsizetype at = RecordsStart + qsizetype(tables) * HashBlocks * BlockSize;
-    QList<qsizetype> offsets;
-    for (const QByteArray& r : records) {
-        offsets.append(at);
-        out.replace(at, r.size(), r);
-        at += r.size();
-    }
     for (int t = 0; t < tables; ++t) {
         const qsizetype table = RecordsStart + qsizetype(t) * HashBlocks * BlockSize;
         out.replace(table, 4, "HASH");

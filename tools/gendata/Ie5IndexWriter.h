@@ -3,7 +3,9 @@
 // Writes a browser index "index.dat" of the kind Internet Explorer 4 to 6 keeps in
 // "Content.IE5" and "History.IE5" ("Client UrlCache MMF Ver 5.2"): a 16 KiB header with the
 // cache directory table and the allocation bitmap, one hash table and the records after it,
-// each a whole number of 128-byte blocks. Little-endian throughout.
+// each a whole number of 128-byte blocks. Little-endian throughout. The bitmap has room for
+// about 16 MB of blocks; an index bigger than that (from about 46,000 cache pages) is written
+// with the bitmap full and its block counts at the bitmap's capacity (see bytes()).
 //
 // Only what the program's reader takes is filled in: the address (location), the cache
 // directory index and file name of URL records, their two FILETIMEs and title, REDR locations

@@ -1,7 +1,6 @@
 #pragma once
 
-// Puts a loaded catalogue into the page grid's row store. It lives with the presentation, which
-// links both the catalogue (QtCore only) and the grid.
+// Puts a loaded catalogue into the rows of the page grid (grid::GridRows, QtCore only).
 //
 // The row text overwrites the beginning of the store (characters behind the new end marker
 // stay and are never read), the state string becomes `Marks`, and `RowStart` and `RowCount`
@@ -9,12 +8,11 @@
 // current order and redraws.
 
 #include "catalogue/Catalogue.h"
-#include "grid/GridRec.h"
-#include "grid/RowStore.h"
+#include "grid/model/RowText.h"
 
-namespace presentation {
+namespace catalogue {
 
-inline void putCatalogueIntoGrid(grid::GridRec& g, const catalogue::Catalogue& catalogue) {
+inline void putCatalogueIntoGrid(grid::GridRows& g, const Catalogue& catalogue) {
     const QString& rows = catalogue.rowText;
     // Keep at least 256 free characters behind the end marker, growing in steps of 65,536.
     while (g.Text.size() < rows.size() + 256)
@@ -29,4 +27,4 @@ inline void putCatalogueIntoGrid(grid::GridRec& g, const catalogue::Catalogue& c
         g.TreeFlags.append(QString(capacity - g.TreeFlags.size(), QChar(0)));
 }
 
-} // namespace presentation
+} // namespace catalogue
