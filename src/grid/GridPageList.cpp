@@ -22,6 +22,10 @@ int GridPageList::cursorRow() const {
     return rec() ? rec()->CurRow : 0;
 }
 
+int GridPageList::cursorColumn() const {
+    return rec() ? rec()->CurCol : 0;
+}
+
 QString GridPageList::cell(int column, int row) const {
     return rec() ? GridCell(*rec(), column, row) : QString();
 }

@@ -27,6 +27,7 @@ public:
 
     int rowCount() const override;
     int cursorRow() const override;
+    int cursorColumn() const override;
     QString cell(int column, int row) const override;
     bool isSelected(int row) const override;
     int markOf(int row) const override;

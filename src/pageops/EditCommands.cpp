@@ -205,7 +205,7 @@ void EditCommands::EditCursorCell() {
         m_list.beep();
         return;
     }
-    const int column = m_list.cursorColumn();
+    const int column = m_rows.cursorColumn();
     if (column != 1 && m_rows.selectedCount() > 1) {
         m_list.beep();
         return;

@@ -14,7 +14,6 @@ class EditList {
 public:
     virtual ~EditList() = default;
 
-    virtual int cursorColumn() const = 0;
     // Moves the cursor to another column of its row, redrawing the list when it moves.
     virtual void setCursorColumn(int column) = 0;
     // Replaces a cell of the row store and redraws it when it is visible.

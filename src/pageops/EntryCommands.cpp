@@ -35,7 +35,7 @@ void EntryCommands::copyAddress() {
 }
 
 void EntryCommands::copyCursorCell() {
-    copyCell(m_list.cursorColumn());
+    copyCell(m_rows.cursorColumn());
 }
 
 void EntryCommands::ReadTitlesAgain() {

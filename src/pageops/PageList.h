@@ -17,6 +17,8 @@ public:
 
     virtual int rowCount() const = 0;
     virtual int cursorRow() const = 0;
+    // The cursor's column (0 title, 1 address, 2 file name).
+    virtual int cursorColumn() const = 0;
     virtual QString cell(int column, int row) const = 0;
     virtual bool isSelected(int row) const = 0;
     // The row's mark code (its icon: 10 a page, 11 a group row or an address that is not a

@@ -4,15 +4,16 @@
 #include "grid/GridRec.h"
 #include "grid/JumpHistory.h"
 #include "grid/RowStore.h"
+#include "pageops/PageList.h"
 #include "platform/Desktop.h"
 
 #include <algorithm>
 
 namespace presentation {
 
-FindCommands::FindCommands(grid::GridRec& g, platform::Surface& surface, QScrollBar* bar, grid::JumpHistory& history,
-                           QString& findString, AskFunction ask)
-    : m_g(g), m_surface(surface), m_bar(bar), m_history(history), m_findString(findString), m_ask(std::move(ask)) {}
+FindCommands::FindCommands(const pageops::PageList& rows, grid::GridRec& g, platform::Surface& surface,
+                           QScrollBar* bar, grid::JumpHistory& history, QString& findString, AskFunction ask)
+    : m_rows(rows), m_g(g), m_surface(surface), m_bar(bar), m_history(history), m_findString(findString), m_ask(std::move(ask)) {}
 
 QString FindCommands::columnName(int column) {
     switch (column) {
@@ -30,7 +31,7 @@ void FindCommands::find() {
         m_focusList();
     platform::processPendingEvents();
     const QString answer = m_ask ? m_ask(QStringLiteral("探したい名前（単語）を入力して下さい"),
-                                         columnName(m_g.CurCol) + QStringLiteral(" の検索"), m_findString)
+                                         columnName(m_rows.cursorColumn()) + QStringLiteral(" の検索"), m_findString)
                                  : QString();
     platform::processPendingEvents();
     if (answer.isEmpty())
@@ -57,20 +58,23 @@ bool FindCommands::findPrevious() {
 }
 
 bool FindCommands::findStep(int step) {
-    if (m_findString.isEmpty() || m_g.RowCount <= 0) {
+    const int rowCount = m_rows.rowCount();
+    if (m_findString.isEmpty() || rowCount <= 0) {
         platform::beep();
         return false;
     }
-    int row = m_g.CurRow;
+    const int cursor = m_rows.cursorRow();
+    const int column = m_rows.cursorColumn();
+    int row = cursor;
     if (row == m_lastFound)
         row += step;
     // A cursor left beyond the rows (after rows were removed) searches from the last row.
-    row = std::min(row, m_g.RowCount - (step > 0 ? 0 : 1));
+    row = std::min(row, rowCount - (step > 0 ? 0 : 1));
     const QString word = m_findString.toLower();
-    for (; row >= 0 && row < m_g.RowCount; row += step) {
-        if (!grid::GridCell(m_g, m_g.CurCol, row).toLower().contains(word))
+    for (; row >= 0 && row < rowCount; row += step) {
+        if (!m_rows.cell(column, row).toLower().contains(word))
             continue;
-        m_history.push(m_g.CurRow, m_g.TopRow);
+        m_history.push(cursor, m_g.TopRow);
         grid::GridClearSelection(m_g, m_surface);
         grid::GridGoRow(m_g, m_surface, m_bar, row);
         m_lastFound = row;
@@ -78,7 +82,7 @@ bool FindCommands::findStep(int step) {
     }
     platform::beep();
     if (m_report)
-        m_report(QStringLiteral("「") + m_findString + QStringLiteral("」は、") + columnName(m_g.CurCol) +
+        m_report(QStringLiteral("「") + m_findString + QStringLiteral("」は、") + columnName(column) +
                  QStringLiteral("に見つかりません"));
     return false;
 }

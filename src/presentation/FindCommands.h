@@ -10,6 +10,9 @@
 // The search text is the caller's (the main window keeps it between runs and the text search of
 // HTML files shares it); this object holds a reference to it.
 //
+// The rows, the cursor and the cells are read through the page list; the grid is only written
+// (the cursor column, the selection, the cursor).
+//
 // Costs: one find reads the cells of the rows it passes (linear in their text).
 
 #include <QString>
@@ -22,6 +25,9 @@ namespace grid {
 struct GridRec;
 class JumpHistory;
 } // namespace grid
+namespace pageops {
+class PageList;
+}
 namespace platform {
 class Surface;
 }
@@ -33,8 +39,9 @@ using AskFunction = std::function<QString(const QString& prompt, const QString& 
 
 class FindCommands {
 public:
-    FindCommands(grid::GridRec& g, platform::Surface& surface, QScrollBar* bar, grid::JumpHistory& history,
-                 QString& findString, AskFunction ask);
+    // rows reads g; both must outlive this.
+    FindCommands(const pageops::PageList& rows, grid::GridRec& g, platform::Surface& surface, QScrollBar* bar,
+                 grid::JumpHistory& history, QString& findString, AskFunction ask);
 
     // Runs before the dialog is shown (gives the page list the keyboard focus).
     void setFocusList(std::function<void()> focusList) { m_focusList = std::move(focusList); }
@@ -59,6 +66,7 @@ public:
 private:
     bool findStep(int step);
 
+    const pageops::PageList& m_rows;
     grid::GridRec& m_g;
     platform::Surface& m_surface;
     QScrollBar* m_bar;

@@ -36,10 +36,6 @@ EntryEditConnector::EntryEditConnector(WindowContext& context, const presentatio
     connect(&m_context.GRIDDISP, &grid::PageListView::renameRequested, this, [this] { m_edits.EditCursorCell(); });
 }
 
-int EntryEditConnector::cursorColumn() const {
-    return m_context.GRIDDISP.rec().CurCol;
-}
-
 void EntryEditConnector::setCursorColumn(int column) {
     grid::GridRec& g = m_context.GRIDDISP.rec();
     if (g.CurCol == column)

@@ -36,7 +36,6 @@ public:
     pageops::EntryCommands& entries() { return m_entries; }
 
     // pageops::EditList
-    int cursorColumn() const override;
     void setCursorColumn(int column) override;
     void setCell(int column, int row, const QString& text) override;
     void selectRow(int row) override;

@@ -290,11 +290,11 @@ void PresentationControls::toggleConsolePlacement()
 
 QString PresentationControls::fontSampleText() const
 {
-    const grid::GridRec& g = m_context.GRIDDISP.rec();
-    QString title = withoutLeadingBlanks(grid::GridCell(g, 0, g.CurRow));
+    const pageops::PageList& rows = m_context.pages;
+    QString title = withoutLeadingBlanks(rows.cell(0, rows.cursorRow()));
     if (title.isEmpty())
         title = QStringLiteral("タイトル Title");
-    QString address = grid::GridCell(g, 1, g.CurRow);
+    QString address = rows.cell(1, rows.cursorRow());
     if (address.isEmpty())
         address = QStringLiteral("http://Internet Address");
     const QChar cr(13);

@@ -45,6 +45,7 @@ public:
 
     int rowCount() const override { return int(rows.size()); }
     int cursorRow() const override { return cursor; }
+    int cursorColumn() const override { return 0; } // the deleter reads no column
     QString cell(int column, int row) const override {
         const ListRow& r = rows.at(row);
         return column == 0 ? r.title : column == 1 ? r.address : r.file;
