@@ -510,7 +510,12 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         const qint32 at = qint32(files.relative.size());
         ErasedRow& row = rows[size_t(key.index)];
         row.file = at;
-        const QString relative = relativePathOfRow(row.entry, m_rows.cell(2, row.row));
+        // As relativePathOfRow, with the scan record looked up once for both uses and the list
+        // cell read only for a file the walk did not list.
+        const int scanned = key.serial >= 0 ? scan.indexOfSerial(key.serial) : -1;
+        QString relative = scanned >= 0 ? scan.relativePathAt(scanned) : QString();
+        if (relative.isEmpty())
+            relative = m_rows.cell(2, row.row);
         files.relative.append(relative);
         if (!askExistence)
             continue;
@@ -520,7 +525,7 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         }
         // A file the folder walk listed is there unless a delete since made its scan record
         // name no file; only a row whose file the walk did not list is looked up on disk.
-        if (const int scanned = key.serial >= 0 ? scan.indexOfSerial(key.serial) : -1; scanned >= 0) {
+        if (scanned >= 0) {
             const QAnyStringView path = scan.pathViewAt(scanned);
             files.there[size_t(at)] = !path.empty() && path.front() == VoicedMark.front() ? 0 : 1;
             continue;
@@ -558,11 +563,11 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
 
 void PageDeleter::eraseTitleOfFile(const QString& relative, signed char there) {
     // The key is stored with or without the leading "\" of a top-level file.
-    catalogue::TitleCache& titles = m_texts.titleCache;
-    if (titles.contains(relative))
-        retitleOrRemove(relative, relative, there);
-    else if (titles.contains(u'\\' + relative))
-        retitleOrRemove(u'\\' + relative, relative, there);
+    const catalogue::TitleCache& titles = m_texts.titleCache;
+    if (const qsizetype record = titles.firstRecordOf(relative); record >= 0)
+        retitleOrRemove(record, relative, there);
+    else if (const qsizetype led = titles.firstRecordOf(u'\\' + relative); led >= 0)
+        retitleOrRemove(led, relative, there);
 }
 
 void PageDeleter::eraseTitleByName(const QString& title) {
@@ -570,20 +575,21 @@ void PageDeleter::eraseTitleByName(const QString& title) {
     for (const auto& record : m_texts.titleCache.records()) {
         if (record.second == title) {
             const QString path = record.first.startsWith(u'\\') ? record.first.mid(1) : record.first;
-            retitleOrRemove(record.first, path, -1);
+            if (const qsizetype first = m_texts.titleCache.firstRecordOf(record.first); first >= 0)
+                retitleOrRemove(first, path, -1);
             return;
         }
     }
 }
 
-void PageDeleter::retitleOrRemove(const QString& key, const QString& relative, signed char there) {
+void PageDeleter::retitleOrRemove(qsizetype record, const QString& relative, signed char there) {
     catalogue::TitleCache& titles = m_texts.titleCache;
     if (there < 0)
         there = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
     if (there)
-        titles.setTitle(key, DelTitle);
+        titles.setTitleAt(record, DelTitle);
     else
-        titles.remove(key);
+        titles.removeAt(record);
     titles.setChanged(true);
 }
 
@@ -599,7 +605,6 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
     catalogue::ScanList& scanList = m_texts.scan.scanList;
     const int catalogueRows = catalogue.rowCount();
     std::vector<bool> removedEntries(size_t(std::max(catalogueRows, 0)), false);
-    QSet<int> removedUrls;
     QHash<int, QString> scanPaths; // scan record -> its path naming no file
 
     // The rows are read first and their files looked up in one pass. Without a delete no file
@@ -624,6 +629,51 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
         }
     }
 
+    // URL list: removals are collected and the list rebuilt once; a second row with the same
+    // address finds the next record with it, as it would after a removal. No other step reads
+    // the URL list, so it takes all rows first, their addresses looked up a group at a time.
+    std::vector<bool> removedUrls(size_t(urls.size()), false);
+    bool urlsRemoved = false;
+    std::vector<int> retitled; // records whose title becomes DEL, set together at the end
+    {
+        constexpr size_t Group = 4096;
+        QList<QString> addresses;
+        addresses.reserve(qsizetype(std::min(Group, erased.size())));
+        std::vector<int> firsts;
+        for (size_t from = 0; from < erased.size(); from += Group) {
+            const size_t to = std::min(erased.size(), from + Group);
+            addresses.clear();
+            for (size_t k = from; k < to; ++k)
+                addresses.append(m_rows.cell(1, erased[k].row));
+            urls.indexesOfAddresses(addresses, firsts);
+            for (qsizetype k = 0; k < addresses.size(); ++k) {
+                const QString& address = addresses.at(k);
+                if (address.isEmpty())
+                    continue;
+                int record = firsts[size_t(k)];
+                for (int i = record; record >= 0 && removedUrls[size_t(record)];) {
+                    record = -1;
+                    for (++i; i < urls.size(); ++i) {
+                        if (!removedUrls[size_t(i)] && urls.hasAddress(i, address)) {
+                            record = i;
+                            break;
+                        }
+                    }
+                }
+                if (record >= 0) {
+                    if (urls.firstMark(record) == u'1') {
+                        retitled.push_back(record);
+                    } else {
+                        removedUrls[size_t(record)] = true;
+                        urlsRemoved = true;
+                    }
+                    urls.setChanged(true);
+                }
+            }
+        }
+    }
+    urls.setTitles(retitled, DelTitle);
+
     for (const ErasedRow& r : erased) {
         remembered = r.row;
         // The title, leading blanks removed, names a title cache record or a history shortcut.
@@ -636,7 +686,6 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
             if (blanks > 0)
                 title = title.mid(blanks);
         }
-        const QString address = m_rows.cell(1, r.row);
         const int entry = r.entry;
 
         if (!titlesInFileOrder) {
@@ -646,29 +695,8 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
                 eraseTitleByName(title);
         }
 
-        // URL list: removals are collected and the list rebuilt once; a second row with the same
-        // address finds the next record with it, as it would after a removal.
-        if (!address.isEmpty()) {
-            int record = urls.indexOfAddress(address);
-            for (int i = record; record >= 0 && removedUrls.contains(record);) {
-                record = -1;
-                for (++i; i < urls.size(); ++i) {
-                    if (!removedUrls.contains(i) && urls.address(i) == address) {
-                        record = i;
-                        break;
-                    }
-                }
-            }
-            if (record >= 0) {
-                if (urls.firstMark(record) == u'1')
-                    urls.setTitle(record, DelTitle);
-                else
-                    removedUrls.insert(record);
-                urls.setChanged(true);
-            }
-        }
         if (deleting)
-            deleteHistoryShortcut(title, address);
+            deleteHistoryShortcut(title, m_rows.cell(1, r.row));
 
         if (removeFromScanList && r.hasFile && entry >= 0 && entry < catalogue.fileSerials.size()) {
             const int index = scanList.indexOfSerial(catalogue.fileSerials.at(entry));
@@ -684,10 +712,10 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
             removedEntries[size_t(entry)] = true;
     }
 
-    if (!removedUrls.isEmpty()) {
+    if (urlsRemoved) {
         catalogue::UrlList kept;
         for (int i = 0; i < urls.size(); ++i) {
-            if (!removedUrls.contains(i))
+            if (!removedUrls[size_t(i)])
                 kept.appendRecord(urls.at(i));
         }
         urls = std::move(kept);

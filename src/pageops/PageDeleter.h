@@ -83,7 +83,8 @@ private:
     // first record of its title.
     void eraseTitleOfFile(const QString& relative, signed char there);
     void eraseTitleByName(const QString& title);
-    void retitleOrRemove(const QString& key, const QString& relative, signed char there);
+    // `record` is the title cache's handle of the record (TitleCache::firstRecordOf).
+    void retitleOrRemove(qsizetype record, const QString& relative, signed char there);
     QString relativePathOfRow(int catalogueRow, const QString& fileName) const;
     // Notes the files of the selected rows before a delete removes any (catalogue::DeleteJournal).
     void noteDeleteRows(int rows);
