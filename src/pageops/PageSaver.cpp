@@ -17,6 +17,7 @@
 #include "platform/FolderSync.h"
 #include "util/Files.h"
 #include "util/FreeName.h"
+#include "util/ImageTypes.h"
 #include "util/LongWork.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
@@ -111,6 +112,7 @@ bool PageSaver::checkBeforeSaving(const QList<SaveRow>& selected, const QString&
 void PageSaver::resetBatch(const QString& destination) {
     m_renames.clear();
     m_renamesByOldName.clear();
+    m_cacheFilesWritten.clear();
     m_scanner.lists().linkList.reset();
     m_pagesDone = 0;
     m_pagesWritten = 0;
@@ -143,13 +145,32 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
         }
         target = *free;
     }
-    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, destination, target);
+    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, destination, target, QStringLiteral("～"));
     if (!copy.ok) {
         m_failure = NotSaved::WriteFailed;
         return false;
     }
-    for (const QString& picture : copy.pictures)
-        m_ui.addConsoleLine(QStringLiteral("　　") + util::FileNameOf(picture), 0);
+    // The lines a save gives each file of a page: shared with an earlier page of the batch, the
+    // same file already in the destination, a new name for a clash, or a copy.
+    for (const catalogue::CopiedFile& file : copy.pictures) {
+        const QString fileName = util::FileNameOf(file.path);
+        const bool stylesheet = util::ExtensionOf(fileName).compare(QLatin1String("CSS"), Qt::CaseInsensitive) == 0;
+        const QString prefix = stylesheet                           ? QStringLiteral(" ・ｽﾀｲﾙｼｰﾄ: ")
+                               : util::IsImageFileName(fileName) ? QStringLiteral(" ・画像: ")
+                                                                 : QStringLiteral(" ・ﾌｧｲﾙ: ");
+        const QString key = file.path.toLower();
+        if (m_cacheFilesWritten.contains(key))
+            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（共用）"), 1);
+        else if (file.identical)
+            m_ui.addConsoleLine(prefix + fileName +
+                                    (stylesheet ? QStringLiteral("（保存先に同一内容あり）") : QStringLiteral("（保存先に同一画像あり）")),
+                                1);
+        else if (file.numbered)
+            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（名前重複のため 名前を変更）"), 3);
+        else
+            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（コピー）"), 0);
+        m_cacheFilesWritten.insert(key);
+    }
     ++m_pagesWritten;
     return true;
 }
