@@ -30,6 +30,10 @@ QString GridPageList::cell(int column, int row) const {
     return rec() ? GridCell(*rec(), column, row) : QString();
 }
 
+QStringView GridPageList::cellView(int column, int row, QString&) const {
+    return rec() ? GridCellView(*rec(), column, row) : QStringView();
+}
+
 bool GridPageList::isSelected(int row) const {
     return rec() && rec()->isSelected(row);
 }

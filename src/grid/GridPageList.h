@@ -29,6 +29,7 @@ public:
     int cursorRow() const override;
     int cursorColumn() const override;
     QString cell(int column, int row) const override;
+    QStringView cellView(int column, int row, QString& keep) const override;
     bool isSelected(int row) const override;
     int markOf(int row) const override;
     int catalogueRowOf(int row) const override;

@@ -20,6 +20,12 @@ public:
     // The cursor's column (0 title, 1 address, 2 file name).
     virtual int cursorColumn() const = 0;
     virtual QString cell(int column, int row) const = 0;
+    // The same without a copy where the list can give one: a view valid until the list or
+    // `keep` next changes (a list without such views puts the text in `keep`).
+    virtual QStringView cellView(int column, int row, QString& keep) const {
+        keep = cell(column, row);
+        return keep;
+    }
     virtual bool isSelected(int row) const = 0;
     // The row's mark code (its icon: 10 a page, 11 a group row or an address that is not a
     // page, 12 saved, 13 to 17 the user's marks); 0 when it has none.

@@ -295,22 +295,26 @@ std::vector<std::pair<int, int>> GridSetCellTexts(GridRows& g, const std::vector
 }
 
 QString GridCell(const GridRows& g, int col, int row) {
+    return GridCellView(g, col, row).toString();
+}
+
+QStringView GridCellView(const GridRows& g, int col, int row) {
     if (row < 0 || row >= g.RowCount || col < 0)
-        return QString();
+        return {};
     const qint64 from = qint64(g.RowStart[row]) + 1;
     const qint64 to = qint64(g.RowStart[row + 1]) - 1;
     if (to < from)
-        return QString();
+        return {};
     const QStringView rowText = QStringView(g.Text).mid(from - 1, to - from + 1);
     qsizetype start = 0;
     for (int k = 0; k < col; ++k) {
         const qsizetype sep = rowText.indexOf(QChar(CellSep), start);
         if (sep < 0)
-            return QString();
+            return {};
         start = sep + 1;
     }
     const qsizetype sep = rowText.indexOf(QChar(CellSep), start);
-    return (sep < 0 ? rowText.mid(start) : rowText.mid(start, sep - start)).toString();
+    return sep < 0 ? rowText.mid(start) : rowText.mid(start, sep - start);
 }
 
 QString GridRowText(const GridRows& g, int row) {

@@ -38,8 +38,10 @@ struct CellChange {
 // change of the same cell wins); returns the cells written (column, row).
 std::vector<std::pair<int, int>> GridSetCellTexts(GridRows& g, const std::vector<CellChange>& changes);
 
-// The text of one cell; empty for a row or cell that does not exist.
+// The text of one cell; empty for a row or cell that does not exist. The view is valid until
+// the rows next change.
 QString GridCell(const GridRows& g, int col, int row);
+QStringView GridCellView(const GridRows& g, int col, int row);
 // The row's text without its leading code 8 (cells joined by code 2).
 QString GridRowText(const GridRows& g, int row);
 // Rebuilds RowStart and RowCount from Text.
