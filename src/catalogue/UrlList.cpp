@@ -84,27 +84,33 @@ int UrlList::firstOf(TextIndex& index, const QString& key, Field field) const {
     return slot < 0 ? -1 : int(index.first.at(slot));
 }
 
-void UrlList::indexesOfAddresses(const QList<QString>& addresses, std::vector<int>& first) const {
-    first.assign(size_t(addresses.size()), -1);
-    constexpr qsizetype Group = 32;
+void UrlList::indexesOfAddresses(const std::vector<QStringView>& addresses, std::vector<int>& first) const {
+    first.assign(addresses.size(), -1);
+    constexpr size_t Group = 32;
     std::size_t hashes[Group];
     quint32 candidates[Group];
-    for (qsizetype from = 0; from < addresses.size(); from += Group) {
-        const qsizetype n = std::min(Group, addresses.size() - from);
-        for (qsizetype k = 0; k < n; ++k) {
-            hashes[k] = PackedTexts::hashOf(addresses.at(from + k));
+    for (size_t from = 0; from < addresses.size(); from += Group) {
+        const size_t n = std::min(Group, addresses.size() - from);
+        for (size_t k = 0; k < n; ++k) {
+            hashes[k] = PackedTexts::hashOf(addresses[from + k]);
             m_byAddress.first.prefetch(hashes[k]);
         }
-        for (qsizetype k = 0; k < n; ++k) {
+        for (size_t k = 0; k < n; ++k) {
             candidates[k] = m_byAddress.first.firstCandidate(hashes[k]);
             if (candidates[k] != RecordIndex::None)
                 __builtin_prefetch(&m_records[candidates[k]]);
         }
-        for (qsizetype k = 0; k < n; ++k)
+        for (size_t k = 0; k < n; ++k)
             if (candidates[k] != RecordIndex::None)
                 m_texts.prefetch(m_records[candidates[k]].address);
-        for (qsizetype k = 0; k < n; ++k)
-            first[size_t(from + k)] = firstOf(m_byAddress, addresses.at(from + k), &Record::address);
+        for (size_t k = 0; k < n; ++k) {
+            const QStringView key = addresses[from + k];
+            // As firstOf, whose key is a string.
+            if (!m_byAddress.stale.isEmpty() && m_byAddress.stale.contains(key.toString()))
+                findStaleKeys(m_byAddress, &Record::address);
+            const qsizetype slot = slotOf(m_byAddress, &Record::address, key);
+            first[from + k] = slot < 0 ? -1 : int(m_byAddress.first.at(slot));
+        }
     }
 }
 

@@ -463,13 +463,14 @@ QStringView PageDeleter::relativeOfFile(const RowFiles& files, qsizetype k, QStr
 
 std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& eraseMarks, int listRows) const {
     std::vector<ErasedRow> rows;
+    QString keep;
     for (int row = listRows - 1; row >= 0; --row) {
         if (eraseMarks.at(row) != Erase)
             continue;
         ErasedRow r;
         r.row = row;
         r.entry = m_rows.catalogueRowOf(row);
-        r.hasFile = !m_rows.cell(2, row).isEmpty();
+        r.hasFile = !m_rows.cellView(2, row, keep).isEmpty();
         if (!r.hasFile) {
             const QString title = m_rows.cell(0, row);
             r.titled =
@@ -673,20 +674,20 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
     std::vector<int> retitled; // records whose title becomes DEL, set together at the end
     {
         constexpr size_t Group = 4096;
-        QList<QString> addresses;
-        addresses.reserve(qsizetype(std::min(Group, erased.size())));
+        std::vector<QStringView> addresses;
+        std::vector<QString> kept(std::min(Group, erased.size())); // for a list without views
         std::vector<int> firsts;
         for (size_t from = 0; from < erased.size(); from += Group) {
             const size_t to = std::min(erased.size(), from + Group);
             addresses.clear();
             for (size_t k = from; k < to; ++k)
-                addresses.append(m_rows.cell(1, erased[k].row));
+                addresses.push_back(m_rows.cellView(1, erased[k].row, kept[k - from]));
             urls.indexesOfAddresses(addresses, firsts);
-            for (qsizetype k = 0; k < addresses.size(); ++k) {
-                const QString& address = addresses.at(k);
+            for (size_t k = 0; k < addresses.size(); ++k) {
+                const QStringView address = addresses[k];
                 if (address.isEmpty())
                     continue;
-                int record = firsts[size_t(k)];
+                int record = firsts[k];
                 for (int i = record; record >= 0 && removedUrls[size_t(record)];) {
                     record = -1;
                     for (++i; i < urls.size(); ++i) {

@@ -224,7 +224,7 @@ TEST(UrlListRecords, ManyEditsBeforeALookupStillFindTheFirstRecord) {
             list.append(text, QStringLiteral("www.%1.jp/").arg(text), u'1');
         else {
             std::vector<int> together;
-            list.indexesOfAddresses(keys, together);
+            list.indexesOfAddresses(std::vector<QStringView>(keys.cbegin(), keys.cend()), together);
             for (qsizetype k = 0; k < keys.size(); ++k) {
                 const QString& key = keys.at(k);
                 EXPECT_EQ(list.indexOfTitle(key), firstWith(key, &UrlRecord::title)) << qPrintable(key);
