@@ -22,6 +22,8 @@
 #include "util/Paths.h"
 #include "util/Texts.h"
 
+#include <algorithm>
+
 namespace pageops {
 
 namespace sep = catalogue::sep;
@@ -145,10 +147,21 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
         }
         target = *free;
     }
+    const int fileLine = m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + util::JoinPath(destination, target) + u']', 1);
     const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, destination, target, QStringLiteral("～"));
     if (!copy.ok) {
         m_failure = NotSaved::WriteFailed;
+        m_ui.addConsoleLine(WriteFailed, 5);
         return false;
+    }
+    // A page already there with these bytes is kept as it is: the numbered copy goes again.
+    const QString plainPath = util::JoinPath(destination, name);
+    bool identical = false;
+    if (target != name) {
+        const std::optional<QByteArray> there = platform::readFile(plainPath);
+        identical = there && platform::readFile(copy.page) == there && platform::deleteFile(copy.page);
+        if (identical)
+            m_ui.setConsoleLine(fileLine, QStringLiteral("HTMﾌｧｲﾙ [") + plainPath + QStringLiteral("] 同一内容が既に存在"));
     }
     // The lines a save gives each file of a page: shared with an earlier page of the batch, the
     // same file already in the destination, a new name for a clash, or a copy.
@@ -171,7 +184,10 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
             m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（コピー）"), 0);
         m_cacheFilesWritten.insert(key);
     }
-    ++m_pagesWritten;
+    const bool anyWritten =
+        std::any_of(copy.pictures.cbegin(), copy.pictures.cend(), [](const catalogue::CopiedFile& f) { return !f.identical; });
+    if (!identical || anyWritten)
+        ++m_pagesWritten;
     return true;
 }
 
