@@ -154,11 +154,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_findMarks = std::make_unique<FindMarksConnector>(*m_context, FNDBTN);
     m_findMarks->finder().setReport([this](const QString& line) { m_view->appendConsoleLine(line, 8); });
     m_findMarks->marks().setReport([this](const QString& line) { m_view->appendConsoleLine(line, 8); });
-    m_console = std::make_unique<console::ImageConsole>(
-        console::ImageConsoleSetup{this, centralWidget(), GRIDDISP, SCRBAR, CONGRD, PICVIW, &m_layout, &m_core.store,
-                                   &m_core.folders, &m_core.texts.scan, m_menus.menus.value(QStringLiteral("MENUCON")),
-                                   action(QStringLiteral("MCONNAM")), &m_core.texts.catalogue,
-                                   &m_core.texts.browserCache, &m_context->pages});
+    m_console = std::make_unique<console::ImageConsole>(*this, m_layout, m_core.store, m_core.folders, m_core.texts,
+                                                        m_context->pages);
     m_context->console = m_console.get();
     m_work = std::make_unique<WorkRunner>(WorkRunnerSetup{this, &m_core.state, m_progress,
                                                           {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(),

@@ -49,6 +49,11 @@ public:
     // Bytes the text takes in its block, its length prefix included.
     qsizetype storedSize(quint32 offset) const;
     bool isEmpty(quint32 offset) const { return offset == Empty; }
+    // Starts fetching the text's first characters, for a comparison soon after.
+    void prefetch(quint32 offset) const {
+        if (offset != Empty)
+            __builtin_prefetch(m_blocks.at(offset >> BlockBits).constData() + (offset & (BlockSize - 1)));
+    }
 
     // Exact comparison with a text, and a hash that equals hashOf (text) for an equal text.
     bool equals(quint32 offset, QStringView text) const;

@@ -77,6 +77,17 @@ public:
         if (m_capacity > 0)
             __builtin_prefetch(&m_groups[size_t(home(hash) / GroupSize)]);
     }
+    // The record a probe of this hash would compare first (the first slot of its run with the
+    // hash's tag), or None: its texts can be fetched ahead of the probe.
+    quint32 firstCandidate(std::size_t hash) const {
+        if (m_capacity == 0)
+            return None;
+        const quint8 t = tag(hash);
+        for (qsizetype s = home(hash); recordAt(s) != None; s = next(s))
+            if (tagAt(s) == t)
+                return recordAt(s);
+        return None;
+    }
     // Puts another record with the same key in a slot.
     void replace(qsizetype slot, quint32 record) { recordAt(slot) = record; }
 

@@ -1,12 +1,12 @@
 #include "catalogue/Refresh.h"
 
 #include "catalogue/AssemblyUi.h"
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/CacheIndexReader.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/FolderState.h"
-#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/Ie5Index.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
@@ -144,6 +144,36 @@ QList<RememberedMark> rememberMarks(const Catalogue& catalogue) {
             marks.append({cells.at(r).address.toString(), cells.at(r).file.toString(), state});
     }
     return marks;
+}
+
+// The titles and addresses the user gave the page rows of a browser cache view, as `stored`
+// (the catalogue list file of the last visit) holds them, for the rows of `now` (made from the
+// cache again) that they stand for: the page row of the same file name (unique in the view)
+// whose answer has the same date, or the same address when the browser fetched it again. Only
+// rows whose title or address differs are named.
+QHash<int, std::pair<QString, QString>> editedCacheRows(const Catalogue& stored, const Catalogue& now) {
+    const QList<RowCells> current = splitRows(now.rowText);
+    QHash<QStringView, int> byFile;
+    for (int r = 0; r < current.size(); ++r) {
+        if (!current.at(r).file.isEmpty())
+            byFile.insert(current.at(r).file, r);
+    }
+    QHash<int, std::pair<QString, QString>> edited;
+    const QList<RowCells> kept = splitRows(stored.rowText);
+    for (int s = 0; s < kept.size(); ++s) {
+        const RowCells& was = kept.at(s);
+        const int r = was.file.isEmpty() ? -1 : byFile.value(was.file, -1);
+        if (r < 0)
+            continue;
+        const RowCells& is = current.at(r);
+        const bool sameAnswer =
+            s < stored.fileDates.size() && r < now.fileDates.size() && stored.fileDates.at(s) == now.fileDates.at(r);
+        if (!sameAnswer && was.address != is.address)
+            continue;
+        if (was.title != is.title || was.address != is.address)
+            edited.insert(r, {was.title.toString(), was.address.toString()});
+    }
+    return edited;
 }
 
 } // namespace
@@ -399,13 +429,19 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
             return;
         }
         if (loadBrowserCacheView(m_folders, m_texts, m_ui)) {
-            // The rows are made from the cache each time; their marks come back from the
-            // catalogue list file the last visit left, on the rows of the same address and name.
+            // The rows are made from the cache each time; the titles and addresses the user
+            // edited, then the marks, come back from the catalogue list file the last visit left.
             if (catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder)) {
                 Catalogue stored;
-                if (loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.scan.scanList, stored) !=
-                    CatalogueLoad::Unreadable)
+                if (loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.scan.scanList,
+                                          stored) != CatalogueLoad::Unreadable) {
+                    const QHash<int, std::pair<QString, QString>> edited = editedCacheRows(stored, m_texts.catalogue);
+                    if (!edited.isEmpty()) {
+                        replaceTitlesAndAddresses(m_texts.catalogue, edited);
+                        m_ui.catalogueRowsChanged(edited);
+                    }
                     restoreMarks(rememberMarks(stored));
+                }
                 // What came back is what the file holds.
                 m_texts.catalogue.changed = false;
             }
@@ -469,7 +505,8 @@ void Refresh::BuildTitleCache() {
         // The assembly that came before wrote the folder scan file; it is written here only when
         // that write failed or the lists changed since.
         if (m_texts.scan.changed)
-            failed = !saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
+            failed =
+                !saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan);
         failed = !saveUrlList() || failed;
         titles.setChanged(true);
         failed = !saveTitleCacheFile(m_folders.programFolder, titleFolder, titles) || failed;
@@ -620,8 +657,8 @@ void Refresh::DailySearch() {
                                       m_texts.scan.scanList);
     if (urlsChanged) {
         // The new ties live in the scan file, the new addresses in the URL list file.
-        saved = saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan) &&
-                saved;
+        saved =
+            saveFolderScanFile(m_folders.programFolder, m_folders.viewFolder, m_texts.listStamp, m_texts.scan) && saved;
         saved = saveUrlList() && saved;
     }
     m_state.dailySearchRunning = false;

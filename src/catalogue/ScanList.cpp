@@ -139,10 +139,19 @@ void ScanList::setUrlNumber(int index, qint32 number) {
 
 QString ScanList::relativePathOfSerial(qint32 serial) const {
     const int index = indexOfSerial(serial);
-    if (index < 0)
-        return QString();
+    return index < 0 ? QString() : relativePathAt(index);
+}
+
+QString ScanList::relativePathAt(int index) const {
     const quint32 path = m_pathOffsets[size_t(index)];
     return m_paths.textFrom(path, m_paths.charAt(path, 0) == u'\\' ? 1 : 0);
+}
+
+void ScanList::relativePathAt(int index, QString& into) const {
+    into.resize(0);
+    m_paths.appendTo(m_pathOffsets[size_t(index)], into);
+    if (into.startsWith(u'\\'))
+        into.remove(0, 1);
 }
 
 QString ScanList::text() const {

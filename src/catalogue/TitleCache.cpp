@@ -56,32 +56,38 @@ void TitleCache::reserveMore(qsizetype records) {
 
 void TitleCache::setTitle(const QString& path, const QString& title) {
     const qsizetype slot = slotOf(path);
-    if (slot < 0) {
+    if (slot < 0)
         append(path, title);
-        return;
-    }
-    Record& r = m_records[m_byPath.at(slot)];
+    else
+        setTitleAt(slot, title);
+}
+
+void TitleCache::setTitleAt(qsizetype handle, QStringView title) {
+    Record& r = m_records[m_byPath.at(handle)];
     m_replacedBytes += m_texts.storedSize(r.title);
     r.title = m_texts.add(title);
     dropReplacedTexts();
 }
 
 void TitleCache::remove(const QString& path) {
-    const qsizetype slot = slotOf(path);
-    if (slot < 0)
-        return;
-    const quint32 index = m_byPath.at(slot);
+    if (const qsizetype slot = slotOf(path); slot >= 0)
+        removeAt(slot);
+}
+
+void TitleCache::removeAt(qsizetype handle) {
+    const quint32 index = m_byPath.at(handle);
     --m_live;
     if (m_repeatedPaths) {
+        const QString path = m_texts.text(m_records[index].path);
         for (quint32 i = index + 1; i < m_records.size(); ++i) {
             if (m_records[i].path != Removed && m_texts.equalsCaseBlind(m_records[i].path, path)) {
-                m_byPath.replace(slot, i);
+                m_byPath.replace(handle, i);
                 m_records[index].path = Removed;
                 return;
             }
         }
     }
-    m_byPath.erase(slot, [&](quint32 r) { return hashOfRecord(r); });
+    m_byPath.erase(handle, [&](quint32 r) { return hashOfRecord(r); });
     m_records[index].path = Removed;
 }
 

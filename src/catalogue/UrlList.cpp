@@ -84,6 +84,30 @@ int UrlList::firstOf(TextIndex& index, const QString& key, Field field) const {
     return slot < 0 ? -1 : int(index.first.at(slot));
 }
 
+void UrlList::indexesOfAddresses(const QList<QString>& addresses, std::vector<int>& first) const {
+    first.assign(size_t(addresses.size()), -1);
+    constexpr qsizetype Group = 32;
+    std::size_t hashes[Group];
+    quint32 candidates[Group];
+    for (qsizetype from = 0; from < addresses.size(); from += Group) {
+        const qsizetype n = std::min(Group, addresses.size() - from);
+        for (qsizetype k = 0; k < n; ++k) {
+            hashes[k] = PackedTexts::hashOf(addresses.at(from + k));
+            m_byAddress.first.prefetch(hashes[k]);
+        }
+        for (qsizetype k = 0; k < n; ++k) {
+            candidates[k] = m_byAddress.first.firstCandidate(hashes[k]);
+            if (candidates[k] != RecordIndex::None)
+                __builtin_prefetch(&m_records[candidates[k]]);
+        }
+        for (qsizetype k = 0; k < n; ++k)
+            if (candidates[k] != RecordIndex::None)
+                m_texts.prefetch(m_records[candidates[k]].address);
+        for (qsizetype k = 0; k < n; ++k)
+            first[size_t(from + k)] = firstOf(m_byAddress, addresses.at(from + k), &Record::address);
+    }
+}
+
 int UrlList::indexOfNumber(qint32 number) const {
     if (m_numbersAscend) {
         const auto it = std::lower_bound(m_records.begin(), m_records.end(), number,
@@ -169,6 +193,19 @@ void UrlList::setTitle(int index, const QString& title) {
         return;
     changeText(m_byTitle, &Record::title, index, title);
     m_changed = true;
+}
+
+void UrlList::setTitles(const std::vector<int>& indexes, const QString& title) {
+    if (m_titlesIndexed && qsizetype(indexes.size()) * 16 > size()) {
+        m_byTitle = {};
+        m_titlesIndexed = false;
+    }
+    // In list order, so that the records and their old titles are read in sequence; the order
+    // changes nothing else, and a record named twice gets the same title twice.
+    std::vector<int> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    for (const int index : sorted)
+        setTitle(index, title);
 }
 
 void UrlList::setAddress(int index, const QString& address) {

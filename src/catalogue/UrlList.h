@@ -57,6 +57,13 @@ public:
     int indexOfAddress(const QString& address) const { return firstOf(m_byAddress, address, &Record::address); }
     int indexOfTitle(const QString& title) const { return firstOf(m_byTitle, title, &Record::title); }
     int indexOfNumber(qint32 number) const;
+    // indexOfAddress of each address, into `first`: the lookups go in small groups whose table
+    // slots, records and texts are fetched together, so that they wait on memory together
+    // rather than each in turn.
+    void indexesOfAddresses(const QList<QString>& addresses, std::vector<int>& first) const;
+    bool hasAddress(int index, QStringView address) const {
+        return m_texts.equals(m_records[size_t(index)].address, address);
+    }
 
     // Appends a record numbered one above the last record (0001 for the first) with the second
     // mark "1" and a blank origin, and sets the unsaved-change flag. Returns its index.
@@ -68,6 +75,10 @@ public:
     void reserve(qsizetype records);
 
     void setTitle(int index, const QString& title);
+    // setTitle of each record in turn. For many records the title index is let go and made
+    // again in one pass when a title is next looked up, instead of being kept up to date one
+    // record at a time.
+    void setTitles(const std::vector<int>& indexes, const QString& title);
     void setAddress(int index, const QString& address);
     void setMarks(int index, QChar firstMark, QChar secondMark);
     void setOrigin(int index, QChar origin);

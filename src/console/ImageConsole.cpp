@@ -3,6 +3,7 @@
 #include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheSource.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueTexts.h"
 
 #include "catalogue/FolderState.h"
 #include "catalogue/ScanData.h"
@@ -64,13 +65,24 @@ bool holdsPicture(const QLabel* label) {
 
 } // namespace
 
-ImageConsole::ImageConsole(ImageConsoleSetup setup, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_scanner(*m_setup.folders, *m_setup.scan) {
+ImageConsole::ImageConsole(QWidget& form, grid::MainLayout& layout, settings::SettingsStore& store,
+                           const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts,
+                           const pageops::PageList& pages, QObject* parent)
+    : QObject(parent), m_form(form), m_layout(layout), m_store(store), m_folders(folders), m_texts(texts),
+      m_pages(pages), m_scanner(folders, texts.scan) {
+    m_GRIDDISP = form.findChild<grid::PageListView*>(QStringLiteral("GRIDDISP"));
+    m_SCRBAR = form.findChild<QScrollBar*>(QStringLiteral("SCRBAR"));
+    m_CONGRD = form.findChild<grid::GridView*>(QStringLiteral("CONGRD"));
+    m_PICVIW = form.findChild<QLabel*>(QStringLiteral("PICVIW"));
+    m_MENUCON = form.findChild<QMenu*>(QStringLiteral("MENUCON"));
+    m_MCONNAM = m_MENUCON ? m_MENUCON->findChild<QAction*>(QStringLiteral("MCONNAM")) : nullptr;
+    Q_ASSERT(m_CONGRD && m_SCRBAR && m_PICVIW);
+    m_client = m_CONGRD->parentWidget();
     m_scanner.setUi(this);
     m_frame.setSingleShot(true);
     m_frame.setInterval(FrameMs);
     connect(&m_frame, &QTimer::timeout, this, &ImageConsole::flushLines);
-    grid::GridView* con = m_setup.CONGRD;
+    grid::GridView* con = m_CONGRD;
     connect(con, &grid::GridView::keyHandled, this, &ImageConsole::keyHandled);
     connect(con, &grid::GridView::keyReleased, this, &ImageConsole::keyReleased);
     connect(con, &grid::GridView::mousePressed, this,
@@ -79,22 +91,22 @@ ImageConsole::ImageConsole(ImageConsoleSetup setup, QObject* parent)
             [](int, int, int, int) { platform::setPointer(platform::Pointer::Default); });
     connect(con, &grid::GridView::doubleClicked, this, [this](int, int) { doubleClicked(); });
     connect(con, &grid::GridView::focusEntered, this, [this] { setSaveTarget(false); });
-    if (m_setup.GRIDDISP) {
-        connect(m_setup.GRIDDISP, &grid::GridView::focusEntered, this, [this] { setSaveTarget(true); });
-        connect(m_setup.GRIDDISP, &grid::PageListView::selectionAction, this, &ImageConsole::selectionAction);
+    if (m_GRIDDISP) {
+        connect(m_GRIDDISP, &grid::GridView::focusEntered, this, [this] { setSaveTarget(true); });
+        connect(m_GRIDDISP, &grid::PageListView::selectionAction, this, &ImageConsole::selectionAction);
     }
 }
 
 ImageConsole::~ImageConsole() = default;
 
 QString ImageConsole::viewFolder() const {
-    return m_setup.folders->viewFolder;
+    return m_folders.viewFolder;
 }
 
 // ---- Console lines --------------------------------------------------------------------------
 
 void ImageConsole::clearConsole() {
-    grid::GridView* con = m_setup.CONGRD;
+    grid::GridView* con = m_CONGRD;
     m_frame.stop();
     m_scrollDue = false;
     m_drawFrom = -1;
@@ -104,7 +116,7 @@ void ImageConsole::clearConsole() {
 }
 
 int ImageConsole::addConsoleLine(const QString& text, int colour, bool scroll) {
-    grid::GridRec& g = m_setup.CONGRD->rec();
+    grid::GridRec& g = m_CONGRD->rec();
     grid::GridAddRow(g, text, quint8(colour));
     const int row = g.RowCount - 1;
     // Drawn with the next frame: a command that writes thousands of lines draws the console a
@@ -120,7 +132,7 @@ int ImageConsole::addConsoleLine(const QString& text, int colour, bool scroll) {
 
 void ImageConsole::flushLines() {
     m_frame.stop();
-    grid::GridView* con = m_setup.CONGRD;
+    grid::GridView* con = m_CONGRD;
     grid::GridRec& g = con->rec();
     if (m_scrollDue) {
         grid::GridGoRowRefresh(g, con->surface(), con->scrollBar(), g.RowCount - 1);
@@ -136,7 +148,7 @@ void ImageConsole::flushLines() {
 }
 
 void ImageConsole::setConsoleLine(int index, const QString& text) {
-    grid::GridRec& g = m_setup.CONGRD->rec();
+    grid::GridRec& g = m_CONGRD->rec();
     if (index < 0 || index >= g.RowCount)
         return;
     // Drawn with the next frame, like an added line: a save that numbers most of its pages
@@ -150,7 +162,7 @@ void ImageConsole::setConsoleLine(int index, const QString& text) {
 }
 
 void ImageConsole::replaceLastLine(const QString& text) {
-    const int count = m_setup.CONGRD->rec().RowCount;
+    const int count = m_CONGRD->rec().RowCount;
     if (count == 0)
         addConsoleLine(text, 0);
     else
@@ -159,7 +171,7 @@ void ImageConsole::replaceLastLine(const QString& text) {
 
 void ImageConsole::showConsoleFromTop() {
     flushLines();
-    grid::GridView* con = m_setup.CONGRD;
+    grid::GridView* con = m_CONGRD;
     grid::GridShowFrom(con->rec(), con->surface(), con->scrollBar(), 0);
     con->update();
 }
@@ -171,19 +183,17 @@ void ImageConsole::setBusyPointer(bool busy) {
 // ---- The selection action of the page list ---------------------------------------------------
 
 void ImageConsole::selectionAction() {
-    if (!m_setup.store->readFlag(keys::AutoPicList, -1))
+    if (!m_store.readFlag(keys::AutoPicList, -1))
         return;
     ++m_listing;
     m_unreadableReported.clear(); // a new listing may say it again
     clearConsole();
     listPageImages();
-    GridSyncScroll(m_setup.CONGRD->rec(), m_setup.CONGRD->scrollBar());
+    GridSyncScroll(m_CONGRD->rec(), m_CONGRD->scrollBar());
 }
 
 void ImageConsole::listPageImages() {
-    if (!m_setup.pages)
-        return;
-    const pageops::PageList& list = *m_setup.pages;
+    const pageops::PageList& list = m_pages;
     const int row = list.cursorRow();
     if (row < 0 || row >= list.rowCount())
         return;
@@ -195,20 +205,19 @@ void ImageConsole::listPageImages() {
         addConsoleLine(address.mid(address.lastIndexOf(u'/') + 1) + QStringLiteral("… ファイル無し"), 5);
         return;
     }
-    if (m_setup.browserCache && *m_setup.browserCache) {
-        listCachedPageImages(**m_setup.browserCache, file);
+    if (m_texts.browserCache) {
+        listCachedPageImages(*m_texts.browserCache, file);
         return;
     }
     // The row shows only the file name; in a cache view the file lies in a cache subfolder, so
     // the page is found through the row's file serial.
     QString relative = file;
-    if (const catalogue::Catalogue* cat = m_setup.catalogue) {
-        const int entry = list.catalogueRowOf(row);
-        if (entry >= 0 && entry < cat->fileSerials.size()) {
-            const QString path = m_setup.scan->scanList.relativePathOfSerial(cat->fileSerials.at(entry));
-            if (!path.isEmpty())
-                relative = path;
-        }
+    const catalogue::Catalogue& cat = m_texts.catalogue;
+    const int entry = list.catalogueRowOf(row);
+    if (entry >= 0 && entry < cat.fileSerials.size()) {
+        const QString path = m_texts.scan.scanList.relativePathOfSerial(cat.fileSerials.at(entry));
+        if (!path.isEmpty())
+            relative = path;
     }
     const QString page = util::JoinPath(viewFolder(), relative);
     if (!util::FileExists(page))
@@ -230,7 +239,7 @@ void ImageConsole::listPageImages() {
 void ImageConsole::listCachedPageImages(const catalogue::BrowserCacheCatalogue& view, const QString& fileName) {
     // The page's display copy with its pictures goes into the temporary folder, where the
     // console's rows then find the pictures for the preview.
-    const QString temp = m_setup.folders->tempFolder;
+    const QString temp = m_folders.tempFolder;
     const int page = catalogue::browserCachePageOfRow(view, fileName);
     if (page < 0 || temp.isEmpty())
         return;
@@ -241,9 +250,9 @@ void ImageConsole::listCachedPageImages(const catalogue::BrowserCacheCatalogue& 
         return;
     m_sourceFolder = temp;
     addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + fileName + u']', 1);
-    for (const QString& picture : copy.pictures) {
-        if (util::IsImageFileName(util::FileNameOf(picture)))
-            addConsoleLine(QStringLiteral(" ・画像: ") + util::FileNameOf(picture), 0, false);
+    for (const catalogue::CopiedFile& picture : copy.pictures) {
+        if (util::IsImageFileName(util::FileNameOf(picture.path)))
+            addConsoleLine(QStringLiteral(" ・画像: ") + util::FileNameOf(picture.path), 0, false);
     }
 }
 
@@ -267,7 +276,7 @@ void ImageConsole::listImageListPage() {
         else
             addConsoleLine(ImagePrefix + link + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8, false);
         if (++lines % 10 == 0) {
-            grid::GridView* con = m_setup.CONGRD;
+            grid::GridView* con = m_CONGRD;
             flushLines();
             platform::processPendingEvents();
             if (serial != m_listing)
@@ -284,23 +293,23 @@ void ImageConsole::listImageListPage() {
 
 QString ImageConsole::imagePathOfRow(int row) const {
     // The pictures of a browser cache view's page are its copies in the temporary folder.
-    const bool cached = m_setup.browserCache && *m_setup.browserCache;
-    return console::imagePathOfRow(m_setup.CONGRD->rec(), row, m_sourceFolder, cached ? m_sourceFolder : viewFolder());
+    const bool cached = m_texts.browserCache != nullptr;
+    return console::imagePathOfRow(m_CONGRD->rec(), row, m_sourceFolder, cached ? m_sourceFolder : viewFolder());
 }
 
 QString ImageConsole::cursorImagePath() {
     flushLines(); // the cursor follows the lines drawn
-    return imagePathOfRow(m_setup.CONGRD->rec().CurRow);
+    return imagePathOfRow(m_CONGRD->rec().CurRow);
 }
 
 bool ImageConsole::internalPreview() const {
-    return m_setup.layout->prevInternal && m_setup.layout->consoleRight;
+    return m_layout.prevInternal && m_layout.consoleRight;
 }
 
 void ImageConsole::previewRow(int row) {
     const QString path = imagePathOfRow(row);
     const bool internal = internalPreview();
-    QLabel* view = m_setup.PICVIW;
+    QLabel* view = m_PICVIW;
     if (internal) {
         // A picture the layout or a switch of the preview mode has hidden is shown again.
         if (holdsPicture(view) && tagOf(view) == path && !view->isHidden())
@@ -318,14 +327,14 @@ void ImageConsole::previewRow(int row) {
         viewer->picture()->clear();
     } else if (!internal) {
         // The viewer is made hidden at its stored place; it shows once a picture is fitted in.
-        settings::SettingsStore& store = *m_setup.store;
+        settings::SettingsStore& store = m_store;
         const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
-        const QRect main = m_setup.form->frameGeometry();
+        const QRect main = m_form.frameGeometry();
         const int x = store.readNumber(keys::PicViewX, (main.x() + main.width()) * tx);
         const int y = store.readNumber(keys::PicViewY, main.y() * ty);
         const int w = store.readNumber(keys::PicViewWidth, main.width() * tx / 4);
         const int h = store.readNumber(keys::PicViewHeight, (main.height() * ty / 3) * 2);
-        LiveForm* created = LiveForm::open(m_setup.form, store);
+        LiveForm* created = LiveForm::open(&m_form, store);
         created->move(x / tx, y / ty);
         created->resize(qMax(w / tx, 1), qMax(h / ty, 1));
     }
@@ -347,7 +356,7 @@ void ImageConsole::previewRow(int row) {
         }
     }
     if (internal && view->isHidden())
-        m_setup.layout->consoleRightLayout(m_setup.form, m_setup.client);
+        m_layout.consoleRightLayout(&m_form, m_client);
     platform::setPointer(platform::Pointer::Default);
 }
 
@@ -372,14 +381,14 @@ void ImageConsole::reportUnreadable(const QString& path) {
 }
 
 void ImageConsole::fitInternal(const QSize& natural) {
-    QLabel* view = m_setup.PICVIW;
+    QLabel* view = m_PICVIW;
     view->setScaledContents(true);
-    if (m_setup.store->readFlag(keys::FixPreview, 0))
+    if (m_store.readFlag(keys::FixPreview, 0))
         return; // the picture fills the frame the layout put in place
-    const int edge = m_setup.SCRBAR->geometry().right() + 1;
-    const int width = m_setup.client->width() - edge - 10;
+    const int edge = m_SCRBAR->geometry().right() + 1;
+    const int width = m_client->width() - edge - 10;
     const int height = int(0.65 * width);
-    const int top = m_setup.GRIDDISP->geometry().bottom() + 1 - height + 2;
+    const int top = m_GRIDDISP->geometry().bottom() + 1 - height + 2;
     const PictureFit fit = fitPicture(natural, QRect(edge + 6, top, width, height));
     view->setGeometry(fit.rect);
     view->show();
@@ -393,7 +402,7 @@ void ImageConsole::fitViewer(const QSize& natural, const QString& path) {
     viewer->setPicture(m_picture, viewerCaption(path, natural));
     QLabel* image = viewer->picture();
     setTag(image, path);
-    if (!m_setup.store->readFlag(keys::FixPreview, 0)) {
+    if (!m_store.readFlag(keys::FixPreview, 0)) {
         placeViewer(natural);
     } else {
         const int frameWidth = viewer->frameGeometry().width() - viewer->width();
@@ -403,12 +412,12 @@ void ImageConsole::fitViewer(const QSize& natural, const QString& path) {
     image->show();
     viewer->show();
     // The window's frame is known only once it shows: a frame that does not fit is fitted again.
-    if (!m_setup.store->readFlag(keys::FixPreview, 0) && !availableArea().contains(viewer->frameGeometry()))
+    if (!m_store.readFlag(keys::FixPreview, 0) && !availableArea().contains(viewer->frameGeometry()))
         placeViewer(natural);
 }
 
 QRect ImageConsole::availableArea() const {
-    const QScreen* screen = m_setup.form->screen() ? m_setup.form->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = m_form.screen() ? m_form.screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
@@ -427,10 +436,10 @@ void ImageConsole::placeViewer(const QSize& natural) {
     viewer->resize(shown);
     const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
     const QRect frame = viewer->frameGeometry();
-    const QRect main = m_setup.form->frameGeometry();
+    const QRect main = m_form.frameGeometry();
     const util::Placement place = util::PlaceBeside(
         QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
-        QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty), m_setup.form->isMaximized(), 1,
+        QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty), m_form.isMaximized(), 1,
         QSize(available.width() * tx, available.height() * ty));
     // Beside the main window as far as the screen allows, but never off it.
     const int x = std::clamp(place.rect.x() / tx, available.x(),
@@ -443,14 +452,14 @@ void ImageConsole::placeViewer(const QSize& natural) {
 // ---- Keys and mouse --------------------------------------------------------------------------
 
 void ImageConsole::keyHandled(int key, int shift, bool moved, bool) {
-    grid::GridView* con = m_setup.CONGRD;
+    grid::GridView* con = m_CONGRD;
     grid::GridRec& g = con->rec();
     if (moved && g.MultiSelect && g.SelCount == 0)
         grid::GridSelectRow(g, con->surface(), g.CurRow, true);
     switch (key) {
     case Vk::Escape:
-        if (m_setup.GRIDDISP)
-            m_setup.GRIDDISP->setFocus();
+        if (m_GRIDDISP)
+            m_GRIDDISP->setFocus();
         break;
     case Vk::F4:
         nextImageRow(shift == 0);
@@ -458,7 +467,7 @@ void ImageConsole::keyHandled(int key, int shift, bool moved, bool) {
     case Vk::Delete: {
         const QString path = imagePathOfRow(g.CurRow);
         if (!path.isEmpty()) {
-            if (QAction* name = m_setup.MCONNAM)
+            if (QAction* name = m_MCONNAM)
                 name->setText(path);
             deleteImage(path);
         }
@@ -482,7 +491,7 @@ void ImageConsole::keyReleased(int key, int) {
     case Vk::Home:
     case Vk::Up:
     case Vk::Down:
-        previewRow(m_setup.CONGRD->rec().CurRow);
+        previewRow(m_CONGRD->rec().CurRow);
         break;
     default:
         break;
@@ -490,7 +499,7 @@ void ImageConsole::keyReleased(int key, int) {
 }
 
 void ImageConsole::nextImageRow(bool down) {
-    grid::GridView* con = m_setup.CONGRD;
+    grid::GridView* con = m_CONGRD;
     grid::GridRec& g = con->rec();
     const auto fits = [&g](int r) {
         const QString text = grid::GridCell(g, 0, r);
@@ -508,7 +517,7 @@ void ImageConsole::nextImageRow(bool down) {
 }
 
 void ImageConsole::mousePressed(int button, int shift, int x, int y) {
-    grid::GridView* con = m_setup.CONGRD;
+    grid::GridView* con = m_CONGRD;
     const grid::GridRec& g = con->rec();
     if (shift == 0)
         previewRow(g.CurRow);
@@ -524,14 +533,14 @@ void ImageConsole::mousePressed(int button, int shift, int x, int y) {
 }
 
 void ImageConsole::showPopup(const QString& path, const QPoint& globalPos) {
-    if (QAction* name = m_setup.MCONNAM)
+    if (QAction* name = m_MCONNAM)
         name->setText(path);
-    if (m_setup.MENUCON)
-        m_setup.MENUCON->popup(globalPos);
+    if (m_MENUCON)
+        m_MENUCON->popup(globalPos);
 }
 
 void ImageConsole::doubleClicked() {
-    const QString path = imagePathOfRow(m_setup.CONGRD->rec().CurRow);
+    const QString path = imagePathOfRow(m_CONGRD->rec().CurRow);
     if (!path.isEmpty())
         platform::shellOpen(path);
 }
@@ -547,7 +556,7 @@ void ImageConsole::setSaveTarget(bool pagesWithImages) {
 
 void ImageConsole::copyToClipboard() {
     platform::processPendingEvents();
-    if (holdsPicture(m_setup.PICVIW) && !m_picture.isNull() && !tagOf(m_setup.PICVIW).isEmpty())
+    if (holdsPicture(m_PICVIW) && !m_picture.isNull() && !tagOf(m_PICVIW).isEmpty())
         platform::setClipboardImage(m_picture);
     else
         platform::beep();
@@ -557,13 +566,13 @@ void ImageConsole::deleteImage(const QString& path) {
     if (path.isEmpty())
         return;
     const QString view = viewFolder();
-    const QString backup = m_setup.folders->backupFolder;
+    const QString backup = m_folders.backupFolder;
     // Without a backup folder of its own the image goes to the desktop Trash.
     const bool toTrash = backup.isEmpty() || util::UpperAscii(backup) == util::UpperAscii(view);
-    settings::SettingsStore& store = *m_setup.store;
+    settings::SettingsStore& store = m_store;
     if (store.readFlag(keys::QueryDelete, -1)) {
         const platform::Answer answer =
-            platform::messageBox(m_setup.form,
+            platform::messageBox(&m_form,
                                  QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除していいですか？") +
                                      (toTrash ? pageops::trashNote() : QString()),
                                  platform::Buttons::YesNo, platform::Icon::Question);
@@ -572,14 +581,14 @@ void ImageConsole::deleteImage(const QString& path) {
     }
     if (!toTrash && !util::FolderExists(backup)) {
         // A backup folder that is gone keeps no copy: the image stays.
-        platform::messageBox(m_setup.form,
+        platform::messageBox(&m_form,
                              QStringLiteral("バックアップ用フォルダー「") + backup +
                                  QStringLiteral("」が見つかりません。\nオプション設定で正しく設定し直して下さい。"));
         return;
     }
     const auto folderAttributes = platform::fileAttributes(util::ParentFolder(path));
     if (folderAttributes && (*folderAttributes & platform::AttrReadOnly)) {
-        platform::messageBox(m_setup.form, QStringLiteral("画像ファイル『") + path +
+        platform::messageBox(&m_form, QStringLiteral("画像ファイル『") + path +
                                                QStringLiteral("』 を削除できませんでした。\nフォルダー「") +
                                                util::ParentFolder(path) + QStringLiteral("」は読み取り専用です。"));
         return;
@@ -592,26 +601,26 @@ void ImageConsole::deleteImage(const QString& path) {
         const pageops::BackupResult copy =
             pageops::backupFile(path, backup, inView ? path.mid(viewPrefix.size()) : util::FileNameOf(path));
         if (!copy.ok) {
-            platform::messageBox(m_setup.form, pageops::backupFailedText(path, copy));
+            platform::messageBox(&m_form, pageops::backupFailedText(path, copy));
             return;
         }
     }
     // The preview lets go of the picture before its file goes.
-    if (tagOf(m_setup.PICVIW) == path) {
-        m_setup.PICVIW->clear();
-        setTag(m_setup.PICVIW, QString());
+    if (tagOf(m_PICVIW) == path) {
+        m_PICVIW->clear();
+        setTag(m_PICVIW, QString());
         m_picture = QImage();
     }
     bool gone = toTrash && platform::moveToTrash(path);
     if (!gone && toTrash &&
-        platform::messageBox(m_setup.form, pageops::trashRefusedQuestion(path, platform::lastErrorText()),
+        platform::messageBox(&m_form, pageops::trashRefusedQuestion(path, platform::lastErrorText()),
                              platform::Buttons::YesNo, platform::Icon::Question, 1) != platform::Answer::Yes)
         return;
     if (!gone)
         util::RemoveFile(path);
     if (util::FileExists(path)) {
         // Still there: the image list keeps its entry.
-        platform::messageBox(m_setup.form,
+        platform::messageBox(&m_form,
                              QStringLiteral("画像ファイル『") + path + QStringLiteral("』 を削除できませんでした。"));
         return;
     }
@@ -620,7 +629,7 @@ void ImageConsole::deleteImage(const QString& path) {
     QString relative = path.mid(view.size());
     if (!relative.startsWith(u'\\'))
         relative.prepend(u'\\');
-    catalogue::ImageList& images = m_setup.scan->imageList;
+    catalogue::ImageList& images = m_texts.scan.imageList;
     if (images.indexOf(relative) < 0) {
         // Subfolder entries are stored without the leading backslash.
         relative = relative.mid(1);
@@ -628,14 +637,14 @@ void ImageConsole::deleteImage(const QString& path) {
             return;
     }
     images.removeAll(relative);
-    m_setup.scan->changed = true;
+    m_texts.scan.changed = true;
 }
 
 void ImageConsole::copyToDestination(const QString& path, const QString& destination) {
     if (path.isEmpty())
         return;
     if (destination.isEmpty() || util::UpperAscii(destination) == util::UpperAscii(viewFolder())) {
-        platform::messageBox(m_setup.form, QStringLiteral("保存先を設定して下さい"));
+        platform::messageBox(&m_form, QStringLiteral("保存先を設定して下さい"));
         return;
     }
     emit copyRequested(path, util::JoinPath(destination, util::FileNameOf(path)));

@@ -26,7 +26,7 @@ class QScrollBar;
 class QWidget;
 
 namespace catalogue {
-class Catalogue;
+struct CatalogueTexts;
 struct FolderState;
 struct ScanData;
 } // namespace catalogue
@@ -48,33 +48,21 @@ struct BrowserCacheCatalogue;
 
 namespace console {
 
-struct ImageConsoleSetup {
-    QWidget* form = nullptr;   // the main window
-    QWidget* client = nullptr; // the widget its controls stand on
-    grid::PageListView* GRIDDISP = nullptr;
-    QScrollBar* SCRBAR = nullptr;
-    grid::GridView* CONGRD = nullptr;
-    QLabel* PICVIW = nullptr;
-    grid::MainLayout* layout = nullptr; // consoleRight, prevInternal and consoleRightLayout()
-    settings::SettingsStore* store = nullptr;
-    const catalogue::FolderState* folders = nullptr;
-    catalogue::ScanData* scan = nullptr; // its image list loses the entries of deleted images
-    QMenu* MENUCON = nullptr;
-    QAction* MCONNAM = nullptr; // the popup's first item, which shows the image it was opened on
-    // The rows' files: the catalogue row a list row shows and its file serial.
-    const catalogue::Catalogue* catalogue = nullptr;
-    // The answers of a browser cache view folder (CatalogueTexts::browserCache): its pages'
-    // pictures are listed from the cache; null inside when the view folder is of another kind.
-    const std::shared_ptr<const catalogue::BrowserCacheCatalogue>* browserCache = nullptr;
-    // GRIDDISP as the commands read it: the cursor row's cells and mark and its catalogue row.
-    const pageops::PageList* pages = nullptr;
-};
-
 class ImageConsole : public QObject, public pageops::PageOpsUi {
     Q_OBJECT
 
 public:
-    explicit ImageConsole(ImageConsoleSetup setup, QObject* parent = nullptr);
+    // The console works on the controls of `form`, the main window, found by their names:
+    // the page list GRIDDISP with its scroll bar SCRBAR, the console grid CONGRD, the preview
+    // PICVIW, the popup MENUCON and its first item MCONNAM (which shows the image it was opened
+    // on); the widget CONGRD stands on is the one the controls are laid out on. `layout` gives
+    // consoleRight and prevInternal and lays the window out again; `store` holds the viewer's
+    // place; `texts` gives the scan lists (whose image list loses the entries of deleted
+    // images), the catalogue and, for a browser cache view folder, the cache's answers, from
+    // which its pages' pictures are listed; `pages` is the page list as the commands read it.
+    ImageConsole(QWidget& form, grid::MainLayout& layout, settings::SettingsStore& store,
+                 const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts,
+                 const pageops::PageList& pages, QObject* parent = nullptr);
     ~ImageConsole() override;
 
     // The page list's selection action: lists the images of the cursor page (AutoPicList on).
@@ -143,7 +131,19 @@ private:
     QRect availableArea() const;
     QString viewFolder() const;
 
-    ImageConsoleSetup m_setup;
+    QWidget& m_form;
+    grid::MainLayout& m_layout;
+    settings::SettingsStore& m_store;
+    const catalogue::FolderState& m_folders;
+    catalogue::CatalogueTexts& m_texts;
+    const pageops::PageList& m_pages;
+    QWidget* m_client = nullptr;
+    grid::PageListView* m_GRIDDISP = nullptr;
+    QScrollBar* m_SCRBAR = nullptr;
+    grid::GridView* m_CONGRD = nullptr;
+    QLabel* m_PICVIW = nullptr;
+    QMenu* m_MENUCON = nullptr;
+    QAction* m_MCONNAM = nullptr;
     pageops::ReferenceScanner m_scanner;
     QString m_sourceFolder;
     QImage m_picture;

@@ -447,9 +447,19 @@ struct PageDeleter::ErasedRow {
 
 // The files of the erased rows, in the order of their serials.
 struct PageDeleter::RowFiles {
-    QList<QString> relative;        // the file relative to the view folder
+    // The file relative to the view folder: the path of its scan record, or the list cell of a
+    // file the scan list does not name (the path is then kept here).
+    std::vector<int> named;
+    QList<QString> relative;
     std::vector<signed char> there; // whether it exists: 1 or 0, -1 not asked
 };
+
+QStringView PageDeleter::relativeOfFile(const RowFiles& files, qsizetype k, QString& buffer) const {
+    if (files.named[size_t(k)] < 0)
+        return files.relative.at(k);
+    m_texts.scan.scanList.relativePathAt(files.named[size_t(k)], buffer);
+    return buffer;
+}
 
 std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& eraseMarks, int listRows) const {
     std::vector<ErasedRow> rows;
@@ -493,6 +503,7 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
 
     const catalogue::ScanList& scan = m_texts.scan.scanList;
     RowFiles files;
+    files.named.reserve(keys.size());
     files.relative.reserve(qsizetype(keys.size()));
     files.there.assign(keys.size(), -1);
     // The files of one folder are asked about together: one look at the folder, then each name
@@ -510,7 +521,17 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         const qint32 at = qint32(files.relative.size());
         ErasedRow& row = rows[size_t(key.index)];
         row.file = at;
-        const QString relative = relativePathOfRow(row.entry, m_rows.cell(2, row.row));
+        // As relativePathOfRow, with the scan record looked up once for both uses and the list
+        // cell read only for a file the walk did not list.
+        const int scanned = key.serial >= 0 ? scan.indexOfSerial(key.serial) : -1;
+        QString relative;
+        if (const QAnyStringView path = scanned >= 0 ? scan.pathViewAt(scanned) : QAnyStringView();
+            path.size() > 1 || (path.size() == 1 && path.front() != u'\\')) {
+            files.named.push_back(scanned);
+        } else {
+            files.named.push_back(-1);
+            relative = m_rows.cell(2, row.row);
+        }
         files.relative.append(relative);
         if (!askExistence)
             continue;
@@ -520,7 +541,7 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         }
         // A file the folder walk listed is there unless a delete since made its scan record
         // name no file; only a row whose file the walk did not list is looked up on disk.
-        if (const int scanned = key.serial >= 0 ? scan.indexOfSerial(key.serial) : -1; scanned >= 0) {
+        if (scanned >= 0) {
             const QAnyStringView path = scan.pathViewAt(scanned);
             files.there[size_t(at)] = !path.empty() && path.front() == VoicedMark.front() ? 0 : 1;
             continue;
@@ -556,13 +577,19 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
     return files;
 }
 
-void PageDeleter::eraseTitleOfFile(const QString& relative, signed char there) {
+void PageDeleter::eraseTitleOfFile(QStringView relative, signed char there) {
     // The key is stored with or without the leading "\" of a top-level file.
-    catalogue::TitleCache& titles = m_texts.titleCache;
-    if (titles.contains(relative))
-        retitleOrRemove(relative, relative, there);
-    else if (titles.contains(u'\\' + relative))
-        retitleOrRemove(u'\\' + relative, relative, there);
+    const catalogue::TitleCache& titles = m_texts.titleCache;
+    if (const qsizetype record = titles.firstRecordOf(relative); record >= 0) {
+        retitleOrRemove(record, relative, there);
+        return;
+    }
+    QString led;
+    led.reserve(relative.size() + 1);
+    led += u'\\';
+    led += relative;
+    if (const qsizetype record = titles.firstRecordOf(led); record >= 0)
+        retitleOrRemove(record, relative, there);
 }
 
 void PageDeleter::eraseTitleByName(const QString& title) {
@@ -570,20 +597,21 @@ void PageDeleter::eraseTitleByName(const QString& title) {
     for (const auto& record : m_texts.titleCache.records()) {
         if (record.second == title) {
             const QString path = record.first.startsWith(u'\\') ? record.first.mid(1) : record.first;
-            retitleOrRemove(record.first, path, -1);
+            if (const qsizetype first = m_texts.titleCache.firstRecordOf(record.first); first >= 0)
+                retitleOrRemove(first, path, -1);
             return;
         }
     }
 }
 
-void PageDeleter::retitleOrRemove(const QString& key, const QString& relative, signed char there) {
+void PageDeleter::retitleOrRemove(qsizetype record, QStringView relative, signed char there) {
     catalogue::TitleCache& titles = m_texts.titleCache;
     if (there < 0)
-        there = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
+        there = util::FileExists(util::JoinPath(m_folders.viewFolder, relative.toString())) ? 1 : 0;
     if (there)
-        titles.setTitle(key, DelTitle);
+        titles.setTitleAt(record, DelTitle);
     else
-        titles.remove(key);
+        titles.removeAt(record);
     titles.setChanged(true);
 }
 
@@ -599,7 +627,6 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
     catalogue::ScanList& scanList = m_texts.scan.scanList;
     const int catalogueRows = catalogue.rowCount();
     std::vector<bool> removedEntries(size_t(std::max(catalogueRows, 0)), false);
-    QSet<int> removedUrls;
     QHash<int, QString> scanPaths; // scan record -> its path naming no file
 
     // The rows are read first and their files looked up in one pass. Without a delete no file
@@ -618,12 +645,72 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
         !deleting && (m_folders.ie3Installed ||
                       std::none_of(erased.cbegin(), erased.cend(), [](const ErasedRow& r) { return r.titled; }));
     if (titlesInFileOrder) {
-        for (qsizetype k = 0; k < files.relative.size(); ++k) {
-            eraseTitleOfFile(files.relative.at(k), files.there[size_t(k)]);
+        // The paths a few files ahead are made and their lookups started, so that the lookups
+        // wait on memory together.
+        constexpr qsizetype Ahead = 8;
+        QString buffers[Ahead];
+        QStringView paths[Ahead];
+        const qsizetype count = files.relative.size();
+        const auto fetch = [&](qsizetype k) {
+            paths[k % Ahead] = relativeOfFile(files, k, buffers[k % Ahead]);
+            m_texts.titleCache.prefetch(paths[k % Ahead]);
+        };
+        for (qsizetype k = 0; k < std::min(Ahead, count); ++k)
+            fetch(k);
+        for (qsizetype k = 0; k < count; ++k) {
+            eraseTitleOfFile(paths[k % Ahead], files.there[size_t(k)]);
             files.relative[k] = QString(); // freed while still at hand
+            if (k + Ahead < count)
+                fetch(k + Ahead);
         }
     }
 
+    // URL list: removals are collected and the list rebuilt once; a second row with the same
+    // address finds the next record with it, as it would after a removal. No other step reads
+    // the URL list, so it takes all rows first, their addresses looked up a group at a time.
+    std::vector<bool> removedUrls(size_t(urls.size()), false);
+    bool urlsRemoved = false;
+    std::vector<int> retitled; // records whose title becomes DEL, set together at the end
+    {
+        constexpr size_t Group = 4096;
+        QList<QString> addresses;
+        addresses.reserve(qsizetype(std::min(Group, erased.size())));
+        std::vector<int> firsts;
+        for (size_t from = 0; from < erased.size(); from += Group) {
+            const size_t to = std::min(erased.size(), from + Group);
+            addresses.clear();
+            for (size_t k = from; k < to; ++k)
+                addresses.append(m_rows.cell(1, erased[k].row));
+            urls.indexesOfAddresses(addresses, firsts);
+            for (qsizetype k = 0; k < addresses.size(); ++k) {
+                const QString& address = addresses.at(k);
+                if (address.isEmpty())
+                    continue;
+                int record = firsts[size_t(k)];
+                for (int i = record; record >= 0 && removedUrls[size_t(record)];) {
+                    record = -1;
+                    for (++i; i < urls.size(); ++i) {
+                        if (!removedUrls[size_t(i)] && urls.hasAddress(i, address)) {
+                            record = i;
+                            break;
+                        }
+                    }
+                }
+                if (record >= 0) {
+                    if (urls.firstMark(record) == u'1') {
+                        retitled.push_back(record);
+                    } else {
+                        removedUrls[size_t(record)] = true;
+                        urlsRemoved = true;
+                    }
+                    urls.setChanged(true);
+                }
+            }
+        }
+    }
+    urls.setTitles(retitled, DelTitle);
+
+    QString buffer;
     for (const ErasedRow& r : erased) {
         remembered = r.row;
         // The title, leading blanks removed, names a title cache record or a history shortcut.
@@ -636,39 +723,17 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
             if (blanks > 0)
                 title = title.mid(blanks);
         }
-        const QString address = m_rows.cell(1, r.row);
         const int entry = r.entry;
 
         if (!titlesInFileOrder) {
             if (r.file >= 0)
-                eraseTitleOfFile(files.relative.at(r.file), files.there[size_t(r.file)]);
+                eraseTitleOfFile(relativeOfFile(files, r.file, buffer), files.there[size_t(r.file)]);
             else if (!m_folders.ie3Installed && !title.isEmpty())
                 eraseTitleByName(title);
         }
 
-        // URL list: removals are collected and the list rebuilt once; a second row with the same
-        // address finds the next record with it, as it would after a removal.
-        if (!address.isEmpty()) {
-            int record = urls.indexOfAddress(address);
-            for (int i = record; record >= 0 && removedUrls.contains(record);) {
-                record = -1;
-                for (++i; i < urls.size(); ++i) {
-                    if (!removedUrls.contains(i) && urls.address(i) == address) {
-                        record = i;
-                        break;
-                    }
-                }
-            }
-            if (record >= 0) {
-                if (urls.firstMark(record) == u'1')
-                    urls.setTitle(record, DelTitle);
-                else
-                    removedUrls.insert(record);
-                urls.setChanged(true);
-            }
-        }
         if (deleting)
-            deleteHistoryShortcut(title, address);
+            deleteHistoryShortcut(title, m_rows.cell(1, r.row));
 
         if (removeFromScanList && r.hasFile && entry >= 0 && entry < catalogue.fileSerials.size()) {
             const int index = scanList.indexOfSerial(catalogue.fileSerials.at(entry));
@@ -684,10 +749,10 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
             removedEntries[size_t(entry)] = true;
     }
 
-    if (!removedUrls.isEmpty()) {
+    if (urlsRemoved) {
         catalogue::UrlList kept;
         for (int i = 0; i < urls.size(); ++i) {
-            if (!removedUrls.contains(i))
+            if (!removedUrls[size_t(i)])
                 kept.appendRecord(urls.at(i));
         }
         urls = std::move(kept);

@@ -109,17 +109,20 @@ quint32 SaveForm::schemeShadowColour(int scheme) {
     return Schemes[std::clamp(scheme, 0, SchemeCount - 1)].shadow;
 }
 
-SaveForm::SaveForm(SaveFormSetup setup, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_setup(std::move(setup)) {
+SaveForm::SaveForm(settings::SettingsStore* store, QString programFolder, std::function<QString()> destinationList,
+                   qint64 colourCount, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_store(store),
+      m_programFolder(std::move(programFolder)), m_destinationList(std::move(destinationList)),
+      m_colourCount(colourCount) {
     setObjectName(QStringLiteral("SaveForm"));
     setWindowTitle(QStringLiteral("保存先"));
-    if (m_setup.colourCount <= 0)
-        m_setup.colourCount = platform::displayColourCount();
+    if (m_colourCount <= 0)
+        m_colourCount = platform::displayColourCount();
     m_tpx = std::max(1, platform::twipsPerPixelX());
     m_tpy = std::max(1, platform::twipsPerPixelY());
     m_buttons.pixelX = m_tpx;
     m_buttons.pixelY = m_tpy;
-    m_buttons.paletteDisplay = m_setup.colourCount <= 256;
+    m_buttons.paletteDisplay = m_colourCount <= 256;
     m_buttons.originX = OriginX;
     m_buttons.originY = SortBottom + 60;
     m_folderIcon = folderIcon();
@@ -141,11 +144,11 @@ SaveForm::SaveForm(SaveFormSetup setup, QWidget* parent)
     createControls();
 
     // Creation: the sort toggle, the place, the titles, the colour scheme and the icons.
-    m_sort = m_setup.store && m_setup.store->readNumber(keys::SaveSort, 0) != 0;
+    m_sort = m_store && m_store->readNumber(keys::SaveSort, 0) != 0;
     placeAtCreation();
     m_ini = ButtonIni::read(iniPath());
-    const int defaultScheme = m_setup.colourCount <= 256 ? 5 : 0;
-    m_scheme = m_setup.store ? m_setup.store->readNumber(keys::ButtonColNo, defaultScheme) : defaultScheme;
+    const int defaultScheme = m_colourCount <= 256 ? 5 : 0;
+    m_scheme = m_store ? m_store->readNumber(keys::ButtonColNo, defaultScheme) : defaultScheme;
     if (m_scheme < 0 || m_scheme >= SchemeCount)
         m_scheme = defaultScheme;
     m_strip = QImage();
@@ -225,7 +228,7 @@ void SaveForm::createControls() {
 }
 
 void SaveForm::placeAtCreation() {
-    settings::SettingsStore* store = m_setup.store;
+    settings::SettingsStore* store = m_store;
     const int sizeX = store ? store->readNumber(keys::SaveSizeX, 0) : 0;
     if (sizeX != 0) {
         const int sizeY = store->readNumber(keys::SaveSizeY, height() * m_tpy);
@@ -236,7 +239,8 @@ void SaveForm::placeAtCreation() {
         return;
     }
     resize(DesignWidth / m_tpx, DesignHeight / m_tpy);
-    if (!m_setup.mainWindow)
+    const QWidget* mainWindow = parentWidget();
+    if (!mainWindow)
         return;
     const auto twips = [this](const QRect& r) {
         return QRect(r.x() * m_tpx, r.y() * m_tpy, r.width() * m_tpx, r.height() * m_tpy);
@@ -245,19 +249,19 @@ void SaveForm::placeAtCreation() {
     if (const QScreen* s = QGuiApplication::primaryScreen())
         screen = QSize(s->size().width() * m_tpx, s->size().height() * m_tpy);
     const QRect window = twips(QRect(pos(), size()));
-    const util::Placement placement = util::PlaceBeside(window, twips(m_setup.mainWindow->frameGeometry()),
-                                                        m_setup.mainWindow->isMaximized(), -1, screen);
+    const util::Placement placement = util::PlaceBeside(window, twips(mainWindow->frameGeometry()),
+                                                        mainWindow->isMaximized(), -1, screen);
     move(placement.rect.x() / m_tpx, placement.rect.y() / m_tpy);
     if (placement.sized)
         resize(placement.rect.width() / m_tpx, placement.rect.height() / m_tpy);
 }
 
 QString SaveForm::iniPath() const {
-    return util::JoinPath(m_setup.programFolder, QStringLiteral("Button.INI"));
+    return util::JoinPath(m_programFolder, QStringLiteral("Button.INI"));
 }
 
 QString SaveForm::bmpPath() const {
-    return util::JoinPath(m_setup.programFolder, QStringLiteral("Button.BMP"));
+    return util::JoinPath(m_programFolder, QStringLiteral("Button.BMP"));
 }
 
 void SaveForm::Reset(bool HTMLcopy) {
@@ -275,7 +279,7 @@ void SaveForm::setSaveTarget(bool HTMLcopy) {
 
 void SaveForm::buildEntries() {
     m_top = 0;
-    const QString list = m_setup.destinationList ? m_setup.destinationList() : QString();
+    const QString list = m_destinationList ? m_destinationList() : QString();
     m_entries = buildButtonEntries(list, m_ini, m_sort, [](const QString& path) { return util::FolderExists(path); });
     if (m_entries.isEmpty())
         platform::messageBox(this, QStringLiteral("保存先フォルダーにフォルダー名を追加して下さい"));
@@ -304,12 +308,12 @@ void SaveForm::layoutButtons() {
     m_surface.resize(std::max(1, innerW), std::max(1, innerH));
     m_pressed = -1;
     paintPanel();
-    if (m_setup.store) {
+    if (m_store) {
         const int w = innerW * m_tpx;
         const int h = innerH * m_tpy;
-        if (w != m_setup.store->readNumber(keys::SaveSizeX, 0) || h != m_setup.store->readNumber(keys::SaveSizeY, 0)) {
-            m_setup.store->writeNumber(keys::SaveSizeX, w);
-            m_setup.store->writeNumber(keys::SaveSizeY, h);
+        if (w != m_store->readNumber(keys::SaveSizeX, 0) || h != m_store->readNumber(keys::SaveSizeY, 0)) {
+            m_store->writeNumber(keys::SaveSizeX, w);
+            m_store->writeNumber(keys::SaveSizeY, h);
         }
     }
 }
@@ -334,10 +338,10 @@ void SaveForm::paintIcon(int x, int y, int icon) {
 }
 
 void SaveForm::readLabelColours() {
-    const auto defaults = keys::colourDefaults(m_setup.colourCount);
-    if (m_setup.store) {
-        m_labelColour = m_setup.store->readColour(keys::SortButtonCol, defaults.sortButton);
-        m_pushedLight = m_setup.store->readColour(keys::PushedLightCol, defaults.pushedLight);
+    const auto defaults = keys::colourDefaults(m_colourCount);
+    if (m_store) {
+        m_labelColour = m_store->readColour(keys::SortButtonCol, defaults.sortButton);
+        m_pushedLight = m_store->readColour(keys::PushedLightCol, defaults.pushedLight);
     } else {
         m_labelColour = defaults.sortButton;
         m_pushedLight = defaults.pushedLight;
@@ -444,8 +448,8 @@ bool SaveForm::eventFilter(QObject* watched, QEvent* event) {
             m_sort = !m_sort;
             buildEntries();
             paintPanel();
-            if (m_setup.store)
-                m_setup.store->writeNumber(keys::SaveSort, m_sort ? -1 : 0);
+            if (m_store)
+                m_store->writeNumber(keys::SaveSort, m_sort ? -1 : 0);
             return true;
         }
         if (watched == FLDBTN) {
@@ -514,8 +518,8 @@ int SaveForm::menuEntry() const {
 void SaveForm::nextColourScheme() {
     m_scheme = (m_scheme + 1) % SchemeCount;
     paintPanel();
-    if (m_setup.store)
-        m_setup.store->writeNumber(keys::ButtonColNo, m_scheme);
+    if (m_store)
+        m_store->writeNumber(keys::ButtonColNo, m_scheme);
 }
 
 void SaveForm::renameButton() {
@@ -547,10 +551,10 @@ void SaveForm::keepUnreadableStripAside() {
     const QString unreadable = QStringLiteral("アイコン・ファイル「Button.BMP」が画像として読めません。");
     // The first free numbered name beside it: Button_01.BMP, Button_02.BMP, ...
     const auto taken = [&](const QString& name) {
-        return platform::findEntry(util::JoinPath(m_setup.programFolder, name)).has_value();
+        return platform::findEntry(util::JoinPath(m_programFolder, name)).has_value();
     };
     const QString aside = util::firstFreeName(QStringLiteral("Button.BMP"), QStringLiteral("_"), taken).value_or(QString());
-    if (!aside.isEmpty() && platform::renameFile(bmpPath(), util::JoinPath(m_setup.programFolder, aside))) {
+    if (!aside.isEmpty() && platform::renameFile(bmpPath(), util::JoinPath(m_programFolder, aside))) {
         platform::messageBox(this, unreadable + u'\n' + QStringLiteral("「") + aside +
                                        QStringLiteral("」に名前を変えて残しました。"));
         return;

@@ -34,21 +34,18 @@ class SettingsStore;
 
 namespace panel {
 
-struct SaveFormSetup {
-    QWidget* mainWindow = nullptr;                    // the panel is placed beside it at first
-    settings::SettingsStore* store = nullptr;         // SaveSort, ButtonColNo, SaveSize*, SavePos*
-    QString programFolder;                            // Windows form; "Button.INI", "Button.BMP"
-    std::function<QString()> destinationList;         // the destination list text
-    qint64 colourCount = 0;                           // display colours; 0 asks the screen
-};
-
 class SaveForm : public QWidget {
     Q_OBJECT
 
 public:
-    // Creates the panel: reads SaveSort, the stored size and place (or places it beside the main
-    // window), "Button.INI", ButtonColNo and "Button.BMP". It is not shown yet.
-    explicit SaveForm(SaveFormSetup setup, QWidget* parent = nullptr);
+    // Creates the panel: reads SaveSort, the stored size and place (or places it beside
+    // `mainWindow`, its parent, when there is one), "Button.INI", ButtonColNo and "Button.BMP".
+    // It is not shown yet. `store` holds SaveSort, ButtonColNo, SaveSize* and SavePos* (none are
+    // read or written without one); `programFolder` (Windows form) holds "Button.INI" and
+    // "Button.BMP"; `destinationList` gives the destination list text at each Reset;
+    // `colourCount` is the display's colours, 0 asks the screen.
+    SaveForm(settings::SettingsStore* store, QString programFolder, std::function<QString()> destinationList,
+             qint64 colourCount = 0, QWidget* mainWindow = nullptr);
     ~SaveForm() override;
 
     // Builds the entry list, colours the target labels for HTMLcopy (true: pages with images)
@@ -127,7 +124,10 @@ private:
     QString bmpPath() const;
     int menuEntry() const; // the entry of the open button menu, -1 when it is gone
 
-    SaveFormSetup m_setup;
+    settings::SettingsStore* m_store = nullptr;
+    QString m_programFolder;
+    std::function<QString()> m_destinationList;
+    qint64 m_colourCount = 0;
     int m_tpx = 15;
     int m_tpy = 15;
     platform::Surface m_surface;

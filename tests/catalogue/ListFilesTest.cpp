@@ -193,13 +193,15 @@ TEST(UrlListRecords, ManyEditsBeforeALookupStillFindTheFirstRecord) {
     for (const char* t : {"A", "B", "A", "C", "B", "A"})
         list.append(QString::fromLatin1(t), QStringLiteral("www.%1.jp/").arg(QLatin1String(t)), u'1');
     struct Step {
-        char what; // t: set title, a: set address, n: append, ?: look up every key
+        char what; // t: set title, s: set it on records index, 4, index together, a: set address,
+                   // n: append, ?: look up every key, alone and all addresses together
         int index;
         const char* text;
     };
     const Step steps[] = {{'t', 0, "DEL"}, {'t', 2, "DEL"}, {'a', 1, "moved"}, {'n', 0, "A"},  {'?', 0, ""},
                           {'t', 5, "B"},   {'t', 0, "A"},   {'a', 4, "moved"}, {'?', 0, ""},  {'t', 3, "DEL"},
-                          {'n', 0, "C"},   {'t', 1, "C"},   {'a', 1, "www.B.jp/"}, {'?', 0, ""}};
+                          {'n', 0, "C"},   {'t', 1, "C"},   {'a', 1, "www.B.jp/"}, {'?', 0, ""},  {'s', 2, "C"},
+                          {'?', 0, ""},    {'s', 6, "DEL"}, {'t', 4, "B"},     {'?', 0, ""}};
     const QStringList keys = {"A", "B", "C", "DEL", "moved", "www.A.jp/", "www.B.jp/", "www.C.jp/"};
     const auto firstWith = [&](const QString& key, QString UrlRecord::*field) {
         for (int i = 0; i < list.size(); ++i)
@@ -211,15 +213,25 @@ TEST(UrlListRecords, ManyEditsBeforeALookupStillFindTheFirstRecord) {
         const QString text = QString::fromLatin1(step.text);
         if (step.what == 't')
             list.setTitle(step.index, text);
+        else if (step.what == 's') {
+            list.setTitles({step.index, 4, step.index}, text);
+            EXPECT_EQ(list.title(step.index), text);
+            EXPECT_EQ(list.title(4), text);
+        }
         else if (step.what == 'a')
             list.setAddress(step.index, text);
         else if (step.what == 'n')
             list.append(text, QStringLiteral("www.%1.jp/").arg(text), u'1');
-        else
-            for (const QString& key : keys) {
+        else {
+            std::vector<int> together;
+            list.indexesOfAddresses(keys, together);
+            for (qsizetype k = 0; k < keys.size(); ++k) {
+                const QString& key = keys.at(k);
                 EXPECT_EQ(list.indexOfTitle(key), firstWith(key, &UrlRecord::title)) << qPrintable(key);
                 EXPECT_EQ(list.indexOfAddress(key), firstWith(key, &UrlRecord::address)) << qPrintable(key);
+                EXPECT_EQ(together[size_t(k)], firstWith(key, &UrlRecord::address)) << qPrintable(key);
             }
+        }
     }
 }
 

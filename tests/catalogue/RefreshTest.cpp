@@ -10,9 +10,9 @@
 #include "catalogue/Separators.h"
 #include "gendata/BrowserCacheWriter.h"
 #include "gendata/Ie5IndexWriter.h"
-#include "util/Paths.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
+#include "util/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +227,8 @@ TEST(Refresh, TheDailySearchGivesEachFileTheFirstNewAddressAndShowsItsRowsInOneB
     f.indexed(QStringLiteral("host/a.htm"), QStringLiteral("a.htm"));
     f.visited(QStringLiteral("host/a.htm"), QStringLiteral("A"));
     for (const char* name : {"n1", "n2", "n3"})
-        f.page(QString::fromLatin1(name) + QStringLiteral(".htm"), QStringLiteral("Title ") + QString::fromLatin1(name));
+        f.page(QString::fromLatin1(name) + QStringLiteral(".htm"),
+               QStringLiteral("Title ") + QString::fromLatin1(name));
     f.indexed(QStringLiteral("host/n1.htm"), QStringLiteral("n1.htm"));
     f.indexed(QStringLiteral("host/n1-again.htm"), QStringLiteral("n1.htm"));
     f.indexed(QStringLiteral("host/q?id=2"), QStringLiteral("n2.htm"));
@@ -352,9 +353,9 @@ TEST(Refresh, TheTitleCacheBuildEntersEachFileOnceInRowOrder) {
     const int a = f.rowOf(QStringLiteral("host/a.htm"));
     ASSERT_GE(a, 0);
     c.rowText.replace(QString(sep::C8) + u'C' + sep::C2, QString(sep::C8) + QStringLiteral("  C  ") + sep::C2);
-    c.rowText.insert(c.rowText.indexOf(sep::NUL),
-                     sep::C8 + QStringLiteral("A twice") + sep::C2 + QStringLiteral("host/a2.htm") + sep::C2 +
-                         QStringLiteral("a.htm"));
+    c.rowText.insert(c.rowText.indexOf(sep::NUL), sep::C8 + QStringLiteral("A twice") + sep::C2 +
+                                                      QStringLiteral("host/a2.htm") + sep::C2 +
+                                                      QStringLiteral("a.htm"));
     const int last = c.rowCount() - 1;
     if (c.fileSerials.size() <= last)
         c.fileSerials.resize(last + 1);
@@ -547,17 +548,18 @@ TEST(Refresh, AFolderScanFileOfAnEarlierVersionIsWalkedAgainOnceKeepingTheMarks)
     f.refresh->viewFolderChange(f.folders.viewFolder);
     ASSERT_EQ(f.rows(), QStringList({QStringLiteral("Other||Other.htm"), QStringLiteral("Top||Top.htm")}));
     f.texts.catalogue.states[1] = QChar(13);
-    ASSERT_TRUE(saveCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, f.texts.catalogue,
-                                      f.texts.scan.scanList));
+    ASSERT_TRUE(
+        saveCatalogueListFile(f.folders.programFolder, f.folders.viewFolder, f.texts.catalogue, f.texts.scan.scanList));
 
     // Turn the stored files into what an earlier version wrote: lower-cased names, no form mark,
     // no check in the catalogue list file.
     const QString key = folderKey(f.folders.viewFolder);
-    for (const QString& name : {QStringLiteral("_F_") + key + QStringLiteral(".DAT"),
-                                QStringLiteral("_L_") + key + QStringLiteral(".DAT")}) {
+    for (const QString& name :
+         {QStringLiteral("_F_") + key + QStringLiteral(".DAT"), QStringLiteral("_L_") + key + QStringLiteral(".DAT")}) {
         QByteArray bytes = f.prog.readHostFile(QStringLiteral("prog/") + name);
         // The form mark and the dates check after it.
-        if (const qsizetype mark = bytes.lastIndexOf(ScanFormMarker); mark >= 0 && name.startsWith(QLatin1String("_F_")))
+        if (const qsizetype mark = bytes.lastIndexOf(ScanFormMarker);
+            mark >= 0 && name.startsWith(QLatin1String("_F_")))
             bytes.truncate(mark);
         bytes.replace("Top.htm", "top.htm").replace("Other.htm", "other.htm");
         if (name.startsWith(QLatin1String("_L_")))
@@ -671,4 +673,59 @@ TEST(Refresh, ABrowserCacheViewKeepsItsMarksFromOneStartToTheNext) {
     // Nothing was written into the cache's folder.
     EXPECT_EQ(QDir(f.prog.host(QStringLiteral("profile"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("cache2")});
+}
+
+TEST(Refresh, ABrowserCacheViewKeepsItsEditedTitlesAndAddressesFromOneStartToTheNext) {
+    Flows f;
+    const auto answer = [](const char* url, const char* title, quint64 date) {
+        return gendata::CachedAnswer{QString::fromLatin1(url), QString(),
+                                     gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+                                     QByteArray("<title>") + title + "</title>", date};
+    };
+    const quint64 day = 133800000000000000ULL;
+    const quint64 later = day + 36000000000ULL; // an hour on
+    const QString cache = f.prog.host(QStringLiteral("profile/cache2"));
+    ASSERT_TRUE(gendata::writeFirefoxCache(cache, {answer("http://a.jp/p.html", "P", day),
+                                                   answer("http://a.jp/q.html", "Q", day),
+                                                   answer("http://a.jp/r.html", "R", day)}));
+    platform::clearPathCache();
+    const QString view = QStringLiteral("C:\\profile");
+    f.refresh->viewFolderChange(view);
+    ASSERT_TRUE(f.texts.browserCache);
+    const int p = f.rowOf(QStringLiteral("a.jp/p.html"));
+    const int q = f.rowOf(QStringLiteral("a.jp/q.html"));
+    const int r = f.rowOf(QStringLiteral("a.jp/r.html"));
+    ASSERT_TRUE(p >= 0 && q >= 0 && r >= 0);
+    // A new title on p, new addresses on q (marked too) and r, saved as a change of view folder saves them.
+    replaceTitlesAndAddresses(f.texts.catalogue, {{p, {QStringLiteral("My P"), QStringLiteral("a.jp/p.html")}},
+                                                  {q, {QStringLiteral("Q"), QStringLiteral("b.jp/q.html")}},
+                                                  {r, {QStringLiteral("R"), QStringLiteral("b.jp/r.html")}}});
+    f.texts.catalogue.states[q] = QChar(sep::StateMarkFirst.unicode() + 1);
+    f.texts.catalogue.changed = true;
+    f.refresh->SaveChangedLists();
+
+    // The next start, after the browser fetched p and r again: the edits of the answers seen
+    // before come back, as does p's title (its address tells it); r's edited address names no
+    // answer of the cache now, so r is as the cache has it.
+    ASSERT_TRUE(QDir(cache).removeRecursively());
+    ASSERT_TRUE(gendata::writeFirefoxCache(cache, {answer("http://a.jp/p.html", "P", later),
+                                                   answer("http://a.jp/q.html", "Q", day),
+                                                   answer("http://a.jp/r.html", "R", later)}));
+    platform::clearPathCache();
+    f.texts = CatalogueTexts();
+    f.makeRefresh();
+    f.refresh->viewFolderChange(view);
+    ASSERT_TRUE(f.texts.browserCache);
+    const QList<RowCells> cells = splitRows(f.texts.catalogue.rowText);
+    QStringList shown;
+    for (const RowCells& c : cells) {
+        if (!c.file.isEmpty())
+            shown.append(QStringList{c.title.toString(), c.address.toString(), c.file.toString()}.join(u' '));
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("My P a.jp/p.html p.html"), QStringLiteral("Q b.jp/q.html q.html"),
+                                  QStringLiteral("R a.jp/r.html r.html")}));
+    const int markedAgain = f.rowOf(QStringLiteral("b.jp/q.html"));
+    ASSERT_GE(markedAgain, 0);
+    EXPECT_EQ(f.texts.catalogue.states.at(markedAgain), QChar(sep::StateMarkFirst.unicode() + 1));
+    EXPECT_FALSE(f.texts.catalogue.changed);
 }

@@ -1,6 +1,7 @@
 #include "HostFiles.h"
 #include "catalogue/BrowserCacheView.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueTexts.h"
 #include "console/ImageConsole.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/ScanData.h"
@@ -95,9 +96,10 @@ class ImageConsoleTest : public QObject {
     QTemporaryDir m_home;
     settings::SettingsStore m_store;
     catalogue::FolderState m_folders;
-    catalogue::Catalogue m_catalogue;
-    catalogue::ScanData m_scan;
-    std::shared_ptr<const catalogue::BrowserCacheCatalogue> m_browserCache;
+    catalogue::CatalogueTexts m_texts;
+    catalogue::Catalogue& m_catalogue = m_texts.catalogue;
+    catalogue::ScanData& m_scan = m_texts.scan;
+    std::shared_ptr<const catalogue::BrowserCacheCatalogue>& m_browserCache = m_texts.browserCache;
     std::unique_ptr<QWidget> m_form;
     QWidget* m_client = nullptr;
     PageListView* m_list = nullptr;
@@ -177,6 +179,8 @@ private slots:
         m_client->setGeometry(0, 0, 800, 600);
         m_list = new PageListView(nullptr, m_client);
         m_listBar = new QScrollBar(Qt::Vertical, m_client);
+        m_list->setObjectName(QStringLiteral("GRIDDISP"));
+        m_listBar->setObjectName(QStringLiteral("SCRBAR"));
         m_list->attachScrollBar(m_listBar);
         GridRec& list = m_list->rec();
         list.ColCount = 3;
@@ -194,6 +198,7 @@ private slots:
         m_list->layoutGrid(25, 15, 15);
 
         m_console = new GridView(nullptr, m_client);
+        m_console->setObjectName(QStringLiteral("CONGRD"));
         auto* conBar = new QScrollBar(Qt::Vertical, m_client);
         m_console->attachScrollBar(conBar);
         GridRec& con = m_console->rec();
@@ -204,20 +209,23 @@ private slots:
         m_console->setGeometryPx(QRect(322, 30, 300, 164));
         m_console->layoutGrid(10, 15, 15);
         m_picView = new QLabel(m_client);
+        m_picView->setObjectName(QStringLiteral("PICVIW"));
         m_picView->hide();
 
         m_menu = new QMenu(m_form.get());
+        m_menu->setObjectName(QStringLiteral("MENUCON"));
         m_actions.clear();
-        for (const char* name : {"MCONNAM", "MCONCOPY", "MCONCLIP", "MCONDEL"})
-            m_actions.insert(QString::fromLatin1(name), m_menu->addAction(QString::fromLatin1(name)));
+        for (const char* name : {"MCONNAM", "MCONCOPY", "MCONCLIP", "MCONDEL"}) {
+            QAction* item = m_menu->addAction(QString::fromLatin1(name));
+            item->setObjectName(QString::fromLatin1(name));
+            m_actions.insert(item->objectName(), item);
+        }
 
         m_layout = MainLayout{};
         m_layout.consoleRight = true;
         m_layout.prevInternal = true;
         m_layout.store = &m_store;
-        m_image = std::make_unique<console::ImageConsole>(console::ImageConsoleSetup{
-            m_form.get(), m_client, m_list, m_listBar, m_console, m_picView, &m_layout, &m_store, &m_folders, &m_scan,
-            m_menu, m_actions.value(QStringLiteral("MCONNAM")), &m_catalogue, &m_browserCache, &m_pages});
+        m_image = std::make_unique<console::ImageConsole>(*m_form, m_layout, m_store, m_folders, m_texts, m_pages);
         m_form->show();
         platform::shownMessages();
     }

@@ -45,11 +45,7 @@ private:
 
     std::unique_ptr<SaveForm> makeForm(int height = 0) {
         auto form =
-            std::make_unique<SaveForm>(panel::SaveFormSetup{nullptr,
-                                                            m_store.get(),
-                                                            QStringLiteral("D:\\prog"),
-                                                            [this] { return m_list; },
-                                                            1 << 24});
+            std::make_unique<SaveForm>(m_store.get(), QStringLiteral("D:\\prog"), [this] { return m_list; }, 1 << 24);
         connect(form.get(), &SaveForm::saveRequested, this, [this](const QString& folder) { m_saves << folder; });
         if (height > 0)
             form->resize(form->width(), height);
@@ -213,7 +209,7 @@ private slots:
         QCOMPARE(form->colourScheme(), 0);
         // A 256-colour display starts with scheme 5.
         m_store->writeText(keys::ButtonColNo, QString());
-        SaveForm palette(panel::SaveFormSetup{nullptr, nullptr, QStringLiteral("D:\\prog"), {}, 256});
+        SaveForm palette(nullptr, QStringLiteral("D:\\prog"), {}, 256);
         QCOMPARE(palette.colourScheme(), 5);
     }
 

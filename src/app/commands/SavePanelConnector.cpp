@@ -24,15 +24,10 @@ SavePanelConnector::~SavePanelConnector() {
 
 void SavePanelConnector::show() {
     if (!m_form) {
-        panel::SaveFormSetup form;
-        form.mainWindow = m_context.window;
-        form.store = &m_context.core.store;
-        form.programFolder = m_context.core.folders.programFolder;
-        form.destinationList = [this] {
-            return m_context.registry ? m_context.registry->ReadDestinationList() : QString();
-        };
-        form.colourCount = m_context.core.state.displayColourCount;
-        m_form = new panel::SaveForm(std::move(form), m_context.window);
+        m_form = new panel::SaveForm(
+            &m_context.core.store, m_context.core.folders.programFolder,
+            [this] { return m_context.registry ? m_context.registry->ReadDestinationList() : QString(); },
+            m_context.core.state.displayColourCount, m_context.window);
         connect(m_form, &panel::SaveForm::saveRequested, this, [this](const QString& folder) { m_save.Save(folder); });
     }
     m_form->Reset(m_context.console ? m_context.console->saveTarget() : true);
