@@ -84,8 +84,8 @@ QString PageDisplay::copyFromBrowserCache(const QString& fileName) {
         return QString();
     m_copyTargets.insert(target.toLower());
     m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + fileName + QStringLiteral("]"), 0);
-    for (const QString& picture : copy.pictures)
-        m_ui.addConsoleLine(QStringLiteral("　　") + util::FileNameOf(picture), 0);
+    for (const catalogue::CopiedFile& picture : copy.pictures)
+        m_ui.addConsoleLine(QStringLiteral("　　") + util::FileNameOf(picture.path), 0);
     return copy.page;
 }
 

@@ -100,7 +100,8 @@ QList<PageReference> pageReferences(const QString& text) {
     return refs;
 }
 
-PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder, const QString& fileName) {
+PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder, const QString& fileName,
+                         const QString& clashSign) {
     PageCopy copy;
     if (page < 0 || page >= catalogue.pages.size())
         return copy;
@@ -113,6 +114,8 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
     QByteArray bytes = withHeaderCharset(body->bytes, head.charset);
     platform::DecodedText decoded = platform::decodeForeign(bytes);
     QString& text = decoded.text;
+    // A number the page's encoding cannot carry would name a file its reference does not.
+    const QString sign = platform::carriesText(clashSign, decoded.encoding) ? clashSign : QStringLiteral("_");
 
     const PageReference baseRef = baseReferenceOf(text);
     const QString base = text.mid(baseRef.start, baseRef.length).trimmed();
@@ -157,28 +160,34 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
                 continue;
             }
             const QString plain = copyNameOf(found->url);
-            name = plain;
             // A name another address of this page took, or a different file of that name in the
-            // folder (another page's picture), gives the next number; the same bytes are kept.
-            QString path = util::JoinPath(folder, name);
+            // folder (another page's picture, the user's own file), is taken; the same bytes are
+            // the picture already there.
             bool same = false;
-            for (int n = 1; n < 100; ++n) {
-                if (!names.contains(name.toLower())) {
-                    const std::optional<QByteArray> there = platform::fileExists(path) ? platform::readFile(path) : std::nullopt;
-                    same = there && *there == picture->bytes;
-                    if (same || !platform::fileExists(path))
-                        break;
-                }
-                name = util::numberedName(plain, QStringLiteral("_"), n);
-                path = util::JoinPath(folder, name);
+            const auto taken = [&](const QString& candidate) {
+                same = false;
+                if (names.contains(candidate.toLower()))
+                    return true;
+                const QString there = util::JoinPath(folder, candidate);
+                if (!platform::fileExists(there))
+                    return false;
+                same = platform::readFile(there) == std::optional<QByteArray>(picture->bytes);
+                return !same;
+            };
+            const std::optional<QString> free = util::freeName(plain, sign, taken);
+            if (!free) {
+                ++copy.remoteReferences;
+                continue;
             }
+            name = *free;
+            const QString path = util::JoinPath(folder, name);
             if (!same && !platform::writeFile(path, picture->bytes)) {
                 ++copy.remoteReferences;
                 continue;
             }
             names.insert(name.toLower(), address);
             written.insert(address, name);
-            copy.pictures.append(path);
+            copy.pictures.append({path, name != plain, same});
         }
         edits.push_back({ref.start, ref.length, name});
     }

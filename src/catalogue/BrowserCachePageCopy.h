@@ -18,20 +18,29 @@
 
 namespace catalogue {
 
+// One file a page copy names beside it.
+struct CopiedFile {
+    QString path;           // Windows form
+    bool numbered = false;  // its name got a number: the plain one was another file's
+    bool identical = false; // a file of the folder already held these bytes: nothing written
+};
+
 struct PageCopy {
     bool ok = false;
-    QString page;           // the page's file (Windows form)
-    QStringList pictures;   // the files written beside it, in the order of their references
+    QString page;             // the page's file (Windows form)
+    QList<CopiedFile> pictures; // the files beside it, in the order of their references
     int remoteReferences = 0; // references left as written (not in the cache)
 };
 
 // Writes page `page` of `catalogue` into `folder` (Windows form, which must exist) under
 // `fileName` (its FileName when empty; a page file of that name is replaced); the referenced
-// files get their last URL segment as name, with "_01", "_02", ... before the extension when
-// another address of the page or a different file in `folder` has it (a file there with the
-// same bytes is used as it is). Nothing is written into the cache's own folders.
+// files get their last URL segment as name, numbered with `clashSign` (util::firstFreeName;
+// "_" when the page's encoding cannot carry the sign) when another address of the page or a
+// different file in `folder` has it. A file there with the same bytes is used as it is, and no
+// file of the folder is written over: a file without a free name stays a remote reference.
+// Nothing is written into the cache's own folders.
 PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
-                         const QString& fileName = QString());
+                         const QString& fileName = QString(), const QString& clashSign = QStringLiteral("_"));
 
 // Writes every picture of the view's cache (whole answers of an image type) into `folder`
 // (Windows form, created when missing) under its URL's last segment, with "_01", "_02", ...

@@ -147,6 +147,13 @@ QString ScanList::relativePathAt(int index) const {
     return m_paths.textFrom(path, m_paths.charAt(path, 0) == u'\\' ? 1 : 0);
 }
 
+void ScanList::relativePathAt(int index, QString& into) const {
+    into.resize(0);
+    m_paths.appendTo(m_pathOffsets[size_t(index)], into);
+    if (into.startsWith(u'\\'))
+        into.remove(0, 1);
+}
+
 QString ScanList::text() const {
     QString out;
     out.reserve(textLength());

@@ -64,8 +64,10 @@ public:
     // The relative path of a serial without its leading "\" (a file directly in the view folder
     // yields its bare name); empty when no record has that serial.
     QString relativePathOfSerial(qint32 serial) const;
-    // The same of the record at `index` (a valid index).
+    // The same of the record at `index` (a valid index), also into a string whose room is
+    // used again.
     QString relativePathAt(int index) const;
+    void relativePathAt(int index, QString& into) const;
     // The serial in the last record, or -1 for an empty list.
     qint32 lastSerial() const { return m_serials.empty() ? -1 : m_serials.back(); }
 

@@ -49,6 +49,8 @@ public:
     // The same two on a record found once: the path's first record as a handle, or -1, valid
     // until the cache next changes; then its title replaced, or the record removed.
     qsizetype firstRecordOf(QStringView path) const { return slotOf(path); }
+    // Starts fetching what a lookup of the path reads first, for a lookup soon after.
+    void prefetch(QStringView path) const { m_byPath.prefetch(PackedTexts::hashOfCaseBlind(path)); }
     void setTitleAt(qsizetype handle, QStringView title);
     void removeAt(qsizetype handle);
     void clear();

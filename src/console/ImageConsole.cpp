@@ -250,9 +250,9 @@ void ImageConsole::listCachedPageImages(const catalogue::BrowserCacheCatalogue& 
         return;
     m_sourceFolder = temp;
     addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + fileName + u']', 1);
-    for (const QString& picture : copy.pictures) {
-        if (util::IsImageFileName(util::FileNameOf(picture)))
-            addConsoleLine(QStringLiteral(" ・画像: ") + util::FileNameOf(picture), 0, false);
+    for (const catalogue::CopiedFile& picture : copy.pictures) {
+        if (util::IsImageFileName(util::FileNameOf(picture.path)))
+            addConsoleLine(QStringLiteral(" ・画像: ") + util::FileNameOf(picture.path), 0, false);
     }
 }
 

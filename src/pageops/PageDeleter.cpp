@@ -447,9 +447,19 @@ struct PageDeleter::ErasedRow {
 
 // The files of the erased rows, in the order of their serials.
 struct PageDeleter::RowFiles {
-    QList<QString> relative;        // the file relative to the view folder
+    // The file relative to the view folder: the path of its scan record, or the list cell of a
+    // file the scan list does not name (the path is then kept here).
+    std::vector<int> named;
+    QList<QString> relative;
     std::vector<signed char> there; // whether it exists: 1 or 0, -1 not asked
 };
+
+QStringView PageDeleter::relativeOfFile(const RowFiles& files, qsizetype k, QString& buffer) const {
+    if (files.named[size_t(k)] < 0)
+        return files.relative.at(k);
+    m_texts.scan.scanList.relativePathAt(files.named[size_t(k)], buffer);
+    return buffer;
+}
 
 std::vector<PageDeleter::ErasedRow> PageDeleter::erasedRowsOf(const QString& eraseMarks, int listRows) const {
     std::vector<ErasedRow> rows;
@@ -493,6 +503,7 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
 
     const catalogue::ScanList& scan = m_texts.scan.scanList;
     RowFiles files;
+    files.named.reserve(keys.size());
     files.relative.reserve(qsizetype(keys.size()));
     files.there.assign(keys.size(), -1);
     // The files of one folder are asked about together: one look at the folder, then each name
@@ -513,9 +524,14 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         // As relativePathOfRow, with the scan record looked up once for both uses and the list
         // cell read only for a file the walk did not list.
         const int scanned = key.serial >= 0 ? scan.indexOfSerial(key.serial) : -1;
-        QString relative = scanned >= 0 ? scan.relativePathAt(scanned) : QString();
-        if (relative.isEmpty())
+        QString relative;
+        if (const QAnyStringView path = scanned >= 0 ? scan.pathViewAt(scanned) : QAnyStringView();
+            path.size() > 1 || (path.size() == 1 && path.front() != u'\\')) {
+            files.named.push_back(scanned);
+        } else {
+            files.named.push_back(-1);
             relative = m_rows.cell(2, row.row);
+        }
         files.relative.append(relative);
         if (!askExistence)
             continue;
@@ -561,13 +577,19 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
     return files;
 }
 
-void PageDeleter::eraseTitleOfFile(const QString& relative, signed char there) {
+void PageDeleter::eraseTitleOfFile(QStringView relative, signed char there) {
     // The key is stored with or without the leading "\" of a top-level file.
     const catalogue::TitleCache& titles = m_texts.titleCache;
-    if (const qsizetype record = titles.firstRecordOf(relative); record >= 0)
+    if (const qsizetype record = titles.firstRecordOf(relative); record >= 0) {
         retitleOrRemove(record, relative, there);
-    else if (const qsizetype led = titles.firstRecordOf(u'\\' + relative); led >= 0)
-        retitleOrRemove(led, relative, there);
+        return;
+    }
+    QString led;
+    led.reserve(relative.size() + 1);
+    led += u'\\';
+    led += relative;
+    if (const qsizetype record = titles.firstRecordOf(led); record >= 0)
+        retitleOrRemove(record, relative, there);
 }
 
 void PageDeleter::eraseTitleByName(const QString& title) {
@@ -582,10 +604,10 @@ void PageDeleter::eraseTitleByName(const QString& title) {
     }
 }
 
-void PageDeleter::retitleOrRemove(qsizetype record, const QString& relative, signed char there) {
+void PageDeleter::retitleOrRemove(qsizetype record, QStringView relative, signed char there) {
     catalogue::TitleCache& titles = m_texts.titleCache;
     if (there < 0)
-        there = util::FileExists(util::JoinPath(m_folders.viewFolder, relative)) ? 1 : 0;
+        there = util::FileExists(util::JoinPath(m_folders.viewFolder, relative.toString())) ? 1 : 0;
     if (there)
         titles.setTitleAt(record, DelTitle);
     else
@@ -623,9 +645,23 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
         !deleting && (m_folders.ie3Installed ||
                       std::none_of(erased.cbegin(), erased.cend(), [](const ErasedRow& r) { return r.titled; }));
     if (titlesInFileOrder) {
-        for (qsizetype k = 0; k < files.relative.size(); ++k) {
-            eraseTitleOfFile(files.relative.at(k), files.there[size_t(k)]);
+        // The paths a few files ahead are made and their lookups started, so that the lookups
+        // wait on memory together.
+        constexpr qsizetype Ahead = 8;
+        QString buffers[Ahead];
+        QStringView paths[Ahead];
+        const qsizetype count = files.relative.size();
+        const auto fetch = [&](qsizetype k) {
+            paths[k % Ahead] = relativeOfFile(files, k, buffers[k % Ahead]);
+            m_texts.titleCache.prefetch(paths[k % Ahead]);
+        };
+        for (qsizetype k = 0; k < std::min(Ahead, count); ++k)
+            fetch(k);
+        for (qsizetype k = 0; k < count; ++k) {
+            eraseTitleOfFile(paths[k % Ahead], files.there[size_t(k)]);
             files.relative[k] = QString(); // freed while still at hand
+            if (k + Ahead < count)
+                fetch(k + Ahead);
         }
     }
 
@@ -674,6 +710,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
     }
     urls.setTitles(retitled, DelTitle);
 
+    QString buffer;
     for (const ErasedRow& r : erased) {
         remembered = r.row;
         // The title, leading blanks removed, names a title cache record or a history shortcut.
@@ -690,7 +727,7 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
 
         if (!titlesInFileOrder) {
             if (r.file >= 0)
-                eraseTitleOfFile(files.relative.at(r.file), files.there[size_t(r.file)]);
+                eraseTitleOfFile(relativeOfFile(files, r.file, buffer), files.there[size_t(r.file)]);
             else if (!m_folders.ie3Installed && !title.isEmpty())
                 eraseTitleByName(title);
         }

@@ -81,10 +81,13 @@ private:
     // The title cache steps of an erased row: the record of its file gets the title DEL (the
     // file is still there; `there` -1 asks) or goes; a row without a file does the same to the
     // first record of its title.
-    void eraseTitleOfFile(const QString& relative, signed char there);
+    void eraseTitleOfFile(QStringView relative, signed char there);
     void eraseTitleByName(const QString& title);
     // `record` is the title cache's handle of the record (TitleCache::firstRecordOf).
-    void retitleOrRemove(qsizetype record, const QString& relative, signed char there);
+    void retitleOrRemove(qsizetype record, QStringView relative, signed char there);
+    // The relative path of file `k` of the erase: the scan list's (written into `buffer`) or
+    // the list cell's.
+    QStringView relativeOfFile(const RowFiles& files, qsizetype k, QString& buffer) const;
     QString relativePathOfRow(int catalogueRow, const QString& fileName) const;
     // Notes the files of the selected rows before a delete removes any (catalogue::DeleteJournal).
     void noteDeleteRows(int rows);

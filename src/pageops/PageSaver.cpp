@@ -17,9 +17,12 @@
 #include "platform/FolderSync.h"
 #include "util/Files.h"
 #include "util/FreeName.h"
+#include "util/ImageTypes.h"
 #include "util/LongWork.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
+
+#include <algorithm>
 
 namespace pageops {
 
@@ -111,6 +114,7 @@ bool PageSaver::checkBeforeSaving(const QList<SaveRow>& selected, const QString&
 void PageSaver::resetBatch(const QString& destination) {
     m_renames.clear();
     m_renamesByOldName.clear();
+    m_cacheFilesWritten.clear();
     m_scanner.lists().linkList.reset();
     m_pagesDone = 0;
     m_pagesWritten = 0;
@@ -143,14 +147,47 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
         }
         target = *free;
     }
-    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, destination, target);
+    const int fileLine = m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + util::JoinPath(destination, target) + u']', 1);
+    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, destination, target, QStringLiteral("～"));
     if (!copy.ok) {
         m_failure = NotSaved::WriteFailed;
+        m_ui.addConsoleLine(WriteFailed, 5);
         return false;
     }
-    for (const QString& picture : copy.pictures)
-        m_ui.addConsoleLine(QStringLiteral("　　") + util::FileNameOf(picture), 0);
-    ++m_pagesWritten;
+    // A page already there with these bytes is kept as it is: the numbered copy goes again.
+    const QString plainPath = util::JoinPath(destination, name);
+    bool identical = false;
+    if (target != name) {
+        const std::optional<QByteArray> there = platform::readFile(plainPath);
+        identical = there && platform::readFile(copy.page) == there && platform::deleteFile(copy.page);
+        if (identical)
+            m_ui.setConsoleLine(fileLine, QStringLiteral("HTMﾌｧｲﾙ [") + plainPath + QStringLiteral("] 同一内容が既に存在"));
+    }
+    // The lines a save gives each file of a page: shared with an earlier page of the batch, the
+    // same file already in the destination, a new name for a clash, or a copy.
+    for (const catalogue::CopiedFile& file : copy.pictures) {
+        const QString fileName = util::FileNameOf(file.path);
+        const bool stylesheet = util::ExtensionOf(fileName).compare(QLatin1String("CSS"), Qt::CaseInsensitive) == 0;
+        const QString prefix = stylesheet                           ? QStringLiteral(" ・ｽﾀｲﾙｼｰﾄ: ")
+                               : util::IsImageFileName(fileName) ? QStringLiteral(" ・画像: ")
+                                                                 : QStringLiteral(" ・ﾌｧｲﾙ: ");
+        const QString key = file.path.toLower();
+        if (m_cacheFilesWritten.contains(key))
+            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（共用）"), 1);
+        else if (file.identical)
+            m_ui.addConsoleLine(prefix + fileName +
+                                    (stylesheet ? QStringLiteral("（保存先に同一内容あり）") : QStringLiteral("（保存先に同一画像あり）")),
+                                1);
+        else if (file.numbered)
+            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（名前重複のため 名前を変更）"), 3);
+        else
+            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（コピー）"), 0);
+        m_cacheFilesWritten.insert(key);
+    }
+    const bool anyWritten =
+        std::any_of(copy.pictures.cbegin(), copy.pictures.cend(), [](const catalogue::CopiedFile& f) { return !f.identical; });
+    if (!identical || anyWritten)
+        ++m_pagesWritten;
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -128,6 +129,7 @@ private:
     };
     QList<Rename> m_renames;
     QHash<QString, QList<int>> m_renamesByOldName; // old name -> positions in m_renames, in order
+    QSet<QString> m_cacheFilesWritten; // lower-cased paths of the files the browser cache pages of this batch named
 };
 
 } // namespace pageops

@@ -525,6 +525,69 @@ TEST(BrowserCachePageCopy, PagesAreWrittenWithThePicturesTheCacheHolds) {
     }
 }
 
+TEST(BrowserCachePageCopy, APictureWhoseNameIsTakenIsNumberedAndNoFileIsWrittenOver) {
+    QStringList warnings;
+    const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(capture("firefox/profile/cache2"), warnings);
+    ASSERT_TRUE(c.has_value());
+    const auto index = std::find_if(c->pages.cbegin(), c->pages.cend(), [](const BrowserCachePage& p) {
+        return p.address == QLatin1String("127.0.0.1:8765/own/index.html");
+    });
+    ASSERT_NE(index, c->pages.cend());
+    const int page = int(index - c->pages.cbegin());
+    QTemporaryDir plain;
+    ASSERT_TRUE(writeCachedPage(*c, page, platform::windowsPath(plain.path())).ok);
+    QFile redFile(plain.path() + QStringLiteral("/red.png"));
+    ASSERT_TRUE(redFile.open(QIODevice::ReadOnly));
+    const QByteArray red = redFile.readAll();
+
+    struct Case {
+        const char* what;
+        QList<std::pair<QString, QByteArray>> before; // files of the destination
+        QString name;                                 // the name red.png gets
+        bool numbered;
+        bool identical;
+    };
+    const QString other = QStringLiteral("red～01.png");
+    const Case cases[] = {
+        {"free", {}, QStringLiteral("red.png"), false, false},
+        {"the same picture", {{QStringLiteral("red.png"), red}}, QStringLiteral("red.png"), false, true},
+        {"another file", {{QStringLiteral("red.png"), "mine"}}, other, true, false},
+        {"two other files", {{QStringLiteral("red.png"), "mine"}, {other, "mine too"}}, QStringLiteral("red～02.png"), true, false},
+        {"the same picture numbered", {{QStringLiteral("red.png"), "mine"}, {other, red}}, other, true, true},
+    };
+    for (const Case& want : cases) {
+        QTemporaryDir dir;
+        for (const auto& [name, bytes] : want.before) {
+            QFile f(dir.path() + u'/' + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const PageCopy copy = writeCachedPage(*c, page, platform::windowsPath(dir.path()), QString(), QStringLiteral("～"));
+        ASSERT_TRUE(copy.ok) << want.what;
+        const auto picture = std::find_if(copy.pictures.cbegin(), copy.pictures.cend(), [](const CopiedFile& f) {
+            return f.path.endsWith(QLatin1String(".png")) && f.path.contains(QLatin1String("red"));
+        });
+        ASSERT_NE(picture, copy.pictures.cend()) << want.what;
+        EXPECT_EQ(picture->path, platform::windowsPath(dir.path() + u'/' + want.name)) << want.what;
+        EXPECT_EQ(picture->numbered, want.numbered) << want.what;
+        EXPECT_EQ(picture->identical, want.identical) << want.what;
+        QFile f(platform::hostPath(copy.page));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(QStringLiteral("src=\"%1\"").arg(want.name).toUtf8())) << want.what;
+        QFile written(dir.path() + u'/' + want.name);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), red) << want.what;
+        // The files that were there keep their bytes.
+        for (const auto& [name, bytes] : want.before) {
+            QFile kept(dir.path() + u'/' + name);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            if (name != want.name) {
+                EXPECT_EQ(kept.readAll(), bytes) << want.what << " " << name.toStdString();
+            }
+        }
+    }
+}
+
 TEST(BrowserCacheFolders, CachesOnWindowsDisksAndLiveOnesAreFound) {
     catalogue::test::TestProgramFolder prog;
     const QList<gendata::CachedAnswer> one = {{QStringLiteral("http://a.jp/"), QString(),

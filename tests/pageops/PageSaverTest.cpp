@@ -1,5 +1,6 @@
 #include "SaveFixture.h"
 
+#include "catalogue/BrowserCacheView.h"
 #include "catalogue/CatalogueUi.h"
 #include "catalogue/FolderScanner.h"
 #include "catalogue/Separators.h"
@@ -317,6 +318,54 @@ TEST_F(PageSaverTest, CacheViewMarksUnmarkedRowsSaved) {
     ASSERT_EQ(ui.marks.size(), 1);
     EXPECT_EQ(ui.marks.first().first, 0);
     EXPECT_TRUE(exists(dest(QStringLiteral("a.htm"))));
+}
+
+TEST_F(PageSaverTest, ABrowserCacheViewsPicturesAreNamedAndReportedAsInASave) {
+    QStringList warnings;
+    std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
+        platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/firefox/profile/cache2")), warnings);
+    ASSERT_TRUE(view.has_value());
+    texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(std::move(*view));
+    folders.cacheView = true;
+    writeFile(QStringLiteral("dest/blue.png"), "the user's own");
+    const SaveRow index{-1, QStringLiteral("index"), QStringLiteral("127.0.0.1:8765/own/index.html"),
+                        QStringLiteral("index.html"), QStringLiteral("index.html")};
+    const SaveRow br{-1, QStringLiteral("br"), QStringLiteral("127.0.0.1:8765/own/br.html"), QStringLiteral("br.html"),
+                     QStringLiteral("br.html")};
+
+    saveAll({index, br});
+
+    // Each file's line says what a save of the view's own pages says: the first page copies its
+    // pictures, one beside a file of the same name gets a number; the second page shares them.
+    const QList<std::pair<QString, int>> expected = {
+        {QStringLiteral(" ・ｽﾀｲﾙｼｰﾄ: style.css（コピー）"), 0},
+        {QStringLiteral(" ・画像: red.png（コピー）"), 0},
+        {QStringLiteral(" ・画像: blue～01.png（名前重複のため 名前を変更）"), 3},
+        {QStringLiteral(" ・画像: red.png（共用）"), 1},
+        {QStringLiteral(" ・画像: blue～01.png（共用）"), 1},
+    };
+    QList<std::pair<QString, int>> fileLines;
+    for (const ConsoleLine& l : ui.lines) {
+        if (l.text.startsWith(QStringLiteral(" ・")))
+            fileLines.append({l.text, l.colour});
+    }
+    EXPECT_EQ(fileLines, expected) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(readBack(dest(QStringLiteral("blue.png"))), QByteArray("the user's own"));
+    EXPECT_TRUE(readBack(dest(QStringLiteral("index.html"))).contains("src=\"blue～01.png\""));
+    EXPECT_TRUE(ui.texts().contains(FileLine + dest(QStringLiteral("br.html")) + u']'));
+
+    // The same page saved again is the page already there: nothing is written, and each file
+    // is the one there. A page of that name with other bytes keeps them; the copy is numbered.
+    writeFile(QStringLiteral("dest/br.html"), "another page");
+    saveAll({index, br});
+    const QStringList lines = ui.texts();
+    for (const QString& line :
+         {FileLine + dest(QStringLiteral("index.html")) + QStringLiteral("] 同一内容が既に存在"),
+          QStringLiteral(" ・画像: red.png（保存先に同一画像あり）"), QStringLiteral(" ・画像: blue～01.png（保存先に同一画像あり）"),
+          FileLine + dest(QStringLiteral("br～01.html")) + u']'})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(exists(dest(QStringLiteral("index～01.html"))));
+    EXPECT_EQ(readBack(dest(QStringLiteral("br.html"))), QByteArray("another page"));
 }
 
 TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {
