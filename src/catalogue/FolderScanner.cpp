@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <optional>
@@ -410,7 +411,9 @@ bool FolderScanner::dropTiesWithoutRecord(ScanList& scan, const UrlList& urls) {
 
 void FolderScanner::walkIe5Cache(const QString& content) {
     const QString indexPath = util::JoinPath(content, Ie5IndexName);
-    const Ie5Index index = readIe5Index(indexPath);
+    // The index is read by its own process while the subfolders are walked: the walk does not
+    // depend on it, and its records are matched to the walked files only afterwards.
+    std::future<Ie5Index> reading = std::async(std::launch::async, [indexPath] { return readIe5Index(indexPath); });
     // Its records follow those of the folders walked before it.
     if (m_indexAppender)
         m_indexAppender->finish();
@@ -425,6 +428,10 @@ void FolderScanner::walkIe5Cache(const QString& content) {
         if (e.isFolder() && !e.name.startsWith(u'.'))
             onDisk.append(e.name);
     }
+    for (const QString& name : onDisk)
+        walkFolder(util::JoinPath(content, name), 2);
+    const Ie5Index index = reading.get();
+
     if (index.stopped())
         m_texts.scan.cutShort = true;
     bool damaged = index.worthReporting();
@@ -440,8 +447,6 @@ void FolderScanner::walkIe5Cache(const QString& content) {
     // Copy tools leave empty folders out: worth a status line, not a message.
     if (!absent.isEmpty())
         m_ui.appendStatusLine(QStringLiteral(" 索引にあるフォルダがありません: ") + absent.join(u' '));
-    for (const QString& name : onDisk)
-        walkFolder(util::JoinPath(content, name), 2);
 
     const QString contentName = util::FileNameOf(content);
     ScanList& files = m_texts.scan.scanList;
