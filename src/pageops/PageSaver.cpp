@@ -129,6 +129,30 @@ void PageSaver::resetBatch(const QString& destination) {
     m_ui.setConsoleSourceFolder(destination);
 }
 
+void PageSaver::reportCacheFiles(const catalogue::PageCopy& copy) {
+    // The lines a save gives each file of a page: shared with an earlier page of the batch, the
+    // same file already in the destination, a new name for a clash, or a copy.
+    for (const catalogue::CopiedFile& file : copy.pictures) {
+        const QString fileName = util::FileNameOf(file.path);
+        const bool stylesheet = util::ExtensionOf(fileName).compare(QLatin1String("CSS"), Qt::CaseInsensitive) == 0;
+        const QString prefix = stylesheet                           ? QStringLiteral(" ・ｽﾀｲﾙｼｰﾄ: ")
+                               : util::IsImageFileName(fileName) ? QStringLiteral(" ・画像: ")
+                                                                 : QStringLiteral(" ・ﾌｧｲﾙ: ");
+        const QString key = file.path.toLower();
+        if (m_cacheFilesWritten.contains(key))
+            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（共用）"), 1);
+        else if (file.identical)
+            m_ui.addConsoleLine(prefix + fileName +
+                                    (stylesheet ? QStringLiteral("（保存先に同一内容あり）") : QStringLiteral("（保存先に同一画像あり）")),
+                                1);
+        else if (file.numbered)
+            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（名前重複のため 名前を変更）"), 3);
+        else
+            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（コピー）"), 0);
+        m_cacheFilesWritten.insert(key);
+    }
+}
+
 bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name) {
     const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
     const int page = catalogue::browserCachePageOfRow(view, row.fileName);
@@ -163,27 +187,7 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
         if (identical)
             m_ui.setConsoleLine(fileLine, QStringLiteral("HTMﾌｧｲﾙ [") + plainPath + QStringLiteral("] 同一内容が既に存在"));
     }
-    // The lines a save gives each file of a page: shared with an earlier page of the batch, the
-    // same file already in the destination, a new name for a clash, or a copy.
-    for (const catalogue::CopiedFile& file : copy.pictures) {
-        const QString fileName = util::FileNameOf(file.path);
-        const bool stylesheet = util::ExtensionOf(fileName).compare(QLatin1String("CSS"), Qt::CaseInsensitive) == 0;
-        const QString prefix = stylesheet                           ? QStringLiteral(" ・ｽﾀｲﾙｼｰﾄ: ")
-                               : util::IsImageFileName(fileName) ? QStringLiteral(" ・画像: ")
-                                                                 : QStringLiteral(" ・ﾌｧｲﾙ: ");
-        const QString key = file.path.toLower();
-        if (m_cacheFilesWritten.contains(key))
-            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（共用）"), 1);
-        else if (file.identical)
-            m_ui.addConsoleLine(prefix + fileName +
-                                    (stylesheet ? QStringLiteral("（保存先に同一内容あり）") : QStringLiteral("（保存先に同一画像あり）")),
-                                1);
-        else if (file.numbered)
-            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（名前重複のため 名前を変更）"), 3);
-        else
-            m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（コピー）"), 0);
-        m_cacheFilesWritten.insert(key);
-    }
+    reportCacheFiles(copy);
     const bool anyWritten =
         std::any_of(copy.pictures.cbegin(), copy.pictures.cend(), [](const catalogue::CopiedFile& f) { return !f.identical; });
     if (!identical || anyWritten)
@@ -598,6 +602,7 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
         return;
     const QString destination = destinationBox;
     m_scanner.resetBatch();
+    m_cacheFilesWritten.clear();
     m_questions.resetMemory();
     m_scanner.lists().linkList.reset();
     ScanModes& modes = m_scanner.modes();
@@ -622,6 +627,18 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
             row.relativePath.contains(u':') ? row.relativePath : util::JoinPath(m_folders.viewFolder, row.relativePath);
         if (util::FileNameOf(page).startsWith(QStringLiteral("画像リスト"))) {
             m_ui.message(QStringLiteral("画像リストはコピーできません"));
+            continue;
+        }
+        if (m_texts.browserCache) {
+            // The pictures the cache holds for the page, named and reported as a save does.
+            const int cached = catalogue::browserCachePageOfRow(*m_texts.browserCache, row.fileName);
+            const catalogue::PageCopy copy =
+                cached < 0 ? catalogue::PageCopy{}
+                           : catalogue::writeCachedPage(*m_texts.browserCache, cached, destination, QString(),
+                                                        QStringLiteral("～"), true);
+            if (copy.pictures.isEmpty())
+                m_ui.addConsoleLine(QStringLiteral("　参照する画像無し"), 2);
+            reportCacheFiles(copy);
             continue;
         }
         if (!fileExists(page))

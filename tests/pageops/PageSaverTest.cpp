@@ -322,10 +322,10 @@ TEST_F(PageSaverTest, CacheViewMarksUnmarkedRowsSaved) {
 
 TEST_F(PageSaverTest, ABrowserCacheViewsPicturesAreNamedAndReportedAsInASave) {
     QStringList warnings;
-    std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
+    const std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
         platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/firefox/profile/cache2")), warnings);
     ASSERT_TRUE(view.has_value());
-    texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(std::move(*view));
+    texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
     folders.cacheView = true;
     writeFile(QStringLiteral("dest/blue.png"), "the user's own");
     const SaveRow index{-1, QStringLiteral("index"), QStringLiteral("127.0.0.1:8765/own/index.html"),
@@ -366,6 +366,15 @@ TEST_F(PageSaverTest, ABrowserCacheViewsPicturesAreNamedAndReportedAsInASave) {
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << lines.join(u'\n').toStdString();
     EXPECT_FALSE(exists(dest(QStringLiteral("index～01.html"))));
     EXPECT_EQ(readBack(dest(QStringLiteral("br.html"))), QByteArray("another page"));
+
+    // Images only: the page's pictures from the cache, and neither the page nor its stylesheet.
+    freshFolders();
+    build();
+    texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
+    folders.cacheView = true;
+    saver().saveImagesOnly({index}, destination);
+    EXPECT_EQ(destinationFiles(), (QStringList{QStringLiteral("blue.png"), QStringLiteral("red.png")}));
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral(" ・画像: red.png（コピー）"))) << ui.texts().join(u'\n').toStdString();
 }
 
 TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {
