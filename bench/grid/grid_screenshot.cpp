@@ -19,8 +19,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using namespace grid;
 
@@ -28,9 +30,47 @@ namespace {
 
 constexpr int Tw = 15; // twips per pixel used by the demo
 
+// The demo window's controls as it makes them; they carry the names the layout finds them by.
+struct DemoControls {
+    QWidget* CACLST = nullptr;
+    QWidget* Label1 = nullptr;
+    GridView* GRIDDISP = nullptr;
+    QScrollBar* SCRBAR = nullptr;
+    std::array<QWidget*, 3> ITMNAM{};
+    std::array<QWidget*, 3> SRTBTN{};
+    QWidget* TOPBTN = nullptr;
+    QWidget* PRVBTN = nullptr;
+    std::array<QWidget*, 2> VERDSP{};
+    QWidget* LOGIMG = nullptr;
+    GridView* CONGRD = nullptr;
+    QScrollBar* SCRCON = nullptr;
+    QWidget* PICVIW = nullptr;
+    QWidget* COPBTN = nullptr;
+    QWidget* DELBTN = nullptr;
+    QWidget* FNDBTN = nullptr;
+    QWidget* REFBTN = nullptr;
+    QWidget* DSPBTN = nullptr;
+    QWidget* LSTNAM = nullptr;
+    QWidget* DIRLST = nullptr;
+
+    void name() const {
+        const std::pair<QWidget*, const char*> named[] = {
+            {CACLST, "CACLST"}, {Label1, "Label1"}, {GRIDDISP, "GRIDDISP"}, {SCRBAR, "SCRBAR"},
+            {ITMNAM[0], "ITMNAM0"}, {ITMNAM[1], "ITMNAM1"}, {ITMNAM[2], "ITMNAM2"}, {SRTBTN[0], "SRTBTN0"},
+            {SRTBTN[1], "SRTBTN1"}, {SRTBTN[2], "SRTBTN2"}, {TOPBTN, "TOPBTN"}, {PRVBTN, "PRVBTN"},
+            {VERDSP[0], "VERDSP0"}, {VERDSP[1], "VERDSP1"}, {LOGIMG, "LOGIMG"}, {CONGRD, "CONGRD"},
+            {SCRCON, "SCRCON"}, {PICVIW, "PICVIW"}, {COPBTN, "COPBTN"}, {DELBTN, "DELBTN"},
+            {FNDBTN, "FNDBTN"}, {REFBTN, "REFBTN"}, {DSPBTN, "DSPBTN"}, {LSTNAM, "LSTNAM"},
+            {DIRLST, "DIRLST"}};
+        for (const auto& [widget, objectName] : named)
+            widget->setObjectName(QString::fromLatin1(objectName));
+    }
+};
+
 class DemoForm : public QWidget {
 public:
     MainLayout layout;
+    DemoControls controls;
     bool firstLevel = false;
     int sortMode = 1;
 
@@ -42,7 +82,7 @@ public:
             l->setAlignment(Qt::AlignCenter);
             return l;
         };
-        LayoutWidgets& w = layout.widgets;
+        DemoControls& w = controls;
         w.Label1 = label(QStringLiteral("表示フォルダー"), px(60, 150, 1140, 240));
         static_cast<QLabel*>(w.Label1)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto* caclst = new QComboBox(this);
@@ -109,6 +149,8 @@ public:
         dirlst->addItem(QStringLiteral("D:\\保存\\ホームページ"));
         dirlst->setGeometry(px(3210, 3400, 2900, 330));
         w.DIRLST = dirlst;
+        w.name();
+        layout.attach(this, this);
         layout.tx = Tw;
         layout.ty = Tw;
         configureGrids();
@@ -225,15 +267,15 @@ protected:
             return;
         paintTopBand(painter, width());
         const quint32 pushed = 0xC0FFFF;
-        LabelFrame(painter, layout.widgets.PRVBTN, true, pushed);
-        LabelFrame(painter, layout.widgets.TOPBTN, firstLevel, pushed);
+        LabelFrame(painter, controls.PRVBTN, true, pushed);
+        LabelFrame(painter, controls.TOPBTN, firstLevel, pushed);
         for (int i = 0; i < 3; ++i)
-            LabelFrame(painter, layout.widgets.SRTBTN[i], sortMode == i + 1, pushed);
+            LabelFrame(painter, controls.SRTBTN[i], sortMode == i + 1, pushed);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         for (int i = 0; i < 3; ++i) {
-            if (watched != layout.widgets.ITMNAM[i])
+            if (watched != controls.ITMNAM[i])
                 continue;
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (event->type() == QEvent::MouseButtonPress)
@@ -313,7 +355,7 @@ int main(int argc, char** argv) {
     form.resize(900, 600);
     form.layout.onResize(&form, &form);
     GridGoRowRefresh(g, s, bar, 40);
-    QWidget* header = form.layout.widgets.ITMNAM[1];
+    QWidget* header = form.controls.ITMNAM[1];
     form.layout.headerPress(1, header->width() - 2);
     form.layout.headerMove(1, header->width() - 2 + 60, true);
     QApplication::processEvents();

@@ -204,7 +204,7 @@ qint64 floorOfFolder(const QByteArray& folder, bool top, std::vector<char>& buff
 
 struct Host : RefreshHost {
     Refresh* refresh = nullptr;
-    void fillViewFolders(const QString& folder) override { refresh->viewFolderChange(folder); }
+    QString listViewFolders(const QString& folder) override { return folder; }
     bool takeRefreshRequest(const QString&) override { return false; }
 };
 

@@ -698,8 +698,12 @@ int main(int argc, char** argv) {
         const std::optional<Cache> cache = cacheOf(dir, pages, isIe5);
         if (!cache)
             return NAN;
+        // The memory goals are set for the IE3 cache's catalogue: the IE5 start is timed only.
         const double texts = isIe5 ? NAN : textsMbOf(*cache);
-        std::printf("%d pages%s (texts as UTF-16 %.1f MB):\n", pages, isIe5 ? " IE5" : "", texts);
+        if (std::isnan(texts))
+            std::printf("%d pages%s:\n", pages, isIe5 ? " IE5" : "");
+        else
+            std::printf("%d pages (texts as UTF-16 %.1f MB):\n", pages, texts);
         Values v;
         for (int r = 0; r < runs; ++r)
             runWindow(runsFolder, *cache, work, v);

@@ -294,7 +294,7 @@ void ListForm::createControls()
 void ListForm::connectLayout()
 {
     // The layout finds the controls createControls made by their names.
-    m_layout.widgets = grid::LayoutWidgets::find(*centralWidget());
+    m_layout.attach(this, centralWidget());
     m_layout.store = &m_core.store;
     m_layout.tx = m_core.state.twipsPerPixelX;
     m_layout.ty = m_core.state.twipsPerPixelY;

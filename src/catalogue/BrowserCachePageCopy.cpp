@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 #include "util/Files.h"
 #include "util/FreeName.h"
+#include "util/ImageTypes.h"
 #include "util/Paths.h"
 
 #include <QHash>
@@ -101,7 +102,7 @@ QList<PageReference> pageReferences(const QString& text) {
 }
 
 PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder, const QString& fileName,
-                         const QString& clashSign) {
+                         const QString& clashSign, bool picturesOnly) {
     PageCopy copy;
     if (page < 0 || page >= catalogue.pages.size())
         return copy;
@@ -160,6 +161,8 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
                 continue;
             }
             const QString plain = copyNameOf(found->url);
+            if (picturesOnly && !util::IsImageFileName(plain))
+                continue;
             // A name another address of this page took, or a different file of that name in the
             // folder (another page's picture, the user's own file), is taken; the same bytes are
             // the picture already there.
@@ -197,6 +200,10 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.start > b.start; });
     for (const Edit& e : edits)
         text.replace(e.start, e.length, e.value);
+    if (picturesOnly) {
+        copy.ok = true;
+        return copy;
+    }
     copy.page = util::JoinPath(folder, fileName.isEmpty() ? p.fileName : fileName);
     copy.ok = platform::writeFile(copy.page, platform::encodeForeign(decoded));
     return copy;

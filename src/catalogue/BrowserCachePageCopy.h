@@ -39,8 +39,11 @@ struct PageCopy {
 // different file in `folder` has it. A file there with the same bytes is used as it is, and no
 // file of the folder is written over: a file without a free name stays a remote reference.
 // Nothing is written into the cache's own folders.
+// With `picturesOnly`, only the referenced files with a picture's name are written, and the page
+// itself is not (`page` of the result stays empty).
 PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
-                         const QString& fileName = QString(), const QString& clashSign = QStringLiteral("_"));
+                         const QString& fileName = QString(), const QString& clashSign = QStringLiteral("_"),
+                         bool picturesOnly = false);
 
 // Writes every picture of the view's cache (whole answers of an image type) into `folder`
 // (Windows form, created when missing) under its URL's last segment, with "_01", "_02", ...

@@ -48,7 +48,7 @@ public:
 class ExportHost : public RefreshHost {
 public:
     Refresh* refresh = nullptr;
-    void fillViewFolders(const QString& folder) override { refresh->viewFolderChange(folder); }
+    QString listViewFolders(const QString& folder) override { return folder; }
     bool takeRefreshRequest(const QString&) override { return false; }
 };
 

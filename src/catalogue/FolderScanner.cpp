@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <optional>
@@ -63,6 +64,42 @@ void makeRoom(QList<quint64>& dates, qint32 serial) {
     if (dates.capacity() < size)
         dates.reserve(std::max(size, dates.capacity() * 2));
     dates.resize(size, 0);
+}
+
+
+// The IE5 index and, for each of its records that names a reachable file with an address, the
+// file's lower-case path in the catalogue and the address: made on the reading thread, so that
+// the walk's thread only matches them to the files it found.
+struct Ie5Files {
+    struct File {
+        QString path;
+        QString address;
+        QString lowerAddress;
+        quint64 secondaryTime = 0;
+    };
+    Ie5Index index; // its records are dropped once made into files
+    QList<File> files;
+};
+
+Ie5Files readIe5Files(const QString& indexPath, const QString& contentName) {
+    Ie5Files out;
+    out.index = readIe5Index(indexPath);
+    out.files.reserve(out.index.records.size());
+    for (Ie5Record& record : out.index.records) {
+        // Each record's texts go as it is taken, so the files take their room.
+        const Ie5Record r = std::exchange(record, Ie5Record());
+        if (r.directory.isEmpty() || r.fileName.isEmpty() || !isIe5DirectoryName(r.directory))
+            continue;
+        QString address = ie5Address(r.location);
+        // A name holding a separator, a drive or ".." would lead out of its cache subfolder.
+        if (address.isEmpty() || !isReachableName(r.fileName))
+            continue;
+        QString lower = address.toLower();
+        out.files.append({util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower(),
+                          std::move(address), std::move(lower), r.secondaryTime});
+    }
+    out.index.records = {};
+    return out;
 }
 
 } // namespace
@@ -410,7 +447,11 @@ bool FolderScanner::dropTiesWithoutRecord(ScanList& scan, const UrlList& urls) {
 
 void FolderScanner::walkIe5Cache(const QString& content) {
     const QString indexPath = util::JoinPath(content, Ie5IndexName);
-    const Ie5Index index = readIe5Index(indexPath);
+    // The index is read by its own process while the subfolders are walked: the walk does not
+    // depend on it, and its records are matched to the walked files only afterwards.
+    const QString contentName = util::FileNameOf(content);
+    std::future<Ie5Files> reading =
+        std::async(std::launch::async, [indexPath, contentName] { return readIe5Files(indexPath, contentName); });
     // Its records follow those of the folders walked before it.
     if (m_indexAppender)
         m_indexAppender->finish();
@@ -425,6 +466,11 @@ void FolderScanner::walkIe5Cache(const QString& content) {
         if (e.isFolder() && !e.name.startsWith(u'.'))
             onDisk.append(e.name);
     }
+    for (const QString& name : onDisk)
+        walkFolder(util::JoinPath(content, name), 2);
+    const Ie5Files read = reading.get();
+    const Ie5Index& index = read.index;
+
     if (index.stopped())
         m_texts.scan.cutShort = true;
     bool damaged = index.worthReporting();
@@ -440,32 +486,22 @@ void FolderScanner::walkIe5Cache(const QString& content) {
     // Copy tools leave empty folders out: worth a status line, not a message.
     if (!absent.isEmpty())
         m_ui.appendStatusLine(QStringLiteral(" 索引にあるフォルダがありません: ") + absent.join(u' '));
-    for (const QString& name : onDisk)
-        walkFolder(util::JoinPath(content, name), 2);
 
-    const QString contentName = util::FileNameOf(content);
     ScanList& files = m_texts.scan.scanList;
     QList<quint64>& dates = m_texts.scan.fileDates;
-    for (const Ie5Record& r : index.records) {
-        if (r.directory.isEmpty() || r.fileName.isEmpty() || !isIe5DirectoryName(r.directory))
-            continue;
-        const QString address = ie5Address(r.location);
-        // A name holding a separator, a drive or ".." would lead out of its cache subfolder.
-        if (address.isEmpty() || !isReachableName(r.fileName))
-            continue;
-        const QString path = util::JoinPath(util::JoinPath(contentName, r.directory), r.fileName).toLower();
-        list.append(address.toLower(), path);
-        const int file = files.indexOfPath(path);
+    for (const Ie5Files::File& f : read.files) {
+        list.append(f.lowerAddress, f.path);
+        const int file = files.indexOfPath(f.path);
         if (file < 0)
             continue;
-        m_texts.scan.exactAddresses.append({path, address});
+        m_texts.scan.exactAddresses.append({f.path, f.address});
         // A disk copied without its times gives every file the copy's time: the record keeps the
         // time the page had, and the earlier of the two is the page's.
         const qint32 serial = files.serialAt(file);
         // Times before the browsers that write such caches are damage, not dates.
         constexpr quint64 Year1995 = 124333920000000000ULL;
-        if (r.secondaryTime >= Year1995 && serial >= 0 && serial < dates.size() && dates.at(serial) > r.secondaryTime)
-            dates[serial] = r.secondaryTime;
+        if (f.secondaryTime >= Year1995 && serial >= 0 && serial < dates.size() && dates.at(serial) > f.secondaryTime)
+            dates[serial] = f.secondaryTime;
     }
     m_settings.writeText(settings::keys::LastAppend, QString());
 }

@@ -410,6 +410,12 @@ void Refresh::loadCatalogueOrAssemble() {
         BuildTitleCache();
 }
 
+void Refresh::showViewFolder(const QString& folder) {
+    const QString listed = m_host.listViewFolders(folder);
+    if (!listed.isEmpty())
+        viewFolderChange(listed);
+}
+
 void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
     requestDailySearchStop();
     m_host.removeShowFiles();
@@ -535,7 +541,7 @@ void Refresh::RefreshCommand() {
     m_texts.urlList.resetMarks();
     deleteCatalogueListFile(m_folders.programFolder, m_folders.viewFolder);
     m_folders.freshAssemblyRequest = true;
-    m_host.fillViewFolders(m_folders.viewFolder);
+    showViewFolder(m_folders.viewFolder);
 
     restoreMarks(marks);
 
@@ -681,7 +687,7 @@ void Refresh::OptionsChanged(const QString& viewFolder, const QString& historyFo
         SaveChangedLists();
         m_folders.viewFolder = viewFolder;
         m_folders.historyFolder = historyFolder;
-        m_host.fillViewFolders(viewFolder);
+        showViewFolder(viewFolder);
     } else if (historyFolder != m_folders.historyFolder) {
         m_ui.processEvents();
         SaveChangedLists();

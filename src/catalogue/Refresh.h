@@ -78,6 +78,8 @@ public:
     void requestDailySearchStop();
 
 private:
+    // Refills CACLST with `folder` selected and changes to it when it is listed.
+    void showViewFolder(const QString& folder);
     // Without a readable URL list file the stored history stamps are void (see the function).
     void forgetHistoryStamps();
     // A cache index record that may give its file an address: the record, the file's index in

@@ -5,39 +5,13 @@
 #include "platform/Desktop.h"
 
 #include <QFontMetrics>
+#include <QList>
 #include <QScrollBar>
 #include <QWidget>
 #include <tuple>
+#include <utility>
 
 namespace grid {
-
-LayoutWidgets LayoutWidgets::find(const QWidget& client) {
-    const auto named = [&client](const QString& name) { return client.findChild<QWidget*>(name); };
-    LayoutWidgets w;
-    w.CACLST = named(QStringLiteral("CACLST"));
-    w.Label1 = named(QStringLiteral("Label1"));
-    w.GRIDDISP = client.findChild<GridView*>(QStringLiteral("GRIDDISP"));
-    w.SCRBAR = client.findChild<QScrollBar*>(QStringLiteral("SCRBAR"));
-    for (int i = 0; i < 3; ++i) {
-        w.ITMNAM[size_t(i)] = named(QStringLiteral("ITMNAM%1").arg(i));
-        w.SRTBTN[size_t(i)] = named(QStringLiteral("SRTBTN%1").arg(i));
-    }
-    w.TOPBTN = named(QStringLiteral("TOPBTN"));
-    w.PRVBTN = named(QStringLiteral("PRVBTN"));
-    w.VERDSP = {named(QStringLiteral("VERDSP0")), named(QStringLiteral("VERDSP1"))};
-    w.LOGIMG = named(QStringLiteral("LOGIMG"));
-    w.CONGRD = client.findChild<GridView*>(QStringLiteral("CONGRD"));
-    w.SCRCON = client.findChild<QScrollBar*>(QStringLiteral("SCRCON"));
-    w.PICVIW = named(QStringLiteral("PICVIW"));
-    w.COPBTN = named(QStringLiteral("COPBTN"));
-    w.DELBTN = named(QStringLiteral("DELBTN"));
-    w.FNDBTN = named(QStringLiteral("FNDBTN"));
-    w.REFBTN = named(QStringLiteral("REFBTN"));
-    w.DSPBTN = named(QStringLiteral("DSPBTN"));
-    w.LSTNAM = named(QStringLiteral("LSTNAM"));
-    w.DIRLST = named(QStringLiteral("DIRLST"));
-    return w;
-}
 
 namespace {
 
@@ -62,7 +36,48 @@ void setShown(QWidget* w, bool shown) {
         w->setVisible(shown);
 }
 
+// The controls placed by their rectangle alone, in the order they are placed, each with its
+// rectangle in `r`. The grids, their bars and the preview are placed on their own.
+QList<std::pair<QString, QRect*>> placedControls(LayoutRects& r) {
+    QList<std::pair<QString, QRect*>> out = {{QStringLiteral("CACLST"), &r.CACLST},
+                                             {QStringLiteral("Label1"), &r.Label1}};
+    for (int i = 0; i < 3; ++i) {
+        out.append({QStringLiteral("ITMNAM%1").arg(i), &r.ITMNAM[size_t(i)]});
+        out.append({QStringLiteral("SRTBTN%1").arg(i), &r.SRTBTN[size_t(i)]});
+    }
+    out.append({{QStringLiteral("TOPBTN"), &r.TOPBTN},
+                {QStringLiteral("PRVBTN"), &r.PRVBTN},
+                {QStringLiteral("VERDSP0"), &r.VERDSP[0]},
+                {QStringLiteral("VERDSP1"), &r.VERDSP[1]},
+                {QStringLiteral("LOGIMG"), &r.LOGIMG},
+                {QStringLiteral("COPBTN"), &r.COPBTN},
+                {QStringLiteral("DELBTN"), &r.DELBTN},
+                {QStringLiteral("FNDBTN"), &r.FNDBTN},
+                {QStringLiteral("REFBTN"), &r.REFBTN},
+                {QStringLiteral("DSPBTN"), &r.DSPBTN},
+                {QStringLiteral("LSTNAM"), &r.LSTNAM},
+                {QStringLiteral("DIRLST"), &r.DIRLST}});
+    return out;
+}
+
 } // namespace
+
+void MainLayout::attach(QWidget* form, QWidget* client) {
+    m_form = form;
+    m_client = client;
+}
+
+QWidget* MainLayout::control(const QString& name) const {
+    return m_client ? m_client->findChild<QWidget*>(name) : nullptr;
+}
+
+GridView* MainLayout::grid(const QString& name) const {
+    return m_client ? m_client->findChild<GridView*>(name) : nullptr;
+}
+
+QScrollBar* MainLayout::scrollBar(const QString& name) const {
+    return m_client ? m_client->findChild<QScrollBar*>(name) : nullptr;
+}
 
 LayoutInput MainLayout::input(QWidget* form, QWidget* client) const {
     LayoutInput in;
@@ -75,74 +90,43 @@ LayoutInput MainLayout::input(QWidget* form, QWidget* client) const {
     in.maximized = form->isMaximized();
     in.consoleRight = consoleRight;
     in.prevInternal = prevInternal;
-    if (widgets.GRIDDISP)
-        in.listTextHeight = widgets.GRIDDISP->surface().textHeight();
-    if (widgets.CONGRD)
-        in.consoleTextHeight = widgets.CONGRD->surface().textHeight();
+    if (GridView* list = grid(QStringLiteral("GRIDDISP")))
+        in.listTextHeight = list->surface().textHeight();
+    if (GridView* console = grid(QStringLiteral("CONGRD")))
+        in.consoleTextHeight = console->surface().textHeight();
     return in;
 }
 
 LayoutRects MainLayout::readRects() const {
     const int x = tx > 0 ? tx : platform::twipsPerPixelX(), y = ty > 0 ? ty : platform::twipsPerPixelY();
-    const LayoutWidgets& w = widgets;
     LayoutRects r;
-    r.CACLST = toTwips(w.CACLST, x, y);
-    r.Label1 = toTwips(w.Label1, x, y);
-    r.GRIDDISP = toTwips(w.GRIDDISP, x, y);
-    r.SCRBAR = toTwips(w.SCRBAR, x, y);
-    for (int i = 0; i < 3; ++i) {
-        r.ITMNAM[i] = toTwips(w.ITMNAM[i], x, y);
-        r.SRTBTN[i] = toTwips(w.SRTBTN[i], x, y);
-    }
-    r.TOPBTN = toTwips(w.TOPBTN, x, y);
-    r.PRVBTN = toTwips(w.PRVBTN, x, y);
-    r.VERDSP[0] = toTwips(w.VERDSP[0], x, y);
-    r.VERDSP[1] = toTwips(w.VERDSP[1], x, y);
-    r.LOGIMG = toTwips(w.LOGIMG, x, y);
-    r.CONGRD = toTwips(w.CONGRD, x, y);
-    r.SCRCON = toTwips(w.SCRCON, x, y);
-    r.PICVIW = toTwips(w.PICVIW, x, y);
-    r.PICVIWVisible = w.PICVIW && w.PICVIW->isVisible();
-    r.COPBTN = toTwips(w.COPBTN, x, y);
-    r.DELBTN = toTwips(w.DELBTN, x, y);
-    r.FNDBTN = toTwips(w.FNDBTN, x, y);
-    r.REFBTN = toTwips(w.REFBTN, x, y);
-    r.DSPBTN = toTwips(w.DSPBTN, x, y);
-    r.LSTNAM = toTwips(w.LSTNAM, x, y);
-    r.DIRLST = toTwips(w.DIRLST, x, y);
+    for (const auto& [name, rect] : placedControls(r))
+        *rect = toTwips(control(name), x, y);
+    r.GRIDDISP = toTwips(control(QStringLiteral("GRIDDISP")), x, y);
+    r.SCRBAR = toTwips(control(QStringLiteral("SCRBAR")), x, y);
+    r.CONGRD = toTwips(control(QStringLiteral("CONGRD")), x, y);
+    r.SCRCON = toTwips(control(QStringLiteral("SCRCON")), x, y);
+    const QWidget* preview = control(QStringLiteral("PICVIW"));
+    r.PICVIW = toTwips(preview, x, y);
+    r.PICVIWVisible = preview && preview->isVisible();
     return r;
 }
 
 void MainLayout::applyRects(const LayoutRects& r) {
     const int x = tx > 0 ? tx : platform::twipsPerPixelX(), y = ty > 0 ? ty : platform::twipsPerPixelY();
-    LayoutWidgets& w = widgets;
-    place(w.CACLST, r.CACLST, x, y);
-    place(w.Label1, r.Label1, x, y);
-    for (int i = 0; i < 3; ++i) {
-        place(w.ITMNAM[i], r.ITMNAM[i], x, y);
-        place(w.SRTBTN[i], r.SRTBTN[i], x, y);
-    }
-    place(w.TOPBTN, r.TOPBTN, x, y);
-    place(w.PRVBTN, r.PRVBTN, x, y);
-    place(w.VERDSP[0], r.VERDSP[0], x, y);
-    place(w.VERDSP[1], r.VERDSP[1], x, y);
-    place(w.LOGIMG, r.LOGIMG, x, y);
-    place(w.COPBTN, r.COPBTN, x, y);
-    place(w.DELBTN, r.DELBTN, x, y);
-    place(w.FNDBTN, r.FNDBTN, x, y);
-    place(w.REFBTN, r.REFBTN, x, y);
-    place(w.DSPBTN, r.DSPBTN, x, y);
-    place(w.LSTNAM, r.LSTNAM, x, y);
-    place(w.DIRLST, r.DIRLST, x, y);
-    if (w.PICVIW) {
+    LayoutRects placed = r;
+    for (const auto& [name, rect] : placedControls(placed))
+        place(control(name), *rect, x, y);
+    if (QWidget* preview = control(QStringLiteral("PICVIW"))) {
         if (r.PICVIWVisible)
-            place(w.PICVIW, r.PICVIW, x, y);
-        w.PICVIW->setVisible(r.PICVIWVisible);
+            place(preview, r.PICVIW, x, y);
+        preview->setVisible(r.PICVIWVisible);
     }
     // The grids: placed, laid out to whole rows (their records already hold the geometry) and
     // their bars attached.
     for (auto [view, bar, rect] :
-         {std::tuple{w.GRIDDISP, w.SCRBAR, r.GRIDDISP}, std::tuple{w.CONGRD, w.SCRCON, r.CONGRD}}) {
+         {std::tuple{grid(QStringLiteral("GRIDDISP")), scrollBar(QStringLiteral("SCRBAR")), r.GRIDDISP},
+          std::tuple{grid(QStringLiteral("CONGRD")), scrollBar(QStringLiteral("SCRCON")), r.CONGRD}}) {
         if (!view || !rect.isValid())
             continue;
         view->setGeometryPx(toPixels(rect, x, y));
@@ -154,14 +138,15 @@ void MainLayout::applyRects(const LayoutRects& r) {
 void MainLayout::onResize(QWidget* form, QWidget* client) {
     if (!form || !client)
         return;
-    m_form = form;
-    m_client = client;
+    attach(form, client);
+    GridView* listView = grid(QStringLiteral("GRIDDISP"));
+    GridView* consoleView = grid(QStringLiteral("CONGRD"));
     LayoutInput in = input(form, client);
     LayoutRects rects = readRects();
     GridRec scratch;
-    GridRec& list = widgets.GRIDDISP ? widgets.GRIDDISP->rec() : scratch;
+    GridRec& list = listView ? listView->rec() : scratch;
     GridRec scratchConsole;
-    GridRec& console = widgets.CONGRD ? widgets.CONGRD->rec() : scratchConsole;
+    GridRec& console = consoleView ? consoleView->rec() : scratchConsole;
     const int minimizedBefore = state.minimizedFlag;
     if (in.minimized || minimizedBefore == 1) {
         layoutWindow(in, state, rects, list, console);
@@ -179,45 +164,51 @@ void MainLayout::onResize(QWidget* form, QWidget* client) {
         return;
     }
     layoutFlag = true;
-    if (widgets.GRIDDISP)
-        widgets.GRIDDISP->setNoPaint(true);
-    for (QWidget* w : {widgets.LOGIMG, static_cast<QWidget*>(widgets.CONGRD), widgets.VERDSP[0], widgets.VERDSP[1],
-                       widgets.ITMNAM[0], widgets.ITMNAM[1], widgets.ITMNAM[2]})
+    if (listView)
+        listView->setNoPaint(true);
+    const auto named = [this](const char* name) { return control(QString::fromLatin1(name)); };
+    for (QWidget* w : {named("LOGIMG"), static_cast<QWidget*>(consoleView), named("VERDSP0"), named("VERDSP1"),
+                       named("ITMNAM0"), named("ITMNAM1"), named("ITMNAM2")})
         setShown(w, false);
     const LayoutResult result = layoutWindow(in, state, rects, list, console);
     layoutFlag = false;
     applyRects(rects);
-    for (QWidget* w : {widgets.ITMNAM[0], widgets.ITMNAM[1], widgets.ITMNAM[2], widgets.LOGIMG,
-                       static_cast<QWidget*>(widgets.CONGRD), widgets.VERDSP[0], widgets.VERDSP[1]})
+    for (QWidget* w : {named("ITMNAM0"), named("ITMNAM1"), named("ITMNAM2"), named("LOGIMG"),
+                       static_cast<QWidget*>(consoleView), named("VERDSP0"), named("VERDSP1")})
         setShown(w, true);
     form->update();
-    if (widgets.GRIDDISP)
-        widgets.GRIDDISP->setNoPaint(false);
+    if (listView)
+        listView->setNoPaint(false);
     if (result.storeSize && store)
         storeWindowSize(*store, in.window, rects);
 }
 
 void MainLayout::consoleRightLayout(QWidget* form, QWidget* client) {
-    if (!form || !client || !widgets.CONGRD)
+    if (!form || !client)
+        return;
+    attach(form, client);
+    GridView* consoleView = grid(QStringLiteral("CONGRD"));
+    if (!consoleView)
         return;
     const LayoutInput in = input(form, client);
     LayoutRects rects = readRects();
-    ConsoleRightLayout(in, rects, widgets.CONGRD->rec());
+    ConsoleRightLayout(in, rects, consoleView->rec());
     const int x = in.tx, y = in.ty;
-    if (widgets.PICVIW) {
+    if (QWidget* preview = control(QStringLiteral("PICVIW"))) {
         if (rects.PICVIWVisible)
-            place(widgets.PICVIW, rects.PICVIW, x, y);
-        widgets.PICVIW->setVisible(rects.PICVIWVisible);
+            place(preview, rects.PICVIW, x, y);
+        preview->setVisible(rects.PICVIWVisible);
     }
-    widgets.CONGRD->setGeometryPx(toPixels(rects.CONGRD, x, y));
-    widgets.CONGRD->layoutGrid(0, x, y);
-    GridAttachScroll(widgets.CONGRD->rec(), widgets.SCRCON, widgets.CONGRD);
+    consoleView->setGeometryPx(toPixels(rects.CONGRD, x, y));
+    consoleView->layoutGrid(0, x, y);
+    GridAttachScroll(consoleView->rec(), scrollBar(QStringLiteral("SCRCON")), consoleView);
 }
 
 void MainLayout::toggleDragLine() {
-    if (!widgets.GRIDDISP)
+    GridView* listView = grid(QStringLiteral("GRIDDISP"));
+    if (!listView)
         return;
-    platform::Surface& s = widgets.GRIDDISP->surface();
+    platform::Surface& s = listView->surface();
     s.xorLine(m_drag.lineX(), 0, m_drag.lineX(), s.height(), 0x00FF00);
     m_lineShown = !m_lineShown;
 }
@@ -267,19 +258,21 @@ void MainLayout::headerRelease(int) {
     m_drag.release(in, rects);
     const int x = in.tx, y = in.ty;
     for (int i = 0; i < 3; ++i)
-        place(widgets.ITMNAM[i], rects.ITMNAM[i], x, y);
-    if (widgets.GRIDDISP) {
-        GridRec& list = widgets.GRIDDISP->rec();
+        place(control(QStringLiteral("ITMNAM%1").arg(i)), rects.ITMNAM[size_t(i)], x, y);
+    if (GridView* listView = grid(QStringLiteral("GRIDDISP"))) {
+        QScrollBar* bar = scrollBar(QStringLiteral("SCRBAR"));
+        GridRec& list = listView->rec();
         columnWidthsFromHeaders(in, rects, list);
         if (lastHeader) {
-            widgets.GRIDDISP->setGeometryPx(toPixels(rects.GRIDDISP, x, y));
-            GridAttachScroll(list, widgets.SCRBAR, widgets.GRIDDISP);
+            listView->setGeometryPx(toPixels(rects.GRIDDISP, x, y));
+            GridAttachScroll(list, bar, listView);
         }
-        widgets.GRIDDISP->layoutGrid(0, x, y);
-        GridAttachScroll(list, widgets.SCRBAR, widgets.GRIDDISP);
+        listView->layoutGrid(0, x, y);
+        GridAttachScroll(list, bar, listView);
     }
-    if (lastHeader && widgets.CONGRD) {
-        widgets.CONGRD->setGeometryPx(toPixels(rects.CONGRD, x, y));
+    GridView* consoleView = grid(QStringLiteral("CONGRD"));
+    if (lastHeader && consoleView) {
+        consoleView->setGeometryPx(toPixels(rects.CONGRD, x, y));
         consoleRightLayout(m_form, m_client);
     }
     const LayoutRects now = readRects();

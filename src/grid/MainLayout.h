@@ -5,7 +5,9 @@
 // and drives the column border drag on the headers (XOR drag line, splitter pointer).
 //
 // The column border drag takes the press, move and release on the three header labels, with x
-// inside the header in pixels. Controls a window does not have may stay null; they are skipped.
+// inside the header in pixels. The controls are looked up among the children of the client by
+// their objectName ("CACLST", "ITMNAM0", "VERDSP1", ...) each time the layout runs; a control the
+// window does not have is skipped.
 
 #include "grid/ColumnDrag.h"
 #include "grid/WindowLayout.h"
@@ -13,6 +15,7 @@
 #include <array>
 
 class QScrollBar;
+class QString;
 class QWidget;
 
 namespace settings {
@@ -23,36 +26,8 @@ namespace grid {
 
 class GridView;
 
-struct LayoutWidgets {
-    QWidget* CACLST = nullptr;
-    QWidget* Label1 = nullptr;
-    GridView* GRIDDISP = nullptr;
-    QScrollBar* SCRBAR = nullptr;
-    std::array<QWidget*, 3> ITMNAM{};
-    std::array<QWidget*, 3> SRTBTN{};
-    QWidget* TOPBTN = nullptr;
-    QWidget* PRVBTN = nullptr;
-    std::array<QWidget*, 2> VERDSP{};
-    QWidget* LOGIMG = nullptr;
-    GridView* CONGRD = nullptr;
-    QScrollBar* SCRCON = nullptr;
-    QWidget* PICVIW = nullptr;
-    QWidget* COPBTN = nullptr;
-    QWidget* DELBTN = nullptr;
-    QWidget* FNDBTN = nullptr;
-    QWidget* REFBTN = nullptr;
-    QWidget* DSPBTN = nullptr;
-    QWidget* LSTNAM = nullptr;
-    QWidget* DIRLST = nullptr;
-
-    // The controls of that name among the children of `client` (their objectName: "CACLST",
-    // "ITMNAM0", "VERDSP1", ...); a name none has stays null.
-    static LayoutWidgets find(const QWidget& client);
-};
-
 class MainLayout {
 public:
-    LayoutWidgets widgets;
     LayoutState state;
     settings::SettingsStore* store = nullptr;
     bool consoleRight = true;
@@ -61,7 +36,15 @@ public:
     int ty = 0;
     bool layoutFlag = false; // set while the layout runs: the form's paint event does nothing
 
-    // The resize handler. form: the top-level window; client: the widget the controls stand on.
+    // The window to lay out. form: the top-level window; client: the widget the controls stand on.
+    // The resize handler and the console layout take them too.
+    void attach(QWidget* form, QWidget* client);
+    // The client's control named `name`, null when there is none (or no client yet).
+    QWidget* control(const QString& name) const;
+    GridView* grid(const QString& name) const;
+    QScrollBar* scrollBar(const QString& name) const;
+
+    // The resize handler.
     void onResize(QWidget* form, QWidget* client);
     void consoleRightLayout(QWidget* form, QWidget* client);
 

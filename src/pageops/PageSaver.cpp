@@ -22,6 +22,8 @@
 #include "util/Paths.h"
 #include "util/Texts.h"
 
+#include <algorithm>
+
 namespace pageops {
 
 namespace sep = catalogue::sep;
@@ -127,29 +129,7 @@ void PageSaver::resetBatch(const QString& destination) {
     m_ui.setConsoleSourceFolder(destination);
 }
 
-bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name) {
-    const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
-    const int page = catalogue::browserCachePageOfRow(view, row.fileName);
-    if (page < 0) {
-        m_failure = NotSaved::Unreadable;
-        return false;
-    }
-    // A file of that name in the destination is kept: the copy gets the next free number.
-    QString target = name;
-    if (util::FileExists(util::JoinPath(destination, name))) {
-        const std::optional<QString> free = util::firstFreeName(
-            name, QStringLiteral("～"), [&](const QString& candidate) { return util::FileExists(util::JoinPath(destination, candidate)); });
-        if (!free) {
-            m_failure = NotSaved::NoFreeName;
-            return false;
-        }
-        target = *free;
-    }
-    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, destination, target, QStringLiteral("～"));
-    if (!copy.ok) {
-        m_failure = NotSaved::WriteFailed;
-        return false;
-    }
+void PageSaver::reportCacheFiles(const catalogue::PageCopy& copy) {
     // The lines a save gives each file of a page: shared with an earlier page of the batch, the
     // same file already in the destination, a new name for a clash, or a copy.
     for (const catalogue::CopiedFile& file : copy.pictures) {
@@ -171,7 +151,47 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
             m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（コピー）"), 0);
         m_cacheFilesWritten.insert(key);
     }
-    ++m_pagesWritten;
+}
+
+bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name) {
+    const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
+    const int page = catalogue::browserCachePageOfRow(view, row.fileName);
+    if (page < 0) {
+        m_failure = NotSaved::Unreadable;
+        return false;
+    }
+    // A file of that name in the destination is kept: the copy gets the next free number.
+    QString target = name;
+    if (util::FileExists(util::JoinPath(destination, name))) {
+        const std::optional<QString> free = util::firstFreeName(
+            name, QStringLiteral("～"), [&](const QString& candidate) { return util::FileExists(util::JoinPath(destination, candidate)); });
+        if (!free) {
+            m_failure = NotSaved::NoFreeName;
+            return false;
+        }
+        target = *free;
+    }
+    const int fileLine = m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + util::JoinPath(destination, target) + u']', 1);
+    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, destination, target, QStringLiteral("～"));
+    if (!copy.ok) {
+        m_failure = NotSaved::WriteFailed;
+        m_ui.addConsoleLine(WriteFailed, 5);
+        return false;
+    }
+    // A page already there with these bytes is kept as it is: the numbered copy goes again.
+    const QString plainPath = util::JoinPath(destination, name);
+    bool identical = false;
+    if (target != name) {
+        const std::optional<QByteArray> there = platform::readFile(plainPath);
+        identical = there && platform::readFile(copy.page) == there && platform::deleteFile(copy.page);
+        if (identical)
+            m_ui.setConsoleLine(fileLine, QStringLiteral("HTMﾌｧｲﾙ [") + plainPath + QStringLiteral("] 同一内容が既に存在"));
+    }
+    reportCacheFiles(copy);
+    const bool anyWritten =
+        std::any_of(copy.pictures.cbegin(), copy.pictures.cend(), [](const catalogue::CopiedFile& f) { return !f.identical; });
+    if (!identical || anyWritten)
+        ++m_pagesWritten;
     return true;
 }
 
@@ -582,6 +602,7 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
         return;
     const QString destination = destinationBox;
     m_scanner.resetBatch();
+    m_cacheFilesWritten.clear();
     m_questions.resetMemory();
     m_scanner.lists().linkList.reset();
     ScanModes& modes = m_scanner.modes();
@@ -606,6 +627,18 @@ void PageSaver::saveImagesOnly(const QList<SaveRow>& selected, const QString& de
             row.relativePath.contains(u':') ? row.relativePath : util::JoinPath(m_folders.viewFolder, row.relativePath);
         if (util::FileNameOf(page).startsWith(QStringLiteral("画像リスト"))) {
             m_ui.message(QStringLiteral("画像リストはコピーできません"));
+            continue;
+        }
+        if (m_texts.browserCache) {
+            // The pictures the cache holds for the page, named and reported as a save does.
+            const int cached = catalogue::browserCachePageOfRow(*m_texts.browserCache, row.fileName);
+            const catalogue::PageCopy copy =
+                cached < 0 ? catalogue::PageCopy{}
+                           : catalogue::writeCachedPage(*m_texts.browserCache, cached, destination, QString(),
+                                                        QStringLiteral("～"), true);
+            if (copy.pictures.isEmpty())
+                m_ui.addConsoleLine(QStringLiteral("　参照する画像無し"), 2);
+            reportCacheFiles(copy);
             continue;
         }
         if (!fileExists(page))

@@ -32,6 +32,7 @@
 namespace catalogue {
 struct CatalogueTexts;
 struct FolderState;
+struct PageCopy;
 } // namespace catalogue
 
 namespace platform {
@@ -73,6 +74,8 @@ public:
     // `destination`, with the pictures its cache holds; a file of that name there gets the
     // copy a number with "～".
     bool saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name);
+    // The console lines of the files a browser cache page's copy named, as a save gives them.
+    void reportCacheFiles(const catalogue::PageCopy& copy);
 
     int pagesDone() const { return m_pagesDone; }
     int pagesWritten() const { return m_pagesWritten; }

@@ -89,6 +89,15 @@ void FolderRegistry::FillDestinations(const QString& selectFolder)
 
 bool FolderRegistry::FillViewFolders(const QString& viewFolder)
 {
+    const QString chosen = listViewFolders(viewFolder);
+    if (chosen.isEmpty())
+        return false;
+    emit viewFolderChosen(chosen);
+    return true;
+}
+
+QString FolderRegistry::listViewFolders(const QString& viewFolder)
+{
     m_viewFolders.clearEntries();
 
     QSet<QString> destinationsLower;
@@ -111,10 +120,7 @@ bool FolderRegistry::FillViewFolders(const QString& viewFolder)
 
     const int index = viewFolder.isEmpty() ? -1 : m_viewFolders.findEntry(viewFolder);
     m_viewFolders.selectEntry(index);
-    if (index < 0)
-        return false;
-    emit viewFolderChosen(m_viewFolders.entryText(index));
-    return true;
+    return index < 0 ? QString() : m_viewFolders.entryText(index);
 }
 
 bool FolderRegistry::WriteDestinationList()

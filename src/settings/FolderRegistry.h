@@ -55,6 +55,9 @@ public:
     // viewFolderChosen. Returns false when the view folder is not in the list (nothing selected,
     // nothing announced).
     bool FillViewFolders(const QString& viewFolder);
+    // The same refill and selection without the announcement: returns the entry selected, empty
+    // when the view folder is not in the list.
+    QString listViewFolders(const QString& viewFolder);
 
     // Writes "DirList.DAT" from the DIRLST entries in list order. False when the write failed
     // (the old file stays).

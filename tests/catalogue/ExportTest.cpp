@@ -36,7 +36,7 @@ struct FirstStart : CacheFixture, RefreshHost {
     bool busy = false;
     bool closeRequested = false;
     Refresh* refresh = nullptr;
-    void fillViewFolders(const QString& folder) override { refresh->viewFolderChange(folder); }
+    QString listViewFolders(const QString& folder) override { return folder; }
     bool takeRefreshRequest(const QString&) override { return false; }
     void run() {
         writeIndexes();

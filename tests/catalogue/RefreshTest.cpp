@@ -43,9 +43,9 @@ struct Flows : CacheFixture, RefreshHost {
         refresh = std::make_unique<Refresh>(folders, texts, prog.settings, ui, *this, BusyFlags{busy, closeRequested});
         refresh->state().yieldIntervalMs = 0;
     }
-    void fillViewFolders(const QString& folder) override {
+    QString listViewFolders(const QString& folder) override {
         ++fills;
-        refresh->viewFolderChange(folder);
+        return folder;
     }
     bool takeRefreshRequest(const QString& folder) override { return refreshRequests.remove(folder); }
 

@@ -200,6 +200,7 @@ private slots:
         m_console = new GridView(nullptr, m_client);
         m_console->setObjectName(QStringLiteral("CONGRD"));
         auto* conBar = new QScrollBar(Qt::Vertical, m_client);
+        conBar->setObjectName(QStringLiteral("SCRCON"));
         m_console->attachScrollBar(conBar);
         GridRec& con = m_console->rec();
         con.ColCount = 1;
@@ -420,19 +421,16 @@ private slots:
         m_store.writeNumber(keys::FixPreview, -1);
         listRow(0);
         m_picView->setGeometry(400, 300, 200, 150);
+        // The layout puts the hidden frame back under the console once the picture is loaded.
         m_image->previewRow(2);
-        QCOMPARE(m_picView->geometry(), QRect(400, 300, 200, 150));
-        QVERIFY(m_picView->hasScaledContents());
-        QVERIFY(!m_picView->pixmap().isNull());
-        // The layout puts the frame back under the console once the picture is loaded.
-        m_layout.widgets.GRIDDISP = m_list;
-        m_layout.widgets.SCRBAR = m_listBar;
-        m_layout.widgets.CONGRD = m_console;
-        m_layout.widgets.SCRCON = m_console->scrollBar();
-        m_layout.widgets.PICVIW = m_picView;
-        m_image->previewRow(1);
         QVERIFY(m_picView->isVisible());
         QVERIFY(m_picView->geometry() != QRect(400, 300, 200, 150));
+        QVERIFY(m_picView->hasScaledContents());
+        QVERIFY(!m_picView->pixmap().isNull());
+        // A picture of another shape fills the same frame: the console does not fit it.
+        const QRect frame = m_picView->geometry();
+        m_image->previewRow(1);
+        QCOMPARE(m_picView->geometry(), frame);
         QCOMPARE(m_picView->property("tag").toString(), view(QStringLiteral("a.gif")));
     }
 

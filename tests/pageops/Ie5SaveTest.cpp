@@ -31,7 +31,7 @@ namespace {
 
 struct Host : catalogue::RefreshHost {
     catalogue::Refresh* refresh = nullptr;
-    void fillViewFolders(const QString& folder) override { refresh->viewFolderChange(folder); }
+    QString listViewFolders(const QString& folder) override { return folder; }
     bool takeRefreshRequest(const QString&) override { return false; }
 };
 

@@ -322,10 +322,10 @@ TEST_F(PageSaverTest, CacheViewMarksUnmarkedRowsSaved) {
 
 TEST_F(PageSaverTest, ABrowserCacheViewsPicturesAreNamedAndReportedAsInASave) {
     QStringList warnings;
-    std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
+    const std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
         platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/firefox/profile/cache2")), warnings);
     ASSERT_TRUE(view.has_value());
-    texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(std::move(*view));
+    texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
     folders.cacheView = true;
     writeFile(QStringLiteral("dest/blue.png"), "the user's own");
     const SaveRow index{-1, QStringLiteral("index"), QStringLiteral("127.0.0.1:8765/own/index.html"),
@@ -352,6 +352,29 @@ TEST_F(PageSaverTest, ABrowserCacheViewsPicturesAreNamedAndReportedAsInASave) {
     EXPECT_EQ(fileLines, expected) << ui.texts().join(u'\n').toStdString();
     EXPECT_EQ(readBack(dest(QStringLiteral("blue.png"))), QByteArray("the user's own"));
     EXPECT_TRUE(readBack(dest(QStringLiteral("index.html"))).contains("src=\"blue～01.png\""));
+    EXPECT_TRUE(ui.texts().contains(FileLine + dest(QStringLiteral("br.html")) + u']'));
+
+    // The same page saved again is the page already there: nothing is written, and each file
+    // is the one there. A page of that name with other bytes keeps them; the copy is numbered.
+    writeFile(QStringLiteral("dest/br.html"), "another page");
+    saveAll({index, br});
+    const QStringList lines = ui.texts();
+    for (const QString& line :
+         {FileLine + dest(QStringLiteral("index.html")) + QStringLiteral("] 同一内容が既に存在"),
+          QStringLiteral(" ・画像: red.png（保存先に同一画像あり）"), QStringLiteral(" ・画像: blue～01.png（保存先に同一画像あり）"),
+          FileLine + dest(QStringLiteral("br～01.html")) + u']'})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(exists(dest(QStringLiteral("index～01.html"))));
+    EXPECT_EQ(readBack(dest(QStringLiteral("br.html"))), QByteArray("another page"));
+
+    // Images only: the page's pictures from the cache, and neither the page nor its stylesheet.
+    freshFolders();
+    build();
+    texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
+    folders.cacheView = true;
+    saver().saveImagesOnly({index}, destination);
+    EXPECT_EQ(destinationFiles(), (QStringList{QStringLiteral("blue.png"), QStringLiteral("red.png")}));
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral(" ・画像: red.png（コピー）"))) << ui.texts().join(u'\n').toStdString();
 }
 
 TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {

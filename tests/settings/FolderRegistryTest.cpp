@@ -293,6 +293,20 @@ TEST_F(FolderRegistryTest, ViewFolderOutsideListDirIsShownButNotWritten)
     EXPECT_TRUE(m_host.events.isEmpty());
 }
 
+TEST_F(FolderRegistryTest, ListingTheViewFoldersSelectsWithoutAnnouncing)
+{
+    // The refresh refills the list and changes to the folder itself: the list must not also
+    // announce the selection, or the folder would be loaded twice.
+    m_store.writeText(keys::ListDir, "D:\\pages\\b|");
+    m_host.events.clear();
+    EXPECT_EQ(m_registry->listViewFolders("D:\\view"), "D:\\view");
+    EXPECT_EQ(m_views->selectedText(), "D:\\view");
+    EXPECT_TRUE(m_host.events.isEmpty());
+    EXPECT_EQ(m_registry->listViewFolders("D:\\gone"), QString());
+    EXPECT_EQ(m_views->selectedIndex(), -1);
+    EXPECT_TRUE(m_host.events.isEmpty());
+}
+
 TEST_F(FolderRegistryTest, FocusLossReturnsToTheViewFolderWithoutLoading)
 {
     m_store.writeText(keys::ListDir, "D:\\pages\\b|");

@@ -100,9 +100,9 @@ util::LongWork* CatalogueView::longWork()
     return m_form.m_core.state.loading ? m_form.m_work.get() : nullptr;
 }
 
-void CatalogueView::fillViewFolders(const QString& folder)
+QString CatalogueView::listViewFolders(const QString& folder)
 {
-    m_form.m_registry->FillViewFolders(folder);
+    return m_form.m_registry->listViewFolders(folder);
 }
 
 bool CatalogueView::takeRefreshRequest(const QString& folder)

@@ -70,7 +70,7 @@ public:
     void resetSortModes() override;
 
     // catalogue::RefreshHost
-    void fillViewFolders(const QString& folder) override;
+    QString listViewFolders(const QString& folder) override;
     bool takeRefreshRequest(const QString& folder) override;
     void removeShowFiles() override;
 

@@ -272,8 +272,8 @@ void PresentationControls::toggleConsolePlacement()
         if (window)
             window->resize(window->width() + consoleWidth / tx + 8, window->height());
     } else {
-        if (layout && layout->widgets.PICVIW)
-            layout->widgets.PICVIW->hide();
+        if (QWidget* preview = layout ? layout->control(QStringLiteral("PICVIW")) : nullptr)
+            preview->hide();
         if (layout) {
             layout->prevInternal = false;
             layout->consoleRight = false;

@@ -92,7 +92,8 @@ struct Window {
         list->setGeometryPx(QRect(0, 0, 300, 200));
         list->attachScrollBar(bar);
         console->attachScrollBar(consoleBar);
-        layout.widgets.PICVIW = preview;
+        preview->setObjectName(QStringLiteral("PICVIW"));
+        layout.attach(&form, &form);
         list->rec().ColCount = 3;
         list->rec().TreeLines = true;
         form.resize(600, 400);
