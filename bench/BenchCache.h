@@ -22,8 +22,7 @@
 
 namespace bench {
 
-inline double seconds(QElapsedTimer& t)
-{
+inline double seconds(QElapsedTimer& t) {
     const double s = t.nsecsElapsed() / 1e9;
     t.restart();
     return s;
@@ -31,8 +30,7 @@ inline double seconds(QElapsedTimer& t)
 
 // The folders of a catalogue of a generated cache on C:, with the program folder `programFolder`
 // and its TEMP folder.
-inline catalogue::FolderState generatedCacheFolders(const QString& programFolder)
-{
+inline catalogue::FolderState generatedCacheFolders(const QString& programFolder) {
     catalogue::FolderState folders;
     folders.programFolder = programFolder;
     folders.viewFolder = QStringLiteral("C:\\WINDOWS\\Temporary Internet Files");
@@ -44,10 +42,9 @@ inline catalogue::FolderState generatedCacheFolders(const QString& programFolder
 // The host folder holding drive_c with a cache of `pages` pages under `base`, generated on the
 // first run (a "done" file marks a complete cache); empty when it could not be generated. The
 // IE5-shaped cache (Content.IE5 with its index.dat) lies in a folder of its own ("20000-ie5").
-inline QString benchCache(const QString& base, int pages, gendata::CacheShape shape = gendata::CacheShape::Ie3)
-{
-    const QString dir = base + u'/' + QString::number(pages) +
-                        (shape == gendata::CacheShape::Ie5 ? QStringLiteral("-ie5") : QString());
+inline QString benchCache(const QString& base, int pages, gendata::CacheShape shape = gendata::CacheShape::Ie3) {
+    const QString dir =
+        base + u'/' + QString::number(pages) + (shape == gendata::CacheShape::Ie5 ? QStringLiteral("-ie5") : QString());
     if (QFile::exists(dir + QStringLiteral("/done")))
         return dir;
     QElapsedTimer t;
@@ -73,8 +70,7 @@ struct IoFloor {
 };
 
 // Reads what the scan and the assembly cannot avoid reading (Windows-form folders).
-inline IoFloor ioFloor(const QString& viewFolder, const QString& historyFolder)
-{
+inline IoFloor ioFloor(const QString& viewFolder, const QString& historyFolder) {
     QElapsedTimer t;
     t.start();
     IoFloor floor;
@@ -116,8 +112,7 @@ struct BenchArgs {
 };
 
 // `dir` is empty when --dir is missing (the caller then ends: caches go only where asked).
-inline BenchArgs benchArgs(const QStringList& args, const QList<int>& defaultSizes)
-{
+inline BenchArgs benchArgs(const QStringList& args, const QList<int>& defaultSizes) {
     BenchArgs parsed{{}, QString()};
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--pages"))
@@ -130,4 +125,4 @@ inline BenchArgs benchArgs(const QStringList& args, const QList<int>& defaultSiz
     return parsed;
 }
 
-}  // namespace bench
+} // namespace bench

@@ -29,8 +29,7 @@ struct Spread {
     double max = 0;
 };
 
-inline Spread spreadOf(std::vector<double> values)
-{
+inline Spread spreadOf(std::vector<double> values) {
     if (values.empty())
         return {};
     std::sort(values.begin(), values.end());
@@ -40,9 +39,7 @@ inline Spread spreadOf(std::vector<double> values)
 }
 
 // Runs `once` `runs` times; it returns the figure of one run.
-template <class F>
-Spread repeat(int runs, F&& once)
-{
+template <class F> Spread repeat(int runs, F&& once) {
     std::vector<double> values;
     for (int i = 0; i < std::max(1, runs); ++i)
         values.push_back(once());
@@ -50,27 +47,23 @@ Spread repeat(int runs, F&& once)
 }
 
 // Milliseconds since the timer started.
-inline double msOf(const QElapsedTimer& timer)
-{
+inline double msOf(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // The value of "--name N" among the arguments, else `fallback`.
-inline int intOption(const QStringList& args, const QString& name, int fallback)
-{
+inline int intOption(const QStringList& args, const QString& name, int fallback) {
     const qsizetype i = args.indexOf(name);
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
 }
 
-inline QString textOption(const QStringList& args, const QString& name, const QString& fallback)
-{
+inline QString textOption(const QStringList& args, const QString& name, const QString& fallback) {
     const qsizetype i = args.indexOf(name);
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
 }
 
 // Whether "--help" is among the arguments; then prints `usage` (the program ends without running).
-inline bool helpAsked(int argc, char** argv, const char* usage)
-{
+inline bool helpAsked(int argc, char** argv, const char* usage) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf("%s", usage);
@@ -82,8 +75,7 @@ inline bool helpAsked(int argc, char** argv, const char* usage)
 
 // The folder of the generated caches (--dir D), which a benchmark must be given: it writes
 // them nowhere else. Empty, with `usage` printed to stderr, when it is missing.
-inline QString cacheDirOption(const QStringList& args, const char* usage)
-{
+inline QString cacheDirOption(const QStringList& args, const char* usage) {
     const QString dir = textOption(args, QStringLiteral("--dir"), QString());
     if (dir.isEmpty())
         std::fprintf(stderr, "--dir is needed: the folder for the generated caches\n%s", usage);
@@ -91,14 +83,12 @@ inline QString cacheDirOption(const QStringList& args, const char* usage)
 }
 
 // The number of runs of each figure: --runs N, default 3.
-inline int runsOf(const QStringList& args)
-{
+inline int runsOf(const QStringList& args) {
     return std::max(1, intOption(args, QStringLiteral("--runs"), 3));
 }
 
 // A figure of /proc/self/status in megabytes ("VmRSS" now, "VmHWM" the peak so far).
-inline double memoryMb(const char* field)
-{
+inline double memoryMb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -123,13 +113,18 @@ struct Row {
     bool met = false;
 };
 
-inline void report(const Row& row)
-{
+inline void report(const Row& row) {
     const QString ratio = std::isnan(row.ratio) ? QStringLiteral("-") : QString::number(row.ratio, 'f', 2) + u'x';
     const auto figure = [](double v) { return QString::number(v, 'g', 4); };
-    const QStringList fields = {row.measure, row.size, figure(row.figure.min), figure(row.figure.median),
-                                figure(row.figure.max), row.unit, row.peer.isEmpty() ? QStringLiteral("-") : row.peer,
-                                ratio, row.goal,
+    const QStringList fields = {row.measure,
+                                row.size,
+                                figure(row.figure.min),
+                                figure(row.figure.median),
+                                figure(row.figure.max),
+                                row.unit,
+                                row.peer.isEmpty() ? QStringLiteral("-") : row.peer,
+                                ratio,
+                                row.goal,
                                 row.goal == u"-" ? QStringLiteral("-")
                                 : row.met        ? QStringLiteral("yes")
                                                  : QStringLiteral("NO")};
@@ -137,4 +132,4 @@ inline void report(const Row& row)
     std::fflush(stdout);
 }
 
-}  // namespace bench
+} // namespace bench

@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
-    static const char* const encodings[] = {"gzip", "deflate", "br", "zstd", "identity", "gzip, br", "br, zstd", "x-gzip"};
+    static const char* const encodings[] = {"gzip",     "deflate",  "br",       "zstd",
+                                            "identity", "gzip, br", "br, zstd", "x-gzip"};
     const QString encoding = QString::fromLatin1(encodings[data[0] % std::size(encodings)]);
     const QByteArray body(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     constexpr qsizetype Limit = 1 << 20;

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += 5;
         if (length > size - at)
             break;
-        if (!catalogue::takeBrowserCacheFrame(read, tag, std::string_view(reinterpret_cast<const char*>(data + at), length)))
+        if (!catalogue::takeBrowserCacheFrame(read, tag,
+                                              std::string_view(reinterpret_cast<const char*>(data + at), length)))
             break;
         at += length;
     }

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype half = bytes.size() / 2;
     const catalogue::FilePieces pieces{bytes.left(half), bytes.right(half / 2), bytes.size()};
     const catalogue::ChromiumEntryResult part = catalogue::parseSimpleEntry(pieces);
-    if (part.response && (!whole.response || part.response->url != whole.response->url ||
-                          part.response->head != whole.response->head))
+    if (part.response &&
+        (!whole.response || part.response->url != whole.response->url || part.response->head != whole.response->head))
         std::abort();
     // The response information alone, as the blockfile reader takes it.
     QByteArray head;

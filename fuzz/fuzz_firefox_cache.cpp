@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype half = bytes.size() / 2;
     const catalogue::FilePieces pieces{bytes.left(half / 2), bytes.right(half), bytes.size()};
     const catalogue::FirefoxEntryResult part = catalogue::parseFirefoxEntry(pieces);
-    if (part.response && (!whole.response || part.response->url != whole.response->url ||
-                          part.response->head != whole.response->head))
+    if (part.response &&
+        (!whole.response || part.response->url != whole.response->url || part.response->head != whole.response->head))
         std::abort();
     return 0;
 }

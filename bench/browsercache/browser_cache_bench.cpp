@@ -64,8 +64,10 @@ int main(int argc, char** argv) {
             QElapsedTimer timer;
             timer.start();
             QStringList warnings;
-            const std::optional<catalogue::BrowserCacheCatalogue> c = catalogue::openBrowserCacheView(platform::windowsPath(folder), warnings);
-            const QList<catalogue::BrowserCacheRow> rows = c ? catalogue::rowsOfBrowserCache(*c) : QList<catalogue::BrowserCacheRow>();
+            const std::optional<catalogue::BrowserCacheCatalogue> c =
+                catalogue::openBrowserCacheView(platform::windowsPath(folder), warnings);
+            const QList<catalogue::BrowserCacheRow> rows =
+                c ? catalogue::rowsOfBrowserCache(*c) : QList<catalogue::BrowserCacheRow>();
             program.push_back(bench::msOf(timer) / 1000.0);
             listed = c ? c->pages.size() : 0;
             for (const QString& w : warnings)
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
             floor.push_back(bench::msOf(timer) / 1000.0);
         }
         if (listed != found) {
-            std::fprintf(stderr, "%s: the view lists %lld pages, the floor found %ld\n", kind.name, qlonglong(listed), found);
+            std::fprintf(stderr, "%s: the view lists %lld pages, the floor found %ld\n", kind.name, qlonglong(listed),
+                         found);
             ++failures;
         }
         const bench::Spread p = bench::spreadOf(program);

@@ -28,7 +28,8 @@ static int isPage(const char* head, size_t length, int* gzip) {
     for (size_t i = 0; i < length; ++i)
         text[i] = head[i] ? head[i] : '\n';
     text[length] = 0;
-    const int page = strncmp(text, "HTTP/", 5) == 0 && strstr(text, " 200") && strcasestr(text, "content-type: text/html");
+    const int page =
+        strncmp(text, "HTTP/", 5) == 0 && strstr(text, " 200") && strcasestr(text, "content-type: text/html");
     *gzip = strcasestr(text, "content-encoding: gzip") != NULL;
     free(text);
     return page;

@@ -116,13 +116,14 @@ void measure(const QString& base, int pages) {
     saveTitleCacheFile(folders.programFolder, folders.viewFolder, texts.titleCache);
     line("save title cache file", seconds(t), pages);
 
-    const std::optional<ScanData> storedScan = loadFolderScanFile(folders.programFolder, folders.viewFolder, texts.listStamp);
+    const std::optional<ScanData> storedScan =
+        loadFolderScanFile(folders.programFolder, folders.viewFolder, texts.listStamp);
     const bool scanOk =
         storedScan && loadFolderScanDates(folders.programFolder, folders.viewFolder, *storedScan).has_value();
     line("load folder scan file + dates", seconds(t), pages);
     Catalogue back;
-    const bool catalogueOk = loadCatalogueListFile(folders.programFolder, folders.viewFolder, texts.scan.scanList, back) ==
-                             CatalogueLoad::Loaded;
+    const bool catalogueOk = loadCatalogueListFile(folders.programFolder, folders.viewFolder, texts.scan.scanList,
+                                                   back) == CatalogueLoad::Loaded;
     line("load catalogue list file + arrays", seconds(t), pages);
     CatalogueTexts other;
     const bool urlsOk = loadUrlList(other, folders.programFolder, QString());

@@ -15,8 +15,7 @@ using namespace platform;
 
 namespace {
 
-QList<QByteArray> loadPages(const QString& folder)
-{
+QList<QByteArray> loadPages(const QString& folder) {
     QList<QByteArray> pages;
     QDirIterator it(folder, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -27,9 +26,7 @@ QList<QByteArray> loadPages(const QString& folder)
     return pages;
 }
 
-template <typename Work>
-void measure(const char* label, const QList<QByteArray>& pages, Work work)
-{
+template <typename Work> void measure(const char* label, const QList<QByteArray>& pages, Work work) {
     qint64 bytes = 0;
     for (const QByteArray& p : pages)
         bytes += p.size();
@@ -47,13 +44,13 @@ void measure(const char* label, const QList<QByteArray>& pages, Work work)
                 double(bytes) * rounds / seconds / 1e6, rounds, double(bytes) / 1e6, (long long)(sink % 1000));
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc > 1) {
-        std::printf("usage: bench_codec\n  decoding and encoding the Shift_JIS and UTF-8 pages of the corpus (or generated\n"
-                    "  text when it is absent)\n");
+        std::printf(
+            "usage: bench_codec\n  decoding and encoding the Shift_JIS and UTF-8 pages of the corpus (or generated\n"
+            "  text when it is absent)\n");
         return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
     }
     QList<QByteArray> sjis = loadPages(QStringLiteral(QUILB_CORPUS_DIR "/sakura-help-sjis"));
@@ -69,13 +66,13 @@ int main(int argc, char** argv)
     for (const QByteArray& p : sjis)
         decoded << decode(p, Encoding::Windows31J);
 
-    measure("Windows-31J decode (lossless)", sjis, [](const QByteArray& p) { return decode(p, Encoding::Windows31J).size(); });
+    measure("Windows-31J decode (lossless)", sjis,
+            [](const QByteArray& p) { return decode(p, Encoding::Windows31J).size(); });
     measure("detect + decode (decodeForeign)", sjis, [](const QByteArray& p) { return decodeForeign(p).text.size(); });
     measure("detectEncoding only", sjis, [](const QByteArray& p) { return qsizetype(detectEncoding(p)); });
     qsizetype index = 0;
-    measure("Windows-31J encode", sjis, [&](const QByteArray&) {
-        return encode(decoded[index++ % decoded.size()], Encoding::Windows31J).size();
-    });
+    measure("Windows-31J encode", sjis,
+            [&](const QByteArray&) { return encode(decoded[index++ % decoded.size()], Encoding::Windows31J).size(); });
     measure("UTF-8 decode (lossless)", utf8, [](const QByteArray& p) { return decode(p, Encoding::Utf8).size(); });
     measure("Qt QString::fromUtf8 (reference)", utf8, [](const QByteArray& p) { return QString::fromUtf8(p).size(); });
     measure("EUC-JP decode", sjis, [](const QByteArray& p) { return decode(p, Encoding::EucJp).size(); });

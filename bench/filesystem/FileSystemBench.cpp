@@ -18,9 +18,7 @@ using namespace platform;
 
 namespace {
 
-template <typename Work>
-void measure(const char* label, qsizetype count, Work work)
-{
+template <typename Work> void measure(const char* label, qsizetype count, Work work) {
     QElapsedTimer timer;
     timer.start();
     const qsizetype result = work();
@@ -29,10 +27,9 @@ void measure(const char* label, qsizetype count, Work work)
                 (long long)result);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::atoi(argv[1]) <= 0)) {
         std::printf("usage: bench_filesystem [COUNT]\n  the file services on one temporary folder of COUNT files "
                     "(default 100000)\n");

@@ -35,8 +35,7 @@ QString makeRow(int i) {
                                         "Photo", "リンク集", "Kyoto",  "旅行"};
     const auto digits = [](int n) { return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')); };
     QString title = QString::fromUtf8(words[(i % 20) % 9]) + QLatin1Char(' ') + digits(i);
-    QString address =
-        QStringLiteral("www.site%1.co.jp/dir%2/page%3.htm").arg(digits(i / 20)).arg(i % 7).arg(digits(i));
+    QString address = QStringLiteral("www.site%1.co.jp/dir%2/page%3.htm").arg(digits(i / 20)).arg(i % 7).arg(digits(i));
     QString file = QStringLiteral("PAGE%1.HTM").arg(digits(i));
     return title + QChar(CellSep) + address + QChar(CellSep) + file;
 }
@@ -215,8 +214,8 @@ int main(int argc, char** argv) {
         key(large, 'X');
         return msSince(timer);
     });
-    std::printf("letter jump, no row matches (X): %.3f / %.3f / %.3f ms (every row checked)\n", none.min,
-                none.median, none.max);
+    std::printf("letter jump, no row matches (X): %.3f / %.3f / %.3f ms (every row checked)\n", none.min, none.median,
+                none.max);
     // A longer title moves the text behind it once, however long the list is.
     const bench::Spread longer = bench::repeat(runs, [&] {
         QElapsedTimer timer;

@@ -55,12 +55,12 @@ struct DemoControls {
 
     void name() const {
         const std::pair<QWidget*, const char*> named[] = {
-            {CACLST, "CACLST"}, {Label1, "Label1"}, {GRIDDISP, "GRIDDISP"}, {SCRBAR, "SCRBAR"},
+            {CACLST, "CACLST"},     {Label1, "Label1"},     {GRIDDISP, "GRIDDISP"}, {SCRBAR, "SCRBAR"},
             {ITMNAM[0], "ITMNAM0"}, {ITMNAM[1], "ITMNAM1"}, {ITMNAM[2], "ITMNAM2"}, {SRTBTN[0], "SRTBTN0"},
-            {SRTBTN[1], "SRTBTN1"}, {SRTBTN[2], "SRTBTN2"}, {TOPBTN, "TOPBTN"}, {PRVBTN, "PRVBTN"},
-            {VERDSP[0], "VERDSP0"}, {VERDSP[1], "VERDSP1"}, {LOGIMG, "LOGIMG"}, {CONGRD, "CONGRD"},
-            {SCRCON, "SCRCON"}, {PICVIW, "PICVIW"}, {COPBTN, "COPBTN"}, {DELBTN, "DELBTN"},
-            {FNDBTN, "FNDBTN"}, {REFBTN, "REFBTN"}, {DSPBTN, "DSPBTN"}, {LSTNAM, "LSTNAM"},
+            {SRTBTN[1], "SRTBTN1"}, {SRTBTN[2], "SRTBTN2"}, {TOPBTN, "TOPBTN"},     {PRVBTN, "PRVBTN"},
+            {VERDSP[0], "VERDSP0"}, {VERDSP[1], "VERDSP1"}, {LOGIMG, "LOGIMG"},     {CONGRD, "CONGRD"},
+            {SCRCON, "SCRCON"},     {PICVIW, "PICVIW"},     {COPBTN, "COPBTN"},     {DELBTN, "DELBTN"},
+            {FNDBTN, "FNDBTN"},     {REFBTN, "REFBTN"},     {DSPBTN, "DSPBTN"},     {LSTNAM, "LSTNAM"},
             {DIRLST, "DIRLST"}};
         for (const auto& [widget, objectName] : named)
             widget->setObjectName(QString::fromLatin1(objectName));

@@ -139,8 +139,13 @@ void row(const char* measure, int size, const Figure& f, const QString& peerName
                 qPrintable(ratio), goal, qPrintable(verdict));
     // The same row for the table of every benchmark (bench/run_all.sh).
     const double r = peer && peer->median > 0 ? f.median / peer->median : NAN;
-    bench::report({QString::fromLatin1(measure), QString::number(size), {f.min, f.median, f.max}, QStringLiteral("s"),
-                   peer ? peerName + QStringLiteral(" ") + text(*peer) : peerName, r, QString::fromLatin1(goal),
+    bench::report({QString::fromLatin1(measure),
+                   QString::number(size),
+                   {f.min, f.median, f.max},
+                   QStringLiteral("s"),
+                   peer ? peerName + QStringLiteral(" ") + text(*peer) : peerName,
+                   r,
+                   QString::fromLatin1(goal),
                    !std::isnan(r) && r <= goalRatio});
     std::fflush(stdout);
 }

@@ -140,10 +140,12 @@ int main(int argc, char** argv) {
          {catalogueListFileName(prog, view), catalogueArraysFileName(prog, view)},
          [&] { return saveCatalogueListFile(prog, view, texts.catalogue, texts.scan.scanList); },
          [&] { return catalogueListFileText(texts.catalogue); }},
-        {"write the URL list file", {urlListFileName(prog)},
+        {"write the URL list file",
+         {urlListFileName(prog)},
          [&] { return saveUrlListFile(prog, texts.listStamp, folders.historyFolder, texts.urlList); },
          [&] { return urlListFileText(texts.listStamp, folders.historyFolder, texts.urlList); }},
-        {"write the title cache file", {titleCacheFileName(prog, view)},
+        {"write the title cache file",
+         {titleCacheFileName(prog, view)},
          [&] { return saveTitleCacheFile(prog, view, texts.titleCache); },
          [&] { return texts.titleCache.text(); }},
     };
@@ -162,7 +164,8 @@ int main(int argc, char** argv) {
             extra.push_back(bench::memoryMb("VmHWM") - before);
             double floor = 0;
             for (const QString& file : k.files)
-                floor += floorOf(QFile::encodeName(platform::hostPath(file)), platform::readFile(file).value_or(QByteArray()));
+                floor += floorOf(QFile::encodeName(platform::hostPath(file)),
+                                 platform::readFile(file).value_or(QByteArray()));
             floors.push_back(floor);
 
             // The earlier way: the whole text built, encoded into a second buffer, then written.
@@ -185,13 +188,14 @@ int main(int argc, char** argv) {
                     "%.3f s median, %.1f MB added\n",
                     k.name, qlonglong(bytes), ok ? "" : " (a write FAILED)", bench::spreadOf(wholeTimes).median,
                     bench::spreadOf(wholeExtra).median);
-        const QString peer = QStringLiteral("one write + fdatasync a file, same bytes: %1 s").arg(floor.median, 0, 'g', 3);
+        const QString peer =
+            QStringLiteral("one write + fdatasync a file, same bytes: %1 s").arg(floor.median, 0, 'g', 3);
         bench::report({QString::fromLatin1(k.name), size, time, QStringLiteral("s"), peer, time.median / floor.median,
                        ok ? QStringLiteral("-") : QStringLiteral("written"), ok});
         const bench::Spread memory = bench::spreadOf(extra);
-        bench::report({QString::fromLatin1(k.name) + QStringLiteral(": memory added"), size, memory, QStringLiteral("MB"),
-                       QStringLiteral("files %1 MB").arg(bytes / 1048576.0, 0, 'f', 1), NAN, QStringLiteral("<= 4 MB"),
-                       memory.max <= 4});
+        bench::report({QString::fromLatin1(k.name) + QStringLiteral(": memory added"), size, memory,
+                       QStringLiteral("MB"), QStringLiteral("files %1 MB").arg(bytes / 1048576.0, 0, 'f', 1), NAN,
+                       QStringLiteral("<= 4 MB"), memory.max <= 4});
     }
     const QString keep = bench::textOption(args, QStringLiteral("--keep"), QString());
     if (!keep.isEmpty()) {

@@ -30,7 +30,8 @@ std::int64_t readUpTo(const std::string& path, std::int64_t limit, std::vector<c
         return 0;
     std::int64_t total = 0;
     while (total < limit) {
-        const ssize_t n = ::read(fd, buffer.data(), size_t(std::min<std::int64_t>(std::int64_t(buffer.size()), limit - total)));
+        const ssize_t n =
+            ::read(fd, buffer.data(), size_t(std::min<std::int64_t>(std::int64_t(buffer.size()), limit - total)));
         if (n <= 0)
             break;
         total += n;

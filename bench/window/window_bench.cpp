@@ -53,13 +53,14 @@ QString g_bin;     // the folder of this program and of quilb
 QString g_display; // ":N" of the private Xvfb
 
 void usage(FILE* to) {
-    std::fprintf(to, "usage: window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--site F ...] [--runs R]\n"
-                     "  --dir D    generated caches (D/N, D/N-ie5) and the runs' program folders\n"
-                     "  --pages N  first start and the commands in the window at N pages\n"
-                     "  --start N  first start alone at N pages\n"
-                     "  --ie5 N    first start of the IE5 cache and of the IE3 cache of N pages\n"
-                     "  --site F   save every page of the folder of saved pages F in the window\n"
-                     "  --runs R   runs of each figure, each with its floor right after it (default 3)\n");
+    std::fprintf(to,
+                 "usage: window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--site F ...] [--runs R]\n"
+                 "  --dir D    generated caches (D/N, D/N-ie5) and the runs' program folders\n"
+                 "  --pages N  first start and the commands in the window at N pages\n"
+                 "  --start N  first start alone at N pages\n"
+                 "  --ie5 N    first start of the IE5 cache and of the IE3 cache of N pages\n"
+                 "  --site F   save every page of the folder of saved pages F in the window\n"
+                 "  --runs R   runs of each figure, each with its floor right after it (default 3)\n");
 }
 
 // ---- The process watched from outside --------------------------------------------------------
@@ -162,10 +163,10 @@ bool waitForDialog(qint64 pid, int count) {
 // ---- One window ------------------------------------------------------------------------------
 
 struct Cache {
-    QString host;    // D/N or D/N-ie5, holding drive_c
+    QString host; // D/N or D/N-ie5, holding drive_c
     int pages = 0;
     bool ie5 = false;
-    QString site;    // a folder of saved pages to view instead (--site)
+    QString site; // a folder of saved pages to view instead (--site)
     QString view() const {
         return site.isEmpty() ? host + QStringLiteral("/drive_c/WINDOWS/Temporary Internet Files") : site;
     }
@@ -213,8 +214,8 @@ public:
         QDir().mkpath(m_home + QStringLiteral("/dest"));
         QFile ini(m_home + QStringLiteral("/Quilb.INI"));
         ini.open(QIODevice::WriteOnly);
-        ini.write("[Drives]\nC=" + QFile::encodeName(cache.host + QStringLiteral("/drive_c")) + "\nD=" +
-                  QFile::encodeName(m_home) +
+        ini.write("[Drives]\nC=" + QFile::encodeName(cache.host + QStringLiteral("/drive_c")) +
+                  "\nD=" + QFile::encodeName(m_home) +
                   "\n[Options]\nQueryDelete= 0\nDestDir=D:\\dest\nFindString=\xE6\xB8\xA9\xE6\xB3\x89\n");
         if (!cache.site.isEmpty()) {
             // The folder of saved pages as the view folder, on drive Z: (the host's root).
@@ -375,8 +376,9 @@ double cpFloor(const QString& from, const QString& to) {
 double rgFloor(const QString& view, int& files) {
     const double start = floors::now();
     QProcess p;
-    p.start(QStringLiteral("rg"), {QStringLiteral("-F"), QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-g"),
-                                   QStringLiteral("*.{htm,html,shtml,HTM,HTML}"), QStringLiteral("温泉"), view});
+    p.start(QStringLiteral("rg"),
+            {QStringLiteral("-F"), QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-g"),
+             QStringLiteral("*.{htm,html,shtml,HTM,HTML}"), QStringLiteral("温泉"), view});
     p.waitForFinished(-1);
     const double seconds = floors::now() - start;
     files = int(p.readAllStandardOutput().count('\n'));
@@ -386,9 +388,9 @@ double rgFloor(const QString& view, int& files) {
 // The pages below `folder`, in every subfolder.
 int pagesBelow(const QString& folder) {
     int n = 0;
-    QDirIterator it(folder, {QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.HTM"),
-                             QStringLiteral("*.HTML")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(
+        folder, {QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.HTM"), QStringLiteral("*.HTML")},
+        QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         ++n;
@@ -397,9 +399,10 @@ int pagesBelow(const QString& folder) {
 }
 
 int pagesIn(const QString& folder) {
-    return int(QDir(folder).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.HTM"),
-                                       QStringLiteral("*.HTML")},
-                                      QDir::Files)
+    return int(QDir(folder)
+                   .entryList({QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.HTM"),
+                               QStringLiteral("*.HTML")},
+                              QDir::Files)
                    .size());
 }
 
@@ -538,8 +541,10 @@ void runSiteSave(const QString& runs, const Cache& site, Values& v) {
 // Returns the median ratio of the start to its floor.
 double reportStart(Values& v, const QString& size, double textsMb, const char* floorName, double goal) {
     const QString name = QString::fromLatin1(floorName);
-    const double ratio = reportRatio(v, qPrintable(QStringLiteral("window: first start to idle%1").arg(name.contains(u"IE5") ? QStringLiteral(" (IE5)") : QString())),
-                size, "start", "startFloor", name, goal);
+    const double ratio = reportRatio(v,
+                                     qPrintable(QStringLiteral("window: first start to idle%1")
+                                                    .arg(name.contains(u"IE5") ? QStringLiteral(" (IE5)") : QString())),
+                                     size, "start", "startFloor", name, goal);
     if (!name.contains(u"IE5")) {
         reportBelow(v, "window: first start, list drawn to idle", size, "drawnToIdle", "s", 2.0, QString(),
                     QStringLiteral("< 2 s"));
@@ -547,19 +552,20 @@ double reportStart(Values& v, const QString& size, double textsMb, const char* f
     if (std::isnan(textsMb))
         return ratio;
     const double budget = 1.5 * textsMb + 40;
-    const QString peer = QStringLiteral("texts %1 MB: 1.5x + 40 = %2 MB").arg(textsMb, 0, 'f', 1).arg(budget, 0, 'f', 1);
-    reportBelow(v, "window: memory after the first start", size, "startRss", "MB", budget, peer, QStringLiteral("<= 1.0x"));
+    const QString peer =
+        QStringLiteral("texts %1 MB: 1.5x + 40 = %2 MB").arg(textsMb, 0, 'f', 1).arg(budget, 0, 'f', 1);
+    reportBelow(v, "window: memory after the first start", size, "startRss", "MB", budget, peer,
+                QStringLiteral("<= 1.0x"));
     reportBelow(v, "window: memory peak during the first start", size, "startPeak", "MB", budget, peer,
                 QStringLiteral("<= 1.0x"));
     return ratio;
 }
 
 void reportWork(Values& v, const QString& size, double textsMb) {
-    for (const auto& [name, key] : {std::pair("window: select all rows", "selectAll"),
-                                    std::pair("window: sort by title", "sortTitle"),
-                                    std::pair("window: sort by address", "sortAddress"),
-                                    std::pair("window: sort by date", "sortDate"),
-                                    std::pair("window: erase all rows from the list", "erase")})
+    for (const auto& [name, key] :
+         {std::pair("window: select all rows", "selectAll"), std::pair("window: sort by title", "sortTitle"),
+          std::pair("window: sort by address", "sortAddress"), std::pair("window: sort by date", "sortDate"),
+          std::pair("window: erase all rows from the list", "erase")})
         reportBelow(v, name, size, key, "s", 1.0, QString(), QStringLiteral("< 1 s"));
     reportRatio(v, "window: text search of all selected pages", size, "search", "searchFloor",
                 QStringLiteral("rg -F -i -l"), 1.5);
@@ -568,14 +574,14 @@ void reportWork(Values& v, const QString& size, double textsMb) {
     if (!std::isnan(textsMb)) {
         const double budget = 1.5 * textsMb + 40;
         const QString peer = QStringLiteral("budget %1 MB").arg(budget, 0, 'f', 1);
-        for (const auto& [name, key] :
-             {std::pair("window: memory after select all", "selectAllRss"),
-              std::pair("window: memory after sort by title", "sortTitleRss"),
-              std::pair("window: memory after sort by address", "sortAddressRss"),
-              std::pair("window: memory after sort by date", "sortDateRss"), std::pair("window: memory after a find", "findRss"),
-              std::pair("window: memory after the text search", "searchRss"),
-              std::pair("window: memory after showing 100 pages", "displayRss"),
-              std::pair("window: memory after saving 1,000 rows", "saveRss")})
+        for (const auto& [name, key] : {std::pair("window: memory after select all", "selectAllRss"),
+                                        std::pair("window: memory after sort by title", "sortTitleRss"),
+                                        std::pair("window: memory after sort by address", "sortAddressRss"),
+                                        std::pair("window: memory after sort by date", "sortDateRss"),
+                                        std::pair("window: memory after a find", "findRss"),
+                                        std::pair("window: memory after the text search", "searchRss"),
+                                        std::pair("window: memory after showing 100 pages", "displayRss"),
+                                        std::pair("window: memory after saving 1,000 rows", "saveRss")})
             reportBelow(v, name, size, key, "MB", budget, peer, QStringLiteral("<= 1.0x"));
     }
     const auto median = [&](const char* key) { return bench::spreadOf(v[key]).median; };

@@ -6,19 +6,16 @@
 
 namespace app {
 
-void ActionState::setRule(const QString& name, std::function<bool()> enabled)
-{
+void ActionState::setRule(const QString& name, std::function<bool()> enabled) {
     m_rules.insert(name, std::move(enabled));
 }
 
-void ActionState::setRunning(bool running)
-{
+void ActionState::setRunning(bool running) {
     m_running = running;
     updateActionState();
 }
 
-void ActionState::updateActionState() const
-{
+void ActionState::updateActionState() const {
     for (auto it = m_menus.actions.cbegin(); it != m_menus.actions.cend(); ++it) {
         QAction* action = it.value();
         if (!action)
@@ -28,4 +25,4 @@ void ActionState::updateActionState() const
     }
 }
 
-}  // namespace app
+} // namespace app

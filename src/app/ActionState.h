@@ -36,4 +36,4 @@ private:
     bool m_running = false;
 };
 
-}  // namespace app
+} // namespace app

@@ -2,8 +2,8 @@
 
 // The clean-up at start of what a crash can leave behind: the temporary files of atomic writes
 // (".~quilb-*.tmp") in the program folder, its TEMP folder and the given view, destination and
-// backup folders and their subfolders (one level down), and the temporary page copies of a save that did not finish. Only files the program
-// made are deleted; a user's file of any name is never touched.
+// backup folders and their subfolders (one level down), and the temporary page copies of a save that did not finish.
+// Only files the program made are deleted; a user's file of any name is never touched.
 
 #include <QStringList>
 

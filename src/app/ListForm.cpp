@@ -87,16 +87,14 @@ public:
     std::function<void(QPainter&)> paint;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (paint)
             paint(painter);
     }
 };
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QString& tip = QString())
-{
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QString& tip = QString()) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setToolTip(tip);
@@ -105,15 +103,13 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
 
 // The places were designed for a narrower screen font than this desktop's: a caption grows to
 // show its text whole (with `margin` pixels on each side), never narrower than designed.
-void fitCaption(QLabel* label, int margin)
-{
+void fitCaption(QLabel* label, int margin) {
     const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * margin;
     if (label->width() < needed)
         label->resize(needed, label->height());
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip)
-{
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(tip);
@@ -121,18 +117,21 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-}  // namespace
+} // namespace
 
 ListForm::ListForm(ProgramState state, QWidget* parent)
-    : QMainWindow(parent), m_core(std::move(state)), m_view(std::make_unique<CatalogueView>(*this))
-{
+    : QMainWindow(parent), m_core(std::move(state)), m_view(std::make_unique<CatalogueView>(*this)) {
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(QStringLiteral("Quilb"));
     grid::initPictures();
     setWindowIcon(grid::programIcon());
     createControls();
-    m_context = std::make_unique<WindowContext>(WindowContext{.core = m_core, .window = this, .GRIDDISP = *GRIDDISP,
-                                                              .CONGRD = CONGRD, .CACLST = CACLST, .DIRLST = DIRLST,
+    m_context = std::make_unique<WindowContext>(WindowContext{.core = m_core,
+                                                              .window = this,
+                                                              .GRIDDISP = *GRIDDISP,
+                                                              .CONGRD = CONGRD,
+                                                              .CACLST = CACLST,
+                                                              .DIRLST = DIRLST,
                                                               .ui = m_view.get()});
     m_registry = std::make_unique<settings::FolderRegistry>(m_core.store, *DIRLST, *CACLST, *m_view);
     m_context->registry = m_registry.get();
@@ -157,9 +156,8 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_console = std::make_unique<console::ImageConsole>(*this, m_layout, m_core.store, m_core.folders, m_core.texts,
                                                         m_context->pages);
     m_context->console = m_console.get();
-    m_work = std::make_unique<WorkRunner>(WorkRunnerSetup{this, &m_core.state, m_progress,
-                                                          {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(),
-                                                          &m_actionState});
+    m_work = std::make_unique<WorkRunner>(WorkRunnerSetup{
+        this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), &m_actionState});
     m_context->work = m_work.get();
     m_save = std::make_unique<SaveConnector>(*m_context, COPBTN);
     m_consoleCommands = std::make_unique<ConsoleCommands>(*m_context);
@@ -175,16 +173,14 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     resize(kDesignWidth / m_core.state.twipsPerPixelX, kDesignHeight / m_core.state.twipsPerPixelY);
 }
 
-ListForm::~ListForm()
-{
+ListForm::~ListForm() {
     // The child widgets outlive the controllers below them in this object: a focus change while
     // they are torn down must not reach a controller that is already gone.
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
 }
 
-void ListForm::createControls()
-{
+void ListForm::createControls() {
     auto* client = new ClientArea(this);
     client->setObjectName(QStringLiteral("ListFormClient"));
     client->paint = [this](QPainter& painter) { paintClient(painter); };
@@ -225,8 +221,8 @@ void ListForm::createControls()
     const QString sortTips[3] = {QStringLiteral("ﾀｲﾄﾙ順にｿｰﾄ"), QStringLiteral("日付順にｿｰﾄ"),
                                  QStringLiteral("ﾌｧｲﾙ名順にｿｰﾄ")};
     for (int i = 0; i < 3; ++i) {
-        SRTBTN[i] = makeLabel(client, QStringLiteral("SRTBTN%1").arg(i).toLatin1().constData(), sortCaptions[i],
-                              sortTips[i]);
+        SRTBTN[i] =
+            makeLabel(client, QStringLiteral("SRTBTN%1").arg(i).toLatin1().constData(), sortCaptions[i], sortTips[i]);
         SRTBTN[i]->setAlignment(Qt::AlignCenter);
         at(SRTBTN[i], 0, 150, 600, 255);
     }
@@ -291,8 +287,7 @@ void ListForm::createControls()
     m_progress = new ProgressStrip(client);
 }
 
-void ListForm::connectLayout()
-{
+void ListForm::connectLayout() {
     // The layout finds the controls createControls made by their names.
     m_layout.attach(this, centralWidget());
     m_layout.store = &m_core.store;
@@ -303,8 +298,7 @@ void ListForm::connectLayout()
             [this](const QPoint& pos) { m_menus.menus.value(QStringLiteral("MENUPOP"))->popup(pos); });
 }
 
-void ListForm::paintClient(QPainter& painter)
-{
+void ListForm::paintClient(QPainter& painter) {
     if (m_layout.layoutFlag)
         return;
     grid::paintTopBand(painter, centralWidget()->width());
@@ -314,8 +308,7 @@ void ListForm::paintClient(QPainter& painter)
         grid::LabelFrame(painter, SRTBTN[i], m_controls->sortButtonPressed(i), m_pushedLight);
 }
 
-void ListForm::showOptions()
-{
+void ListForm::showOptions() {
     platform::processPendingEvents();
     const dialogs::OptionsResult result =
         dialogs::showOptions(this, m_core.folders.viewFolder, m_core.folders.historyFolder, m_core.folders.backupFolder,
@@ -326,21 +319,19 @@ void ListForm::showOptions()
     m_refresh->OptionsChanged(result.values.viewFolder, result.values.historyFolder, result.values.backupFolder);
 }
 
-void ListForm::togglePreviewInternal()
-{
+void ListForm::togglePreviewInternal() {
     bool changed = false;
     const bool internal = console::TogglePreviewInternal(m_core.store, m_layout.consoleRight, changed);
     if (!changed)
         return;
     m_layout.prevInternal = internal;
-    centralWidget()->update();  // PRVBTN's frame shows the new state
+    centralWidget()->update(); // PRVBTN's frame shows the new state
     m_layout.consoleRightLayout(this, centralWidget());
     if (!internal)
         PICVIW->hide();
 }
 
-bool ListForm::eventFilter(QObject* watched, QEvent* event)
-{
+bool ListForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PRVBTN && event->type() == QEvent::MouseButtonPress) {
         togglePreviewInternal();
         return true;
@@ -358,15 +349,17 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event)
             m_layout.headerMove(i, int(mouse->position().x()), mouse->buttons() & Qt::LeftButton);
             break;
         }
-        case QEvent::MouseButtonRelease: m_layout.headerRelease(i); break;
-        default: break;
+        case QEvent::MouseButtonRelease:
+            m_layout.headerRelease(i);
+            break;
+        default:
+            break;
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void ListForm::connectMenus()
-{
+void ListForm::connectMenus() {
     action(QStringLiteral("MENUOURL"))->setCheckable(true);
     // What a command freed (sort keys, read pages, the rows it rebuilt) goes back to the system
     // once the command is done, so the memory held stays what the lists need while the user
@@ -385,8 +378,7 @@ void ListForm::connectMenus()
     on("MENUOSET", [this] { showOptions(); });
 }
 
-void ListForm::connectFolderLists()
-{
+void ListForm::connectFolderLists() {
     connect(CACLST, &dialogs::FolderComboBox::chosen, this, &ListForm::onViewFolderChosen);
     connect(CACLST, &dialogs::FolderComboBox::leaveRequested, this, [this] { GRIDDISP->setFocus(); });
     connect(DIRLST, &dialogs::FolderComboBox::leaveRequested, this, [this] { GRIDDISP->setFocus(); });
@@ -395,50 +387,42 @@ void ListForm::connectFolderLists()
     connect(REFBTN, &QPushButton::clicked, this, [this] { m_registry->AddDestination(); });
 }
 
-catalogue::AssemblyUi& ListForm::catalogueView()
-{
+catalogue::AssemblyUi& ListForm::catalogueView() {
     return *m_view;
 }
 
-void ListForm::onViewFolderChosen()
-{
+void ListForm::onViewFolderChosen() {
     m_refresh->viewFolderChange(CACLST->currentText(), CACLST->isLoadSuppressed());
 }
 
-void ListForm::resizeEvent(QResizeEvent* event)
-{
+void ListForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     m_layout.onResize(this, centralWidget());
 }
 
-void ListForm::changeEvent(QEvent* event)
-{
+void ListForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         m_layout.onResize(this, centralWidget());
 }
 
-void ListForm::applyColours()
-{
+void ListForm::applyColours() {
     m_pushedLight = presentation::ApplyColours({PRVBTN, SRTBTN, TOPBTN, ITMNAM, GRIDDISP}, m_core.store,
                                                m_core.state.displayColourCount, m_core.state.levelColouring);
 }
 
-void ListForm::load()
-{
+void ListForm::load() {
     LoadSequence(*this).run();
 }
 
-void ListForm::closeEvent(QCloseEvent* event)
-{
+void ListForm::closeEvent(QCloseEvent* event) {
     if (queryUnload())
         event->accept();
     else
         event->ignore();
 }
 
-bool ListForm::queryUnload()
-{
+bool ListForm::queryUnload() {
     if (m_ended)
         return true;
     if (m_core.state.busy || m_core.state.loading) {
@@ -466,10 +450,9 @@ bool ListForm::queryUnload()
     return true;
 }
 
-void ListForm::endProgram()
-{
+void ListForm::endProgram() {
     m_ended = true;
     QCoreApplication::exit(0);
 }
 
-}  // namespace app
+} // namespace app

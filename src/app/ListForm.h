@@ -37,7 +37,7 @@ class ImageConsole;
 namespace grid {
 class GridView;
 class PageListView;
-}
+} // namespace grid
 
 namespace app {
 
@@ -154,4 +154,4 @@ private:
     bool m_ended = false;
 };
 
-}  // namespace app
+} // namespace app

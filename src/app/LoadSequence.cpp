@@ -34,8 +34,7 @@ namespace app {
 
 namespace keys = settings::keys;
 
-void LoadSequence::run()
-{
+void LoadSequence::run() {
     m_form.m_core.state.loading = true;
     // 1-2: the separators and character classes belong to their users; screen metrics.
     m_form.m_core.state.twipsPerPixelX = platform::twipsPerPixelX();
@@ -122,7 +121,8 @@ void LoadSequence::run()
         m_form.m_view->showMessage(catalogue::FolderScanner::missingViewFolderMessage());
         // A newcomer (no settings file before this start, no cache found) is led on to choose
         // a folder straight away.
-        if (!m_form.m_core.state.settingsFileExisted && m_form.m_core.folders.viewFolder.isEmpty() && !m_form.m_core.state.closeRequested)
+        if (!m_form.m_core.state.settingsFileExisted && m_form.m_core.folders.viewFolder.isEmpty() &&
+            !m_form.m_core.state.closeRequested)
             offerFirstFolder();
     }
     // Rows of a delete the last run did not finish, whose files are gone already.
@@ -139,8 +139,7 @@ void LoadSequence::run()
     platform::returnFreeMemory();
 }
 
-void LoadSequence::removeCrashLeftovers()
-{
+void LoadSequence::removeCrashLeftovers() {
     QStringList folders{m_form.m_core.folders.viewFolder, m_form.m_core.folders.backupFolder};
     for (const settings::FolderRegistry::Entry& e :
          settings::FolderRegistry::parseDestinationList(m_form.m_registry->ReadDestinationList()))
@@ -149,8 +148,7 @@ void LoadSequence::removeCrashLeftovers()
     removeLeftoverFiles(m_form.m_core.state.programFolder, m_form.m_core.folders.tempFolder, folders);
 }
 
-void LoadSequence::applyStoredPlace()
-{
+void LoadSequence::applyStoredPlace() {
     const int tx = m_form.m_core.state.twipsPerPixelX;
     const int ty = m_form.m_core.state.twipsPerPixelY;
     QList<QRect> screens;
@@ -161,25 +159,27 @@ void LoadSequence::applyStoredPlace()
             screens << screen->availableGeometry();
 
     // The size keys are read from the same section spelled in capitals.
-    const QString width =
-        platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::WIDTH, QString(), m_form.m_core.store.file());
-    const bool placeStored =
-        !m_form.m_core.store.readText(keys::PositionX).isEmpty() || !m_form.m_core.store.readText(keys::PositionY).isEmpty();
+    const QString width = platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::WIDTH, QString(),
+                                                            m_form.m_core.store.file());
+    const bool placeStored = !m_form.m_core.store.readText(keys::PositionX).isEmpty() ||
+                             !m_form.m_core.store.readText(keys::PositionY).isEmpty();
     // Without a stored size (the first start, or a program ended before its window was ever
     // resized), the window takes the share of the screen the designed size had.
     const QRect fitted = screens.isEmpty() ? QRect() : firstStartGeometry(screens.first());
     if (!width.trimmed().isEmpty()) {
-        const QString height =
-            platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(), m_form.m_core.store.file());
+        const QString height = platform::getPrivateProfileString(QStringLiteral("OPTIONS"), keys::HEIGHT, QString(),
+                                                                 m_form.m_core.store.file());
         // An absent height applies 0; the layout's minimum size then takes over.
-        m_form.resize(settings::SettingsStore::numberValue(width) / tx, settings::SettingsStore::numberValue(height) / ty);
+        m_form.resize(settings::SettingsStore::numberValue(width) / tx,
+                      settings::SettingsStore::numberValue(height) / ty);
     } else if (fitted.isValid()) {
         m_form.resize(fitted.size());
     }
     if (!placeStored && fitted.isValid()) {
         // Centred on the screen.
         const QRect screen = screens.first();
-        m_form.move(screen.x() + (screen.width() - m_form.width()) / 2, screen.y() + (screen.height() - m_form.height()) / 2);
+        m_form.move(screen.x() + (screen.width() - m_form.width()) / 2,
+                    screen.y() + (screen.height() - m_form.height()) / 2);
         return;
     }
     const QPoint stored(m_form.m_core.store.readNumber(keys::PositionX, 0) / tx,
@@ -187,8 +187,7 @@ void LoadSequence::applyStoredPlace()
     m_form.move(placeOnScreen(QRect(stored, m_form.size()), screens));
 }
 
-void LoadSequence::offerProfileCaches()
-{
+void LoadSequence::offerProfileCaches() {
     // The caches of the disk's user profiles are offered as view folders; when WINDIR has no
     // cache, the one whose indexes name the most pages (with its history) becomes the view
     // folder.
@@ -210,8 +209,7 @@ void LoadSequence::offerProfileCaches()
     }
 }
 
-void LoadSequence::offerBrowserCaches(bool ieCachesFound)
-{
+void LoadSequence::offerBrowserCaches(bool ieCachesFound) {
     // The caches of today's browsers on the Windows disks are offered as the IE ones are; when
     // no cache at all was found, the largest becomes the view folder.
     const QList<catalogue::FoundBrowserCache> onDisks = catalogue::findWindowsBrowserCaches();
@@ -231,9 +229,11 @@ void LoadSequence::offerBrowserCaches(bool ieCachesFound)
     }
     // The user's own live caches show what was browsed lately: offered only when the user says
     // so, never taken silently.
-    const QList<catalogue::FoundBrowserCache> live = catalogue::findLiveBrowserCaches(platform::windowsPath(QDir::homePath()));
-    if (live.isEmpty() || platform::messageBox(&m_form, catalogue::liveBrowserCacheQuestion(live), platform::Buttons::YesNo,
-                                               platform::Icon::Question, 1) != platform::Answer::Yes)
+    const QList<catalogue::FoundBrowserCache> live =
+        catalogue::findLiveBrowserCaches(platform::windowsPath(QDir::homePath()));
+    if (live.isEmpty() ||
+        platform::messageBox(&m_form, catalogue::liveBrowserCacheQuestion(live), platform::Buttons::YesNo,
+                             platform::Icon::Question, 1) != platform::Answer::Yes)
         return;
     m_form.m_registry->offerViewFolder(m_form.m_core.folders.viewFolder);
     for (const catalogue::FoundBrowserCache& f : live)
@@ -241,8 +241,7 @@ void LoadSequence::offerBrowserCaches(bool ieCachesFound)
     choose(live.at(catalogue::largestBrowserCache(live)));
 }
 
-void LoadSequence::offerFirstFolder()
-{
+void LoadSequence::offerFirstFolder() {
     const QString folder = dialogs::PickFolder(
         QStringLiteral("キャッシュ・フォルダーの選択"), platform::windowsPath(QDir::homePath()),
         QStringLiteral("古いディスクにあるブラウザーのキャッシュ・フォルダーや、保存したホームページのある"

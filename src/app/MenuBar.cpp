@@ -58,13 +58,15 @@ const Item kEditMenu[] = {
 };
 
 #define QUILB_MARKS(prefix)                                                                                            \
-    {prefix "0", u"旗\u3000  (&1)"}, {prefix "1", u"→ \u3000 (&2)"}, {prefix "2", u"破棄 (&3)"},                   \
-        {prefix "3", u"電話 (&4)"}, {prefix "4", u"鍵\u3000\u3000(&5)"}
+    {prefix "0", u"旗\u3000  (&1)"}, {prefix "1", u"→ \u3000 (&2)"}, {prefix "2", u"破棄 (&3)"},                       \
+        {prefix "3", u"電話 (&4)"}, {                                                                                  \
+        prefix "4", u"鍵\u3000\u3000(&5)"                                                                             \
+    }
 
 const Item kMarkMenu[] = {
     {"MENUEMRK>", u"ﾏｰｸを付ける (&M)"},
     QUILB_MARKS("MENUMARK"),
-    {"-", u""},  // MENUMARK(5)
+    {"-", u""}, // MENUMARK(5)
     {"MENUMARK6", u"通常\u3000\u3000\u3000 (&N)"},
     {"MENUMARK7", u"保存済み (&S)"},
     {"<", u""},
@@ -137,16 +139,14 @@ const Item kPagePopup[] = {
 };
 
 const Item kConsolePopup[] = {
-    {"MCONNAM", u""},  // the image's path, set when the popup opens
+    {"MCONNAM", u""}, // the image's path, set when the popup opens
     {"-", u""},
     {"MCONCOPY", u"この画像を保存先へｺﾋﾟｰ"},
     {"MCONCLIP", u"この画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ"},
     {"MCONDEL", u"この画像ﾌｧｲﾙを削除"},
 };
 
-template <size_t N>
-void fill(QMenu* menu, const Item (&items)[N], MenuBar& out)
-{
+template <size_t N> void fill(QMenu* menu, const Item (&items)[N], MenuBar& out) {
     QList<QMenu*> stack{menu};
     for (const Item& item : items) {
         const QString name = QString::fromLatin1(item.name);
@@ -173,8 +173,7 @@ void fill(QMenu* menu, const Item (&items)[N], MenuBar& out)
 }
 
 template <size_t N>
-QMenu* topMenu(QMenuBar* bar, const char* name, const char16_t* caption, const Item (&items)[N], MenuBar& out)
-{
+QMenu* topMenu(QMenuBar* bar, const char* name, const char16_t* caption, const Item (&items)[N], MenuBar& out) {
     QMenu* menu = bar->addMenu(QString::fromUtf16(caption));
     menu->setObjectName(QString::fromLatin1(name));
     out.menus.insert(menu->objectName(), menu);
@@ -183,8 +182,7 @@ QMenu* topMenu(QMenuBar* bar, const char* name, const char16_t* caption, const I
 }
 
 template <size_t N>
-QMenu* popupMenu(QWidget* owner, const char* name, const char* caption, const Item (&items)[N], MenuBar& out)
-{
+QMenu* popupMenu(QWidget* owner, const char* name, const char* caption, const Item (&items)[N], MenuBar& out) {
     auto* menu = new QMenu(QString::fromLatin1(caption), owner);
     menu->setObjectName(QString::fromLatin1(name));
     out.menus.insert(menu->objectName(), menu);
@@ -192,10 +190,9 @@ QMenu* popupMenu(QWidget* owner, const char* name, const char* caption, const It
     return menu;
 }
 
-}  // namespace
+} // namespace
 
-MenuBar buildMenuBar(QMenuBar* bar, QWidget* owner)
-{
+MenuBar buildMenuBar(QMenuBar* bar, QWidget* owner) {
     MenuBar out;
     topMenu(bar, "MENUFILE", u"ﾌｧｲﾙ(&F)", kFileMenu, out);
     topMenu(bar, "MENUEDIT", u"編集(&E)", kEditMenu, out);
@@ -209,4 +206,4 @@ MenuBar buildMenuBar(QMenuBar* bar, QWidget* owner)
     return out;
 }
 
-}  // namespace app
+} // namespace app

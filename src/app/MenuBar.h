@@ -15,11 +15,11 @@ class QWidget;
 namespace app {
 
 struct MenuBar {
-    QHash<QString, QAction*> actions;  // by control name; separators are not listed
-    QHash<QString, QMenu*> menus;      // MENUFILE ... MENUHELP, submenus, MENUPOP, MENUCON
+    QHash<QString, QAction*> actions; // by control name; separators are not listed
+    QHash<QString, QMenu*> menus;     // MENUFILE ... MENUHELP, submenus, MENUPOP, MENUCON
 };
 
 // Fills `bar` and creates the hidden popups MENUPOP and MENUCON as children of `owner`.
 MenuBar buildMenuBar(QMenuBar* bar, QWidget* owner);
 
-}  // namespace app
+} // namespace app

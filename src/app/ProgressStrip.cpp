@@ -9,45 +9,39 @@ namespace app {
 
 namespace {
 constexpr int kSteps = 50;
-constexpr int kFrame = 2;  // pixels of frame on every side
-}  // namespace
+constexpr int kFrame = 2; // pixels of frame on every side
+} // namespace
 
-ProgressStrip::ProgressStrip(QWidget* parent) : QWidget(parent)
-{
+ProgressStrip::ProgressStrip(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
 }
 
-void ProgressStrip::place(int buttonTop, int tx, int ty)
-{
+void ProgressStrip::place(int buttonTop, int tx, int ty) {
     const int left = 160 / tx;
     const int right = 2760 / tx;
     const int top = buttonTop + 60 / ty;
     setGeometry(left - kFrame, top - kFrame, right - left + 2 * kFrame, 150 / ty + 2 * kFrame);
 }
 
-void ProgressStrip::clearBar()
-{
+void ProgressStrip::clearBar() {
     m_filled = 0;
     update();
 }
 
-void ProgressStrip::setFilled(int steps)
-{
+void ProgressStrip::setFilled(int steps) {
     m_filled = qBound(0, steps, kSteps);
     update();
 }
 
-void ProgressStrip::setText(const QString& text)
-{
+void ProgressStrip::setText(const QString& text) {
     if (text == m_text)
         return;
     m_text = text;
     update();
 }
 
-void ProgressStrip::paintEvent(QPaintEvent*)
-{
+void ProgressStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int w = width();
     const int h = height();
@@ -72,4 +66,4 @@ void ProgressStrip::paintEvent(QPaintEvent*)
     p.drawText(bar, Qt::AlignCenter, m_text);
 }
 
-}  // namespace app
+} // namespace app

@@ -17,7 +17,7 @@ public:
     // Places the bar: its top 60 twips below `buttonTop` (pixels), in twips per pixel tx, ty.
     void place(int buttonTop, int tx, int ty);
     void clearBar();
-    void setFilled(int steps);  // 0 to 50
+    void setFilled(int steps); // 0 to 50
     // A text drawn across the bar, centred (empty: none).
     void setText(const QString& text);
     const QString& text() const { return m_text; }
@@ -30,4 +30,4 @@ private:
     QString m_text;
 };
 
-}  // namespace app
+} // namespace app

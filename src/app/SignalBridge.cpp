@@ -20,18 +20,16 @@ namespace app {
 namespace {
 int g_signalSockets[2] = {-1, -1};
 
-void onUnixSignal(int)
-{
+void onUnixSignal(int) {
     // A reader process that is running (it may hang on a damaged file) is killed at once, so the
     // window's work returns and the close runs.
     platform::ReaderProcess::requestStop();
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
 }
-}  // namespace
+} // namespace
 
-SignalBridge::SignalBridge(QWidget* window) : QObject(window), m_window(window)
-{
+SignalBridge::SignalBridge(QWidget* window) : QObject(window), m_window(window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSockets) != 0)
         return;
     m_notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, this);
@@ -45,38 +43,33 @@ SignalBridge::SignalBridge(QWidget* window) : QObject(window), m_window(window)
 }
 
 namespace {
-sigset_t closeSignals()
-{
+sigset_t closeSignals() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
     return set;
 }
-}  // namespace
+} // namespace
 
-void SignalBridge::holdSignals()
-{
+void SignalBridge::holdSignals() {
     const sigset_t set = closeSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void SignalBridge::releaseSignals()
-{
+void SignalBridge::releaseSignals() {
     const sigset_t set = closeSignals();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-SignalBridge::~SignalBridge()
-{
+SignalBridge::~SignalBridge() {
     signal(SIGTERM, SIG_DFL);
     signal(SIGINT, SIG_DFL);
     if (m_signalled)
         qApp->removeEventFilter(this);
 }
 
-void SignalBridge::onSignal()
-{
+void SignalBridge::onSignal() {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = ::read(g_signalSockets[1], &byte, 1);
     if (!m_signalled) {
@@ -84,11 +77,10 @@ void SignalBridge::onSignal()
         qApp->installEventFilter(this);
     }
     cancelOpenDialogs();
-    m_window->close();  // runs the query-unload sequence (deferred while loading or busy)
+    m_window->close(); // runs the query-unload sequence (deferred while loading or busy)
 }
 
-void SignalBridge::cancelOpenDialogs()
-{
+void SignalBridge::cancelOpenDialogs() {
     for (int i = 0; i < 16; ++i) {
         QWidget* popup = QApplication::activePopupWidget();
         if (!popup)
@@ -101,8 +93,7 @@ void SignalBridge::cancelOpenDialogs()
     }
 }
 
-bool SignalBridge::eventFilter(QObject* watched, QEvent* event)
-{
+bool SignalBridge::eventFilter(QObject* watched, QEvent* event) {
     // After the signal, a dialog or menu that opens is cancelled as soon as its own event loop
     // runs, so the code that opened it goes on (as after a cancel) towards the close.
     if (event->type() == QEvent::Show && (qobject_cast<QDialog*>(watched) || qobject_cast<QMenu*>(watched))) {
@@ -114,4 +105,4 @@ bool SignalBridge::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace app
+} // namespace app

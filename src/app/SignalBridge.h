@@ -43,4 +43,4 @@ private:
     bool m_signalled = false;
 };
 
-}  // namespace app
+} // namespace app

@@ -20,12 +20,11 @@ const QByteArray RaiseAnswer = "raised\n";
 // A second start waits this long for the first window to answer (it may still be starting up,
 // or busy with a command that lets its events run only a few times a second).
 constexpr int HandOverMs = 5000;
-}  // namespace
+} // namespace
 
 SingleWindow::SingleWindow(const QString& programHost, QObject* parent)
     : QObject(parent), m_name(serverName(programHost)),
-      m_lock(QDir(programHost).filePath(QStringLiteral("Quilb.lock")))
-{
+      m_lock(QDir(programHost).filePath(QStringLiteral("Quilb.lock"))) {
     // A live window's lock never turns stale however long it runs; a dead owner's lock is
     // recognised by its process being gone.
     m_lock.setStaleLockTime(0);
@@ -33,16 +32,14 @@ SingleWindow::SingleWindow(const QString& programHost, QObject* parent)
 
 SingleWindow::~SingleWindow() = default;
 
-QString SingleWindow::serverName(const QString& programHost)
-{
+QString SingleWindow::serverName(const QString& programHost) {
     const QFileInfo info(programHost);
     const QString canonical = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
     return QStringLiteral("quilb-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
 }
 
-bool SingleWindow::acquire()
-{
+bool SingleWindow::acquire() {
     if (m_lock.tryLock(0))
         return true;
     // Only a lock that another running program holds stops this start; a folder where no lock
@@ -50,8 +47,7 @@ bool SingleWindow::acquire()
     return m_lock.error() != QLockFile::LockFailedError;
 }
 
-bool SingleWindow::handOver()
-{
+bool SingleWindow::handOver() {
     QDeadlineTimer deadline(HandOverMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
@@ -73,8 +69,7 @@ bool SingleWindow::handOver()
     return false;
 }
 
-bool SingleWindow::serve(QWidget* window)
-{
+bool SingleWindow::serve(QWidget* window) {
     m_window = window;
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -84,8 +79,7 @@ bool SingleWindow::serve(QWidget* window)
     return m_server->listen(m_name);
 }
 
-void SingleWindow::onConnection()
-{
+void SingleWindow::onConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -102,11 +96,10 @@ void SingleWindow::onConnection()
     }
 }
 
-void SingleWindow::raiseWindow()
-{
+void SingleWindow::raiseWindow() {
     emit raiseRequested();
     if (!m_window || !m_window->isVisible())
-        return;  // hidden while it closes
+        return; // hidden while it closes
     if (m_window->isMinimized())
         m_window->showNormal();
     m_window->raise();
@@ -118,4 +111,4 @@ void SingleWindow::raiseWindow()
     }
 }
 
-}  // namespace app
+} // namespace app

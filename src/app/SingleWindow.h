@@ -54,4 +54,4 @@ private:
     QPointer<QWidget> m_window;
 };
 
-}  // namespace app
+} // namespace app

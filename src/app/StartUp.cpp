@@ -21,8 +21,7 @@ namespace app {
 namespace {
 
 // Letters mapped by the settings file, e.g. "C=/mnt/win95".
-void applyDriveSection(const QString& settingsFile)
-{
+void applyDriveSection(const QString& settingsFile) {
     const QString section = QStringLiteral("Drives");
     for (const QString& key : platform::privateProfileKeys(section, settingsFile)) {
         if (key.size() != 1 || !key[0].isLetter())
@@ -33,17 +32,15 @@ void applyDriveSection(const QString& settingsFile)
     }
 }
 
-bool namesKey(const QString& settingsFile, const QString& section, const QString& key)
-{
+bool namesKey(const QString& settingsFile, const QString& section, const QString& key) {
     const QStringList keys = platform::privateProfileKeys(section, settingsFile);
     return std::any_of(keys.begin(), keys.end(),
                        [&](const QString& k) { return k.trimmed().compare(key, Qt::CaseInsensitive) == 0; });
 }
 
-}  // namespace
+} // namespace
 
-void installResources(const QString& programFolder)
-{
+void installResources(const QString& programFolder) {
     struct Resource {
         const char* source;
         const char* name;
@@ -61,8 +58,7 @@ void installResources(const QString& programFolder)
     }
 }
 
-ProgramState startUp(const QString& programHost)
-{
+ProgramState startUp(const QString& programHost) {
     ProgramState state;
     platform::configureHeap();
     platform::resetDriveMap(programHost);
@@ -89,4 +85,4 @@ ProgramState startUp(const QString& programHost)
     return state;
 }
 
-}  // namespace app
+} // namespace app

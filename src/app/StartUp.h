@@ -14,4 +14,4 @@ ProgramState startUp(const QString& programHost);
 // file that differs from the one the program ships is replaced by it.
 void installResources(const QString& programFolder);
 
-}  // namespace app
+} // namespace app

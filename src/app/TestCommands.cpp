@@ -15,8 +15,7 @@ namespace app {
 
 namespace {
 
-void selectAllRows(ListForm& form)
-{
+void selectAllRows(ListForm& form) {
     grid::GridRec& g = form.GRIDDISP->rec();
     const int rows = std::min<int>(g.RowCount, int(g.Selected.size()));
     for (int r = 0; r < rows; ++r)
@@ -25,8 +24,7 @@ void selectAllRows(ListForm& form)
     form.GRIDDISP->update();
 }
 
-void runFrom(ListForm& form, QStringList commands)
-{
+void runFrom(ListForm& form, QStringList commands) {
     if (commands.isEmpty() || form.ended())
         return;
     const QString name = commands.takeFirst().trimmed();
@@ -40,13 +38,11 @@ void runFrom(ListForm& form, QStringList commands)
 // Logs the row count of each paint of the page list that shows a new one.
 class PaintLog : public QObject {
 public:
-    PaintLog(grid::PageListView* list, const QString& file) : QObject(list), m_list(list), m_file(file)
-    {
+    PaintLog(grid::PageListView* list, const QString& file) : QObject(list), m_list(list), m_file(file) {
         m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_list && event->type() == QEvent::Paint && m_list->rec().RowCount != m_rows) {
             m_rows = m_list->rec().RowCount;
             timespec now{};
@@ -63,18 +59,16 @@ private:
     int m_rows = -1;
 };
 
-}  // namespace
+} // namespace
 
-void installBenchLog(ListForm& form)
-{
+void installBenchLog(ListForm& form) {
     const QString file = qEnvironmentVariable("QUILB_BENCH_LOG");
     if (file.isEmpty() || !form.GRIDDISP)
         return;
     form.GRIDDISP->installEventFilter(new PaintLog(form.GRIDDISP, file));
 }
 
-void scheduleTestCommands(ListForm& form)
-{
+void scheduleTestCommands(ListForm& form) {
     const QString list = qEnvironmentVariable("QUILB_TEST_COMMANDS");
     if (list.isEmpty())
         return;
@@ -82,4 +76,4 @@ void scheduleTestCommands(ListForm& form)
     QTimer::singleShot(0, &form, [&form, commands] { runFrom(form, commands); });
 }
 
-}  // namespace app
+} // namespace app

@@ -18,4 +18,4 @@ void scheduleTestCommands(ListForm& form);
 // can tell when the list was drawn with its final rows. Without the variable nothing happens.
 void installBenchLog(ListForm& form);
 
-}  // namespace app
+} // namespace app

@@ -4,14 +4,12 @@
 
 namespace app {
 
-QAction* WindowContext::action(const QString& name) const
-{
+QAction* WindowContext::action(const QString& name) const {
     return menus ? menus->actions.value(name) : nullptr;
 }
 
-QMenu* WindowContext::menu(const QString& name) const
-{
+QMenu* WindowContext::menu(const QString& name) const {
     return menus ? menus->menus.value(name) : nullptr;
 }
 
-}  // namespace app
+} // namespace app

@@ -28,7 +28,7 @@ namespace grid {
 class GridView;
 struct MainLayout;
 class PageListView;
-}  // namespace grid
+} // namespace grid
 namespace settings {
 class FolderRegistry;
 }
@@ -41,11 +41,11 @@ class WorkRunner;
 
 struct WindowContext {
     ProgramCore& core;
-    QWidget* window = nullptr;  // the main window: owner of the message boxes
+    QWidget* window = nullptr; // the main window: owner of the message boxes
     grid::PageListView& GRIDDISP;
     grid::GridView* CONGRD = nullptr;
-    dialogs::FolderComboBox* CACLST = nullptr;  // view folders
-    dialogs::FolderComboBox* DIRLST = nullptr;  // destinations
+    dialogs::FolderComboBox* CACLST = nullptr; // view folders
+    dialogs::FolderComboBox* DIRLST = nullptr; // destinations
     settings::FolderRegistry* registry = nullptr;
     // The status box side of the window: status lines, counts, free space, row marks.
     catalogue::AssemblyUi* ui = nullptr;
@@ -70,4 +70,4 @@ struct WindowContext {
     QMenu* menu(const QString& name) const;
 };
 
-}  // namespace app
+} // namespace app

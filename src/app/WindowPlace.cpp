@@ -20,8 +20,7 @@ constexpr int kReachable = 40;
 
 } // namespace
 
-QRect firstStartGeometry(const QRect& available)
-{
+QRect firstStartGeometry(const QRect& available) {
     const int width = std::min(available.width(), int(qint64(available.width()) * kDesignWidth / kDesignScreenWidth));
     const int height =
         std::min(available.height(), int(qint64(available.height()) * kDesignHeight / kDesignScreenHeight));
@@ -30,13 +29,13 @@ QRect firstStartGeometry(const QRect& available)
     return QRect(topLeft, QSize(width, height));
 }
 
-QPoint placeOnScreen(const QRect& frame, const QList<QRect>& screens)
-{
+QPoint placeOnScreen(const QRect& frame, const QList<QRect>& screens) {
     if (screens.isEmpty())
         return frame.topLeft();
     for (const QRect& screen : screens) {
         const QRect shown = screen.intersected(frame);
-        if (shown.width() >= std::min(kReachable, frame.width()) && shown.height() >= std::min(kReachable, frame.height()))
+        if (shown.width() >= std::min(kReachable, frame.width()) &&
+            shown.height() >= std::min(kReachable, frame.height()))
             return frame.topLeft();
     }
     return dialogs::keepOnScreen(frame, screens.first());

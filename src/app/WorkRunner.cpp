@@ -17,14 +17,12 @@ namespace app {
 
 WorkRunner::WorkRunner(WorkRunnerSetup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup)) {}
 
-WorkRunner::~WorkRunner()
-{
+WorkRunner::~WorkRunner() {
     if (m_depth > 0)
         qApp->removeEventFilter(this);
 }
 
-void WorkRunner::beginWork(const QString& what, qsizetype total, util::Stoppable stoppable)
-{
+void WorkRunner::beginWork(const QString& what, qsizetype total, util::Stoppable stoppable) {
     if (m_depth++ > 0)
         return;
     m_what = what;
@@ -51,15 +49,13 @@ void WorkRunner::beginWork(const QString& what, qsizetype total, util::Stoppable
     qApp->installEventFilter(this);
 }
 
-bool WorkRunner::stopAsked() const
-{
+bool WorkRunner::stopAsked() const {
     if (m_stoppable == util::Stoppable::No)
         return false;
     return m_stopAsked || (m_setup.state && m_setup.state->closeRequested);
 }
 
-bool WorkRunner::workStep(qsizetype done)
-{
+bool WorkRunner::workStep(qsizetype done) {
     if (m_depth == 0)
         return false;
     m_done = done;
@@ -74,8 +70,7 @@ bool WorkRunner::workStep(qsizetype done)
     return stopAsked();
 }
 
-void WorkRunner::showCount()
-{
+void WorkRunner::showCount() {
     ProgressStrip* strip = m_setup.strip;
     if (!strip)
         return;
@@ -107,8 +102,7 @@ void WorkRunner::showCount()
     strip->setText(m_stoppable == util::Stoppable::Yes && hintFits ? hint : text);
 }
 
-void WorkRunner::endWork()
-{
+void WorkRunner::endWork() {
     if (m_depth == 0 || --m_depth > 0)
         return;
     qApp->removeEventFilter(this);
@@ -138,8 +132,7 @@ void WorkRunner::endWork()
         });
 }
 
-bool WorkRunner::eventFilter(QObject* watched, QEvent* event)
-{
+bool WorkRunner::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -160,11 +153,12 @@ bool WorkRunner::eventFilter(QObject* watched, QEvent* event)
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     const QWidget* window = static_cast<QWidget*>(watched)->window();
-    if (std::none_of(m_heldOff.cbegin(), m_heldOff.cend(), [window](const QPointer<QWidget>& w) { return w == window; }))
+    if (std::none_of(m_heldOff.cbegin(), m_heldOff.cend(),
+                     [window](const QPointer<QWidget>& w) { return w == window; }))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         m_stopAsked = true;
     return true;
 }
 
-}  // namespace app
+} // namespace app

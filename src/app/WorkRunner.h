@@ -35,7 +35,7 @@ struct WorkRunnerSetup {
     ProgressStrip* strip = nullptr;     // the bar that shows the count
     QList<QWidget*> hiddenWhileRunning; // the command buttons the bar stands over
     console::ImageConsole* console = nullptr;
-    ActionState* commands = nullptr;    // the menu commands, all off while one runs
+    ActionState* commands = nullptr; // the menu commands, all off while one runs
 };
 
 class WorkRunner : public QObject, public util::LongWork {
@@ -72,8 +72,8 @@ private:
     bool m_shown = false;
     QElapsedTimer m_sinceBegin;
     QElapsedTimer m_sinceEvents;
-    QList<QPointer<QWidget>> m_hidden;   // the widgets hidden that were visible
-    QList<QPointer<QWidget>> m_heldOff;  // the windows open when the command began
+    QList<QPointer<QWidget>> m_hidden;  // the widgets hidden that were visible
+    QList<QPointer<QWidget>> m_heldOff; // the windows open when the command began
 };
 
-}  // namespace app
+} // namespace app

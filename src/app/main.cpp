@@ -12,8 +12,7 @@
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // Help, version and the command-line errors are settled before any application object, so
     // that none of them needs a display.
     QStringList arguments;

@@ -30,8 +30,8 @@ GeneratedPage writePageHeader(ShowState& state, const QString& viewFolder, QStri
     page.addLine(QStringLiteral("<TITLE>") + htmlEscape(title.isEmpty() ? defaultPageTitle() : title) +
                  QStringLiteral("</TITLE>"));
     page.addLine(QStringLiteral("<BODY BGCOLOR=\"#A0D0F0\">"));
-    page.addLine(QStringLiteral("<FONT COLOR=") + (colourSwitch ? QStringLiteral("#409080") : QStringLiteral("#FFA080")) +
-                 u'>');
+    page.addLine(QStringLiteral("<FONT COLOR=") +
+                 (colourSwitch ? QStringLiteral("#409080") : QStringLiteral("#FFA080")) + u'>');
     if (!heading.isEmpty())
         page.addLine(QStringLiteral("<CENTER><H2>") + htmlEscape(heading) + QStringLiteral("<br></H2>"));
     page.addLine(QStringLiteral("</FONT><P>"));

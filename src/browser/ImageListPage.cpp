@@ -154,7 +154,8 @@ QString ImageListPage::build(const QString& folder, int sortIndex) {
     m_ui.clearConsole();
     if (work.stopped())
         m_ui.addConsoleLine(
-            util::stoppedLine(QStringLiteral("画像リストの作成"), examined, entries.size(), QStringLiteral("ファイル")), 5);
+            util::stoppedLine(QStringLiteral("画像リストの作成"), examined, entries.size(), QStringLiteral("ファイル")),
+            5);
     m_ui.setBusyPointer(false);
     m_ui.focusPageList();
     return written;

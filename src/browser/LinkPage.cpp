@@ -129,8 +129,8 @@ bool LinkPage::build(const pageops::PageList& rows, const QString& windowsFolder
         writePageHeader(m_state, m_folders.viewFolder, path, QStringLiteral("今日の訪問予定"),
                         QStringLiteral("以下のリストをクリックすると、そのホームページに接続します"), false);
     // The icon stands beside the link page, in the program folder.
-    const QString icon = hrefOf(util::JoinPath(m_folders.programFolder, QStringLiteral("HTMICO.GIF")),
-                                util::ParentFolder(path));
+    const QString icon =
+        hrefOf(util::JoinPath(m_folders.programFolder, QStringLiteral("HTMICO.GIF")), util::ParentFolder(path));
     for (int r : taken) {
         QString title = rows.cell(0, r);
         int blanks = 0;
@@ -147,9 +147,8 @@ bool LinkPage::build(const pageops::PageList& rows, const QString& windowsFolder
     // The favourite names the link page by its absolute file URL, which a browser of this
     // system opens (a drive path is not a place it knows).
     const QString url = fileUrlOf(path);
-    const QString shortcutText =
-        QStringLiteral("[InternetShortcut]\r\nURL=") + (url.isEmpty() ? QStringLiteral("file:") + path : url) +
-        QStringLiteral("\r\n");
+    const QString shortcutText = QStringLiteral("[InternetShortcut]\r\nURL=") +
+                                 (url.isEmpty() ? QStringLiteral("file:") + path : url) + QStringLiteral("\r\n");
     if (!shortcut.isEmpty())
         platform::writeFile(shortcut, platform::encode(shortcutText, platform::Encoding::Windows31J));
 

@@ -79,7 +79,8 @@ QString PageDisplay::copyFromBrowserCache(const QString& fileName) {
     const QString plain = util::JoinPath(m_folders.tempFolder, fileName);
     const auto copied = [&](const QString& candidate) { return m_copyTargets.contains(candidate.toLower()); };
     const QString target = util::freeName(plain, QStringLiteral("_"), copied).value_or(plain);
-    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, m_folders.tempFolder, util::FileNameOf(target));
+    const catalogue::PageCopy copy =
+        catalogue::writeCachedPage(view, page, m_folders.tempFolder, util::FileNameOf(target));
     if (!copy.ok)
         return QString();
     m_copyTargets.insert(target.toLower());
@@ -125,8 +126,8 @@ void PageDisplay::gatherDeeper(int catalogueRow) {
         const QString relative = relativePathOf(e, cells.at(2));
         if (m_sources.contains(relative.toLower()))
             continue;
-        const QString file = m_folders.cacheView ? copyIntoTemp(relative, cells.at(1), cells.at(0))
-                                                 : localCopyOf(relative, cells.at(1));
+        const QString file =
+            m_folders.cacheView ? copyIntoTemp(relative, cells.at(1), cells.at(0)) : localCopyOf(relative, cells.at(1));
         add(relative, file, cells.at(0));
     }
 }
@@ -280,10 +281,10 @@ void PageDisplay::display(const pageops::PageList& rows) {
         m_ui.addConsoleLine(util::stoppedLine(QStringLiteral("表示"), done, count), 5);
     } else if (m_shown.isEmpty()) {
         m_ui.beep();
-        m_ui.message(QStringLiteral("選択された HTMLファイルは、現在の表示フォルダーに存在しません") +
-                     QStringLiteral("\n\n") +
-                     QStringLiteral("指定アドレスに接続したいときは、［表示］ボタンを右クリックするか、表示メニューの「接続」を"
-                                    "クリックして下さい"));
+        m_ui.message(
+            QStringLiteral("選択された HTMLファイルは、現在の表示フォルダーに存在しません") + QStringLiteral("\n\n") +
+            QStringLiteral("指定アドレスに接続したいときは、［表示］ボタンを右クリックするか、表示メニューの「接続」を"
+                           "クリックして下さい"));
     } else {
         bool listPage = false;
         QString page;

@@ -217,7 +217,8 @@ int TextSearch::search(grid::GridRec& g, platform::Surface& surface, const QStri
             return std::nullopt;
         const catalogue::CachedResponse& r = cache->responses.at(cache->pages.at(page).response);
         constexpr qint64 MaxSearched = 64LL * 1024 * 1024;
-        const std::optional<catalogue::DecodedBody> body = catalogue::decodedBodyOf(cache->caches.at(r.cache).folder, r, MaxSearched);
+        const std::optional<catalogue::DecodedBody> body =
+            catalogue::decodedBodyOf(cache->caches.at(r.cache).folder, r, MaxSearched);
         if (!body)
             return std::nullopt;
         return catalogue::withHeaderCharset(body->bytes, catalogue::parseHttpHead(r.head).charset);

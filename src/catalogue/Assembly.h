@@ -65,8 +65,7 @@ public:
     // left out, one without a file name takes the name of a page), or exactly as the index of a
     // later browser holds it.
     enum class AddressRule { Ie3, Exact };
-    void PlaceAddress(const QString& title, const QString& address, int record,
-                      AddressRule rule = AddressRule::Ie3);
+    void PlaceAddress(const QString& title, const QString& address, int record, AddressRule rule = AddressRule::Ie3);
     MatchResult MatchFile(const QString& address, const QString& title);
 
     SortedList& sortedAddresses() { return m_sorted; }

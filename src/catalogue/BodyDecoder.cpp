@@ -61,8 +61,8 @@ std::optional<DecodedBody> inflateWith(const QByteArray& in, int windowBits, qsi
 std::optional<DecodedBody> inflateDeflate(const QByteArray& in, qsizetype maxBytes) {
     // RFC 9110 says zlib-wrapped; some servers send raw deflate. The zlib header is checked by
     // its first two bytes (CM 8 and the check bits).
-    const bool wrapped = in.size() >= 2 && (uchar(in.at(0)) & 0x0F) == 8 &&
-                         ((uchar(in.at(0)) << 8) | uchar(in.at(1))) % 31 == 0;
+    const bool wrapped =
+        in.size() >= 2 && (uchar(in.at(0)) & 0x0F) == 8 && ((uchar(in.at(0)) << 8) | uchar(in.at(1))) % 31 == 0;
     return inflateWith(in, wrapped ? 15 : -15, maxBytes);
 }
 
@@ -82,7 +82,8 @@ std::optional<DecodedBody> decodeBrotli(const QByteArray& in, qsizetype maxBytes
             break;
         size_t availOut = size_t(room);
         uint8_t* nextOut = reinterpret_cast<uint8_t*>(body.bytes.data() + used);
-        const BrotliDecoderResult rc = BrotliDecoderDecompressStream(state, &availIn, &nextIn, &availOut, &nextOut, nullptr);
+        const BrotliDecoderResult rc =
+            BrotliDecoderDecompressStream(state, &availIn, &nextIn, &availOut, &nextOut, nullptr);
         used += room - qsizetype(availOut);
         if (rc == BROTLI_DECODER_RESULT_SUCCESS) {
             body.complete = true;

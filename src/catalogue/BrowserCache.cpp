@@ -102,13 +102,13 @@ QByteArray storedStart(const FilePieces& pieces, const QString& folder, const Ca
 // answers. `stored(n)` gives the first n stored bytes of its body. A compressed body is first
 // tried with the bytes at hand (the piece of the file read already), then with more when they
 // gave too little.
-template <typename Stored>
-std::optional<QString> titleOf(const CachedResponse& r, Stored stored) {
+template <typename Stored> std::optional<QString> titleOf(const CachedResponse& r, Stored stored) {
     const HttpHead head = parseHttpHead(r.head);
     if (!head.isPage())
         return std::nullopt;
     const bool encoded = !head.contentEncoding.isEmpty() && head.contentEncoding != QLatin1String("identity");
-    std::optional<DecodedBody> body = decodeBody(stored(encoded ? FirstRead : TitleHeadBytes), head.contentEncoding, TitleHeadBytes);
+    std::optional<DecodedBody> body =
+        decodeBody(stored(encoded ? FirstRead : TitleHeadBytes), head.contentEncoding, TitleHeadBytes);
     if (encoded && body && !body->complete && body->bytes.size() < TitleHeadBytes && r.bodyLength > FirstRead)
         body = decodeBody(stored(CompressedTitleBytes), head.contentEncoding, TitleHeadBytes);
     return body ? titleOfHead(withHeaderCharset(body->bytes, head.charset), true) : QString();
@@ -156,20 +156,25 @@ void readFirefox(const QString& folder, const BrowserCacheLimits& limits, Browse
             names.append(e.name);
     }
     const QString prefix = QStringLiteral("entries/");
-    readEntries(names, prefix, [&](const QString& name) {
-        FilePieces pieces;
-        const FirefoxRead entry = readEntry(util::JoinPath(entries, name), limits.maxMetadataBytes, pieces, [](const FilePieces& f) {
-            FirefoxEntryResult r = parseFirefoxEntry(f);
-            return FirefoxRead{r.response, 0, r.tailNeeded, r.error};
-        });
-        EntryRead out;
-        if (entry.response) {
-            out.response = entry.response;
-            out.response->file = prefix + name;
-            out.title = titleOf(*out.response, [&](qint64 length) { return storedStart(pieces, folder, *out.response, length); });
-        }
-        return out;
-    }, read);
+    readEntries(
+        names, prefix,
+        [&](const QString& name) {
+            FilePieces pieces;
+            const FirefoxRead entry =
+                readEntry(util::JoinPath(entries, name), limits.maxMetadataBytes, pieces, [](const FilePieces& f) {
+                    FirefoxEntryResult r = parseFirefoxEntry(f);
+                    return FirefoxRead{r.response, 0, r.tailNeeded, r.error};
+                });
+            EntryRead out;
+            if (entry.response) {
+                out.response = entry.response;
+                out.response->file = prefix + name;
+                out.title = titleOf(*out.response,
+                                    [&](qint64 length) { return storedStart(pieces, folder, *out.response, length); });
+            }
+            return out;
+        },
+        read);
 }
 
 void readSimple(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
@@ -178,18 +183,22 @@ void readSimple(const QString& folder, const BrowserCacheLimits& limits, Browser
         if (names.size() < limits.maxEntries && !e.isFolder() && isSimpleEntryName(e.name))
             names.append(e.name);
     }
-    readEntries(names, QString(), [&](const QString& name) {
-        FilePieces pieces;
-        const ChromiumEntryResult entry = readEntry(util::JoinPath(folder, name), limits.maxMetadataBytes, pieces,
-                                                    [](const FilePieces& f) { return parseSimpleEntry(f); });
-        EntryRead out;
-        if (entry.response) {
-            out.response = entry.response;
-            out.response->file = name;
-            out.title = titleOf(*out.response, [&](qint64 length) { return storedStart(pieces, folder, *out.response, length); });
-        }
-        return out;
-    }, read);
+    readEntries(
+        names, QString(),
+        [&](const QString& name) {
+            FilePieces pieces;
+            const ChromiumEntryResult entry = readEntry(util::JoinPath(folder, name), limits.maxMetadataBytes, pieces,
+                                                        [](const FilePieces& f) { return parseSimpleEntry(f); });
+            EntryRead out;
+            if (entry.response) {
+                out.response = entry.response;
+                out.response->file = name;
+                out.title = titleOf(*out.response,
+                                    [&](qint64 length) { return storedStart(pieces, folder, *out.response, length); });
+            }
+            return out;
+        },
+        read);
 }
 
 void readBlockfile(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
@@ -201,7 +210,8 @@ void readBlockfile(const QString& folder, const BrowserCacheLimits& limits, Brow
     for (const char* name : {"index", "data_0", "data_1", "data_2", "data_3"}) {
         const QString path = util::JoinPath(folder, QLatin1String(name));
         const qint64 size = platform::fileLength(path);
-        whole.insert(QLatin1String(name), size > 0 && size <= MaxBlockFile ? platform::readFile(path).value_or(QByteArray()) : QByteArray());
+        whole.insert(QLatin1String(name),
+                     size > 0 && size <= MaxBlockFile ? platform::readFile(path).value_or(QByteArray()) : QByteArray());
     }
     const BlockfileReadFn fileRead = [&folder, &whole](const QString& name, qint64 offset, qint64 length) {
         if (name.startsWith(QLatin1String("f_")))
@@ -298,7 +308,8 @@ std::optional<QByteArray> readStoredBody(const QString& cacheFolder, const Cache
     QString relative = response.file;
     relative.replace(u'/', u'\\');
     const qint64 length = std::min(response.bodyLength, maxBytes);
-    std::optional<QByteArray> bytes = platform::readFileRange(util::JoinPath(cacheFolder, relative), response.bodyOffset, length);
+    std::optional<QByteArray> bytes =
+        platform::readFileRange(util::JoinPath(cacheFolder, relative), response.bodyOffset, length);
     if (!bytes || bytes->size() != length)
         return std::nullopt;
     return bytes;
@@ -306,9 +317,12 @@ std::optional<QByteArray> readStoredBody(const QString& cacheFolder, const Cache
 
 const char* readerModeOf(BrowserCacheKind kind) {
     switch (kind) {
-    case BrowserCacheKind::Firefox: return "firefox-cache";
-    case BrowserCacheKind::ChromiumSimple: return "chromium-simple";
-    case BrowserCacheKind::ChromiumBlockfile: return "chromium-blockfile";
+    case BrowserCacheKind::Firefox:
+        return "firefox-cache";
+    case BrowserCacheKind::ChromiumSimple:
+        return "chromium-simple";
+    case BrowserCacheKind::ChromiumBlockfile:
+        return "chromium-blockfile";
     }
     return "";
 }
@@ -347,8 +361,9 @@ QByteArray bytesOf(std::string_view v) {
 // Bytes of the files a cache folder holds (and its "entries" folder): the reader's limits
 // grow with them.
 qint64 cacheBytes(const BrowserCacheFolder& cache) {
-    const QString folder =
-        cache.kind == BrowserCacheKind::Firefox ? util::JoinPath(cache.folder, QStringLiteral("entries")) : cache.folder;
+    const QString folder = cache.kind == BrowserCacheKind::Firefox
+                               ? util::JoinPath(cache.folder, QStringLiteral("entries"))
+                               : cache.folder;
     qint64 total = 0;
     for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*.*"))))
         total += e.isFolder() ? 0 : e.size;
@@ -380,7 +395,8 @@ bool takeBrowserCacheFrame(BrowserCacheRead& read, char tag, std::string_view pa
     const std::optional<QString> title = utf8Text(in.bytes());
     if (!in.done() || !url || !partition || !file || !title || !isBodyFileName(*file) || offset > MaxOffset ||
         length > MaxOffset || page > 1 || title->size() > MaxTitleLength || (!page && !title->isEmpty()) ||
-        std::any_of(title->cbegin(), title->cend(), [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; }))
+        std::any_of(title->cbegin(), title->cend(),
+                    [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; }))
         return false;
     CachedResponse r;
     r.url = *url;
@@ -407,7 +423,7 @@ BrowserCacheRead readBrowserCacheIsolated(const BrowserCacheFolder& cache) {
         // What came before the damage showed is not trusted either.
         read = BrowserCacheRead();
         read.outcome = result.outcome == platform::ReaderProcess::Outcome::Stopped ? BrowserCacheRead::Outcome::Stopped
-                                                                                  : BrowserCacheRead::Outcome::Damaged;
+                                                                                   : BrowserCacheRead::Outcome::Damaged;
         read.error = result.reason.isEmpty() ? QStringLiteral("stopped") : result.reason;
     }
     return read;

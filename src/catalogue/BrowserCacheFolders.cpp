@@ -36,7 +36,8 @@ qint64 entriesOf(const BrowserCacheFolder& cache) {
     case BrowserCacheKind::ChromiumSimple:
         return platform::findFiles(util::JoinPath(cache.folder, QStringLiteral("*_0"))).size();
     case BrowserCacheKind::ChromiumBlockfile: {
-        const QByteArray head = platform::readFileHead(util::JoinPath(cache.folder, QStringLiteral("index")), 12).value_or(QByteArray());
+        const QByteArray head =
+            platform::readFileHead(util::JoinPath(cache.folder, QStringLiteral("index")), 12).value_or(QByteArray());
         return head.size() == 12 ? qint64(qFromLittleEndian<quint32>(head.constData() + 8)) : 0;
     }
     }
@@ -81,13 +82,17 @@ QList<FoundBrowserCache> findWindowsBrowserCaches() {
 QList<FoundBrowserCache> findLiveBrowserCaches(const QString& homeFolder) {
     QList<FoundBrowserCache> found;
     QStringList cacheHomes{util::JoinPath(homeFolder, QStringLiteral(".cache"))};
-    for (const platform::FindEntry& app : platform::findFiles(util::JoinPath(homeFolder, QStringLiteral("snap\\*.*")))) {
+    for (const platform::FindEntry& app :
+         platform::findFiles(util::JoinPath(homeFolder, QStringLiteral("snap\\*.*")))) {
         if (app.isFolder())
-            cacheHomes.append(util::JoinPath(homeFolder, QStringLiteral("snap\\") + app.name + QStringLiteral("\\common\\.cache")));
+            cacheHomes.append(
+                util::JoinPath(homeFolder, QStringLiteral("snap\\") + app.name + QStringLiteral("\\common\\.cache")));
     }
-    for (const platform::FindEntry& app : platform::findFiles(util::JoinPath(homeFolder, QStringLiteral(".var\\app\\*.*")))) {
+    for (const platform::FindEntry& app :
+         platform::findFiles(util::JoinPath(homeFolder, QStringLiteral(".var\\app\\*.*")))) {
         if (app.isFolder())
-            cacheHomes.append(util::JoinPath(homeFolder, QStringLiteral(".var\\app\\") + app.name + QStringLiteral("\\cache")));
+            cacheHomes.append(
+                util::JoinPath(homeFolder, QStringLiteral(".var\\app\\") + app.name + QStringLiteral("\\cache")));
     }
     for (const QString& cacheHome : cacheHomes) {
         for (const char* browser : LinuxCacheRoots)

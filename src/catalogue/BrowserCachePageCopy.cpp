@@ -20,9 +20,10 @@ constexpr qint64 MaxBody = 256LL * 1024 * 1024;
 
 // The tags whose attributes may name a file the page shows, and the attributes that do.
 const QRegularExpression& tagPattern() {
-    static const QRegularExpression tag(QStringLiteral("<(img|image|input|script|frame|iframe|embed|source|video|audio|track|"
-                                                       "body|table|td|th|tr|link|object|a|area)\\b[^>]*>"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(
+        QStringLiteral("<(img|image|input|script|frame|iframe|embed|source|video|audio|track|"
+                       "body|table|td|th|tr|link|object|a|area)\\b[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
     return tag;
 }
 const QRegularExpression& attributePattern() {
@@ -36,7 +37,8 @@ const QRegularExpression& attributePattern() {
 QString copyNameOf(const QString& url) {
     QString name = savedNameOfUrl(url);
     // savedNameOfUrl gives page names: a picture keeps its own extension.
-    if (name.endsWith(QLatin1String(".html")) && !QUrl(url).path().endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+    if (name.endsWith(QLatin1String(".html")) &&
+        !QUrl(url).path().endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
         name.chop(5);
     if (name == QLatin1String("index"))
         name = QStringLiteral("file");
@@ -46,8 +48,9 @@ QString copyNameOf(const QString& url) {
 } // namespace
 
 PageReference baseReferenceOf(const QString& text) {
-    static const QRegularExpression base(QStringLiteral("<base\\b[^>]*\\shref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression base(
+        QStringLiteral("<base\\b[^>]*\\shref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = base.match(text);
     for (int g = 1; m.hasMatch() && g <= 3; ++g) {
         if (m.capturedStart(g) >= 0)
@@ -101,14 +104,15 @@ QList<PageReference> pageReferences(const QString& text) {
     return refs;
 }
 
-PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder, const QString& fileName,
-                         const QString& clashSign, bool picturesOnly) {
+PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
+                         const QString& fileName, const QString& clashSign, bool picturesOnly) {
     PageCopy copy;
     if (page < 0 || page >= catalogue.pages.size())
         return copy;
     const BrowserCachePage& p = catalogue.pages.at(page);
     const CachedResponse& response = catalogue.responses.at(p.response);
-    const std::optional<DecodedBody> body = decodedBodyOf(catalogue.caches.at(response.cache).folder, response, MaxBody);
+    const std::optional<DecodedBody> body =
+        decodedBodyOf(catalogue.caches.at(response.cache).folder, response, MaxBody);
     if (!body)
         return copy;
     const HttpHead head = parseHttpHead(response.head);
@@ -155,7 +159,8 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
         }
         QString name = written.value(address);
         if (name.isEmpty()) {
-            const std::optional<DecodedBody> picture = decodedBodyOf(catalogue.caches.at(found->cache).folder, *found, MaxBody);
+            const std::optional<DecodedBody> picture =
+                decodedBodyOf(catalogue.caches.at(found->cache).folder, *found, MaxBody);
             if (!picture) {
                 ++copy.remoteReferences;
                 continue;

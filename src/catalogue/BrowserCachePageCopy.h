@@ -27,9 +27,9 @@ struct CopiedFile {
 
 struct PageCopy {
     bool ok = false;
-    QString page;             // the page's file (Windows form)
+    QString page;               // the page's file (Windows form)
     QList<CopiedFile> pictures; // the files beside it, in the order of their references
-    int remoteReferences = 0; // references left as written (not in the cache)
+    int remoteReferences = 0;   // references left as written (not in the cache)
 };
 
 // Writes page `page` of `catalogue` into `folder` (Windows form, which must exist) under

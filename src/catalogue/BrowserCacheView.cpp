@@ -93,7 +93,8 @@ std::optional<DecodedBody> decodedBodyOf(const QString& cacheFolder, const Cache
     const std::optional<QByteArray> bytes = readStoredBody(cacheFolder, response, stored);
     if (!bytes)
         return std::nullopt;
-    std::optional<DecodedBody> body = decodeBody(*bytes, head.contentEncoding, qsizetype(std::min<qint64>(maxBytes, 0x7FFF0000)));
+    std::optional<DecodedBody> body =
+        decodeBody(*bytes, head.contentEncoding, qsizetype(std::min<qint64>(maxBytes, 0x7FFF0000)));
     if (body && bytes->size() < response.bodyLength && !encoded)
         body->complete = false;
     return body;
@@ -105,7 +106,8 @@ QByteArray withHeaderCharset(const QByteArray& head, const QString& charset) {
     return "<meta charset=\"" + charset.toLatin1() + "\">" + head;
 }
 
-BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches, const QList<BrowserCacheRead>& reads) {
+BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches,
+                                            const QList<BrowserCacheRead>& reads) {
     BrowserCacheCatalogue c;
     c.caches = caches;
     // The newest answer of each URL, with the title the reader gave it.
@@ -156,7 +158,8 @@ BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& cac
     for (Page& p : pages) {
         const CachedResponse& response = c.responses.at(p.response);
         names.append(savedNameOfUrl(response.url));
-        c.pages.append(BrowserCachePage{p.response, std::move(p.address), std::move(p.title), QString(), response.fetched});
+        c.pages.append(
+            BrowserCachePage{p.response, std::move(p.address), std::move(p.title), QString(), response.fetched});
     }
     const QStringList numbered = numberClashingNames(names);
     for (qsizetype i = 0; i < c.pages.size(); ++i)
@@ -168,7 +171,8 @@ namespace {
 
 // An address or name with a separator of the stored texts cannot stand in a row.
 bool storable(const QString& text) {
-    return std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; });
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; });
 }
 
 } // namespace

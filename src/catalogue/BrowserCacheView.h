@@ -21,8 +21,8 @@ struct BrowserCachePage {
     int response = -1; // in BrowserCacheCatalogue::responses
     QString address;   // the URL without a leading "http://"
     QString title;
-    QString fileName;  // the name the page is saved under, numbered on a clash
-    quint64 date = 0;  // FILETIME of the last fetch
+    QString fileName; // the name the page is saved under, numbered on a clash
+    quint64 date = 0; // FILETIME of the last fetch
 };
 
 struct BrowserCacheRow {
@@ -61,7 +61,8 @@ QByteArray withHeaderCharset(const QByteArray& head, const QString& charset);
 
 // Builds the catalogue of the answers read from the caches of one view folder (`reads` in
 // the order of `caches`), with the titles the reads hold; no body is read here.
-BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches, const QList<BrowserCacheRead>& reads);
+BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches,
+                                            const QList<BrowserCacheRead>& reads);
 
 // The rows in address order, by site: when a site has several pages they stand at level 2
 // under its root page ("host/") or, when the cache does not hold that, under a group row for

@@ -15,8 +15,8 @@
 namespace catalogue {
 
 struct BrowserFolders {
-    QString cache;   // Windows form
-    QString history; // empty when the profile has no History folder
+    QString cache;       // Windows form
+    QString history;     // empty when the profile has no History folder
     int pageRecords = 0; // records of pages in the cache's index files (pageRecordsOf)
 };
 

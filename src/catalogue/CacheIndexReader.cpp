@@ -88,8 +88,8 @@ QList<CacheIndexEntry> cacheIndexEntries(const QByteArray& bytes, const QString&
         // A cache file name is a plain name inside its subfolder.
         if (!isReachableName(name))
             continue;
-        entries.append({fieldText(data + address, addressEnd - address).toLower(),
-                        util::JoinPath(subfolderName, name).toLower()});
+        entries.append(
+            {fieldText(data + address, addressEnd - address).toLower(), util::JoinPath(subfolderName, name).toLower()});
     }
 }
 
@@ -175,7 +175,8 @@ bool HistoryIndexChanged(const QString& historyFolder, settings::SettingsStore& 
         // Every index of the later browsers is named index.dat: its path inside the history
         // folder tells them apart ("History.IE5\indexLast").
         const QString relative = file.mid(base);
-        const QString name = relative.contains(u'\\') ? relative.left(relative.lastIndexOf(u'.')) : util::BaseNameOf(relative);
+        const QString name =
+            relative.contains(u'\\') ? relative.left(relative.lastIndexOf(u'.')) : util::BaseNameOf(relative);
         const QString key = settings::keys::historyStampKey(name);
         if (settings.readText(key) != stamp) {
             changed = true;

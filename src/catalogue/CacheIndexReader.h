@@ -40,8 +40,7 @@ inline constexpr qint64 MaxIndexFileBytes = 256 * 1024 * 1024;
 // `LastAppend` so the daily search runs at the next start. An index file that cannot be read
 // is reported through ReportFatal ("ReadActualList") and skipped; the other files and every
 // list in memory stay as they are.
-void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, settings::SettingsStore& settings,
-                    CatalogueUi& ui);
+void ReadCacheIndex(const QString& subfolder, CacheIndexList& list, settings::SettingsStore& settings, CatalogueUi& ui);
 
 // One record of a cache index file: the address and the cache file's relative path, both
 // lower-cased, as the cache index list stores them.

@@ -25,7 +25,7 @@ public:
     // display row past its end shows the catalogue row of its own number. Read it through
     // catalogueRowOf.
     QList<qint32> order;
-    bool changed = false;      // unsaved-change flag of the catalogue list file
+    bool changed = false; // unsaved-change flag of the catalogue list file
 
     // Rows in `rowText`: the C8 separators before its first NUL.
     int rowCount() const;

@@ -251,7 +251,8 @@ int saveBrowserCachePages(const QString& hostFolder, const QString& hostDestinat
     const std::optional<BrowserCacheCatalogue> caches =
         openBrowserCacheView(platform::windowsPath(QFileInfo(hostFolder).canonicalFilePath()), warnings);
     if (!caches) {
-        std::fprintf(err, "quilb export: --save-pages: %s holds no Firefox or Chromium cache\n", hostFolder.toUtf8().constData());
+        std::fprintf(err, "quilb export: --save-pages: %s holds no Firefox or Chromium cache\n",
+                     hostFolder.toUtf8().constData());
         return 1;
     }
     const QString destination = platform::windowsPath(QFileInfo(hostDestination).canonicalFilePath());
@@ -280,11 +281,13 @@ int runExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
             std::fflush(out);
             return 0;
         }
-        if (!optionsEnded && (a == QLatin1String("--format") || a == QLatin1String("--history") ||
-                              a == QLatin1String("--save-pages"))) {
+        if (!optionsEnded &&
+            (a == QLatin1String("--format") || a == QLatin1String("--history") || a == QLatin1String("--save-pages"))) {
             if (i + 1 >= arguments.size())
                 return usageError(err, QStringLiteral("option '%1' needs a value").arg(a));
-            (a == QLatin1String("--format") ? format : a == QLatin1String("--history") ? history : savePages) = arguments.at(++i);
+            (a == QLatin1String("--format")    ? format
+             : a == QLatin1String("--history") ? history
+                                               : savePages) = arguments.at(++i);
             historyGiven = historyGiven || a == QLatin1String("--history");
         } else if (!optionsEnded && a == QLatin1String("--")) {
             optionsEnded = true;

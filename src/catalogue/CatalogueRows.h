@@ -32,8 +32,7 @@ RowCells cellsOfRow(QStringView row);
 
 // Calls `visit` with the cells of every row of `rowText` in order, until it returns false.
 // Builds no list: the cells view the text.
-template <typename Visit>
-void forEachRow(const QString& rowText, Visit&& visit) {
+template <typename Visit> void forEachRow(const QString& rowText, Visit&& visit) {
     qsizetype end = rowText.indexOf(sep::NUL);
     if (end < 0)
         end = rowText.size();

@@ -31,11 +31,16 @@ int fileType(quint32 a) {
 }
 qint64 blockSize(int type) {
     switch (type) {
-    case 1: return 36;
-    case 2: return 256;
-    case 3: return 1024;
-    case 4: return 4096;
-    default: return 0;
+    case 1:
+        return 36;
+    case 2:
+        return 256;
+    case 3:
+        return 1024;
+    case 4:
+        return 4096;
+    default:
+        return 0;
     }
 }
 
@@ -72,7 +77,8 @@ private:
         if (m_sound[size_t(file)] == 0) {
             m_names[size_t(file)] = QStringLiteral("data_%1").arg(file);
             const QByteArray header = m_read(m_names[size_t(file)], 0, 20);
-            m_sound[size_t(file)] = header.size() == 20 && le32(header, 0) == BlockfileBlockMagic ? qint64(le32(header, 12)) : -1;
+            m_sound[size_t(file)] =
+                header.size() == 20 && le32(header, 0) == BlockfileBlockMagic ? qint64(le32(header, 12)) : -1;
         }
         return m_sound[size_t(file)] == entrySize;
     }
@@ -154,7 +160,8 @@ BlockfileResult readBlockfileCache(const BlockfileReadFn& read, int maxEntries) 
             if (bodySize > 0 && inUse(bodyAddress)) {
                 r.file = blockfileFileName(bodyAddress);
                 const int type = fileType(bodyAddress);
-                r.bodyOffset = type == 0 ? 0 : BlockfileBlockHeaderSize + qint64(bodyAddress & 0xFFFF) * blockSize(type);
+                r.bodyOffset =
+                    type == 0 ? 0 : BlockfileBlockHeaderSize + qint64(bodyAddress & 0xFFFF) * blockSize(type);
                 r.bodyLength = bodySize;
             }
             result.responses.append(r);

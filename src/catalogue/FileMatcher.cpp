@@ -52,7 +52,8 @@ void FileMatcher::prepareNames() {
     if (m_names || m_pendingNames.valid())
         return;
     try {
-        m_pendingNames = std::async(std::launch::async, [&scan = m_scan] { return std::make_unique<ScanNameIndex>(scan); });
+        m_pendingNames =
+            std::async(std::launch::async, [&scan = m_scan] { return std::make_unique<ScanNameIndex>(scan); });
     } catch (const std::system_error&) {
         // No thread to be had: the index is built when first asked for.
     }

@@ -66,7 +66,6 @@ void makeRoom(QList<quint64>& dates, qint32 serial) {
     dates.resize(size, 0);
 }
 
-
 // The IE5 index and, for each of its records that names a reachable file with an address, the
 // file's lower-case path in the catalogue and the address: made on the reading thread, so that
 // the walk's thread only matches them to the files it found.
@@ -296,12 +295,13 @@ bool FolderScanner::scanViewFolder() {
 }
 
 void FolderScanner::walkFolder(const QString& path, int depth) {
-    walkEntries(path, depth,
-                walkItems(m_folders.viewFolder, path, platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")))));
+    walkEntries(
+        path, depth,
+        walkItems(m_folders.viewFolder, path, platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")))));
 }
 
 QList<FolderScanner::WalkItem> FolderScanner::walkItems(const QString& viewFolder, const QString& path,
-                                                         const QList<platform::FindEntry>& entries) {
+                                                        const QList<platform::FindEntry>& entries) {
     const qsizetype base = viewFolder.size() + (viewFolder.endsWith(u'\\') ? 0 : 1);
     const QString subfolder = path.size() > viewFolder.size() ? path.mid(base) : QString();
     static const QString excluded = QStringLiteral("◆今日の訪問予定◆.htm");
@@ -395,12 +395,14 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<Walk
             CacheIndexFiles indexes;
         };
         const QString viewFolder = m_folders.viewFolder;
-        util::ReadAheadQueue<Listed> listed(caches.size(), MaxListers, ListedAhead, [&caches, &viewFolder](qsizetype i) {
-            // One listing serves the walk and the index files.
-            const QString& cache = caches.at(i);
-            const QList<platform::FindEntry> entries = platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*")));
-            return Listed{walkItems(viewFolder, cache, entries), readCacheIndexFiles(cache, entries)};
-        });
+        util::ReadAheadQueue<Listed> listed(
+            caches.size(), MaxListers, ListedAhead, [&caches, &viewFolder](qsizetype i) {
+                // One listing serves the walk and the index files.
+                const QString& cache = caches.at(i);
+                const QList<platform::FindEntry> entries =
+                    platform::findFiles(util::JoinPath(cache, QStringLiteral("*.*")));
+                return Listed{walkItems(viewFolder, cache, entries), readCacheIndexFiles(cache, entries)};
+            });
         qsizetype next = 0; // the next of `caches` to walk
         for (const QString& name : folders) {
             const QString sub = util::JoinPath(path, name);

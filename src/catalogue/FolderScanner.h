@@ -40,8 +40,7 @@ public:
     // How many levels of subfolders below a view folder of saved pages are walked.
     static constexpr int MaxWalkDepth = 16;
 
-    FolderScanner(FolderState& folders, CatalogueTexts& texts, settings::SettingsStore& settings,
-                  CatalogueUi& ui);
+    FolderScanner(FolderState& folders, CatalogueTexts& texts, settings::SettingsStore& settings, CatalogueUi& ui);
 
     // Scans the view folder (folders.viewFolder). False, with the message shown and nothing
     // changed, when the folder is not set or does not exist. Afterwards folders.rescanned tells
@@ -55,8 +54,8 @@ private:
     // What one entry of a listed folder adds to the scan, in listing order.
     struct WalkItem {
         enum Kind { Page, Image, Folder, LeftOut } kind;
-        QString text;           // the relative path, the folder name or the full left-out path
-        quint64 writeTime = 0;  // of a page
+        QString text;          // the relative path, the folder name or the full left-out path
+        quint64 writeTime = 0; // of a page
     };
     // The entries of `path` as the walk takes them; touches no state, so other threads can
     // sort folders ahead of the walk.

@@ -9,7 +9,8 @@ bool HttpHead::isWholeBody() const {
 }
 
 bool HttpHead::isPage() const {
-    return isWholeBody() && (mimeType == QLatin1String("text/html") || mimeType == QLatin1String("application/xhtml+xml"));
+    return isWholeBody() &&
+           (mimeType == QLatin1String("text/html") || mimeType == QLatin1String("application/xhtml+xml"));
 }
 
 namespace {

@@ -147,7 +147,7 @@ Ie5Index readIe5Index(const QString& path) {
         // What was taken before the damage showed is not trusted either.
         index = Ie5Index();
         index.outcome = result.outcome == platform::ReaderProcess::Outcome::Stopped ? Ie5Index::Outcome::Stopped
-                                                                                   : Ie5Index::Outcome::Damaged;
+                                                                                    : Ie5Index::Outcome::Damaged;
         index.error = result.reason.isEmpty() ? QStringLiteral("stopped") : result.reason;
         return index;
     }

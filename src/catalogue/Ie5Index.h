@@ -26,13 +26,13 @@ inline const QString Ie5HistoryFolder = QStringLiteral("History.IE5");
 inline const QString Ie5IndexName = QStringLiteral("index.dat");
 
 struct Ie5Record {
-    QString location;          // as stored
-    QString directory;         // the cache subfolder holding the file; empty when none
+    QString location;             // as stored
+    QString directory;            // the cache subfolder holding the file; empty when none
     quint8 directoryIndex = 0xFF; // its number in the index's table (0xFF: none)
-    QString fileName;          // "index[1].htm"; empty when the record names no file
-    QString title;             // the page title a history record holds; empty when none
-    quint64 primaryTime = 0;   // FILETIME: last access
-    quint64 secondaryTime = 0; // FILETIME: last modification
+    QString fileName;             // "index[1].htm"; empty when the record names no file
+    QString title;                // the page title a history record holds; empty when none
+    quint64 primaryTime = 0;      // FILETIME: last access
+    quint64 secondaryTime = 0;    // FILETIME: last modification
 };
 
 struct Ie5Index {
@@ -40,11 +40,11 @@ struct Ie5Index {
     // Damaged: the reader crashed, hung, hit a limit or wrote malformed records. Stopped: the
     // program is ending and the read was cut short.
     enum class Outcome { Read, Damaged, Stopped };
-    QStringList directories;  // the cache subfolders the index names, in table order
-    QList<Ie5Record> records; // URL records in file order
-    int urlRecords = 0;       // URL records met, with or without a usable location
+    QStringList directories;   // the cache subfolders the index names, in table order
+    QList<Ie5Record> records;  // URL records in file order
+    int urlRecords = 0;        // URL records met, with or without a usable location
     int unreadableRecords = 0; // records the library could not read: the file is damaged
-    QString error;            // why the file could not be read; empty when it was
+    QString error;             // why the file could not be read; empty when it was
     Outcome outcome = Outcome::Read;
     bool ok() const { return error.isEmpty(); }
     // Worth the damaged-index message: not read, or read with damaged records.

@@ -128,7 +128,7 @@ private:
     // First row (by id) whose address starts with the key + ".htm".
     PrefixIndex m_firstHtm;
     bool m_earlyShown = false;
-    int m_lastAppended = -1; // the id of the row appended last
+    int m_lastAppended = -1;      // the id of the row appended last
     std::future<void> m_dropping; // the sorted addresses being let go on another thread
 };
 

@@ -608,7 +608,8 @@ CatalogueLoad loadCatalogueListFile(const QString& programFolder, const QString&
         return CatalogueLoad::Unreadable;
     // A list file beside an arrays file that does not read back, or that covers fewer row slots,
     // was not written together with it.
-    bool matches = check == QLatin1String(UncheckedCatalogue) || check == catalogueCheck(scan, arrays.value_or(QByteArray()));
+    bool matches =
+        check == QLatin1String(UncheckedCatalogue) || check == catalogueCheck(scan, arrays.value_or(QByteArray()));
     if (!arrays || !parseCatalogueArrays(*arrays, loaded) || loaded.fileSerials.size() < loaded.rowCount())
         matches = false;
     if (!matches) {

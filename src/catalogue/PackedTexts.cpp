@@ -118,8 +118,8 @@ template <typename UnitAt> std::size_t hashOfLowered(qsizetype length, UnitAt un
     UnitHash h;
     qsizetype i = 0;
     for (; i + 4 <= length; i += 4)
-        h.mix(quint64(lower[unitAt(i)]) | quint64(lower[unitAt(i + 1)]) << 16 |
-              quint64(lower[unitAt(i + 2)]) << 32 | quint64(lower[unitAt(i + 3)]) << 48);
+        h.mix(quint64(lower[unitAt(i)]) | quint64(lower[unitAt(i + 1)]) << 16 | quint64(lower[unitAt(i + 2)]) << 32 |
+              quint64(lower[unitAt(i + 3)]) << 48);
     if (i < length) {
         quint64 word = 0;
         for (int k = 0; i < length; ++i, ++k)

@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    std::vector<quint8> m_held;        // bytes, not bits: the threads set neighbouring ones
+    std::vector<quint8> m_held; // bytes, not bits: the threads set neighbouring ones
 };
 
 // The cache index records whose path is that of a scan list file without an address, in index

@@ -92,7 +92,7 @@ private:
     std::vector<quint32> m_pathOffsets; // of each record's path in m_paths
     std::vector<qint32> m_serials;
     std::vector<qint32> m_urlNumbers;
-    RecordIndex m_byPath;       // first record of each path, case-blind
+    RecordIndex m_byPath; // first record of each path, case-blind
     // Serials that ascend in list order (as a walk gives them) are found by their place; an
     // index of the first record of each serial is kept only once a serial breaks the order.
     bool m_serialsAscend = true;

@@ -97,10 +97,10 @@ void ScanNameIndex::indexBases(int shard) {
     BaseShard& s = m_bases[size_t(shard)];
     // The occurrences are chained per base while the paths are read, then laid out base after
     // base in one array.
-    std::vector<std::size_t> hashes;        // per base, for the index as it grows
-    std::vector<qint32> last;               // per base, its last occurrence
+    std::vector<std::size_t> hashes;            // per base, for the index as it grows
+    std::vector<qint32> last;                   // per base, its last occurrence
     std::vector<qint32> chainRecord, chainNext; // per occurrence
-    std::vector<qint32> first;              // per base, its first occurrence
+    std::vector<qint32> first;                  // per base, its first occurrence
     const auto hashOf = [&hashes](quint32 n) { return hashes[n]; };
     s.index.reserve(m_scan.size() / BaseShards + 1, hashOf);
     for (int r = 0; r < m_scan.size(); ++r) {

@@ -61,10 +61,10 @@ private:
     // The bases are kept in shards by their hash, each shard built on a thread of its own.
     static constexpr int BaseShards = 3;
     struct BaseShard {
-        std::vector<Place> names;       // one per base: its first occurrence
-        std::vector<quint32> firstOf;   // names.size() + 1 starts of the bases' runs in records
-        std::vector<int> records;       // the occurrences, base after base
-        RecordIndex index;              // base number in the shard by the base's hash
+        std::vector<Place> names;     // one per base: its first occurrence
+        std::vector<quint32> firstOf; // names.size() + 1 starts of the bases' runs in records
+        std::vector<int> records;     // the occurrences, base after base
+        RecordIndex index;            // base number in the shard by the base's hash
     };
     // Whether the stored name, lower-cased, is this text.
     bool nameIs(const Place& name, QStringView lowered) const;
@@ -75,7 +75,7 @@ private:
     const ScanList& m_scan;
     std::array<BaseShard, BaseShards> m_bases;
     std::array<int, BaseShards + 1> m_firstNumber{}; // the first base number of each shard
-    std::vector<Place> m_htmlNames; // the segment before ".htm"; its rest runs to the path's end
+    std::vector<Place> m_htmlNames;                  // the segment before ".htm"; its rest runs to the path's end
     RecordIndex m_htmlIndex;
 };
 

@@ -130,14 +130,14 @@ qsizetype TitleReadAhead::entryOf(QStringView relativePath, int scanRecord) {
                 m_indexOfPath.insert(hash, quint32(i), hashOf);
         }
     }
-    const qsizetype slot = m_indexOfPath.find(
-        PackedTexts::hashOf(relativePath), [&](quint32 i) { return m_pathTexts.equals(m_paths[i], relativePath); });
+    const qsizetype slot = m_indexOfPath.find(PackedTexts::hashOf(relativePath),
+                                              [&](quint32 i) { return m_pathTexts.equals(m_paths[i], relativePath); });
     return slot < 0 ? -1 : qsizetype(m_indexOfPath.at(slot));
 }
 
 std::optional<QString> TitleReadAhead::take(const QString& relativePath, int scanRecord) {
-    const qsizetype entry =
-        entryOf(relativePath.startsWith(u'\\') ? QStringView(relativePath).mid(1) : QStringView(relativePath), scanRecord);
+    const qsizetype entry = entryOf(
+        relativePath.startsWith(u'\\') ? QStringView(relativePath).mid(1) : QStringView(relativePath), scanRecord);
     if (entry < 0)
         return std::nullopt;
     std::atomic<quint8>& state = m_states[size_t(entry)];

@@ -71,7 +71,7 @@ private:
     PackedTexts m_pathTexts;
     std::vector<quint32> m_paths;
     std::vector<qint32> m_entryOfRecord; // -1 for a record not listed
-    RecordIndex m_indexOfPath; // made when a title is first asked for by path alone
+    RecordIndex m_indexOfPath;           // made when a title is first asked for by path alone
     // Per entry its state and its title once read and until taken: a byte and a pointer, as
     // only the titles read and not taken yet need a string.
     std::unique_ptr<std::atomic<quint8>[]> m_states;

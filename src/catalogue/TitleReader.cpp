@@ -173,8 +173,8 @@ namespace {
 QString storedAddressOf(QString address) {
     address = address.trimmed();
     address.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    const bool web = address.startsWith(u"http://", Qt::CaseInsensitive) ||
-                     address.startsWith(u"https://", Qt::CaseInsensitive);
+    const bool web =
+        address.startsWith(u"http://", Qt::CaseInsensitive) || address.startsWith(u"https://", Qt::CaseInsensitive);
     if (!web)
         return QString();
     for (const QChar c : address) {
@@ -182,7 +182,8 @@ QString storedAddressOf(QString address) {
             return QString();
     }
     address = util::WithoutHttp(address);
-    const bool hostless = util::HostSlashOf(address) == util::SchemeLength(address) || address.size() == util::SchemeLength(address);
+    const bool hostless =
+        util::HostSlashOf(address) == util::SchemeLength(address) || address.size() == util::SchemeLength(address);
     return hostless ? QString() : address;
 }
 
@@ -210,9 +211,8 @@ QString canonicalLink(const QString& head) {
     static const QRegularExpression link(QStringLiteral("<link\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression canonical(QStringLiteral("\\brel\\s*=\\s*([\"']?)canonical\\1(?=[\\s/>]|$)"),
                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression href(
-        QStringLiteral("\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression href(QStringLiteral("\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
     for (auto it = link.globalMatch(head); it.hasNext();) {
         const QString tag = it.next().captured(0);
         if (!canonical.match(tag).hasMatch())

@@ -32,8 +32,8 @@ void UrlList::indexRecord(TextIndex& index, Field field, int record, QStringView
     // the key is found again. The key is hashed from the caller's characters, not read back from
     // the store.
     const std::size_t hash = PackedTexts::hashOf(key);
-    const qsizetype slot = index.first.find(
-        hash, [&](quint32 other) { return m_texts.equals(m_records[other].*field, key); });
+    const qsizetype slot =
+        index.first.find(hash, [&](quint32 other) { return m_texts.equals(m_records[other].*field, key); });
     if (slot < 0)
         index.first.insert(hash, quint32(record), [&](quint32 r) { return hashOfRecord(field, r); });
     else if (index.first.at(slot) > quint32(record))
@@ -69,7 +69,8 @@ void UrlList::indexTitles() const {
     for (quint32 i = 0; i < quint32(m_records.size()); ++i) {
         const quint32 title = m_records[i].title;
         const std::size_t hash = m_texts.hash(title);
-        if (m_byTitle.first.find(hash, [&](quint32 other) { return m_texts.equals(m_records[other].title, title); }) < 0)
+        if (m_byTitle.first.find(hash, [&](quint32 other) { return m_texts.equals(m_records[other].title, title); }) <
+            0)
             m_byTitle.first.insert(hash, i, hashOf);
     }
     m_titlesIndexed = true;
@@ -164,8 +165,8 @@ void UrlList::addRecord(QStringView title, QStringView address, qint32 number, Q
                         QChar origin) {
     if (!m_records.empty() && number <= m_records.back().number)
         m_numbersAscend = false;
-    m_records.push_back(Record{m_texts.add(title), m_texts.add(address), number, first.unicode(), second.unicode(),
-                               origin.unicode()});
+    m_records.push_back(
+        Record{m_texts.add(title), m_texts.add(address), number, first.unicode(), second.unicode(), origin.unicode()});
     const int index = size() - 1;
     indexRecord(m_byAddress, &Record::address, index, address);
     if (m_titlesIndexed)

@@ -127,9 +127,7 @@ private:
     bool kept(const TextIndex& index) const { return &index != &m_byTitle || m_titlesIndexed; }
     void indexTitles() const;
     int firstOf(TextIndex& index, const QString& key, Field field) const;
-    std::size_t hashOfRecord(Field field, quint32 record) const {
-        return m_texts.hash(m_records[record].*field);
-    }
+    std::size_t hashOfRecord(Field field, quint32 record) const { return m_texts.hash(m_records[record].*field); }
     // Packs the texts anew once the replaced ones take more room than the rest.
     void dropReplacedTexts();
 

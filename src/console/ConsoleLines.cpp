@@ -8,8 +8,7 @@
 
 namespace console {
 
-int ConsoleLines::add(const QString& text, int colour, bool scroll)
-{
+int ConsoleLines::add(const QString& text, int colour, bool scroll) {
     if (m_console)
         return m_console->addConsoleLine(text, colour, scroll);
     if (!m_grid)
@@ -21,8 +20,7 @@ int ConsoleLines::add(const QString& text, int colour, bool scroll)
     return g.RowCount - 1;
 }
 
-void ConsoleLines::set(int index, const QString& text)
-{
+void ConsoleLines::set(int index, const QString& text) {
     if (m_console) {
         m_console->setConsoleLine(index, text);
         return;
@@ -33,8 +31,7 @@ void ConsoleLines::set(int index, const QString& text)
     m_grid->refresh();
 }
 
-void ConsoleLines::showFromTop()
-{
+void ConsoleLines::showFromTop() {
     if (m_console) {
         m_console->showConsoleFromTop();
         return;
@@ -45,8 +42,7 @@ void ConsoleLines::showFromTop()
     }
 }
 
-void ConsoleLines::clear()
-{
+void ConsoleLines::clear() {
     if (m_ui) {
         m_ui->clearStatus();
         return;
@@ -57,10 +53,9 @@ void ConsoleLines::clear()
     }
 }
 
-void ConsoleLines::redraw()
-{
+void ConsoleLines::redraw() {
     if (m_grid)
         m_grid->refresh();
 }
 
-}  // namespace console
+} // namespace console

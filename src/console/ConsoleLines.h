@@ -23,9 +23,7 @@ public:
     // Any of the three may be null: `console` takes precedence over `grid`; `ui` clears the
     // status box (and so the console with its source folder) when given.
     ConsoleLines(pageops::PageOpsUi* console, grid::GridView* grid, catalogue::AssemblyUi* ui)
-        : m_console(console), m_grid(grid), m_ui(ui)
-    {
-    }
+        : m_console(console), m_grid(grid), m_ui(ui) {}
 
     // The new line's row number, or -1 when there is nowhere to write.
     int add(const QString& text, int colour, bool scroll);
@@ -40,4 +38,4 @@ private:
     catalogue::AssemblyUi* m_ui;
 };
 
-}  // namespace console
+} // namespace console

@@ -371,13 +371,13 @@ void ImageConsole::reportUnreadable(const QString& path) {
     QString reason;
     if (platform::fileLength(path) == 0)
         reason = QStringLiteral("空のファイル");
-    else if (size.isValid() && qint64(size.width()) * size.height() * 4 >
-                                   qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+    else if (size.isValid() &&
+             qint64(size.width()) * size.height() * 4 > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
         reason = QStringLiteral("大きすぎる画像");
     else
         reason = QStringLiteral("壊れているか、画像ではないファイル");
-    addConsoleLine(QStringLiteral("プレビューできません（") + reason + QStringLiteral("）: ") + util::FileNameOf(path), 8,
-                   false);
+    addConsoleLine(QStringLiteral("プレビューできません（") + reason + QStringLiteral("）: ") + util::FileNameOf(path),
+                   8, false);
 }
 
 void ImageConsole::fitInternal(const QSize& natural) {
@@ -437,10 +437,10 @@ void ImageConsole::placeViewer(const QSize& natural) {
     const int tx = platform::twipsPerPixelX(), ty = platform::twipsPerPixelY();
     const QRect frame = viewer->frameGeometry();
     const QRect main = m_form.frameGeometry();
-    const util::Placement place = util::PlaceBeside(
-        QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
-        QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty), m_form.isMaximized(), 1,
-        QSize(available.width() * tx, available.height() * ty));
+    const util::Placement place =
+        util::PlaceBeside(QRect(frame.x() * tx, frame.y() * ty, frame.width() * tx, frame.height() * ty),
+                          QRect(main.x() * tx, main.y() * ty, main.width() * tx, main.height() * ty),
+                          m_form.isMaximized(), 1, QSize(available.width() * tx, available.height() * ty));
     // Beside the main window as far as the screen allows, but never off it.
     const int x = std::clamp(place.rect.x() / tx, available.x(),
                              std::max(available.x(), available.x() + available.width() - frame.width()));
@@ -589,8 +589,8 @@ void ImageConsole::deleteImage(const QString& path) {
     const auto folderAttributes = platform::fileAttributes(util::ParentFolder(path));
     if (folderAttributes && (*folderAttributes & platform::AttrReadOnly)) {
         platform::messageBox(&m_form, QStringLiteral("画像ファイル『") + path +
-                                               QStringLiteral("』 を削除できませんでした。\nフォルダー「") +
-                                               util::ParentFolder(path) + QStringLiteral("」は読み取り専用です。"));
+                                          QStringLiteral("』 を削除できませんでした。\nフォルダー「") +
+                                          util::ParentFolder(path) + QStringLiteral("」は読み取り専用です。"));
         return;
     }
     const QString viewPrefix = view.endsWith(u'\\') ? view : view + u'\\';

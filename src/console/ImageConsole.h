@@ -149,7 +149,7 @@ private:
     QImage m_picture;
     bool m_saveTarget = true;
     int m_loads = 0;
-    int m_listing = 0;      // serial of the current listing; a newer one stops an older one
+    int m_listing = 0;            // serial of the current listing; a newer one stops an older one
     QString m_unreadableReported; // the picture whose preview failed, said once
     QTimer m_frame;               // draws the lines added since the last frame
     bool m_scrollDue = false;     // a line added with scrolling: show the last line

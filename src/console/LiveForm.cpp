@@ -20,11 +20,10 @@ namespace {
 // Below this width the window's own minimum may be wider than the picture: the picture then
 // keeps its zoomed size instead of filling the window.
 constexpr int kFillWidthTwips = 1680;
-}  // namespace
+} // namespace
 
 LiveForm::LiveForm(QWidget* mainWindow, settings::SettingsStore& store)
-    : QWidget(mainWindow, Qt::Window), m_mainWindow(mainWindow), m_store(store)
-{
+    : QWidget(mainWindow, Qt::Window), m_mainWindow(mainWindow), m_store(store) {
     setObjectName(QStringLiteral("LiveForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
@@ -39,34 +38,29 @@ LiveForm::LiveForm(QWidget* mainWindow, settings::SettingsStore& store)
     m_picture->installEventFilter(this);
 }
 
-LiveForm* LiveForm::open(QWidget* mainWindow, settings::SettingsStore& store)
-{
+LiveForm* LiveForm::open(QWidget* mainWindow, settings::SettingsStore& store) {
     if (!s_current)
         s_current = new LiveForm(mainWindow, store);
     return s_current;
 }
 
-LiveForm* LiveForm::current()
-{
+LiveForm* LiveForm::current() {
     return s_current;
 }
 
-void LiveForm::closeViewer()
-{
+void LiveForm::closeViewer() {
     if (s_current)
         s_current->close();
 }
 
-void LiveForm::setPicture(const QImage& picture, const QString& caption)
-{
+void LiveForm::setPicture(const QImage& picture, const QString& caption) {
     m_picture->setPixmap(QPixmap::fromImage(picture));
     m_picture->setScaledContents(true);
     setWindowTitle(caption);
     m_zoom = 0.0f;
 }
 
-QSize LiveForm::naturalSizeFromCaption() const
-{
+QSize LiveForm::naturalSizeFromCaption() const {
     const QString caption = windowTitle();
     const qsizetype open = caption.lastIndexOf(u'(');
     if (open < 0)
@@ -85,8 +79,7 @@ QSize LiveForm::naturalSizeFromCaption() const
     return QSize(width * m_twipsX, height * m_twipsY);
 }
 
-void LiveForm::keyPressEvent(QKeyEvent* event)
-{
+void LiveForm::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     // A modifier on its own (the Shift that "+" needs on the main keyboard) is not a key of
     // its own: it neither zooms nor gives the focus away.
@@ -119,8 +112,7 @@ void LiveForm::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void LiveForm::actualSize()
-{
+void LiveForm::actualSize() {
     const QPixmap pixmap = m_picture->pixmap();
     if (pixmap.isNull())
         return;
@@ -133,8 +125,7 @@ void LiveForm::actualSize()
     m_zoom = 1.0f;
 }
 
-void LiveForm::zoom(bool in)
-{
+void LiveForm::zoom(bool in) {
     const QSize natural = naturalSizeFromCaption();
     if (natural.width() <= 0 || natural.height() <= 0)
         return;
@@ -160,8 +151,7 @@ void LiveForm::zoom(bool in)
         m_picture->resize(w, h);
 }
 
-void LiveForm::resizeEvent(QResizeEvent* event)
-{
+void LiveForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_suppressResize)
         return;
@@ -184,14 +174,12 @@ void LiveForm::resizeEvent(QResizeEvent* event)
     m_zoom = natural.width() > 0 ? float(m_picture->width() * m_twipsX) / float(natural.width()) : 1.0f;
 }
 
-void LiveForm::mousePressEvent(QMouseEvent* event)
-{
+void LiveForm::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton)
         close();
 }
 
-bool LiveForm::eventFilter(QObject* watched, QEvent* event)
-{
+bool LiveForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_picture && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         close();
@@ -200,8 +188,7 @@ bool LiveForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void LiveForm::closeEvent(QCloseEvent* event)
-{
+void LiveForm::closeEvent(QCloseEvent* event) {
     hide();
     setWindowTitle(QString());
     m_picture->clear();
@@ -210,8 +197,7 @@ void LiveForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool TogglePreviewInternal(settings::SettingsStore& store, bool consoleRight, bool& changed)
-{
+bool TogglePreviewInternal(settings::SettingsStore& store, bool consoleRight, bool& changed) {
     const bool internal = store.readFlag(keys::PrevInternal, -1);
     changed = consoleRight;
     if (!consoleRight)
@@ -222,4 +208,4 @@ bool TogglePreviewInternal(settings::SettingsStore& store, bool consoleRight, bo
     return !internal;
 }
 
-}  // namespace console
+} // namespace console

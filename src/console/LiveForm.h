@@ -23,7 +23,7 @@ class LiveForm : public QWidget {
 public:
     // The window is made the first time a picture is shown in it and destroyed when closed.
     static LiveForm* open(QWidget* mainWindow, settings::SettingsStore& store);
-    static LiveForm* current();  // the open viewer, or nullptr
+    static LiveForm* current(); // the open viewer, or nullptr
     static bool viewerOpen() { return current() != nullptr; }
     static void closeViewer();
 
@@ -51,11 +51,11 @@ private:
     QLabel* m_picture = nullptr;
     float m_zoom = 0.0f;
     bool m_suppressResize = false;
-    bool m_zooming = false;  // the zoom keys keep their own factor while they resize
+    bool m_zooming = false; // the zoom keys keep their own factor while they resize
     int m_twipsX = 15;
     int m_twipsY = 15;
     static LiveForm* s_current;
-    static QSize s_lastStoredSize;  // twips; 0 x 0 at program start
+    static QSize s_lastStoredSize; // twips; 0 x 0 at program start
 };
 
 // Switches between the preview inside the main window and the separate viewer window: only
@@ -64,4 +64,4 @@ private:
 // changed (false returned with `changed` false) when the console is below the list.
 bool TogglePreviewInternal(settings::SettingsStore& store, bool consoleRight, bool& changed);
 
-}  // namespace console
+} // namespace console

@@ -6,21 +6,18 @@
 namespace dialogs {
 
 namespace {
-QPointer<QWidget>& owner()
-{
+QPointer<QWidget>& owner() {
     static QPointer<QWidget> window;
     return window;
 }
-}  // namespace
+} // namespace
 
-void setDialogOwner(QWidget* mainWindow)
-{
+void setDialogOwner(QWidget* mainWindow) {
     owner() = mainWindow;
 }
 
-QWidget* dialogOwner()
-{
+QWidget* dialogOwner() {
     return owner().data();
 }
 
-}  // namespace dialogs
+} // namespace dialogs

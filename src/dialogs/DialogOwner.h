@@ -10,4 +10,4 @@ namespace dialogs {
 void setDialogOwner(QWidget* mainWindow);
 QWidget* dialogOwner();
 
-}  // namespace dialogs
+} // namespace dialogs

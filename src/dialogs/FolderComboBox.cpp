@@ -9,8 +9,7 @@ namespace {
 constexpr int NumberRole = Qt::UserRole;
 }
 
-FolderComboBox::FolderComboBox(Role role, QWidget* parent) : QComboBox(parent), m_role(role)
-{
+FolderComboBox::FolderComboBox(Role role, QWidget* parent) : QComboBox(parent), m_role(role) {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -23,31 +22,26 @@ FolderComboBox::FolderComboBox(Role role, QWidget* parent) : QComboBox(parent), 
     connect(this, &QComboBox::activated, this, &FolderComboBox::chosen);
 }
 
-void FolderComboBox::openList()
-{
+void FolderComboBox::openList() {
     setFocus(Qt::ShortcutFocusReason);
     showPopup();
 }
 
-qint32 FolderComboBox::entryNumber(int index) const
-{
+qint32 FolderComboBox::entryNumber(int index) const {
     return itemData(index, NumberRole).toInt();
 }
 
-void FolderComboBox::setEntryNumber(int index, qint32 number)
-{
+void FolderComboBox::setEntryNumber(int index, qint32 number) {
     setItemData(index, number, NumberRole);
 }
 
-int FolderComboBox::addEntry(const QString& text, qint32 number)
-{
+int FolderComboBox::addEntry(const QString& text, qint32 number) {
     const int at = sortedPosition(text);
     insertItem(at, text, QVariant(number));
     return at;
 }
 
-void FolderComboBox::removeEntry(int index)
-{
+void FolderComboBox::removeEntry(int index) {
     if (index < 0 || index >= count())
         return;
     const bool wasSelected = index == currentIndex();
@@ -58,21 +52,18 @@ void FolderComboBox::removeEntry(int index)
         setCurrentIndex(-1);
 }
 
-void FolderComboBox::selectEntry(int index)
-{
+void FolderComboBox::selectEntry(int index) {
     setCurrentIndex(index >= 0 && index < count() ? index : -1);
 }
 
-void FolderComboBox::showPopup()
-{
+void FolderComboBox::showPopup() {
     // The drop-down takes the keyboard, so the release of the key that opened it never arrives
     // here: the choice made in it must load.
     m_keyDown = false;
     QComboBox::showPopup();
 }
 
-void FolderComboBox::keyPressEvent(QKeyEvent* event)
-{
+void FolderComboBox::keyPressEvent(QKeyEvent* event) {
     if (m_role == Role::ViewFolders)
         m_keyDown = true;
     switch (event->key()) {
@@ -87,15 +78,13 @@ void FolderComboBox::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void FolderComboBox::keyReleaseEvent(QKeyEvent* event)
-{
+void FolderComboBox::keyReleaseEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat())
         m_keyDown = false;
     QComboBox::keyReleaseEvent(event);
 }
 
-void FolderComboBox::focusOutEvent(QFocusEvent* event)
-{
+void FolderComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason)
         return;
@@ -104,4 +93,4 @@ void FolderComboBox::focusOutEvent(QFocusEvent* event)
     emit focusLost();
 }
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -61,4 +61,4 @@ private:
     bool m_keyDown = false;
 };
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -34,42 +34,35 @@ constexpr int LoadedRole = Qt::UserRole + 1;
 constexpr int FormWidth = 3810;
 
 // The current folder of each drive and the folder last opened, kept for the program's life.
-QHash<QChar, QString>& driveFolders()
-{
+QHash<QChar, QString>& driveFolders() {
     static QHash<QChar, QString> folders;
     return folders;
 }
-QString& lastOpenedFolder()
-{
+QString& lastOpenedFolder() {
     static QString folder;
     return folder;
 }
 
-QString driveRoot(QChar letter)
-{
+QString driveRoot(QChar letter) {
     return QString(letter.toUpper()) + QStringLiteral(":\\");
 }
 
-bool driveUsable(QChar letter)
-{
+bool driveUsable(QChar letter) {
     return util::FolderExists(driveRoot(letter));
 }
 
-bool isDriveLetter(const QString& path)
-{
+bool isDriveLetter(const QString& path) {
     return path.size() >= 2 && path.at(1) == u':' && path.at(0).isLetter() && path.at(0).unicode() < 128;
 }
 
 // The path components after the drive root: "Z:\home\u" gives "home", "u".
-QStringList componentsOf(const QString& path)
-{
+QStringList componentsOf(const QString& path) {
     return path.mid(2).split(u'\\', Qt::SkipEmptyParts);
 }
 
-}  // namespace
+} // namespace
 
-FolderForm::FolderForm(QWidget* owner) : QDialog(owner)
-{
+FolderForm::FolderForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FolderForm"));
     setWindowTitle(QStringLiteral("キャッシュ・フォルダーの選択"));
     auto* driveLabel = new QLabel(QStringLiteral("ﾄﾞﾗｲﾌﾞ (&D)"), this);
@@ -133,8 +126,7 @@ FolderForm::FolderForm(QWidget* owner) : QDialog(owner)
     m_tree->installEventFilter(this);
 }
 
-void FolderForm::fillDrives()
-{
+void FolderForm::fillDrives() {
     const QSignalBlocker blocker(m_drives);
     m_drives->clear();
     for (const QChar letter : platform::mappedDrives()) {
@@ -146,26 +138,22 @@ void FolderForm::fillDrives()
     m_drives->setCurrentIndex(-1);
 }
 
-int FolderForm::driveIndex(QChar letter) const
-{
+int FolderForm::driveIndex(QChar letter) const {
     return m_drives->findData(QVariant(QString(letter.toUpper())));
 }
 
-void FolderForm::selectDriveQuietly(int index)
-{
+void FolderForm::selectDriveQuietly(int index) {
     m_quietDrive = true;
     m_drives->setCurrentIndex(index);
     m_quietDrive = false;
 }
 
-QString FolderForm::driveCurrentFolder(QChar letter)
-{
+QString FolderForm::driveCurrentFolder(QChar letter) {
     const QString folder = driveFolders().value(letter.toUpper());
     return folder.isEmpty() ? driveRoot(letter) : folder;
 }
 
-void FolderForm::prepare(const QString& caption, const QString& startFolder)
-{
+void FolderForm::prepare(const QString& caption, const QString& startFolder) {
     setWindowTitle(caption);
     m_mark.clear();
     QString start = startFolder.trimmed();
@@ -183,8 +171,7 @@ void FolderForm::prepare(const QString& caption, const QString& startFolder)
     }
 }
 
-bool FolderForm::openFolder(const QString& folder)
-{
+bool FolderForm::openFolder(const QString& folder) {
     if (!isDriveLetter(folder))
         return false;
     const QChar letter = folder.at(0).toUpper();
@@ -195,13 +182,13 @@ bool FolderForm::openFolder(const QString& folder)
         selectDriveQuietly(index);
     m_lastDrive = index;
 
-    QTreeWidgetItem* item = m_treeDrive == letter && m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0)
-                                                                                     : resetTree(letter);
+    QTreeWidgetItem* item =
+        m_treeDrive == letter && m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : resetTree(letter);
     for (const QString& name : componentsOf(folder)) {
         loadChildren(item);
         QTreeWidgetItem* child = childNamed(item, name);
         if (!child)
-            break;  // the nearest existing ancestor stays open
+            break; // the nearest existing ancestor stays open
         item->setExpanded(true);
         item = child;
     }
@@ -216,8 +203,7 @@ bool FolderForm::openFolder(const QString& folder)
     return true;
 }
 
-QTreeWidgetItem* FolderForm::resetTree(QChar letter)
-{
+QTreeWidgetItem* FolderForm::resetTree(QChar letter) {
     m_tree->clear();
     m_treeDrive = letter;
     auto* root = new QTreeWidgetItem(m_tree, QStringList(driveRoot(letter)));
@@ -227,8 +213,7 @@ QTreeWidgetItem* FolderForm::resetTree(QChar letter)
     return root;
 }
 
-void FolderForm::loadChildren(QTreeWidgetItem* item)
-{
+void FolderForm::loadChildren(QTreeWidgetItem* item) {
     if (!item || item->data(0, LoadedRole).toBool())
         return;
     item->setData(0, LoadedRole, true);
@@ -250,8 +235,7 @@ void FolderForm::loadChildren(QTreeWidgetItem* item)
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
-QTreeWidgetItem* FolderForm::childNamed(QTreeWidgetItem* parent, const QString& name)
-{
+QTreeWidgetItem* FolderForm::childNamed(QTreeWidgetItem* parent, const QString& name) {
     QTreeWidgetItem* caseless = nullptr;
     for (int i = 0; i < parent->childCount(); ++i) {
         QTreeWidgetItem* child = parent->child(i);
@@ -275,8 +259,7 @@ QTreeWidgetItem* FolderForm::childNamed(QTreeWidgetItem* parent, const QString& 
     return child;
 }
 
-QTreeWidgetItem* FolderForm::itemForFolder(const QString& folder)
-{
+QTreeWidgetItem* FolderForm::itemForFolder(const QString& folder) {
     if (!isDriveLetter(folder) || folder.at(0).toUpper() != m_treeDrive || m_tree->topLevelItemCount() == 0)
         return nullptr;
     QTreeWidgetItem* item = m_tree->topLevelItem(0);
@@ -289,20 +272,17 @@ QTreeWidgetItem* FolderForm::itemForFolder(const QString& folder)
     return item;
 }
 
-QString FolderForm::folderText() const
-{
+QString FolderForm::folderText() const {
     return m_display->text();
 }
 
-void FolderForm::showEntry(QTreeWidgetItem* item)
-{
+void FolderForm::showEntry(QTreeWidgetItem* item) {
     if (!item)
         return;
     showPath(item->data(0, PathRole).toString());
 }
 
-void FolderForm::showPath(const QString& path)
-{
+void FolderForm::showPath(const QString& path) {
     m_display->setText(path);
     m_display->setToolTip(path);
     m_display->setCursorPosition(0);
@@ -314,15 +294,14 @@ void FolderForm::showPath(const QString& path)
     }
 }
 
-void FolderForm::layoutControls(int width)
-{
+void FolderForm::layoutControls(int width) {
     // The designed places, widened by dx; the tree shows at least ten rows.
     const int dx = std::max(0, width - twipsToPixelsX(FormWidth));
     m_drives->setGeometry(twipsRect(120, 330, 2460, 315).adjusted(0, 0, dx, 0));
     m_ok->setGeometry(twipsRect(2700, 315, 975, 345).translated(dx, 0));
     const QRect designedTree = twipsRect(120, 960, 3570, 1230);
-    const int row = std::max(m_tree->fontMetrics().height(), m_tree->iconSize().isValid() ? m_tree->iconSize().height()
-                                                                                          : 16) + 4;
+    const int row =
+        std::max(m_tree->fontMetrics().height(), m_tree->iconSize().isValid() ? m_tree->iconSize().height() : 16) + 4;
     const int treeHeight = std::max(designedTree.height(), 10 * row + 2 * m_tree->frameWidth());
     m_tree->setGeometry(designedTree.x(), designedTree.y(), designedTree.width() + dx, treeHeight);
     const int displayTop = m_tree->geometry().bottom() + 1 + twipsToPixelsY(60);
@@ -338,15 +317,13 @@ void FolderForm::layoutControls(int width)
     setFixedSize(twipsToPixelsX(FormWidth) + dx, bottom + twipsToPixelsY(105));
 }
 
-void FolderForm::setNote(const QString& note)
-{
+void FolderForm::setNote(const QString& note) {
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
     layoutControls(width());
 }
 
-void FolderForm::openTypedPath()
-{
+void FolderForm::openTypedPath() {
     QString typed = m_display->text().trimmed();
     if (typed.startsWith(u'/'))
         typed = platform::windowsPath(typed);
@@ -357,8 +334,7 @@ void FolderForm::openTypedPath()
         platform::beep();
 }
 
-void FolderForm::driveChanged(int index)
-{
+void FolderForm::driveChanged(int index) {
     if (m_quietDrive || index < 0)
         return;
     const QChar letter = m_drives->itemData(index).toString().at(0);
@@ -374,8 +350,7 @@ void FolderForm::driveChanged(int index)
     m_lastDrive = index;
 }
 
-bool FolderForm::eventFilter(QObject* watched, QEvent* event)
-{
+bool FolderForm::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == m_drives && type == QEvent::FocusIn) {
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
@@ -389,7 +364,7 @@ bool FolderForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            return true;  // the highlighted drive is applied already
+            return true; // the highlighted drive is applied already
     } else if (watched == m_driveView && type == QEvent::KeyPress) {
         // Esc in the dropped list is the picker's Esc: the popup would otherwise swallow it.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
@@ -419,8 +394,7 @@ bool FolderForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FolderForm::keyPressEvent(QKeyEvent* event)
-{
+void FolderForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (m_droppedByArrows) {
             m_droppedByArrows = false;
@@ -434,10 +408,9 @@ void FolderForm::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void FolderForm::reject()
-{
+void FolderForm::reject() {
     m_mark.clear();
     QDialog::reject();
 }
 
-}  // namespace dialogs
+} // namespace dialogs

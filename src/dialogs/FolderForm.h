@@ -43,14 +43,14 @@ public:
     // ancestor. False when the folder's drive cannot be used.
     bool openFolder(const QString& folder);
 
-    QString resultMark() const { return m_mark; }  // "OK" or empty
-    QString folderText() const;                    // DIRDSP: what OK returns
-    QString currentFolder() const { return m_folder; }  // the folder open in the tree
+    QString resultMark() const { return m_mark; }      // "OK" or empty
+    QString folderText() const;                        // DIRDSP: what OK returns
+    QString currentFolder() const { return m_folder; } // the folder open in the tree
 
-    QComboBox* driveBox() const { return m_drives; }      // DRVBOX
-    QTreeWidget* folderBox() const { return m_tree; }     // DIRBOX
+    QComboBox* driveBox() const { return m_drives; }       // DRVBOX
+    QTreeWidget* folderBox() const { return m_tree; }      // DIRBOX
     QLineEdit* folderDisplay() const { return m_display; } // DIRDSP; a path may be typed into it
-    QPushButton* okButton() const { return m_ok; }        // OKBTN
+    QPushButton* okButton() const { return m_ok; }         // OKBTN
     // The tree item showing `folder` (compared without regard to case), loading the tree along the
     // way; null when the folder is not on the current drive or does not exist.
     QTreeWidgetItem* itemForFolder(const QString& folder);
@@ -79,7 +79,7 @@ private:
     void openTypedPath();
 
     QComboBox* m_drives = nullptr;
-    QObject* m_driveView = nullptr;  // the drive list's drop-down view, created with the form
+    QObject* m_driveView = nullptr; // the drive list's drop-down view, created with the form
     QTreeWidget* m_tree = nullptr;
     QLineEdit* m_display = nullptr;
     QLabel* m_folderLabel = nullptr;
@@ -89,9 +89,9 @@ private:
     QString m_mark;
     QString m_folder;
     QChar m_treeDrive;
-    int m_lastDrive = -1;          // the drive last chosen successfully
+    int m_lastDrive = -1; // the drive last chosen successfully
     bool m_droppedByArrows = false;
-    bool m_quietDrive = false;     // the drive list is set by the program, not by the user
+    bool m_quietDrive = false; // the drive list is set by the program, not by the user
 };
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -8,20 +8,17 @@
 namespace dialogs {
 
 namespace {
-QStringList& queuedAnswers()
-{
+QStringList& queuedAnswers() {
     static QStringList answers;
     return answers;
 }
-QList<InputRequest>& requests()
-{
+QList<InputRequest>& requests() {
     static QList<InputRequest> list;
     return list;
 }
-}  // namespace
+} // namespace
 
-QString InputDialog(const QString& prompt, const QString& title, const QString& defaultText)
-{
+QString InputDialog(const QString& prompt, const QString& title, const QString& defaultText) {
     requests().append(InputRequest{prompt, title, defaultText});
     if (!queuedAnswers().isEmpty())
         return queuedAnswers().takeFirst();
@@ -34,16 +31,14 @@ QString InputDialog(const QString& prompt, const QString& title, const QString& 
     return answer;
 }
 
-void setNextInputAnswers(const QStringList& answers)
-{
+void setNextInputAnswers(const QStringList& answers) {
     queuedAnswers() = answers;
 }
 
-QList<InputRequest> inputRequests()
-{
+QList<InputRequest> inputRequests() {
     QList<InputRequest> out;
     out.swap(requests());
     return out;
 }
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -24,4 +24,4 @@ void setNextInputAnswers(const QStringList& answers);
 // The requests made since the last call, shown or answered from the queue.
 QList<InputRequest> inputRequests();
 
-}  // namespace dialogs
+} // namespace dialogs

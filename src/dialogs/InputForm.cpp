@@ -19,11 +19,10 @@ namespace {
 // The client area, in twips.
 constexpr int FormWidth = 5610;
 constexpr int FormHeight = 1350;
-}  // namespace
+} // namespace
 
 InputForm::InputForm(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_owner(owner)
-{
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_owner(owner) {
     setObjectName(QStringLiteral("InputForm"));
     setModal(false);
     setFixedSize(twipsToPixelsX(FormWidth), twipsToPixelsY(FormHeight));
@@ -63,8 +62,7 @@ InputForm::InputForm(QWidget* owner)
     connect(m_cancel, &QPushButton::clicked, this, &InputForm::cancel);
 }
 
-QString InputForm::ask(const QString& prompt, const QString& title, const QString& defaultText)
-{
+QString InputForm::ask(const QString& prompt, const QString& title, const QString& defaultText) {
     MainWindowLock lock(m_owner);
     setWindowTitle(title);
     m_prompt->setText(prompt);
@@ -75,7 +73,7 @@ QString InputForm::ask(const QString& prompt, const QString& title, const QStrin
 
     m_state = AnswerState::Waiting;
     show();
-    placeOnOwner();  // again, now that the window's frame is known
+    placeOnOwner(); // again, now that the window's frame is known
     raise();
     activateWindow();
     m_line->setFocus(Qt::OtherFocusReason);
@@ -103,18 +101,15 @@ QString InputForm::ask(const QString& prompt, const QString& title, const QStrin
     return answer;
 }
 
-void InputForm::confirm()
-{
+void InputForm::confirm() {
     finish(AnswerState::Ok);
 }
 
-void InputForm::cancel()
-{
+void InputForm::cancel() {
     finish(AnswerState::Cancelled);
 }
 
-void InputForm::finish(AnswerState state)
-{
+void InputForm::finish(AnswerState state) {
     if (m_state != AnswerState::Waiting)
         return;
     m_state = state;
@@ -122,8 +117,7 @@ void InputForm::finish(AnswerState state)
         m_loop->quit();
 }
 
-bool InputForm::eventFilter(QObject* watched, QEvent* event)
-{
+bool InputForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_line && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -138,15 +132,13 @@ bool InputForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void InputForm::closeEvent(QCloseEvent* event)
-{
+void InputForm::closeEvent(QCloseEvent* event) {
     // There is no close box; a close by other means (the window manager) is a cancel.
     cancel();
     event->ignore();
 }
 
-void InputForm::fitPrompt(const QString& prompt)
-{
+void InputForm::fitPrompt(const QString& prompt) {
     // The designed places; the prompt grows to show every line, and the controls beside and
     // below it move along.
     const QRect label = twipsRect(180, 120, 4275, 765);
@@ -164,8 +156,7 @@ void InputForm::fitPrompt(const QString& prompt)
     setFixedSize(form.width() + dx, form.height() + dy);
 }
 
-void InputForm::placeOnOwner()
-{
+void InputForm::placeOnOwner() {
     if (!m_owner)
         return;
     // Horizontally centred on the main window, bottom on its bottom, and within the screen.
@@ -176,4 +167,4 @@ void InputForm::placeOnOwner()
     move(keepOnScreen(QRect(QPoint(left, top), own), availableScreen(m_owner)));
 }
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -30,10 +30,10 @@ public:
     void confirm();
     void cancel();
 
-    QLabel* promptLabel() const { return m_prompt; }   // PRMDSP
-    QLineEdit* inputLine() const { return m_line; }    // INPLIN
-    QPushButton* okButton() const { return m_ok; }     // CMDOK
-    QPushButton* cancelButton() const { return m_cancel; }  // CMDCAN
+    QLabel* promptLabel() const { return m_prompt; }       // PRMDSP
+    QLineEdit* inputLine() const { return m_line; }        // INPLIN
+    QPushButton* okButton() const { return m_ok; }         // CMDOK
+    QPushButton* cancelButton() const { return m_cancel; } // CMDCAN
 
 public slots:
     void accept() override { confirm(); }
@@ -57,4 +57,4 @@ private:
     QEventLoop* m_loop = nullptr;
 };
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -4,8 +4,7 @@
 
 namespace dialogs {
 
-void setMainWindowEnabled(QWidget* mainWindow, bool enabled)
-{
+void setMainWindowEnabled(QWidget* mainWindow, bool enabled) {
     if (!mainWindow)
         return;
     if (enabled) {
@@ -24,8 +23,7 @@ void setMainWindowEnabled(QWidget* mainWindow, bool enabled)
         w->setEnabled(true);
 }
 
-MainWindowLock::MainWindowLock(QWidget* mainWindow) : m_mainWindow(mainWindow)
-{
+MainWindowLock::MainWindowLock(QWidget* mainWindow) : m_mainWindow(mainWindow) {
     if (!mainWindow)
         return;
     m_wasEnabled = mainWindow->isEnabled();
@@ -34,13 +32,11 @@ MainWindowLock::MainWindowLock(QWidget* mainWindow) : m_mainWindow(mainWindow)
     setMainWindowEnabled(mainWindow, false);
 }
 
-MainWindowLock::~MainWindowLock()
-{
+MainWindowLock::~MainWindowLock() {
     release();
 }
 
-void MainWindowLock::release()
-{
+void MainWindowLock::release() {
     if (!m_active)
         return;
     m_active = false;
@@ -53,4 +49,4 @@ void MainWindowLock::release()
     }
 }
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -87,8 +87,7 @@ void storeCacheFolder(settings::SettingsStore& store, const QString& viewFolder)
 }
 
 OptionsResult showOptions(QWidget* owner, const QString& viewFolder, const QString& historyFolder,
-                          const QString& backupFolder, settings::SettingsStore& store,
-                          bool commonDialogAvailable) {
+                          const QString& backupFolder, settings::SettingsStore& store, bool commonDialogAvailable) {
     const qint64 displayColours = platform::displayColourCount();
     // What the dialog starts from; a cancel hands these back unchanged.
     OptionsResult result;

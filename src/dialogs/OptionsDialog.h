@@ -58,8 +58,7 @@ void storeCacheFolder(settings::SettingsStore& store, const QString& viewFolder)
 
 // MENUOSET: shows the options dialog modally over `owner`.
 OptionsResult showOptions(QWidget* owner, const QString& viewFolder, const QString& historyFolder,
-                          const QString& backupFolder, settings::SettingsStore& store,
-                          bool commonDialogAvailable);
+                          const QString& backupFolder, settings::SettingsStore& store, bool commonDialogAvailable);
 
 // Tests: each queued answer is taken by one following showOptions without showing the dialog;
 // nullopt stands for a cancel, values for an OK with them (stored like the dialog's OK). Once the

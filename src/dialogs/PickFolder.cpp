@@ -8,20 +8,17 @@
 namespace dialogs {
 
 namespace {
-QStringList& queuedAnswers()
-{
+QStringList& queuedAnswers() {
     static QStringList answers;
     return answers;
 }
-QList<PickFolderRequest>& requests()
-{
+QList<PickFolderRequest>& requests() {
     static QList<PickFolderRequest> list;
     return list;
 }
-}  // namespace
+} // namespace
 
-QString PickFolder(const QString& caption, const QString& startFolder, const QString& note)
-{
+QString PickFolder(const QString& caption, const QString& startFolder, const QString& note) {
     requests().append(PickFolderRequest{caption, startFolder, note});
     if (!queuedAnswers().isEmpty())
         return queuedAnswers().takeFirst();
@@ -31,22 +28,20 @@ QString PickFolder(const QString& caption, const QString& startFolder, const QSt
     form->setNote(note);
     form->exec();
     if (!form)
-        return QString();  // the owner was destroyed while the picker was open
+        return QString(); // the owner was destroyed while the picker was open
     const QString folder = form->resultMark() == QLatin1String("OK") ? form->folderText() : QString();
     delete form.data();
     return folder;
 }
 
-void setNextPickFolderAnswers(const QStringList& answers)
-{
+void setNextPickFolderAnswers(const QStringList& answers) {
     queuedAnswers() = answers;
 }
 
-QList<PickFolderRequest> pickFolderRequests()
-{
+QList<PickFolderRequest> pickFolderRequests() {
     QList<PickFolderRequest> out;
     out.swap(requests());
     return out;
 }
 
-}  // namespace dialogs
+} // namespace dialogs

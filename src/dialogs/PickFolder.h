@@ -26,4 +26,4 @@ void setNextPickFolderAnswers(const QStringList& answers);
 // The requests made since the last call, shown or answered from the queue.
 QList<PickFolderRequest> pickFolderRequests();
 
-}  // namespace dialogs
+} // namespace dialogs

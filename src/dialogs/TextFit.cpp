@@ -9,8 +9,7 @@
 
 namespace dialogs {
 
-QSize fitTextSize(const QFont& font, const QString& text, QSize designed, int maxWidth)
-{
+QSize fitTextSize(const QFont& font, const QString& text, QSize designed, int maxWidth) {
     const QFontMetrics metrics(font);
     const int limit = std::max(maxWidth, designed.width());
     int widest = 0;
@@ -23,16 +22,14 @@ QSize fitTextSize(const QFont& font, const QString& text, QSize designed, int ma
     return QSize(width, std::max(designed.height(), wrapped.height() + 4));
 }
 
-QRect availableScreen(const QWidget* window)
-{
+QRect availableScreen(const QWidget* window) {
     QScreen* screen = window ? window->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-QPoint keepOnScreen(const QRect& frame, const QRect& screen)
-{
+QPoint keepOnScreen(const QRect& frame, const QRect& screen) {
     const int x = std::clamp(frame.x(), screen.x(), std::max(screen.x(), screen.right() + 1 - frame.width()));
     const int y = std::clamp(frame.y(), screen.y(), std::max(screen.y(), screen.bottom() + 1 - frame.height()));
     return QPoint(x, y);

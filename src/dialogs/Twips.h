@@ -9,21 +9,18 @@
 
 namespace dialogs {
 
-inline int twipsToPixelsX(int twips)
-{
+inline int twipsToPixelsX(int twips) {
     const int perPixel = platform::twipsPerPixelX();
     return perPixel > 0 ? twips / perPixel : twips / 15;
 }
 
-inline int twipsToPixelsY(int twips)
-{
+inline int twipsToPixelsY(int twips) {
     const int perPixel = platform::twipsPerPixelY();
     return perPixel > 0 ? twips / perPixel : twips / 15;
 }
 
-inline QRect twipsRect(int left, int top, int width, int height)
-{
+inline QRect twipsRect(int left, int top, int width, int height) {
     return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
 }
 
-}  // namespace dialogs
+} // namespace dialogs

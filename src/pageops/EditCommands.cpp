@@ -196,7 +196,7 @@ void setScanPath(catalogue::ScanList& scan, qint32 serial, const QString& path) 
 }
 
 EditCommands::EditCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, const PageList& rows,
-                             EditList& list)
+                           EditList& list)
     : m_folders(folders), m_texts(texts), m_rows(rows), m_list(list) {}
 
 void EditCommands::EditCursorCell() {

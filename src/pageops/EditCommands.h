@@ -62,7 +62,8 @@ QString titleOfCell(const QString& cell);
 class EditCommands {
 public:
     // `rows` is the page list the edits read, `list` what they change in it and show.
-    EditCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, const PageList& rows, EditList& list);
+    EditCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, const PageList& rows,
+                 EditList& list);
 
     // MENUREN and F2: edit the cell under the cursor.
     void EditCursorCell();

@@ -101,9 +101,10 @@ void EntryCommands::AddAddress() {
     int known = -1;
     for (;;) {
         // Addresses are stored without "http://" (Connect puts it back); other schemes stay.
-        address = util::WithoutHttp(util::blankControlCharacters(m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"),
-                                                                            QStringLiteral("アドレスの指定"), QString()))
-                                        .trimmed());
+        address =
+            util::WithoutHttp(util::blankControlCharacters(m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"),
+                                                                      QStringLiteral("アドレスの指定"), QString()))
+                                  .trimmed());
         if (address.isEmpty())
             return;
         known = findAddressRecord(urls, address.toLower());

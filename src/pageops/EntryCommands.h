@@ -22,7 +22,8 @@ inline constexpr qint32 NoFileSerial = 32000;
 class EntryCommands {
 public:
     // `rows` is the page list the edits read, `list` what they change in it and show.
-    EntryCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, const PageList& rows, EditList& list);
+    EntryCommands(catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, const PageList& rows,
+                  EditList& list);
 
     // MENUECPYT / MENUECPYU / MENUCOP: the cursor row's title, its address, the cursor cell,
     // trimmed, on the clipboard.

@@ -110,7 +110,8 @@ bool ImageQuestions::copyOneImage(const QString& source, const QString& target, 
         const int reply = m_view.ask(q);
         if (reply == answer::All && additional.isEmpty()) {
             // Every numbered name is another file's: nothing is written.
-            ui.setConsoleLine(line, prefix + target + QStringLiteral("（番号を付けた名前がすべて使われているため、保存しません）"));
+            ui.setConsoleLine(line, prefix + target +
+                                        QStringLiteral("（番号を付けた名前がすべて使われているため、保存しません）"));
             ui.redrawConsole();
             ui.setBusyPointer(false);
             return false;

@@ -306,8 +306,7 @@ ResolutionResult ImageResolver::resolveBesidePage(const ReferenceRecord& ref, Wa
         return none;
     const QString view = m_folders.viewFolder;
     const auto inView = [&](const QString& folder) {
-        return folder.compare(view, Qt::CaseInsensitive) == 0 ||
-               folder.startsWith(view + u'\\', Qt::CaseInsensitive);
+        return folder.compare(view, Qt::CaseInsensitive) == 0 || folder.startsWith(view + u'\\', Qt::CaseInsensitive);
     };
     // "/img/a.gif" names the top of the saved site, which is the view folder.
     QString folder = ref.lookup.startsWith(u'/') ? view : util::ParentFolder(m_sourcePage);
@@ -354,9 +353,8 @@ ResolutionResult ImageResolver::resolveBesidePage(const ReferenceRecord& ref, Wa
 ResolutionResult ImageResolver::resolveReference(const ReferenceRecord& ref, QString& imageName) const {
     // A reference with a folder part, or one on a page that is not in the view folder itself,
     // starts from the page's own folder; flat references of flat folders keep the name search.
-    const bool besidePage =
-        ref.lookup.contains(u'/') || ref.lookup.contains(u'?') ||
-        util::ParentFolder(m_sourcePage).compare(m_folders.viewFolder, Qt::CaseInsensitive) != 0;
+    const bool besidePage = ref.lookup.contains(u'/') || ref.lookup.contains(u'?') ||
+                            util::ParentFolder(m_sourcePage).compare(m_folders.viewFolder, Qt::CaseInsensitive) != 0;
     if (besidePage || m_anyFile) {
         const ResolutionResult beside = resolveBesidePage(ref, m_anyFile ? Wanted::AnyFile : Wanted::Image);
         if (beside.found)

@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace catalogue {
 class ImageNameIndex;
 struct FolderState;
@@ -61,7 +60,6 @@ public:
     // The files the doubtful-image question offers: the searches of resolveImage in the same
     // order, every existing file whose address is empty or when the full address is empty.
     QStringList doubtfulCandidates(QString imageName, const QString& fullAddress) const;
-
 
 private:
     const catalogue::ImageNameIndex& index() const;

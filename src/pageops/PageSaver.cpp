@@ -63,8 +63,7 @@ QString PageSaver::saveNameOf(const SaveRow& row) {
     // A file of the browser's cache loses the number the cache gave its name.
     // A folder of saved pages shows the page's folder before its name.
     const QString fileName = util::FileNameOf(row.fileName);
-    const QString name =
-        catalogue::inIe5Cache(row.relativePath) ? catalogue::withoutCacheNumber(fileName) : fileName;
+    const QString name = catalogue::inIe5Cache(row.relativePath) ? catalogue::withoutCacheNumber(fileName) : fileName;
     return targetNameOf(name, row.address);
 }
 
@@ -135,7 +134,7 @@ void PageSaver::reportCacheFiles(const catalogue::PageCopy& copy) {
     for (const catalogue::CopiedFile& file : copy.pictures) {
         const QString fileName = util::FileNameOf(file.path);
         const bool stylesheet = util::ExtensionOf(fileName).compare(QLatin1String("CSS"), Qt::CaseInsensitive) == 0;
-        const QString prefix = stylesheet                           ? QStringLiteral(" ・ｽﾀｲﾙｼｰﾄ: ")
+        const QString prefix = stylesheet                        ? QStringLiteral(" ・ｽﾀｲﾙｼｰﾄ: ")
                                : util::IsImageFileName(fileName) ? QStringLiteral(" ・画像: ")
                                                                  : QStringLiteral(" ・ﾌｧｲﾙ: ");
         const QString key = file.path.toLower();
@@ -143,7 +142,8 @@ void PageSaver::reportCacheFiles(const catalogue::PageCopy& copy) {
             m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（共用）"), 1);
         else if (file.identical)
             m_ui.addConsoleLine(prefix + fileName +
-                                    (stylesheet ? QStringLiteral("（保存先に同一内容あり）") : QStringLiteral("（保存先に同一画像あり）")),
+                                    (stylesheet ? QStringLiteral("（保存先に同一内容あり）")
+                                                : QStringLiteral("（保存先に同一画像あり）")),
                                 1);
         else if (file.numbered)
             m_ui.addConsoleLine(prefix + fileName + QStringLiteral("（名前重複のため 名前を変更）"), 3);
@@ -163,15 +163,18 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
     // A file of that name in the destination is kept: the copy gets the next free number.
     QString target = name;
     if (util::FileExists(util::JoinPath(destination, name))) {
-        const std::optional<QString> free = util::firstFreeName(
-            name, QStringLiteral("～"), [&](const QString& candidate) { return util::FileExists(util::JoinPath(destination, candidate)); });
+        const std::optional<QString> free =
+            util::firstFreeName(name, QStringLiteral("～"), [&](const QString& candidate) {
+                return util::FileExists(util::JoinPath(destination, candidate));
+            });
         if (!free) {
             m_failure = NotSaved::NoFreeName;
             return false;
         }
         target = *free;
     }
-    const int fileLine = m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + util::JoinPath(destination, target) + u']', 1);
+    const int fileLine =
+        m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + util::JoinPath(destination, target) + u']', 1);
     const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, destination, target, QStringLiteral("～"));
     if (!copy.ok) {
         m_failure = NotSaved::WriteFailed;
@@ -185,11 +188,12 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
         const std::optional<QByteArray> there = platform::readFile(plainPath);
         identical = there && platform::readFile(copy.page) == there && platform::deleteFile(copy.page);
         if (identical)
-            m_ui.setConsoleLine(fileLine, QStringLiteral("HTMﾌｧｲﾙ [") + plainPath + QStringLiteral("] 同一内容が既に存在"));
+            m_ui.setConsoleLine(fileLine,
+                                QStringLiteral("HTMﾌｧｲﾙ [") + plainPath + QStringLiteral("] 同一内容が既に存在"));
     }
     reportCacheFiles(copy);
-    const bool anyWritten =
-        std::any_of(copy.pictures.cbegin(), copy.pictures.cend(), [](const catalogue::CopiedFile& f) { return !f.identical; });
+    const bool anyWritten = std::any_of(copy.pictures.cbegin(), copy.pictures.cend(),
+                                        [](const catalogue::CopiedFile& f) { return !f.identical; });
     if (!identical || anyWritten)
         ++m_pagesWritten;
     return true;
@@ -234,8 +238,9 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
             m_ui.message(QStringLiteral("画像一覧や画像リストはコピーできません"));
             continue;
         }
-        const bool saved = m_texts.browserCache ? saveFromBrowserCache(row, destination, target)
-                                                : saveOnePage(row.relativePath, util::JoinPath(destination, target), row.title);
+        const bool saved = m_texts.browserCache
+                               ? saveFromBrowserCache(row, destination, target)
+                               : saveOnePage(row.relativePath, util::JoinPath(destination, target), row.title);
         ++m_pagesDone;
         // A page that did not reach the destination keeps its state: it was not saved.
         if (saved) {
@@ -405,9 +410,8 @@ bool PageSaver::writeOnePage(const QString& page, const QString& target, const Q
             if (!free) {
                 // Every numbered name is another file's: none is written over, nothing is written.
                 m_failure = NotSaved::NoFreeName;
-                m_ui.addConsoleLine(QStringLiteral("　　… ") + notSavedText(m_failure) +
-                                        QStringLiteral("（保存しませんでした）"),
-                                    5);
+                m_ui.addConsoleLine(
+                    QStringLiteral("　　… ") + notSavedText(m_failure) + QStringLiteral("（保存しませんでした）"), 5);
                 return false;
             }
             finalTarget = *free;
@@ -450,8 +454,7 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
     m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
     const QString address = m_scanner.resolver().pageAddress();
     m_renamesByOldName[oldName].append(int(m_renames.size()));
-    m_renames.append({oldName, newName,
-                      address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower()});
+    m_renames.append({oldName, newName, address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower()});
     if (identical)
         return;
     const int slash = int(address.lastIndexOf(u'/'));

@@ -43,7 +43,7 @@ const QList<ReferenceScanner::TagKind>& ReferenceScanner::tagKinds() {
     static const QList<TagKind> kinds{
         {QStringLiteral("<img"), QStringLiteral("src")},   {QStringLiteral("<a"), QStringLiteral("href")},
         {QStringLiteral("<area"), QStringLiteral("href")}, {QStringLiteral("<body"), QStringLiteral("background")},
-        {QStringLiteral("<input"), QStringLiteral("src")},  {QStringLiteral("<source"), QStringLiteral("srcset")},
+        {QStringLiteral("<input"), QStringLiteral("src")}, {QStringLiteral("<source"), QStringLiteral("srcset")},
         {QStringLiteral("<link"), QStringLiteral("href")},
     };
     return kinds;
@@ -323,7 +323,7 @@ ReferenceScanner::ImageDecision ReferenceScanner::noFreeNameFor(const QString& i
 }
 
 ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRecord& ref,
-                                                             const QString& destinationFolder) {
+                                                              const QString& destinationFolder) {
     QString name = ref.imageName;
     const ResolutionResult result = m_resolver.resolveReference(ref, name);
     const bool resolved = result.found;
@@ -417,8 +417,7 @@ ReferenceScanner::ImageDecision ReferenceScanner::decideImage(const ReferenceRec
                 report(ImagePrefix + destination + marker + QStringLiteral("（名前重複のため 名前を変更）"),
                        doubtful ? 5 : 3);
             } else if (resolved) {
-                report(ImagePrefix + image + marker +
-                           (m_modes.displayMode ? QString() : QStringLiteral("（コピー）")),
+                report(ImagePrefix + image + marker + (m_modes.displayMode ? QString() : QStringLiteral("（コピー）")),
                        markedColour);
             } else {
                 report(ImagePrefix + image + u'\t' + QStringLiteral("(ﾌｧｲﾙ無し)"), 8);
@@ -560,8 +559,8 @@ ReferenceRecord ReferenceScanner::referenceOf(const QString& value) const {
 }
 
 QList<ReferenceScanner::SrcsetCandidate> ReferenceScanner::srcsetCandidates(const QString& tagText,
-                                                                           const QString& lowerTag,
-                                                                           ValueSpan* whole, int* nameAt) const {
+                                                                            const QString& lowerTag, ValueSpan* whole,
+                                                                            int* nameAt) const {
     QList<SrcsetCandidate> out;
     const int eq = attributeEquals(lowerTag, QStringLiteral("srcset"), nameAt);
     if (eq == 0)
@@ -647,7 +646,9 @@ int ReferenceScanner::rewriteSrcset(int tagStart, const QString& destinationFold
         for (const SrcsetCandidate& c : candidates) {
             QString url = c.url;
             if (c.ref.kind == ReferenceKind::Local)
-                url = m_baseAddress.resolved(QUrl(lookupForm(c.url, false))).toString().replace(u',', QStringLiteral("%2C"));
+                url = m_baseAddress.resolved(QUrl(lookupForm(c.url, false)))
+                          .toString()
+                          .replace(u',', QStringLiteral("%2C"));
             absolute.append(c.descriptor.isEmpty() ? url : url + u' ' + c.descriptor);
         }
         const QChar quote = span.quote.isNull() ? QChar(u'"') : span.quote;
@@ -669,7 +670,8 @@ bool ReferenceScanner::pictureImageCopied(int sourceStart) const {
     if (img == 0 || (close != 0 && close < img))
         return false;
     int end = 0;
-    const ReferenceRecord ref = m_resolver.extractReference(tagText(m_page.scanText(), img, &end), QStringLiteral("src"));
+    const ReferenceRecord ref =
+        m_resolver.extractReference(tagText(m_page.scanText(), img, &end), QStringLiteral("src"));
     if (ref.imageName.isEmpty())
         return false;
     // The <img> pass ran first: a copied src names its copy already.
@@ -708,7 +710,8 @@ QList<ReferenceScanner::CssUrl> ReferenceScanner::cssUrls(const PageText& text, 
             ++p;
         }
         int q = p;
-        while (q <= scan.size() && (quote.isNull() ? scan[q - 1] != u')' && !scan[q - 1].isSpace() : scan[q - 1] != quote))
+        while (q <= scan.size() &&
+               (quote.isNull() ? scan[q - 1] != u')' && !scan[q - 1].isSpace() : scan[q - 1] != quote))
             ++q;
         if (q > scan.size())
             return out;
@@ -890,15 +893,16 @@ int ReferenceScanner::rewriteLink(const QString& tagText, const QString& lowerTa
         return tagEnd;
     link.lookup = lookupForm(link.span.value, true);
     link.kind = kindOf(link.lookup);
-    if (link.kind != ReferenceKind::Local || link.lookup.left(4).compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+    if (link.kind != ReferenceKind::Local ||
+        link.lookup.left(4).compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
         return tagEnd;
     if (!util::ExtensionOf(link.lookup).contains(QLatin1String("HTM")))
         return tagEnd;
     const QString lastPart = link.lookup.mid(link.lookup.lastIndexOf(u'/') + 1);
     // The copy can name the page beside it only when that page is there: saved in this batch or
     // already in the destination. Any other link keeps its value.
-    const bool beside = m_lists.batchPages.contains(lastPart.toLower()) ||
-                        fileExists(util::JoinPath(destinationFolder, lastPart));
+    const bool beside =
+        m_lists.batchPages.contains(lastPart.toLower()) || fileExists(util::JoinPath(destinationFolder, lastPart));
     if (!beside)
         return makeAbsolute(link, positions, tagEnd);
     if (link.lookup.contains(u'/')) {

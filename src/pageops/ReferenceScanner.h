@@ -126,8 +126,8 @@ private:
         QString descriptor; // "2x", "480w" or empty
         ReferenceRecord ref;
     };
-    QList<SrcsetCandidate> srcsetCandidates(const QString& tagText, const QString& lowerTag,
-                                            ValueSpan* whole = nullptr, int* nameAt = nullptr) const;
+    QList<SrcsetCandidate> srcsetCandidates(const QString& tagText, const QString& lowerTag, ValueSpan* whole = nullptr,
+                                            int* nameAt = nullptr) const;
     // What a browser shows when the srcset goes: the tag's own copied src, the <img> of a
     // <picture> (for a <source>), or nothing known.
     enum class SrcsetFallback { Src, Picture, None };
@@ -201,7 +201,7 @@ private:
     bool m_readFailed = false;
     bool m_pageChanged = false;
     int m_fileLine = -1;
-    QUrl m_baseAddress; // the page's <base href>, removed from the copy
+    QUrl m_baseAddress;               // the page's <base href>, removed from the copy
     QSet<QString> m_sheetsInProgress; // the stylesheets being copied, lower case (stops import cycles)
 };
 

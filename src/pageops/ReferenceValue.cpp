@@ -28,7 +28,7 @@ int decodeEntity(const QString& text, qsizetype at, QString* out) {
     if (name.startsWith(u'#')) {
         bool ok = false;
         const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                                                                                      : name.mid(1).toUInt(&ok, 10);
+                                                                                    : name.mid(1).toUInt(&ok, 10);
         if (ok && code > 0 && code <= 0x10FFFF) {
             *out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
             return int(semi - at + 1);
@@ -112,7 +112,7 @@ ReferenceKind kindOf(const QString& lookup) {
         if (i < lookup.size() && lookup[i] == u':' && i >= 2) {
             const QString scheme = lookup.left(i).toLower();
             return scheme == QLatin1String("http") || scheme == QLatin1String("https") ? ReferenceKind::Absolute
-                                                                                        : ReferenceKind::Other;
+                                                                                       : ReferenceKind::Other;
         }
     }
     return ReferenceKind::Local;
@@ -131,13 +131,26 @@ QString writtenReference(const QString& fileName, QChar quote) {
     QString out;
     for (QChar c : fileName) {
         switch (c.unicode()) {
-        case u'%': out += QLatin1String("%25"); break;
-        case u'#': out += QLatin1String("%23"); break;
-        case u'?': out += QLatin1String("%3F"); break;
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'"': out += quote == u'\'' ? QStringLiteral("\"") : QStringLiteral("&quot;"); break;
-        case u'\'': out += quote == u'\'' ? QStringLiteral("&#39;") : QStringLiteral("'"); break;
-        default: out += c;
+        case u'%':
+            out += QLatin1String("%25");
+            break;
+        case u'#':
+            out += QLatin1String("%23");
+            break;
+        case u'?':
+            out += QLatin1String("%3F");
+            break;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'"':
+            out += quote == u'\'' ? QStringLiteral("\"") : QStringLiteral("&quot;");
+            break;
+        case u'\'':
+            out += quote == u'\'' ? QStringLiteral("&#39;") : QStringLiteral("'");
+            break;
+        default:
+            out += c;
         }
     }
     const QChar q = quote.isNull() ? QChar(u'"') : quote;

@@ -250,9 +250,9 @@ QList<SiteReference> htmlReferences(const QString& text, BaseElement* base) {
         bool stylesheet = false;
         if (tag == QLatin1String("link")) {
             for (const Attribute& a : attributes) {
-                if (a.name == QLatin1String("rel") &&
-                    text.mid(a.start, a.length).split(u' ', Qt::SkipEmptyParts).contains(QLatin1String("stylesheet"),
-                                                                                         Qt::CaseInsensitive))
+                if (a.name == QLatin1String("rel") && text.mid(a.start, a.length)
+                                                          .split(u' ', Qt::SkipEmptyParts)
+                                                          .contains(QLatin1String("stylesheet"), Qt::CaseInsensitive))
                     stylesheet = true;
             }
         }

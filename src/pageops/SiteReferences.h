@@ -21,8 +21,8 @@ struct SiteReference {
         File,       // an image, script, font, media or object file
     };
     enum class Context {
-        Attribute, // an HTML attribute value (entities apply)
-        Css,       // inside url() or an @import string of CSS text
+        Attribute,      // an HTML attribute value (entities apply)
+        Css,            // inside url() or an @import string of CSS text
         CssInAttribute, // url() inside a style attribute (entities and CSS escapes)
     };
     int start = 0; // 0-based index of the value's first character (after an opening quote)
@@ -43,7 +43,7 @@ struct BaseElement {
 QList<SiteReference> htmlReferences(const QString& text, BaseElement* base = nullptr);
 // The url() and @import values of CSS text (a stylesheet, or the text of a <style> block),
 // with positions counted from the start of `text`, plus `offset`.
-QList<SiteReference> cssReferences(const QString& text, int offset = 0, SiteReference::Context context =
-                                                                            SiteReference::Context::Css);
+QList<SiteReference> cssReferences(const QString& text, int offset = 0,
+                                   SiteReference::Context context = SiteReference::Context::Css);
 
 } // namespace pageops

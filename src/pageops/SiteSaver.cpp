@@ -78,8 +78,8 @@ int entityAt(const QString& text, qsizetype at, QString* out) {
 
 // A value split where a browser splits it: the path, and the query and fragment as written.
 struct SplitValue {
-    QString path;    // entities decoded (in an attribute), "\" as "/", blanks and line breaks out
-    QString suffix;  // from the first "?" or "#" on, as written
+    QString path;          // entities decoded (in an attribute), "\" as "/", blanks and line breaks out
+    QString suffix;        // from the first "?" or "#" on, as written
     QString decodedSuffix; // the same with its entities decoded
 };
 
@@ -130,7 +130,8 @@ SplitValue splitValue(const QString& written, bool entities) {
 // (after blanks) with "http:", "https:", "//", "data:", "mailto:", "javascript:" or "#".
 bool namesNoFileHere(const QString& written) {
     qsizetype i = 0;
-    while (i < written.size() && (written[i] == u' ' || written[i] == u'\t' || written[i] == u'\r' || written[i] == u'\n'))
+    while (i < written.size() &&
+           (written[i] == u' ' || written[i] == u'\t' || written[i] == u'\r' || written[i] == u'\n'))
         ++i;
     const QStringView v = QStringView(written).mid(i);
     if (v.startsWith(u'#') || v.startsWith(u"//"))
@@ -153,8 +154,8 @@ QString escapedReference(const QString& path, Context context, const std::functi
     QString out;
     for (const QChar c : path) {
         const char16_t u = c.unicode();
-        const bool escape = u < 0x21 || u == u'%' || u == u'#' || u == u'?' || u == u'"' || u == u'\'' ||
-                            u == u'<' || u == u'>' || u == 0x7F ||
+        const bool escape = u < 0x21 || u == u'%' || u == u'#' || u == u'?' || u == u'"' || u == u'\'' || u == u'<' ||
+                            u == u'>' || u == 0x7F ||
                             (context != Context::Attribute && (u == u'(' || u == u')' || u == u'\\')) ||
                             (u >= 0x80 && !canHold(c));
         if (escape) {
@@ -174,15 +175,32 @@ QString escapedAddress(const QString& address, Context context) {
     QString out;
     for (const QChar c : address) {
         switch (c.unicode()) {
-        case u'"': out += QLatin1String("%22"); break;
-        case u'\'': out += QLatin1String("%27"); break;
-        case u' ': out += QLatin1String("%20"); break;
-        case u'<': out += QLatin1String("%3C"); break;
-        case u'>': out += QLatin1String("%3E"); break;
-        case u'&': out += context == Context::Css ? QStringLiteral("&") : QStringLiteral("&amp;"); break;
-        case u'(': out += context == Context::Attribute ? QStringLiteral("(") : QStringLiteral("%28"); break;
-        case u')': out += context == Context::Attribute ? QStringLiteral(")") : QStringLiteral("%29"); break;
-        default: out += c;
+        case u'"':
+            out += QLatin1String("%22");
+            break;
+        case u'\'':
+            out += QLatin1String("%27");
+            break;
+        case u' ':
+            out += QLatin1String("%20");
+            break;
+        case u'<':
+            out += QLatin1String("%3C");
+            break;
+        case u'>':
+            out += QLatin1String("%3E");
+            break;
+        case u'&':
+            out += context == Context::Css ? QStringLiteral("&") : QStringLiteral("&amp;");
+            break;
+        case u'(':
+            out += context == Context::Attribute ? QStringLiteral("(") : QStringLiteral("%28");
+            break;
+        case u')':
+            out += context == Context::Attribute ? QStringLiteral(")") : QStringLiteral("%29");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -294,8 +312,8 @@ SiteSaver::Result SiteSaver::save(const QList<SaveRow>& rows, const QString& des
             const Page& page = m_pages.at(i);
             if (!page.done)
                 continue;
-            const bool linksToLater = std::any_of(renamed.cbegin(), renamed.cend(),
-                                                  [&](int r) { return r > i && page.linksTo.contains(r); });
+            const bool linksToLater =
+                std::any_of(renamed.cbegin(), renamed.cend(), [&](int r) { return r > i && page.linksTo.contains(r); });
             if (linksToLater) {
                 ParsedPage parsed = parsePage(util::JoinPath(view, page.source));
                 savePage(i, true, parsed);
@@ -310,7 +328,8 @@ SiteSaver::Result SiteSaver::save(const QList<SaveRow>& rows, const QString& des
 
 void SiteSaver::noteFailures(const QStringList& paths, Result& result) {
     for (const QString& path : paths) {
-        m_ui.addConsoleLine(QStringLiteral("　　… 保存先に書き込めませんでした（空き容量を確認して下さい）: ") + path, 5);
+        m_ui.addConsoleLine(QStringLiteral("　　… 保存先に書き込めませんでした（空き容量を確認して下さい）: ") + path,
+                            5);
         // A page whose copy did not reach its place is not counted as written.
         if (m_written.remove(path) != 0) {
             --result.pagesWritten;
@@ -339,8 +358,8 @@ bool SiteSaver::savePage(int index, bool again, ParsedPage& parsed) {
         if (free.isEmpty()) {
             // Every numbered name is another file's: none is written over, nothing is written.
             m_failure = NotSaved::NoFreeName;
-            m_ui.addConsoleLine(QStringLiteral("　　… ") + notSavedText(m_failure) + QStringLiteral("（保存しませんでした）"),
-                                5);
+            m_ui.addConsoleLine(
+                QStringLiteral("　　… ") + notSavedText(m_failure) + QStringLiteral("（保存しませんでした）"), 5);
             return false;
         }
         const bool same = platform::fileExists(destinationPath(free)) &&
@@ -387,8 +406,8 @@ QByteArray SiteSaver::rewritten(int index, ParsedPage& parsed) {
         const SplitValue href = splitValue(baseElement.href, true);
         const ReferenceKind kind = kindOf(href.path);
         if (kind == ReferenceKind::Absolute) {
-            const QString address = href.path.startsWith(QLatin1String("//")) ? QStringLiteral("http:") + href.path
-                                                                                 : href.path;
+            const QString address =
+                href.path.startsWith(QLatin1String("//")) ? QStringLiteral("http:") + href.path : href.path;
             base.kind = Base::Remote;
             base.address = QUrl(address);
             if (!base.address.isValid())
@@ -436,9 +455,8 @@ QByteArray SiteSaver::rewritten(int index, ParsedPage& parsed) {
     return platform::encodeForeign(text);
 }
 
-std::optional<QString> SiteSaver::newValue(const SiteReference& ref, const QString& docFolder,
-                                           const QString& docPlace, const Base& base,
-                                           const platform::DecodedText& text, QSet<int>* linksTo) {
+std::optional<QString> SiteSaver::newValue(const SiteReference& ref, const QString& docFolder, const QString& docPlace,
+                                           const Base& base, const platform::DecodedText& text, QSet<int>* linksTo) {
     const Resolved r = resolve(ref, docFolder, base);
     const auto canHold = [&text](QChar c) {
         const QString s(c);
@@ -533,11 +551,11 @@ SiteSaver::Resolved SiteSaver::resolve(const SiteReference& ref, const QString& 
         const QString host = QDir::cleanPath(path);
         const QString viewHost = QDir::cleanPath(platform::hostPath(m_folders.viewFolder));
         if (host.startsWith(viewHost + u'/')) {
-            return resolve(SiteReference{ref.start, ref.length,
-                                         QString(host.mid(viewHost.size() + 1)).replace(u'%', QLatin1String("%25")) +
-                                             r.suffix,
-                                         ref.kind, Context::Css, ref.quoted},
-                           QString(), Base());
+            return resolve(
+                SiteReference{ref.start, ref.length,
+                              QString(host.mid(viewHost.size() + 1)).replace(u'%', QLatin1String("%25")) + r.suffix,
+                              ref.kind, Context::Css, ref.quoted},
+                QString(), Base());
         }
         r.kind = QFileInfo::exists(host) ? Resolved::Outside : Resolved::Dead;
         return r;
@@ -546,7 +564,8 @@ SiteSaver::Resolved SiteSaver::resolve(const SiteReference& ref, const QString& 
     const QString relative = normalisedPath(joined(folder, path));
     if (relative.isEmpty()) {
         // It climbs out of the view folder.
-        const QString host = QDir::cleanPath(platform::hostPath(util::JoinPath(m_folders.viewFolder, folder)) + u'/' + path);
+        const QString host =
+            QDir::cleanPath(platform::hostPath(util::JoinPath(m_folders.viewFolder, folder)) + u'/' + path);
         r.kind = QFileInfo::exists(host) ? Resolved::Outside : Resolved::Dead;
         return r;
     }
@@ -598,7 +617,8 @@ std::optional<SiteSaver::Entry> SiteSaver::find(const QString& relative) {
         auto it = m_listings.find(actual);
         if (it == m_listings.end()) {
             Listing listing;
-            const QString folder = actual.isEmpty() ? m_folders.viewFolder : util::JoinPath(m_folders.viewFolder, actual);
+            const QString folder =
+                actual.isEmpty() ? m_folders.viewFolder : util::JoinPath(m_folders.viewFolder, actual);
             for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*.*")))) {
                 listing.exact.insert(e.name, e.isFolder());
                 listing.lower.insert(e.name.toLower(), e.name);

@@ -55,12 +55,12 @@ public:
     SiteSaver(const catalogue::FolderState& folders, catalogue::CatalogueTexts& texts, SaveUi& ui);
 
     struct Result {
-        int pagesDone = 0;    // selected pages that went through the save
-        int pagesWritten = 0; // pages written (or whose files were copied)
-        int pagesFailed = 0;  // pages that could not be read or written
+        int pagesDone = 0;                           // selected pages that went through the save
+        int pagesWritten = 0;                        // pages written (or whose files were copied)
+        int pagesFailed = 0;                         // pages that could not be read or written
         std::array<int, NotSavedReasons> notSaved{}; // pagesFailed by reason
-        int outsideLinks = 0; // references left as written because their file is not in the copy
-        bool stopped = false; // the user stopped the save between two pages
+        int outsideLinks = 0;                        // references left as written because their file is not in the copy
+        bool stopped = false;                        // the user stopped the save between two pages
     };
     // Saves the selected rows with a page into `destination`, keeping their tree.
     Result save(const QList<SaveRow>& rows, const QString& destination);
@@ -99,8 +99,7 @@ private:
     // The new text of a reference's value (written in `docPlace`'s folder of the destination),
     // or nothing when it stays as written.
     std::optional<QString> newValue(const SiteReference& ref, const QString& docFolder, const QString& docPlace,
-                                    const Base& base, const platform::DecodedText& text,
-                                    QSet<int>* linksTo);
+                                    const Base& base, const platform::DecodedText& text, QSet<int>* linksTo);
     Resolved resolve(const SiteReference& ref, const QString& docFolder, const Base& base);
     std::optional<Entry> find(const QString& relative);
     int pageAt(const QString& relative) const;
@@ -118,9 +117,9 @@ private:
     QString m_destination;
     QString m_root;
     QList<Page> m_pages;
-    QHash<QString, int> m_pageByPath;  // exact
-    QHash<QString, int> m_pageByLower; // the first page of each path without regard to case
-    QHash<QString, QString> m_copied;  // file relative to the view folder -> its place
+    QHash<QString, int> m_pageByPath;     // exact
+    QHash<QString, int> m_pageByLower;    // the first page of each path without regard to case
+    QHash<QString, QString> m_copied;     // file relative to the view folder -> its place
     QHash<QString, QString> m_placeOwner; // place (lower case) -> what holds it in this batch
     QSet<QString> m_folderMade;
     struct Listing {
@@ -129,8 +128,8 @@ private:
     };
     QHash<QString, Listing> m_listings; // folder relative to the view folder -> its names
     int m_outside = 0;
-    platform::FileBatch* m_batch = nullptr; // while a save runs
-    QSet<QString> m_written;                // the pages' copies waiting in the batch
+    platform::FileBatch* m_batch = nullptr;     // while a save runs
+    QSet<QString> m_written;                    // the pages' copies waiting in the batch
     NotSaved m_failure = NotSaved::WriteFailed; // why the last page failed
 };
 

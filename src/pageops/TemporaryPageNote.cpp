@@ -20,7 +20,8 @@ bool TemporaryPageNote::isTemporaryPageName(const QString& name) {
     if (!upper.startsWith(QLatin1String("TEMP_")) || !upper.endsWith(QLatin1String(".HTM")))
         return false;
     const QStringView digits = QStringView(upper).mid(5, upper.size() - 9);
-    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !digits.isEmpty() &&
+           std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 bool TemporaryPageNote::note(const QString& programFolder, const QString& path) {

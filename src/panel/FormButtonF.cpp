@@ -9,8 +9,7 @@ namespace panel {
 
 namespace {
 
-void ensureMetrics(ButtonSet& set)
-{
+void ensureMetrics(ButtonSet& set) {
     if (set.pixelX > 0)
         return;
     set.pixelX = platform::twipsPerPixelX();
@@ -19,8 +18,7 @@ void ensureMetrics(ButtonSet& set)
 }
 
 // The button's rectangle in pixels, each part converted separately as the window does.
-QRect pixelRect(const ButtonSet& set, int i)
-{
+QRect pixelRect(const ButtonSet& set, int i) {
     const int l = set.originX / set.pixelX + set.left[i] / set.pixelX;
     const int t = set.originY / set.pixelY + set.top[i] / set.pixelY;
     const int r = set.originX / set.pixelX + set.right[i] / set.pixelX;
@@ -28,8 +26,7 @@ QRect pixelRect(const ButtonSet& set, int i)
     return QRect(QPoint(l, t), QPoint(r, b));
 }
 
-void drawRaised(platform::Surface& s, const QRect& q, bool palette)
-{
+void drawRaised(platform::Surface& s, const QRect& q, bool palette) {
     const int L = q.left(), T = q.top(), R = q.right(), B = q.bottom();
     s.outline(L, T, R, B, palette ? 0x808080 : 0x404040);
     s.line(L + 1, B - 1, L + 1, T + 1, 0xFFFFFF);
@@ -39,8 +36,7 @@ void drawRaised(platform::Surface& s, const QRect& q, bool palette)
     s.line(L + 2, B - 2, R - 2, B - 2, 0xC0C0C0);
 }
 
-void drawPressed(platform::Surface& s, const QRect& q, bool palette)
-{
+void drawPressed(platform::Surface& s, const QRect& q, bool palette) {
     const int L = q.left(), T = q.top(), R = q.right(), B = q.bottom();
     s.outline(L, T, R, B, 0x000000);
     s.line(L, T, R, T, 0x808080);
@@ -51,10 +47,9 @@ void drawPressed(platform::Surface& s, const QRect& q, bool palette)
     s.line(R - 1, T + 1, R - 1, B, 0xC0C0C0);
 }
 
-}  // namespace
+} // namespace
 
-void DefineButton(ButtonSet& set, int i, int left, int top, int right, int bottom)
-{
+void DefineButton(ButtonSet& set, int i, int left, int top, int right, int bottom) {
     if (i < 0 || i >= ButtonSet::MaxButtons)
         return;
     set.left[i] = left;
@@ -66,8 +61,7 @@ void DefineButton(ButtonSet& set, int i, int left, int top, int right, int botto
         set.count = i + 1;
 }
 
-void PaintAll(ButtonSet& set, platform::Surface& surface)
-{
+void PaintAll(ButtonSet& set, platform::Surface& surface) {
     ensureMetrics(set);
     for (int i = 0; i < set.count; ++i) {
         if (set.pressed[i])
@@ -77,8 +71,7 @@ void PaintAll(ButtonSet& set, platform::Surface& surface)
     }
 }
 
-int HitTest(const ButtonSet& set, int x, int y)
-{
+int HitTest(const ButtonSet& set, int x, int y) {
     for (int i = 0; i < set.count; ++i) {
         if (set.originX + set.left[i] <= x && x < set.originX + set.right[i] && set.originY + set.top[i] <= y &&
             y < set.originY + set.bottom[i])
@@ -87,8 +80,7 @@ int HitTest(const ButtonSet& set, int x, int y)
     return -1;
 }
 
-int PressAt(ButtonSet& set, platform::Surface& surface, int x, int y)
-{
+int PressAt(ButtonSet& set, platform::Surface& surface, int x, int y) {
     ensureMetrics(set);
     const int i = HitTest(set, x, y);
     if (i < 0)
@@ -103,8 +95,7 @@ int PressAt(ButtonSet& set, platform::Surface& surface, int x, int y)
     return i;
 }
 
-int Release(ButtonSet& set, platform::Surface& surface)
-{
+int Release(ButtonSet& set, platform::Surface& surface) {
     ensureMetrics(set);
     const int i = set.lastPressed;
     if (i >= 0 && i < set.count && set.pressed[i]) {
@@ -116,4 +107,4 @@ int Release(ButtonSet& set, platform::Surface& surface)
     return i;
 }
 
-}  // namespace panel
+} // namespace panel

@@ -16,7 +16,7 @@ namespace panel {
 struct ButtonSet {
     static constexpr int MaxButtons = 41;
     int count = 0;
-    int originX = 0;  // twips added to every rectangle
+    int originX = 0; // twips added to every rectangle
     int originY = 0;
     int lastPressed = 0;
     std::array<bool, MaxButtons> pressed{};
@@ -41,4 +41,4 @@ int PressAt(ButtonSet& set, platform::Surface& surface, int x, int y);
 // Raises the last pressed button if it is down and returns its number (0 before any press).
 int Release(ButtonSet& set, platform::Surface& surface);
 
-}  // namespace panel
+} // namespace panel

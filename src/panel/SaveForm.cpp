@@ -249,8 +249,8 @@ void SaveForm::placeAtCreation() {
     if (const QScreen* s = QGuiApplication::primaryScreen())
         screen = QSize(s->size().width() * m_tpx, s->size().height() * m_tpy);
     const QRect window = twips(QRect(pos(), size()));
-    const util::Placement placement = util::PlaceBeside(window, twips(mainWindow->frameGeometry()),
-                                                        mainWindow->isMaximized(), -1, screen);
+    const util::Placement placement =
+        util::PlaceBeside(window, twips(mainWindow->frameGeometry()), mainWindow->isMaximized(), -1, screen);
     move(placement.rect.x() / m_tpx, placement.rect.y() / m_tpy);
     if (placement.sized)
         resize(placement.rect.width() / m_tpx, placement.rect.height() / m_tpy);
@@ -553,7 +553,8 @@ void SaveForm::keepUnreadableStripAside() {
     const auto taken = [&](const QString& name) {
         return platform::findEntry(util::JoinPath(m_programFolder, name)).has_value();
     };
-    const QString aside = util::firstFreeName(QStringLiteral("Button.BMP"), QStringLiteral("_"), taken).value_or(QString());
+    const QString aside =
+        util::firstFreeName(QStringLiteral("Button.BMP"), QStringLiteral("_"), taken).value_or(QString());
     if (!aside.isEmpty() && platform::renameFile(bmpPath(), util::JoinPath(m_programFolder, aside))) {
         platform::messageBox(this, unreadable + u'\n' + QStringLiteral("「") + aside +
                                        QStringLiteral("」に名前を変えて残しました。"));
@@ -561,8 +562,8 @@ void SaveForm::keepUnreadableStripAside() {
     }
     // It cannot be moved: it stays as it is, and no new strip is written over it.
     m_stripKept = true;
-    platform::messageBox(this, unreadable + u'\n' +
-                                   QStringLiteral("このファイルを残すため、アイコンは変更できません。"));
+    platform::messageBox(this,
+                         unreadable + u'\n' + QStringLiteral("このファイルを残すため、アイコンは変更できません。"));
 }
 
 void SaveForm::iconFromClipboard() {

@@ -33,103 +33,118 @@ struct MessageBoxHooks {
     int beeps = 0;
 };
 
-MessageBoxHooks& hooks()
-{
+MessageBoxHooks& hooks() {
     static MessageBoxHooks h;
     return h;
 }
 
-int logicalDpiX()
-{
+int logicalDpiX() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? qMax(1, qRound(screen->logicalDotsPerInchX())) : 96;
 }
 
-int logicalDpiY()
-{
+int logicalDpiY() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? qMax(1, qRound(screen->logicalDotsPerInchY())) : 96;
 }
 
-Answer firstAnswer(Buttons buttons)
-{
+Answer firstAnswer(Buttons buttons) {
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 
-}  // namespace
+} // namespace
 
-int twipsPerPixelX()
-{
+int twipsPerPixelX() {
     return qMax(1, 1440 / logicalDpiX());
 }
 
-int twipsPerPixelY()
-{
+int twipsPerPixelY() {
     return qMax(1, 1440 / logicalDpiY());
 }
 
-qint64 displayColourCount()
-{
+qint64 displayColourCount() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int depth = screen ? screen->depth() : 24;
-    return qint64(1) << qBound(1, depth, 24);  // one colour plane on every display here
+    return qint64(1) << qBound(1, depth, 24); // one colour plane on every display here
 }
 
-QColor systemColour(int index)
-{
+QColor systemColour(int index) {
     const QPalette palette = QApplication::palette();
     switch (index) {
-    case 0: return palette.color(QPalette::Button);           // scroll bar
-    case 1: return QColor(0x00, 0x80, 0x80);                  // desktop
-    case 2: return palette.color(QPalette::Highlight);        // active caption
-    case 3: return palette.color(QPalette::Mid);              // inactive caption
-    case 4: return palette.color(QPalette::Button);           // menu
-    case 5: return palette.color(QPalette::Base);             // window
-    case 6: return QColor(Qt::black);                         // window frame
-    case 7: return palette.color(QPalette::Text);             // menu text
-    case 8: return palette.color(QPalette::Text);             // window text
-    case 9: return palette.color(QPalette::HighlightedText);  // caption text
+    case 0:
+        return palette.color(QPalette::Button); // scroll bar
+    case 1:
+        return QColor(0x00, 0x80, 0x80); // desktop
+    case 2:
+        return palette.color(QPalette::Highlight); // active caption
+    case 3:
+        return palette.color(QPalette::Mid); // inactive caption
+    case 4:
+        return palette.color(QPalette::Button); // menu
+    case 5:
+        return palette.color(QPalette::Base); // window
+    case 6:
+        return QColor(Qt::black); // window frame
+    case 7:
+        return palette.color(QPalette::Text); // menu text
+    case 8:
+        return palette.color(QPalette::Text); // window text
+    case 9:
+        return palette.color(QPalette::HighlightedText); // caption text
     case 10:
-    case 11: return palette.color(QPalette::Window);          // borders
-    case 12: return palette.color(QPalette::Mid);             // application workspace
-    case 13: return palette.color(QPalette::Highlight);
-    case 14: return palette.color(QPalette::HighlightedText);
-    case 15: return palette.color(QPalette::Button);          // button face
-    case 16: return palette.color(QPalette::Dark);            // button shadow
-    case 17: return palette.color(QPalette::Disabled, QPalette::Text);
-    case 18: return palette.color(QPalette::ButtonText);
-    case 19: return palette.color(QPalette::Disabled, QPalette::WindowText);
-    case 20: return palette.color(QPalette::Light);           // button highlight
-    case 21: return palette.color(QPalette::Shadow);          // 3D dark shadow
-    case 22: return palette.color(QPalette::Midlight);        // 3D light
-    case 23: return palette.color(QPalette::ToolTipText);
-    case 24: return palette.color(QPalette::ToolTipBase);
-    default: return palette.color(QPalette::Window);
+    case 11:
+        return palette.color(QPalette::Window); // borders
+    case 12:
+        return palette.color(QPalette::Mid); // application workspace
+    case 13:
+        return palette.color(QPalette::Highlight);
+    case 14:
+        return palette.color(QPalette::HighlightedText);
+    case 15:
+        return palette.color(QPalette::Button); // button face
+    case 16:
+        return palette.color(QPalette::Dark); // button shadow
+    case 17:
+        return palette.color(QPalette::Disabled, QPalette::Text);
+    case 18:
+        return palette.color(QPalette::ButtonText);
+    case 19:
+        return palette.color(QPalette::Disabled, QPalette::WindowText);
+    case 20:
+        return palette.color(QPalette::Light); // button highlight
+    case 21:
+        return palette.color(QPalette::Shadow); // 3D dark shadow
+    case 22:
+        return palette.color(QPalette::Midlight); // 3D light
+    case 23:
+        return palette.color(QPalette::ToolTipText);
+    case 24:
+        return palette.color(QPalette::ToolTipBase);
+    default:
+        return palette.color(QPalette::Window);
     }
 }
 
-QColor resolveColour(quint32 colour)
-{
+QColor resolveColour(quint32 colour) {
     if (colour & 0x80000000u)
         return systemColour(int(colour & 0xFFu));
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-void installFontSubstitutions()
-{
+void installFontSubstitutions() {
     const QStringList sans = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
                               QStringLiteral("VL PGothic"), QStringLiteral("DejaVu Sans")};
     const QStringList mono = {QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic"),
                               QStringLiteral("DejaVu Sans Mono")};
     const QStringList serif = {QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAPMincho"),
                                QStringLiteral("DejaVu Serif")};
-    for (const char16_t* name : {u"ＭＳ Ｐゴシック", u"MS PGothic", u"MS UI Gothic", u"System", u"MS Sans Serif",
-                                 u"Arial"})
+    for (const char16_t* name :
+         {u"ＭＳ Ｐゴシック", u"MS PGothic", u"MS UI Gothic", u"System", u"MS Sans Serif", u"Arial"})
         QFont::insertSubstitutions(QString::fromUtf16(name), sans);
     for (const char16_t* name : {u"ＭＳ ゴシック", u"MS Gothic", u"FixedSys", u"Terminal", u"Courier"})
         QFont::insertSubstitutions(QString::fromUtf16(name), mono);
-    for (const char16_t* name : {u"ＭＳ Ｐ明朝", u"ＭＳ 明朝", u"MS PMincho", u"MS Mincho", u"Times New Roman",
-                                 u"MS Serif"})
+    for (const char16_t* name :
+         {u"ＭＳ Ｐ明朝", u"ＭＳ 明朝", u"MS PMincho", u"MS Mincho", u"Times New Roman", u"MS Serif"})
         QFont::insertSubstitutions(QString::fromUtf16(name), serif);
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSize(9);
@@ -137,8 +152,7 @@ void installFontSubstitutions()
 }
 
 Answer messageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon, int defaultButton,
-                  const QString& caption)
-{
+                  const QString& caption) {
     MessageBoxHooks& h = hooks();
     h.shown << text;
     if (!h.nextAnswers.isEmpty())
@@ -150,18 +164,29 @@ Answer messageBox(QWidget* parent, const QString& text, Buttons buttons, Icon ic
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Quilb") : caption);
     box.setText(text);
     switch (icon) {
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    case Icon::None: break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::None:
+        break;
     }
     QList<QPair<QPushButton*, Answer>> made;
     auto add = [&](const QString& label, QMessageBox::ButtonRole role, Answer answer) {
         made.append({box.addButton(label, role), answer});
     };
     switch (buttons) {
-    case Buttons::Ok: add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok); break;
+    case Buttons::Ok:
+        add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok);
+        break;
     case Buttons::OkCancel:
         add(QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok);
         add(QStringLiteral("ｷｬﾝｾﾙ"), QMessageBox::RejectRole, Answer::Cancel);
@@ -181,41 +206,38 @@ Answer messageBox(QWidget* parent, const QString& text, Buttons buttons, Icon ic
     return buttons == Buttons::YesNo ? Answer::No : (buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok);
 }
 
-void setMessageBoxTestMode(bool on)
-{
+void setMessageBoxTestMode(bool on) {
     hooks().testMode = on;
 }
 
-void setNextAnswers(const QList<Answer>& answers)
-{
+void setNextAnswers(const QList<Answer>& answers) {
     hooks().nextAnswers = answers;
 }
 
-QStringList shownMessages()
-{
+QStringList shownMessages() {
     QStringList shown;
     shown.swap(hooks().shown);
     return shown;
 }
 
-void beep()
-{
+void beep() {
     ++hooks().beeps;
     QApplication::beep();
 }
 
-int beepCount()
-{
+int beepCount() {
     return hooks().beeps;
 }
 
-void setPointer(Pointer shape)
-{
+void setPointer(Pointer shape) {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     switch (shape) {
-    case Pointer::Default: break;
-    case Pointer::Hourglass: QApplication::setOverrideCursor(Qt::WaitCursor); break;
+    case Pointer::Default:
+        break;
+    case Pointer::Hourglass:
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        break;
     case Pointer::Splitter: {
         // The program's own splitter picture when it is compiled in, else the system's.
         const QPixmap picture(QStringLiteral(":/grid/SPLITTER.png"));
@@ -226,26 +248,22 @@ void setPointer(Pointer shape)
     }
 }
 
-void setClipboardText(const QString& text)
-{
+void setClipboardText(const QString& text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
 }
 
-QString clipboardText()
-{
+QString clipboardText() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard ? clipboard->text() : QString();
 }
 
-void setClipboardImage(const QImage& image)
-{
+void setClipboardImage(const QImage& image) {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setImage(image);
 }
 
-void processPendingEvents()
-{
+void processPendingEvents() {
     QCoreApplication::processEvents();
 }
 
@@ -256,8 +274,7 @@ class UserInputWatch : public QObject {
 public:
     explicit UserInputWatch(const std::function<void()>& beforeUserInput) : m_before(beforeUserInput) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -287,10 +304,9 @@ private:
     const std::function<void()>& m_before;
 };
 
-}  // namespace
+} // namespace
 
-void processPendingEvents(const std::function<void()>& beforeUserInput)
-{
+void processPendingEvents(const std::function<void()>& beforeUserInput) {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) {
         beforeUserInput();
@@ -302,8 +318,7 @@ void processPendingEvents(const std::function<void()>& beforeUserInput)
     application->removeEventFilter(&watch);
 }
 
-bool shellOpen(const QString& target)
-{
+bool shellOpen(const QString& target) {
     const QByteArray log = qgetenv("QUILB_SHELL_LOG");
     if (!log.isEmpty()) {
         QFile file(QString::fromLocal8Bit(log));
@@ -322,8 +337,7 @@ bool shellOpen(const QString& target)
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
-bool installJapaneseTranslations()
-{
+bool installJapaneseTranslations() {
     static QTranslator* translator = nullptr;
     if (translator)
         return true;
@@ -337,8 +351,7 @@ bool installJapaneseTranslations()
     return true;
 }
 
-void showHelp(QWidget* parent, const QString& helpFile)
-{
+void showHelp(QWidget* parent, const QString& helpFile) {
     // The help file is an HTML document; a missing or unreadable file is ignored.
     const auto bytes = readFile(helpFile);
     if (!bytes)
@@ -361,4 +374,4 @@ void showHelp(QWidget* parent, const QString& helpFile)
     window->activateWindow();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -20,9 +20,9 @@ class QWidget;
 namespace platform {
 
 // Screen metrics.
-int twipsPerPixelX();  // 1440 / logical DPI
+int twipsPerPixelX(); // 1440 / logical DPI
 int twipsPerPixelY();
-qint64 displayColourCount();  // planes x 2^(bits per pixel, at most 24)
+qint64 displayColourCount(); // planes x 2^(bits per pixel, at most 24)
 
 // Colours. A stored colour is 0x00BBGGRR, or a system colour 0x80000000 + index (the Windows
 // numbering: 5 window, 8 window text, 13 highlight, 14 highlight text, 15 button face, ...),
@@ -50,9 +50,9 @@ Answer messageBox(QWidget* parent, const QString& text, Buttons buttons = Button
 // while test mode is on). Turning test mode on also keeps boxes from ever showing.
 void setMessageBoxTestMode(bool on);
 void setNextAnswers(const QList<Answer>& answers);
-QStringList shownMessages();  // texts of the boxes shown (or answered) since the last call
+QStringList shownMessages(); // texts of the boxes shown (or answered) since the last call
 void beep();
-int beepCount();  // beeps since start, for tests
+int beepCount(); // beeps since start, for tests
 
 // Mouse pointer over the whole program.
 enum class Pointer { Default, Hourglass, Splitter };
@@ -77,4 +77,4 @@ bool shellOpen(const QString& target);
 // Shows the program's help (the HTML help next to the program). Failures are ignored.
 void showHelp(QWidget* parent, const QString& helpFile);
 
-}  // namespace platform
+} // namespace platform

@@ -17,33 +17,29 @@ struct DriveTable {
     DriveTable() { folders['Z' - 'A'] = QStringLiteral(""); }
 };
 
-DriveTable& table()
-{
+DriveTable& table() {
     static DriveTable t;
     return t;
 }
 
 std::atomic<quint64> generation{1};
 
-int slotOf(QChar letter)
-{
+int slotOf(QChar letter) {
     const char16_t u = letter.toUpper().unicode();
     return (u >= 'A' && u <= 'Z') ? u - 'A' : -1;
 }
 
 // Absolute, cleaned, without a trailing "/" ("" for the root).
-QString normalisedFolder(const QString& hostFolder)
-{
+QString normalisedFolder(const QString& hostFolder) {
     QString folder = QDir::cleanPath(QDir(hostFolder).absolutePath());
     while (folder.endsWith(u'/'))
         folder.chop(1);
     return folder.isNull() ? QStringLiteral("") : folder;
 }
 
-}  // namespace
+} // namespace
 
-void resetDriveMap(const QString& programHostFolder)
-{
+void resetDriveMap(const QString& programHostFolder) {
     DriveTable& t = table();
     QMutexLocker lock(&t.mutex);
     t.folders.fill(QString());
@@ -52,8 +48,7 @@ void resetDriveMap(const QString& programHostFolder)
     ++generation;
 }
 
-void mapDrive(QChar letter, const QString& hostFolder)
-{
+void mapDrive(QChar letter, const QString& hostFolder) {
     const int slot = slotOf(letter);
     if (slot < 0)
         return;
@@ -63,10 +58,11 @@ void mapDrive(QChar letter, const QString& hostFolder)
     ++generation;
 }
 
-quint64 driveMapGeneration() { return generation.load(std::memory_order_acquire); }
+quint64 driveMapGeneration() {
+    return generation.load(std::memory_order_acquire);
+}
 
-QString driveHostFolder(QChar letter)
-{
+QString driveHostFolder(QChar letter) {
     const int slot = slotOf(letter);
     if (slot < 0)
         return QString();
@@ -75,8 +71,7 @@ QString driveHostFolder(QChar letter)
     return t.folders[slot];
 }
 
-QString mappedDrives()
-{
+QString mappedDrives() {
     DriveTable& t = table();
     QMutexLocker lock(&t.mutex);
     QString letters;
@@ -87,4 +82,4 @@ QString mappedDrives()
     return letters;
 }
 
-}  // namespace platform
+} // namespace platform

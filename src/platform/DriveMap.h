@@ -23,4 +23,4 @@ QString mappedDrives();
 // is not reused.
 quint64 driveMapGeneration();
 
-}  // namespace platform
+} // namespace platform

@@ -41,32 +41,35 @@ namespace platform {
 
 namespace {
 
-constexpr quint64 kFileTimeEpochOffset = 11644473600ULL;  // seconds from 1601-01-01 to 1970-01-01
+constexpr quint64 kFileTimeEpochOffset = 11644473600ULL; // seconds from 1601-01-01 to 1970-01-01
 
-QByteArray toHost(const QString& name) { return encode(name, Encoding::Utf8); }
-QString fromHost(const QByteArray& name) { return decode(name, Encoding::Utf8); }
+QByteArray toHost(const QString& name) {
+    return encode(name, Encoding::Utf8);
+}
+QString fromHost(const QByteArray& name) {
+    return decode(name, Encoding::Utf8);
+}
 
 // The path a system call gets: the host root is kept as "" inside this file.
-inline const char* sys(const QByteArray& hostPath) { return hostPath.isEmpty() ? "/" : hostPath.constData(); }
+inline const char* sys(const QByteArray& hostPath) {
+    return hostPath.isEmpty() ? "/" : hostPath.constData();
+}
 
-quint64 toFileTime(const struct timespec& t)
-{
+quint64 toFileTime(const struct timespec& t) {
     const qint64 seconds = qint64(t.tv_sec) + qint64(kFileTimeEpochOffset);
     if (seconds < 0)
         return 0;
     return quint64(seconds) * 10000000ULL + quint64(t.tv_nsec) / 100;
 }
 
-struct timespec fromFileTime(quint64 fileTime)
-{
+struct timespec fromFileTime(quint64 fileTime) {
     struct timespec t;
     t.tv_sec = time_t(qint64(fileTime / 10000000ULL) - qint64(kFileTimeEpochOffset));
     t.tv_nsec = long(fileTime % 10000000ULL) * 100;
     return t;
 }
 
-quint32 attributesOf(const struct stat& st, const QString& name)
-{
+quint32 attributesOf(const struct stat& st, const QString& name) {
     quint32 attributes = S_ISDIR(st.st_mode) ? AttrDirectory : AttrArchive;
     if (!(st.st_mode & S_IWUSR))
         attributes |= AttrReadOnly;
@@ -75,8 +78,7 @@ quint32 attributesOf(const struct stat& st, const QString& name)
     return attributes;
 }
 
-FindEntry entryOf(const QString& name, const struct stat& st)
-{
+FindEntry entryOf(const QString& name, const struct stat& st) {
     FindEntry e;
     e.name = name;
     e.attributes = attributesOf(st, name);
@@ -90,21 +92,20 @@ FindEntry entryOf(const QString& name, const struct stat& st)
 struct ParsedPath {
     bool ok = false;
     QChar letter;
-    QList<QStringView> components;  // "." and ".." applied, empty components dropped
+    QList<QStringView> components; // "." and ".." applied, empty components dropped
     bool trailingSeparator = false;
 };
 
-ParsedPath parse(const QString& windowsPath)
-{
+ParsedPath parse(const QString& windowsPath) {
     ParsedPath p;
     // A NUL would end the host path early and name another file: such a path names nothing.
-    if (windowsPath.size() < 2 || windowsPath[1] != u':' || !windowsPath[0].isLetter()
-        || windowsPath[0].unicode() > 0x7F || windowsPath.contains(QChar(0)))
+    if (windowsPath.size() < 2 || windowsPath[1] != u':' || !windowsPath[0].isLetter() ||
+        windowsPath[0].unicode() > 0x7F || windowsPath.contains(QChar(0)))
         return p;
     p.letter = windowsPath[0].toUpper();
     const QStringView rest = QStringView(windowsPath).mid(2);
     p.trailingSeparator = !rest.isEmpty() && (rest.back() == u'\\' || rest.back() == u'/');
-    p.components.reserve(16);  // one allocation for the paths the program uses
+    p.components.reserve(16); // one allocation for the paths the program uses
     qsizetype start = 0;
     for (qsizetype i = 0; i <= rest.size(); ++i) {
         if (i < rest.size() && rest[i] != u'\\' && rest[i] != u'/')
@@ -151,16 +152,14 @@ struct PathCache {
 
     void changed() { epoch.fetch_add(1, std::memory_order_acq_rel); }
 
-    void storeFolder(const QString& key, const QByteArray& host)
-    {
+    void storeFolder(const QString& key, const QByteArray& host) {
         changed();
         if (folders.size() >= kMaxCachedFolders)
             folders.clear();
         folders.insert(key, host);
     }
 
-    void store(const QByteArray& dir, Listing&& listing)
-    {
+    void store(const QByteArray& dir, Listing&& listing) {
         changed();
         remove(dir);
         if (names + listing.names.size() > kMaxCachedNames) {
@@ -170,8 +169,7 @@ struct PathCache {
         names += listing.names.size();
         dirs.insert(dir, std::move(listing));
     }
-    void remove(const QByteArray& dir)
-    {
+    void remove(const QByteArray& dir) {
         changed();
         auto it = dirs.find(dir);
         if (it != dirs.end()) {
@@ -179,8 +177,7 @@ struct PathCache {
             dirs.erase(it);
         }
     }
-    void removeTree(const QByteArray& dir)
-    {
+    void removeTree(const QByteArray& dir) {
         changed();
         const QByteArray prefix = dir + '/';
         for (auto it = dirs.begin(); it != dirs.end();) {
@@ -194,8 +191,7 @@ struct PathCache {
     }
 };
 
-PathCache& cache()
-{
+PathCache& cache() {
     static PathCache c;
     return c;
 }
@@ -209,16 +205,14 @@ struct ReaderCopy {
     quint64 epoch = 0;
     QHash<QString, QByteArray> folders;
     QHash<QByteArray, Listing> names;
-    void clear()
-    {
+    void clear() {
         folders.clear();
         names.clear();
         epoch = 0;
     }
 };
 
-ReaderCopy& readerCopy()
-{
+ReaderCopy& readerCopy() {
     thread_local ReaderCopy copy;
     return copy;
 }
@@ -227,8 +221,7 @@ ReaderCopy& readerCopy()
 // listing changed in place is not shared with them.
 class ChangeLock {
 public:
-    explicit ChangeLock(PathCache& c)
-    {
+    explicit ChangeLock(PathCache& c) {
         readerCopy().clear();
         m_lock = std::unique_lock(c.mutex);
     }
@@ -237,13 +230,11 @@ private:
     std::unique_lock<std::shared_mutex> m_lock;
 };
 
-inline bool sameTime(const struct timespec& a, const struct timespec& b)
-{
+inline bool sameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool loadListing(const QByteArray& dir, Listing* listing)
-{
+bool loadListing(const QByteArray& dir, Listing* listing) {
     DIR* d = opendir(sys(dir));
     if (!d)
         return false;
@@ -270,8 +261,7 @@ bool loadListing(const QByteArray& dir, Listing* listing)
 // Cost with a cached listing: a name found in its exact spelling needs no system call; one
 // found in another spelling, or not found, needs one stat of the folder (is the listing still
 // current?).
-QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByteArray& nameBytes)
-{
+QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByteArray& nameBytes) {
     PathCache& c = cache();
     const QString folded = name.toString().toCaseFolded();
     auto it = c.dirs.find(dir);
@@ -282,7 +272,7 @@ QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByte
                 return nameBytes;
             struct stat st;
             if (it->names.ambiguousAt(hit) && stat(sys(dir + '/' + nameBytes), &st) == 0)
-                return nameBytes;  // several spellings on disk: the exact one wins
+                return nameBytes; // several spellings on disk: the exact one wins
             struct stat ds;
             if (stat(sys(dir), &ds) == 0 && sameTime(ds.st_mtim, it->mtime))
                 return it->names.storedAt(hit).toByteArray();
@@ -313,13 +303,13 @@ QByteArray lookupName(const QByteArray& dir, const QStringView name, const QByte
 }
 
 struct Resolved {
-    bool ok = false;         // the drive is mapped and the path absolute
-    bool exists = false;     // every component was found
+    bool ok = false;     // the drive is mapped and the path absolute
+    bool exists = false; // every component was found
     bool parentExists = false;
-    QByteArray host;         // the whole host path ("" for the host root)
-    QByteArray parent;       // the host folder holding the last component
-    QByteArray name;         // the last component: stored spelling when found, else as given
-    QString givenName;       // the last component as the caller spelled it
+    QByteArray host;   // the whole host path ("" for the host root)
+    QByteArray parent; // the host folder holding the last component
+    QByteArray name;   // the last component: stored spelling when found, else as given
+    QString givenName; // the last component as the caller spelled it
     bool trailingSeparator = false;
     // Found in a remembered listing of the folder taken at `listingTime`, as a regular file.
     bool plainFileListed = false;
@@ -330,8 +320,7 @@ struct Resolved {
 // Walks `count` components from the host folder `dir`, replacing each by its stored spelling;
 // false (with `dir` completed in the given spelling) when one of them does not exist. Call with
 // the cache locked.
-bool walkComponents(const ParsedPath& p, qsizetype count, QByteArray& dir)
-{
+bool walkComponents(const ParsedPath& p, qsizetype count, QByteArray& dir) {
     bool found = true;
     for (qsizetype i = 0; i < count; ++i) {
         const QStringView part = p.components[i];
@@ -349,8 +338,7 @@ bool walkComponents(const ParsedPath& p, qsizetype count, QByteArray& dir)
 
 // The key of a folder in the resolved-folder cache: the drive letter, the drive map's
 // generation (a changed map resolves anew) and the folder's components as the caller spelled them.
-QString folderKey(const ParsedPath& p, qsizetype count)
-{
+QString folderKey(const ParsedPath& p, qsizetype count) {
     QString key;
     qsizetype length = 16;
     for (qsizetype i = 0; i < count; ++i)
@@ -366,8 +354,7 @@ QString folderKey(const ParsedPath& p, qsizetype count)
     return key;
 }
 
-Resolved resolve(const ParsedPath& p)
-{
+Resolved resolve(const ParsedPath& p) {
     Resolved r;
     if (!p.ok)
         return r;
@@ -472,13 +459,14 @@ Resolved resolve(const ParsedPath& p)
     return r;
 }
 
-Resolved resolve(const QString& windowsPath) { return resolve(parse(windowsPath)); }
+Resolved resolve(const QString& windowsPath) {
+    return resolve(parse(windowsPath));
+}
 
 // Whether the cached listing of `dir` is current. Taken before a change made through this
 // file, so that the change can be applied to the listing afterwards (noteChange) instead of the
 // folder being listed again: a save into a folder of thousands of files then lists it once.
-bool listingCurrent(const QByteArray& dir)
-{
+bool listingCurrent(const QByteArray& dir) {
     ChangeLock lock(cache());
     auto it = cache().dirs.constFind(dir);
     if (it == cache().dirs.cend())
@@ -490,8 +478,7 @@ bool listingCurrent(const QByteArray& dir)
 // Applies a change made through this file to the cached listing of `dir`: the name `removed`
 // is gone, the name `added` exists (either may be null). A listing that was not current before
 // the change, or that the change leaves unclear, is dropped and read again when needed.
-void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added, const QByteArray& removed)
-{
+void noteChange(const QByteArray& dir, bool wasCurrent, const QByteArray& added, const QByteArray& removed) {
     ChangeLock lock(cache());
     PathCache& c = cache();
     auto it = c.dirs.find(dir);
@@ -532,16 +519,14 @@ struct TrustedListings {
     QSet<QByteArray> folders;
 };
 
-TrustedListings& trustedListings()
-{
+TrustedListings& trustedListings() {
     thread_local TrustedListings t;
     return t;
 }
 
 // Whether the listing of `dir` taken at `listingTime` still describes the folder: its
 // modification time has not moved. Inside a BulkLookup a folder is asked once.
-bool listingStillCurrent(const QByteArray& dir, const struct timespec& listingTime)
-{
+bool listingStillCurrent(const QByteArray& dir, const struct timespec& listingTime) {
     TrustedListings& trusted = trustedListings();
     const quint64 epoch = cache().epoch.load(std::memory_order_acquire);
     if (trusted.scopes > 0) {
@@ -560,10 +545,11 @@ bool listingStillCurrent(const QByteArray& dir, const struct timespec& listingTi
     return true;
 }
 
-QByteArray lastComponent(const QByteArray& hostPath) { return hostPath.mid(hostPath.lastIndexOf('/') + 1); }
+QByteArray lastComponent(const QByteArray& hostPath) {
+    return hostPath.mid(hostPath.lastIndexOf('/') + 1);
+}
 
-void invalidateTree(const QByteArray& dir)
-{
+void invalidateTree(const QByteArray& dir) {
     ChangeLock lock(cache());
     cache().removeTree(dir);
     // Folder paths below it resolve differently now.
@@ -578,8 +564,7 @@ void invalidateTree(const QByteArray& dir)
 // before a wildcard or at the end also matches the end of the name.
 enum Token : char16_t { Star = 1, DosStar = 2, DosQm = 3, DosDot = 4 };
 
-QString compilePattern(const QString& pattern)
-{
+QString compilePattern(const QString& pattern) {
     const QString folded = pattern.toCaseFolded();
     QString tokens;
     for (qsizetype i = 0; i < folded.size(); ++i) {
@@ -592,7 +577,7 @@ QString compilePattern(const QString& pattern)
         else if (c == u'.' && (next.isNull() || next == u'?' || next == u'*'))
             tokens.append(QChar(DosDot));
         else if (c.unicode() >= 1 && c.unicode() <= 4)
-            tokens.append(QChar(0xFFFF));  // a control character never names a file here
+            tokens.append(QChar(0xFFFF)); // a control character never names a file here
         else
             tokens.append(c);
     }
@@ -600,8 +585,7 @@ QString compilePattern(const QString& pattern)
 }
 
 // Matches a folded name against compiled tokens; `row` is scratch space reused between calls.
-bool matches(const QString& tokens, const QString& name, std::vector<char>& table)
-{
+bool matches(const QString& tokens, const QString& name, std::vector<char>& table) {
     const qsizetype P = tokens.size();
     const qsizetype N = name.size();
     const qsizetype lastDot = name.lastIndexOf(u'.');
@@ -637,12 +621,13 @@ bool matches(const QString& tokens, const QString& name, std::vector<char>& tabl
     return at(0, 0);
 }
 
-bool hasWildcards(QStringView name) { return name.contains(u'*') || name.contains(u'?'); }
+bool hasWildcards(QStringView name) {
+    return name.contains(u'*') || name.contains(u'?');
+}
 
 // ---- Writing helpers ---------------------------------------------------------------------
 
-bool writeAll(int fd, const char* data, qsizetype size)
-{
+bool writeAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(qMin<qsizetype>(size, 1 << 30)));
         if (n < 0) {
@@ -660,8 +645,7 @@ constexpr char TempPrefix[] = ".~quilb-";
 constexpr char TempSuffix[] = ".tmp";
 
 // Creates a fresh temporary file in `dir`; returns its descriptor and sets `path`.
-int createTemp(const QByteArray& dir, QByteArray* path)
-{
+int createTemp(const QByteArray& dir, QByteArray* path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate =
             dir + '/' + TempPrefix + QByteArray::number(QRandomGenerator::global()->generate(), 16) + TempSuffix;
@@ -685,8 +669,7 @@ struct WriteTarget {
     struct stat st {};
 };
 
-WriteTarget writeTarget(const QString& windowsPath)
-{
+WriteTarget writeTarget(const QString& windowsPath) {
     WriteTarget t;
     const Resolved r = resolve(windowsPath);
     if (!r.ok || r.isRoot() || r.trailingSeparator || !r.parentExists)
@@ -715,8 +698,7 @@ WriteTarget writeTarget(const QString& windowsPath)
 // when `mtime` is set, that modification time, then renames it over the target. The old
 // file stays and the temporary file goes when any step fails.
 template <typename Fill>
-bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, const struct timespec* mtime, Fill fill)
-{
+bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, const struct timespec* mtime, Fill fill) {
     const bool current = listingCurrent(target.dir);
     QByteArray temp;
     const int fd = createTemp(target.dir, &temp);
@@ -754,8 +736,7 @@ bool replaceAtomically(const WriteTarget& target, std::optional<mode_t> mode, co
     return ok;
 }
 
-bool copyContents(int from, int to)
-{
+bool copyContents(int from, int to) {
     std::vector<char> buffer(256 * 1024);
     while (true) {
         const ssize_t n = ::read(from, buffer.data(), buffer.size());
@@ -771,8 +752,7 @@ bool copyContents(int from, int to)
     }
 }
 
-std::optional<QByteArray> readHost(const QByteArray& path, qint64 maxBytes)
-{
+std::optional<QByteArray> readHost(const QByteArray& path, qint64 maxBytes) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -808,10 +788,9 @@ std::optional<QByteArray> readHost(const QByteArray& path, qint64 maxBytes)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
-bool isAtomicWriteTemp(const QString& name)
-{
+bool isAtomicWriteTemp(const QString& name) {
     const QLatin1String prefix(TempPrefix);
     const QLatin1String suffix(TempSuffix);
     if (!name.startsWith(prefix) || !name.endsWith(suffix))
@@ -823,8 +802,7 @@ bool isAtomicWriteTemp(const QString& name)
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
-int removeAtomicWriteTemps(const QString& folder, int levels)
-{
+int removeAtomicWriteTemps(const QString& folder, int levels) {
     const Resolved r = resolve(folder);
     if (!r.ok || !r.exists)
         return 0;
@@ -842,7 +820,7 @@ int removeAtomicWriteTemps(const QString& folder, int levels)
             if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
                 struct stat st;
                 if (fstatat(dirfd(d), n, &st, 0) != 0)
-                    continue;  // a dangling link or a name removed meanwhile
+                    continue; // a dangling link or a name removed meanwhile
                 isFolder = S_ISDIR(st.st_mode);
             }
             if (isFolder) {
@@ -869,8 +847,7 @@ namespace {
 
 // Runs work (i) for every i below count: on the calling thread for a few, shared out over up to
 // four threads (the caller's among them) from a thousand on.
-void forEachShared(size_t count, const std::function<void(size_t)>& work)
-{
+void forEachShared(size_t count, const std::function<void(size_t)>& work) {
     constexpr size_t SharedFrom = 1024;
     const size_t threads = count < SharedFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
     if (threads == 1) {
@@ -907,10 +884,9 @@ void forEachShared(size_t count, const std::function<void(size_t)>& work)
         std::rethrow_exception(failure);
 }
 
-}  // namespace
+} // namespace
 
-QList<FindEntry> findFiles(const QString& pattern)
-{
+QList<FindEntry> findFiles(const QString& pattern) {
     const ParsedPath p = parse(pattern);
     if (!p.ok || p.trailingSeparator || p.components.isEmpty())
         return {};
@@ -941,8 +917,8 @@ QList<FindEntry> findFiles(const QString& pattern)
     // path cache and for the entries alike.
     struct Listed {
         FolderNames::Name name;
-        QString spelling;          // the name as the entry gives it
-        unsigned char type = 0;    // the listing's d_type
+        QString spelling;       // the name as the entry gives it
+        unsigned char type = 0; // the listing's d_type
         bool matched = false;
         std::optional<FindEntry> entry;
     };
@@ -1004,8 +980,7 @@ QList<FindEntry> findFiles(const QString& pattern)
     return entries;
 }
 
-bool matchesWildcards(const QString& pattern, const QString& name)
-{
+bool matchesWildcards(const QString& pattern, const QString& name) {
     const QString tokens = compilePattern(pattern);
     static const QChar everything[] = {QChar(DosStar), QChar(DosDot), QChar(Star)};
     if (tokens == QStringView(everything + 2, 1) || tokens == QStringView(everything, 3))
@@ -1014,8 +989,7 @@ bool matchesWildcards(const QString& pattern, const QString& name)
     return matches(tokens, name.toCaseFolded(), scratch);
 }
 
-std::optional<FindEntry> findEntry(const QString& path)
-{
+std::optional<FindEntry> findEntry(const QString& path) {
     const Resolved r = resolve(path);
     if (!r.ok || !r.exists || r.isRoot() || r.trailingSeparator)
         return std::nullopt;
@@ -1025,8 +999,7 @@ std::optional<FindEntry> findEntry(const QString& path)
     return entryOf(fromHost(r.name), st);
 }
 
-bool fileExists(const QString& path)
-{
+bool fileExists(const QString& path) {
     const Resolved r = resolve(path);
     if (!r.ok || !r.exists || r.isRoot() || r.trailingSeparator)
         return false;
@@ -1036,8 +1009,7 @@ bool fileExists(const QString& path)
     return stat(r.host.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::vector<bool> filesExistIn(const QString& folder, const QList<QStringView>& names)
-{
+std::vector<bool> filesExistIn(const QString& folder, const QList<QStringView>& names) {
     std::vector<bool> there(size_t(names.size()), false);
     const Resolved dir = resolve(folder);
     if (!dir.ok || !dir.exists)
@@ -1048,7 +1020,7 @@ std::vector<bool> filesExistIn(const QString& folder, const QList<QStringView>& 
         PathCache& c = cache();
         std::shared_lock read(c.mutex);
         if (auto it = c.dirs.constFind(dir.host); it != c.dirs.cend()) {
-            listing = *it;  // implicitly shared, not copied
+            listing = *it; // implicitly shared, not copied
             listed = true;
         }
     }
@@ -1073,17 +1045,17 @@ std::vector<bool> filesExistIn(const QString& folder, const QList<QStringView>& 
     return there;
 }
 
-BulkLookup::BulkLookup() { ++trustedListings().scopes; }
+BulkLookup::BulkLookup() {
+    ++trustedListings().scopes;
+}
 
-BulkLookup::~BulkLookup()
-{
+BulkLookup::~BulkLookup() {
     TrustedListings& trusted = trustedListings();
     if (--trusted.scopes == 0)
         trusted.folders.clear();
 }
 
-DriveType driveType(const QString& rootPath)
-{
+DriveType driveType(const QString& rootPath) {
     if (rootPath.size() < 2 || rootPath[1] != u':')
         return DriveType::Unknown;
     const QString folder = driveHostFolder(rootPath[0]);
@@ -1098,8 +1070,7 @@ DriveType driveType(const QString& rootPath)
     return DriveType::NoRootDir;
 }
 
-std::optional<quint64> freeSpace(const QString& path)
-{
+std::optional<quint64> freeSpace(const QString& path) {
     const Resolved r = resolve(path);
     if (!r.ok)
         return std::nullopt;
@@ -1118,16 +1089,14 @@ std::optional<quint64> freeSpace(const QString& path)
     return quint64(vfs.f_bavail) * quint64(vfs.f_frsize);
 }
 
-std::optional<QByteArray> readFile(const QString& path)
-{
+std::optional<QByteArray> readFile(const QString& path) {
     const Resolved r = resolve(path);
     if (!r.exists || r.isRoot())
         return std::nullopt;
     return readHost(r.host, std::numeric_limits<qint64>::max());
 }
 
-std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes)
-{
+std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes) {
     const Resolved r = resolve(path);
     if (!r.exists || r.isRoot())
         return std::nullopt;
@@ -1137,8 +1106,7 @@ std::optional<QByteArray> readFileHead(const QString& path, qint64 maxBytes)
 namespace {
 
 // Reads `length` bytes at `offset` of an open file, fewer at its end; nothing on a read error.
-std::optional<QByteArray> preadAll(int fd, qint64 offset, qint64 length)
-{
+std::optional<QByteArray> preadAll(int fd, qint64 offset, qint64 length) {
     QByteArray bytes(qsizetype(qBound<qint64>(0, length, qint64(0x7FFF0000))), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < bytes.size()) {
@@ -1157,8 +1125,7 @@ std::optional<QByteArray> preadAll(int fd, qint64 offset, qint64 length)
 }
 
 // An open regular file of a path and its size; -1 when there is none.
-int openRegular(const QString& path, qint64& size)
-{
+int openRegular(const QString& path, qint64& size) {
     const Resolved r = resolve(path);
     if (!r.exists || r.isRoot())
         return -1;
@@ -1174,10 +1141,9 @@ int openRegular(const QString& path, qint64& size)
     return fd;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<QByteArray> readFileRange(const QString& path, qint64 offset, qint64 length)
-{
+std::optional<QByteArray> readFileRange(const QString& path, qint64 offset, qint64 length) {
     qint64 size = 0;
     const int fd = openRegular(path, size);
     if (fd < 0)
@@ -1189,8 +1155,7 @@ std::optional<QByteArray> readFileRange(const QString& path, qint64 offset, qint
     return bytes;
 }
 
-std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint64 tailBytes)
-{
+std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint64 tailBytes) {
     qint64 size = 0;
     const int fd = openRegular(path, size);
     if (fd < 0)
@@ -1214,8 +1179,7 @@ namespace {
 // Whether a write may replace the target, with the permissions the new file keeps (those of
 // the file written over, if any). Like the Windows call, writing over a folder or a read-only
 // file is refused.
-bool mayReplace(const WriteTarget& t, std::optional<mode_t>& mode)
-{
+bool mayReplace(const WriteTarget& t, std::optional<mode_t>& mode) {
     if (!t.ok)
         return false;
     if (t.exists) {
@@ -1226,16 +1190,15 @@ bool mayReplace(const WriteTarget& t, std::optional<mode_t>& mode)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 void rememberError(int error);
 bool writeFileOnce(const QString& path, const QByteArray& bytes);
 bool replaceFileOnce(const QString& from, const QString& to);
-}  // namespace
+} // namespace
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
+bool writeFile(const QString& path, const QByteArray& bytes) {
     errno = 0;
     const bool ok = writeFileOnce(path, bytes);
     if (!ok)
@@ -1245,17 +1208,15 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 namespace {
 
-bool writeFileOnce(const QString& path, const QByteArray& bytes)
-{
+bool writeFileOnce(const QString& path, const QByteArray& bytes) {
     const WriteTarget t = writeTarget(path);
     std::optional<mode_t> mode;
     if (!mayReplace(t, mode))
         return false;
-    return replaceAtomically(t, mode, nullptr,
-                             [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
+    return replaceAtomically(t, mode, nullptr, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -1265,16 +1226,14 @@ class DescriptorOutput final : public FileOutput {
 public:
     explicit DescriptorOutput(int fd) : m_fd(fd) {}
 
-    bool append(const char* data, qsizetype size) override
-    {
+    bool append(const char* data, qsizetype size) override {
         m_ok = m_ok && writeAll(m_fd, data, size);
         if (m_ok)
             m_size += size;
         return m_ok;
     }
 
-    bool overwrite(qint64 offset, const char* data, qsizetype size) override
-    {
+    bool overwrite(qint64 offset, const char* data, qsizetype size) override {
         if (offset < 0 || offset + size > m_size)
             return m_ok = false;
         while (m_ok && size > 0) {
@@ -1299,10 +1258,9 @@ private:
     bool m_ok = true;
 };
 
-}  // namespace
+} // namespace
 
-bool writeFileStreamed(const QString& path, const std::function<bool(FileOutput&)>& fill)
-{
+bool writeFileStreamed(const QString& path, const std::function<bool(FileOutput&)>& fill) {
     const WriteTarget t = writeTarget(path);
     std::optional<mode_t> mode;
     if (!mayReplace(t, mode))
@@ -1313,8 +1271,7 @@ bool writeFileStreamed(const QString& path, const std::function<bool(FileOutput&
     });
 }
 
-qint64 fileLength(const QString& path)
-{
+qint64 fileLength(const QString& path) {
     const Resolved r = resolve(path);
     struct stat st;
     if (!r.exists || r.isRoot() || stat(r.host.constData(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -1326,14 +1283,12 @@ namespace {
 thread_local QString t_lastError;
 thread_local int t_lastErrno = 0;
 
-void rememberError(int error)
-{
+void rememberError(int error) {
     t_lastErrno = error ? error : EIO;
     t_lastError = QString::fromLocal8Bit(strerror(t_lastErrno));
 }
 
-bool copyFileOnce(const QString& from, const QString& to)
-{
+bool copyFileOnce(const QString& from, const QString& to) {
     const Resolved source = resolve(from);
     if (!source.exists || source.isRoot())
         return false;
@@ -1354,17 +1309,16 @@ bool copyFileOnce(const QString& from, const QString& to)
         ok = !sameFile && !S_ISDIR(t.st.st_mode) && (t.st.st_mode & S_IWUSR);
     }
     if (ok) {
-        ok = replaceAtomically(t, mode_t(st.st_mode & 07777), &st.st_mtim,
-                               [&](int fd) { return copyContents(in, fd); });
+        ok =
+            replaceAtomically(t, mode_t(st.st_mode & 07777), &st.st_mtim, [&](int fd) { return copyContents(in, fd); });
     }
     ::close(in);
     return ok;
 }
 
-}  // namespace
+} // namespace
 
-bool copyFile(const QString& from, const QString& to)
-{
+bool copyFile(const QString& from, const QString& to) {
     errno = 0;
     const bool ok = copyFileOnce(from, to);
     if (!ok)
@@ -1372,13 +1326,11 @@ bool copyFile(const QString& from, const QString& to)
     return ok;
 }
 
-QString lastErrorText()
-{
+QString lastErrorText() {
     return t_lastError;
 }
 
-WriteError lastWriteError()
-{
+WriteError lastWriteError() {
     switch (t_lastErrno) {
     case ENOSPC:
     case EDQUOT:
@@ -1394,8 +1346,7 @@ WriteError lastWriteError()
     }
 }
 
-std::optional<QString> moveToTrash(const QString& path)
-{
+std::optional<QString> moveToTrash(const QString& path) {
     const Resolved r = resolve(path);
     if (!r.exists || r.isRoot() || r.trailingSeparator) {
         rememberError(ENOENT);
@@ -1411,8 +1362,7 @@ std::optional<QString> moveToTrash(const QString& path)
     return windowsPath(fromHost(*landed));
 }
 
-bool renameFile(const QString& from, const QString& to)
-{
+bool renameFile(const QString& from, const QString& to) {
     const Resolved source = resolve(from);
     if (!source.exists || source.isRoot())
         return false;
@@ -1472,8 +1422,7 @@ bool renameFile(const QString& from, const QString& to)
     return rc == 0;
 }
 
-bool replaceFile(const QString& from, const QString& to)
-{
+bool replaceFile(const QString& from, const QString& to) {
     errno = 0;
     const bool ok = replaceFileOnce(from, to);
     if (!ok)
@@ -1483,8 +1432,7 @@ bool replaceFile(const QString& from, const QString& to)
 
 namespace {
 
-bool replaceFileOnce(const QString& from, const QString& to)
-{
+bool replaceFileOnce(const QString& from, const QString& to) {
     const Resolved source = resolve(from);
     if (!source.exists || source.isRoot())
         return false;
@@ -1526,10 +1474,9 @@ bool replaceFileOnce(const QString& from, const QString& to)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-bool deleteFile(const QString& path)
-{
+bool deleteFile(const QString& path) {
     const Resolved r = resolve(path);
     if (!r.exists || r.isRoot() || r.trailingSeparator)
         return false;
@@ -1539,15 +1486,14 @@ bool deleteFile(const QString& path)
     struct stat target;
     const struct stat& modeOf = stat(r.host.constData(), &target) == 0 ? target : st;
     if (!(modeOf.st_mode & S_IWUSR))
-        return false;  // read-only, as DeleteFile refuses it
+        return false; // read-only, as DeleteFile refuses it
     const bool current = listingCurrent(r.parent);
     const bool ok = ::unlink(r.host.constData()) == 0;
     noteChange(r.parent, current && ok, QByteArray(), r.name);
     return ok;
 }
 
-bool createFolder(const QString& path)
-{
+bool createFolder(const QString& path) {
     const Resolved r = resolve(path);
     if (!r.ok || r.isRoot() || !r.parentExists || r.exists)
         return false;
@@ -1560,8 +1506,7 @@ bool createFolder(const QString& path)
     return ok;
 }
 
-bool removeFolder(const QString& path)
-{
+bool removeFolder(const QString& path) {
     const Resolved r = resolve(path);
     if (!r.exists || r.isRoot())
         return false;
@@ -1572,8 +1517,7 @@ bool removeFolder(const QString& path)
     return ok;
 }
 
-std::optional<quint32> fileAttributes(const QString& path)
-{
+std::optional<quint32> fileAttributes(const QString& path) {
     const Resolved r = resolve(path);
     struct stat st;
     if (!r.exists || stat(sys(r.host), &st) != 0)
@@ -1581,8 +1525,7 @@ std::optional<quint32> fileAttributes(const QString& path)
     return attributesOf(st, r.isRoot() ? QString() : fromHost(r.name));
 }
 
-bool clearAttributes(const QString& path)
-{
+bool clearAttributes(const QString& path) {
     const Resolved r = resolve(path);
     struct stat st;
     if (!r.exists || stat(sys(r.host), &st) != 0)
@@ -1592,8 +1535,7 @@ bool clearAttributes(const QString& path)
     return ::chmod(sys(r.host), (st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
-std::optional<quint64> fileWriteTime(const QString& path)
-{
+std::optional<quint64> fileWriteTime(const QString& path) {
     const Resolved r = resolve(path);
     struct stat st;
     if (!r.exists || stat(sys(r.host), &st) != 0)
@@ -1601,8 +1543,7 @@ std::optional<quint64> fileWriteTime(const QString& path)
     return toFileTime(st.st_mtim);
 }
 
-bool setFileWriteTime(const QString& path, quint64 fileTime)
-{
+bool setFileWriteTime(const QString& path, quint64 fileTime) {
     const Resolved r = resolve(path);
     if (!r.exists)
         return false;
@@ -1610,17 +1551,16 @@ bool setFileWriteTime(const QString& path, quint64 fileTime)
     return utimensat(AT_FDCWD, sys(r.host), times, 0) == 0;
 }
 
-QString hostPath(const QString& windowsPath)
-{
+QString hostPath(const QString& windowsPath) {
     const Resolved r = resolve(windowsPath);
     if (!r.ok)
         return QString();
     return r.host.isEmpty() ? QStringLiteral("/") : fromHost(r.host);
 }
 
-QString windowsPath(const QString& hostPath)
-{
-    QString path = QDir::cleanPath(QDir::isAbsolutePath(hostPath) ? hostPath : QDir::current().absoluteFilePath(hostPath));
+QString windowsPath(const QString& hostPath) {
+    QString path =
+        QDir::cleanPath(QDir::isAbsolutePath(hostPath) ? hostPath : QDir::current().absoluteFilePath(hostPath));
     if (path == u"/")
         path.clear();
     QChar best;
@@ -1641,8 +1581,7 @@ QString windowsPath(const QString& hostPath)
     return QString(best) + u':' + (rest.isEmpty() ? QStringLiteral("\\") : rest);
 }
 
-void clearPathCache()
-{
+void clearPathCache() {
     ChangeLock lock(cache());
     cache().dirs.clear();
     cache().names = 0;
@@ -1652,13 +1591,11 @@ void clearPathCache()
 
 FileBatch::FileBatch(int limit) : m_limit(std::max(1, limit)) {}
 
-FileBatch::~FileBatch()
-{
+FileBatch::~FileBatch() {
     flush();
 }
 
-bool FileBatch::add(const QString& path, const QByteArray& bytes)
-{
+bool FileBatch::add(const QString& path, const QByteArray& bytes) {
     if (m_waiting.size() >= m_limit) {
         const QStringList failed = flush();
         m_failed = failed;
@@ -1685,8 +1622,7 @@ bool FileBatch::add(const QString& path, const QByteArray& bytes)
     return true;
 }
 
-QStringList FileBatch::flush()
-{
+QStringList FileBatch::flush() {
     // Every file is synced before any is renamed: the renames then wait for no write-back.
     QList<bool> synced;
     synced.reserve(m_waiting.size());
@@ -1715,4 +1651,4 @@ QStringList FileBatch::flush()
     return failed;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -20,18 +20,18 @@ namespace platform {
 
 // File attribute bits as the Windows find functions report them.
 enum FileAttribute : quint32 {
-    AttrReadOnly = 0x01,  // the owner may not write
-    AttrHidden = 0x02,    // the name begins with "."
-    AttrSystem = 0x04,    // never set on this host
+    AttrReadOnly = 0x01, // the owner may not write
+    AttrHidden = 0x02,   // the name begins with "."
+    AttrSystem = 0x04,   // never set on this host
     AttrDirectory = 0x10,
-    AttrArchive = 0x20,   // set on every regular file
+    AttrArchive = 0x20,       // set on every regular file
     AttrReparsePoint = 0x400, // the entry is a symbolic link (its other fields describe the target)
 };
 
 // One entry of a folder listing (find-first / find-next).
 struct FindEntry {
-    QString name;          // as stored on disk
-    qint64 size = 0;       // 0 for folders
+    QString name;    // as stored on disk
+    qint64 size = 0; // 0 for folders
     quint32 attributes = 0;
     quint64 writeTime = 0; // FILETIME: 100 ns units since 1601-01-01 UTC
     bool isFolder() const { return attributes & AttrDirectory; }
@@ -82,8 +82,8 @@ public:
     BulkLookup& operator=(const BulkLookup&) = delete;
 };
 
-DriveType driveType(const QString& rootPath);           // "C:\" or "C:"
-std::optional<quint64> freeSpace(const QString& path);  // bytes free on the path's drive
+DriveType driveType(const QString& rootPath);          // "C:\" or "C:"
+std::optional<quint64> freeSpace(const QString& path); // bytes free on the path's drive
 
 std::optional<QByteArray> readFile(const QString& path);
 // At most `maxBytes` bytes from the start of the file; nothing when it cannot be opened.
@@ -103,7 +103,7 @@ std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint
 // is kept and the temporary file removed. Creates no folders. Like the Windows call it refuses
 // to write over a read-only file (or a folder); an existing file keeps its permission bits.
 bool writeFile(const QString& path, const QByteArray& bytes);
-qint64 fileLength(const QString& path);  // -1 when missing
+qint64 fileLength(const QString& path); // -1 when missing
 // Writes many files as writeFile writes each one, with their syncs together: add() puts a file's
 // bytes into its temporary file beside it at once, and flush() syncs every file added since the
 // last flush before it gives any of them its final name, so the disk writes them back side by
@@ -188,13 +188,13 @@ bool renameFile(const QString& from, const QString& to);
 bool replaceFile(const QString& from, const QString& to);
 // Deletes one file; like DeleteFile it refuses a file whose read-only attribute is set.
 bool deleteFile(const QString& path);
-bool createFolder(const QString& path);  // one level, as MkDir
-bool removeFolder(const QString& path);  // an empty folder
+bool createFolder(const QString& path); // one level, as MkDir
+bool removeFolder(const QString& path); // an empty folder
 
 std::optional<quint32> fileAttributes(const QString& path);
-bool clearAttributes(const QString& path);  // gives the owner write permission
+bool clearAttributes(const QString& path); // gives the owner write permission
 
-std::optional<quint64> fileWriteTime(const QString& path);  // FILETIME
+std::optional<quint64> fileWriteTime(const QString& path); // FILETIME
 bool setFileWriteTime(const QString& path, quint64 fileTime);
 
 // The host path a Windows path stands for, with existing components resolved without regard
@@ -209,4 +209,4 @@ QString windowsPath(const QString& hostPath);
 // modification time, to the resolution of the file system's clock.
 void clearPathCache();
 
-}  // namespace platform
+} // namespace platform

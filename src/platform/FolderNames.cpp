@@ -7,8 +7,7 @@ namespace platform {
 namespace {
 
 // Plain ASCII without capitals: its folded form is the same text.
-bool foldsToItself(const QString& folded, const QByteArray& stored)
-{
+bool foldsToItself(const QString& folded, const QByteArray& stored) {
     if (folded.size() != stored.size())
         return false;
     for (qsizetype i = 0; i < stored.size(); ++i) {
@@ -19,10 +18,9 @@ bool foldsToItself(const QString& folded, const QByteArray& stored)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-FolderNames::Record FolderNames::record(const QString& folded, const QByteArray& stored, bool plainFile)
-{
+FolderNames::Record FolderNames::record(const QString& folded, const QByteArray& stored, bool plainFile) {
     Record r;
     r.storedAt = quint32(m_stored.size());
     r.storedLength = quint8(std::min<qsizetype>(stored.size(), 255));
@@ -39,8 +37,7 @@ FolderNames::Record FolderNames::record(const QString& folded, const QByteArray&
     return r;
 }
 
-int FolderNames::compareKey(const Record& r, QStringView folded) const
-{
+int FolderNames::compareKey(const Record& r, QStringView folded) const {
     if (r.flags & FoldedIsStored) {
         // ASCII bytes against UTF-16 code units, in the order QString's comparison gives.
         const uchar* key = reinterpret_cast<const uchar*>(m_stored.constData()) + r.storedAt;
@@ -56,8 +53,7 @@ int FolderNames::compareKey(const Record& r, QStringView folded) const
     return QStringView(m_folded).mid(r.foldedAt, r.foldedLength).compare(folded);
 }
 
-FolderNames FolderNames::fromNames(std::vector<Name>&& names)
-{
+FolderNames FolderNames::fromNames(std::vector<Name>&& names) {
     // Names that come in order (a listing sorted by its taker) are taken as they are.
     const auto before = [](const Name& a, const Name& b) {
         return a.folded != b.folded ? a.folded < b.folded : a.stored < b.stored;
@@ -82,8 +78,7 @@ FolderNames FolderNames::fromNames(std::vector<Name>&& names)
     return table;
 }
 
-qsizetype FolderNames::find(QStringView folded) const
-{
+qsizetype FolderNames::find(QStringView folded) const {
     const auto it = std::lower_bound(m_records.cbegin(), m_records.cend(), folded,
                                      [this](const Record& r, QStringView key) { return compareKey(r, key) < 0; });
     if (it == m_records.cend() || compareKey(*it, folded) != 0)
@@ -91,14 +86,12 @@ qsizetype FolderNames::find(QStringView folded) const
     return it - m_records.cbegin();
 }
 
-QByteArrayView FolderNames::storedAt(qsizetype i) const
-{
+QByteArrayView FolderNames::storedAt(qsizetype i) const {
     const Record& r = m_records.at(i);
     return QByteArrayView(m_stored.constData() + r.storedAt, r.storedLength);
 }
 
-void FolderNames::insert(const QString& folded, const QByteArray& stored, bool plainFile)
-{
+void FolderNames::insert(const QString& folded, const QByteArray& stored, bool plainFile) {
     const auto it = std::lower_bound(m_records.cbegin(), m_records.cend(), QStringView(folded),
                                      [this](const Record& r, QStringView key) { return compareKey(r, key) < 0; });
     const qsizetype at = it - m_records.cbegin();
@@ -117,4 +110,4 @@ void FolderNames::insert(const QString& folded, const QByteArray& stored, bool p
     m_records.insert(at, record(folded, stored, plainFile));
 }
 
-}  // namespace platform
+} // namespace platform

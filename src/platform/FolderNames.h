@@ -25,9 +25,9 @@ class FolderNames {
 public:
     // One name as a listing reads it.
     struct Name {
-        QString folded;     // the comparison key
-        QByteArray stored;  // the spelling on disk
-        bool plainFile = false;  // the listing reported a regular file
+        QString folded;         // the comparison key
+        QByteArray stored;      // the spelling on disk
+        bool plainFile = false; // the listing reported a regular file
     };
 
     // The names of a listing, in any order. Of several spellings of one folded name the
@@ -49,10 +49,10 @@ public:
 private:
     enum Flag : quint8 { Ambiguous = 1, NotPlainFile = 2, FoldedIsStored = 4 };
     struct Record {
-        quint32 foldedAt = 0;  // into m_folded, unless FoldedIsStored
-        quint32 storedAt = 0;  // into m_stored
+        quint32 foldedAt = 0; // into m_folded, unless FoldedIsStored
+        quint32 storedAt = 0; // into m_stored
         quint16 foldedLength = 0;
-        quint8 storedLength = 0;  // a host name has at most 255 bytes
+        quint8 storedLength = 0; // a host name has at most 255 bytes
         quint8 flags = 0;
     };
 
@@ -60,9 +60,9 @@ private:
     // The folded key of a record, compared with a folded name: <0, 0 or >0.
     int compareKey(const Record& r, QStringView folded) const;
 
-    QString m_folded;     // folded names that differ from their stored spelling
-    QByteArray m_stored;  // every stored spelling
-    QList<Record> m_records;  // sorted by folded name
+    QString m_folded;        // folded names that differ from their stored spelling
+    QByteArray m_stored;     // every stored spelling
+    QList<Record> m_records; // sorted by folded name
 };
 
-}  // namespace platform
+} // namespace platform

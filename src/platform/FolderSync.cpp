@@ -13,23 +13,20 @@ namespace {
 
 thread_local DeferredFolderSync* t_innermost = nullptr;
 
-std::function<void(const QByteArray&)>& observer()
-{
+std::function<void(const QByteArray&)>& observer() {
     static std::function<void(const QByteArray&)> f;
     return f;
 }
 
-bool holds(const QByteArray& root, const QByteArray& folder)
-{
+bool holds(const QByteArray& root, const QByteArray& folder) {
     if (root.isEmpty())
         return true;
     return folder == root || (folder.startsWith(root) && folder.at(root.size()) == '/');
 }
 
-}  // namespace
+} // namespace
 
-bool syncHostFolder(const QByteArray& hostFolder)
-{
+bool syncHostFolder(const QByteArray& hostFolder) {
     const int fd = ::open(hostFolder.isEmpty() ? "/" : hostFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -43,21 +40,18 @@ bool syncHostFolder(const QByteArray& hostFolder)
     return rc == 0;
 }
 
-void setFolderSyncObserver(std::function<void(const QByteArray& hostFolder)> f)
-{
+void setFolderSyncObserver(std::function<void(const QByteArray& hostFolder)> f) {
     observer() = std::move(f);
 }
 
-bool syncFolder(const QString& folder)
-{
+bool syncFolder(const QString& folder) {
     const QString host = hostPath(folder);
     if (host.isEmpty())
         return false;
     return syncHostFolder(host == u"/" ? QByteArray() : encode(host, Encoding::Utf8));
 }
 
-bool folderNamesChanged(const QByteArray& hostFolder)
-{
+bool folderNamesChanged(const QByteArray& hostFolder) {
     for (DeferredFolderSync* scope = t_innermost; scope; scope = scope->m_outer) {
         if (scope->m_active && holds(scope->m_root, hostFolder)) {
             if (!scope->m_pending.contains(hostFolder))
@@ -68,8 +62,7 @@ bool folderNamesChanged(const QByteArray& hostFolder)
     return syncHostFolder(hostFolder);
 }
 
-DeferredFolderSync::DeferredFolderSync(const QString& folder)
-{
+DeferredFolderSync::DeferredFolderSync(const QString& folder) {
     const QString host = hostPath(folder);
     // An unmapped folder gathers nothing: every sync then happens at once.
     m_active = !host.isEmpty();
@@ -80,14 +73,12 @@ DeferredFolderSync::DeferredFolderSync(const QString& folder)
     t_innermost = this;
 }
 
-DeferredFolderSync::~DeferredFolderSync()
-{
+DeferredFolderSync::~DeferredFolderSync() {
     syncNow();
     t_innermost = m_outer;
 }
 
-bool DeferredFolderSync::syncNow()
-{
+bool DeferredFolderSync::syncNow() {
     bool ok = true;
     for (const QByteArray& folder : std::as_const(m_pending))
         ok = syncHostFolder(folder) && ok;
@@ -95,4 +86,4 @@ bool DeferredFolderSync::syncNow()
     return ok;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -51,4 +51,4 @@ private:
     friend bool folderNamesChanged(const QByteArray& hostFolder);
 };
 
-}  // namespace platform
+} // namespace platform

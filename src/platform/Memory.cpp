@@ -8,15 +8,13 @@
 
 namespace platform {
 
-void returnFreeMemory()
-{
+void returnFreeMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
 
-void configureHeap()
-{
+void configureHeap() {
 #if defined(__GLIBC__)
     // Setting the bound also fixes the trim threshold at its default, so free room at the top of
     // the heap keeps going back as well.

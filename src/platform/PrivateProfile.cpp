@@ -10,20 +10,19 @@ namespace platform {
 namespace {
 
 struct Line {
-    QString text;  // without its line end
-    QString end;   // "\r\n", "\n" or "" for a last line without one
+    QString text; // without its line end
+    QString end;  // "\r\n", "\n" or "" for a last line without one
 };
 
 enum class Kind { Blank, Comment, Section, Key, Other };
 
 struct Parsed {
     Kind kind = Kind::Other;
-    QString name;   // section or key name, trimmed
-    QString value;  // key value, trimmed
+    QString name;  // section or key name, trimmed
+    QString value; // key value, trimmed
 };
 
-QStringView trimBlanks(QStringView s)
-{
+QStringView trimBlanks(QStringView s) {
     qsizetype b = 0;
     qsizetype e = s.size();
     while (b < e && (s[b] == u' ' || s[b] == u'\t'))
@@ -33,8 +32,7 @@ QStringView trimBlanks(QStringView s)
     return s.mid(b, e - b);
 }
 
-Parsed parseLine(const QString& text)
-{
+Parsed parseLine(const QString& text) {
     Parsed p;
     const QStringView t = trimBlanks(text);
     if (t.isEmpty()) {
@@ -59,16 +57,15 @@ struct Profile {
     bool exists = false;
     bool byteOrderMark = false;
     QList<Line> lines;
-    QString lineEnd = QStringLiteral("\r\n");  // the file's own style; CR LF for a new file
+    QString lineEnd = QStringLiteral("\r\n"); // the file's own style; CR LF for a new file
 };
 
-std::optional<Profile> load(const QString& windowsPath)
-{
+std::optional<Profile> load(const QString& windowsPath) {
     Profile profile;
     const std::optional<QByteArray> bytes = readFile(windowsPath);
     if (!bytes) {
         if (fileLength(windowsPath) >= 0 || findEntry(windowsPath))
-            return std::nullopt;  // there but unreadable: never replace it
+            return std::nullopt; // there but unreadable: never replace it
         return profile;
     }
     profile.exists = true;
@@ -97,8 +94,7 @@ std::optional<Profile> load(const QString& windowsPath)
     return profile;
 }
 
-bool save(const Profile& profile, const QString& windowsPath)
-{
+bool save(const Profile& profile, const QString& windowsPath) {
     QString text;
     for (const Line& line : profile.lines) {
         text += line.text;
@@ -110,12 +106,13 @@ bool save(const Profile& profile, const QString& windowsPath)
     return writeFile(windowsPath, bytes);
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Index of the line holding `key` in a section named `section` (the first section of that
 // name that has the key), or -1.
-qsizetype findKey(const QList<Line>& lines, const QString& section, const QString& key)
-{
+qsizetype findKey(const QList<Line>& lines, const QString& section, const QString& key) {
     bool inSection = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Parsed p = parseLine(lines[i].text);
@@ -128,20 +125,20 @@ qsizetype findKey(const QList<Line>& lines, const QString& section, const QStrin
 }
 
 // One pair of enclosing quotes is removed, as the Windows function does.
-QString unquoted(const QString& value)
-{
+QString unquoted(const QString& value) {
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
         return value.mid(1, value.size() - 2);
     return value;
 }
 
-bool hasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
+bool hasLineBreak(const QString& s) {
+    return s.contains(u'\n') || s.contains(u'\r');
+}
 
-}  // namespace
+} // namespace
 
 QString getPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
-                                const QString& windowsPath)
-{
+                                const QString& windowsPath) {
     const std::optional<Profile> profile = load(windowsPath);
     if (!profile || !profile->exists)
         return defaultValue;
@@ -154,14 +151,13 @@ QString getPrivateProfileString(const QString& section, const QString& key, cons
 }
 
 bool writePrivateProfileString(const QString& section, const QString& key, const QString& value,
-                               const QString& windowsPath)
-{
+                               const QString& windowsPath) {
     const QString wantedSection = trimBlanks(section).toString();
     const QString wantedKey = trimBlanks(key).toString();
     // A line break or a misplaced "=" / "]" would change the file's structure: refused.
-    if (wantedSection.isEmpty() || wantedKey.isEmpty() || hasLineBreak(section) || hasLineBreak(key)
-        || hasLineBreak(value) || wantedSection.contains(u']') || wantedKey.contains(u'=')
-        || wantedKey.startsWith(u'[') || wantedKey.startsWith(u';'))
+    if (wantedSection.isEmpty() || wantedKey.isEmpty() || hasLineBreak(section) || hasLineBreak(key) ||
+        hasLineBreak(value) || wantedSection.contains(u']') || wantedKey.contains(u'=') || wantedKey.startsWith(u'[') ||
+        wantedKey.startsWith(u';'))
         return false;
     std::optional<Profile> loaded = load(windowsPath);
     if (!loaded)
@@ -173,7 +169,7 @@ bool writePrivateProfileString(const QString& section, const QString& key, const
     if (at >= 0) {
         const Parsed p = parseLine(lines[at].text);
         if (p.value == value)
-            return true;  // nothing to change; the file stays untouched
+            return true; // nothing to change; the file stays untouched
         lines[at].text = p.name + u'=' + value;
         return save(profile, windowsPath);
     }
@@ -212,8 +208,7 @@ bool writePrivateProfileString(const QString& section, const QString& key, const
     return save(profile, windowsPath);
 }
 
-QStringList privateProfileKeys(const QString& section, const QString& windowsPath)
-{
+QStringList privateProfileKeys(const QString& section, const QString& windowsPath) {
     QStringList keys;
     const std::optional<Profile> profile = load(windowsPath);
     if (!profile)
@@ -230,4 +225,4 @@ QStringList privateProfileKeys(const QString& section, const QString& windowsPat
     return keys;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -25,4 +25,4 @@ bool writePrivateProfileString(const QString& section, const QString& key, const
 // Key names of a section in file order (the [Drives] section is read this way).
 QStringList privateProfileKeys(const QString& section, const QString& windowsPath);
 
-}  // namespace platform
+} // namespace platform

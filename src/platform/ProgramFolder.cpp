@@ -6,8 +6,7 @@
 
 namespace platform {
 
-QString chooseProgramHostFolder(const ProgramFolderPlaces& places)
-{
+QString chooseProgramHostFolder(const ProgramFolderPlaces& places) {
     if (!places.quilbHome.isEmpty())
         return QDir::cleanPath(QFileInfo(places.quilbHome).absoluteFilePath());
     if (!places.executableFolder.isEmpty() &&
@@ -20,11 +19,10 @@ QString chooseProgramHostFolder(const ProgramFolderPlaces& places)
     return QDir::cleanPath(data + QStringLiteral("/quilb"));
 }
 
-QString programHostFolder()
-{
-    const QString folder = chooseProgramHostFolder({qEnvironmentVariable("QUILB_HOME"),
-                                                    QCoreApplication::applicationDirPath(),
-                                                    qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath()});
+QString programHostFolder() {
+    const QString folder =
+        chooseProgramHostFolder({qEnvironmentVariable("QUILB_HOME"), QCoreApplication::applicationDirPath(),
+                                 qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath()});
     QDir().mkpath(folder);
     return folder;
 }

@@ -20,12 +20,13 @@ namespace {
 
 constexpr qsizetype kDeclarationWindow = 8192;
 
-inline bool isContinuation(uchar b) { return (b & 0xC0) == 0x80; }
+inline bool isContinuation(uchar b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Length of the well-formed UTF-8 sequence at p (1 to 4), or 0 when the byte at p does not
 // start one. ASCII is handled by the callers.
-inline int utf8SequenceLength(const uchar* p, qsizetype left)
-{
+inline int utf8SequenceLength(const uchar* p, qsizetype left) {
     const uchar b = p[0];
     if (b >= 0xC2 && b <= 0xDF)
         return left >= 2 && isContinuation(p[1]) ? 2 : 0;
@@ -43,15 +44,13 @@ inline int utf8SequenceLength(const uchar* p, qsizetype left)
 }
 
 // Eight bytes at p are all ASCII.
-inline bool asciiWord(const uchar* p)
-{
+inline bool asciiWord(const uchar* p) {
     quint64 w;
     std::memcpy(&w, p, 8);
     return (w & 0x8080808080808080ULL) == 0;
 }
 
-QString decodeUtf8(const char* bytes, qsizetype size)
-{
+QString decodeUtf8(const char* bytes, qsizetype size) {
     const auto* p = reinterpret_cast<const uchar*>(bytes);
     QString text(size, Qt::Uninitialized);
     auto* d = reinterpret_cast<char16_t*>(text.data());
@@ -81,8 +80,8 @@ QString decodeUtf8(const char* bytes, qsizetype size)
             i += 3;
             break;
         case 4: {
-            const char32_t c = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6)
-                               | (p[i + 3] & 0x3F);
+            const char32_t c =
+                ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
             d[o++] = char16_t(0xD7C0 + (c >> 10));
             d[o++] = char16_t(0xDC00 | (c & 0x3FF));
             i += 4;
@@ -101,8 +100,7 @@ QString decodeUtf8(const char* bytes, qsizetype size)
 // surrogate pair split by the end of the range is not joined: callers that encode in pieces
 // keep a trailing high surrogate for the next piece. `escapes`: true writes escaped bytes back
 // as the bytes; false writes them as U+FFFD.
-qsizetype encodeUtf8Units(const char16_t* s, qsizetype n, uchar* d, bool escapes)
-{
+qsizetype encodeUtf8Units(const char16_t* s, qsizetype n, uchar* d, bool escapes) {
     qsizetype o = 0;
     auto put3 = [&](char32_t c) {
         d[o++] = uchar(0xE0 | (c >> 12));
@@ -147,16 +145,14 @@ qsizetype encodeUtf8Units(const char16_t* s, qsizetype n, uchar* d, bool escapes
     return o;
 }
 
-QByteArray encodeUtf8(const QString& text, bool escapes)
-{
+QByteArray encodeUtf8(const QString& text, bool escapes) {
     QByteArray out(text.size() * 3, Qt::Uninitialized);
     out.truncate(encodeUtf8Units(reinterpret_cast<const char16_t*>(text.constData()), text.size(),
                                  reinterpret_cast<uchar*>(out.data()), escapes));
     return out;
 }
 
-QString decodeUtf16(const char* bytes, qsizetype size, bool bigEndian)
-{
+QString decodeUtf16(const char* bytes, qsizetype size, bool bigEndian) {
     const auto* p = reinterpret_cast<const uchar*>(bytes);
     QString text(size, Qt::Uninitialized);
     auto* d = reinterpret_cast<char16_t*>(text.data());
@@ -184,8 +180,7 @@ QString decodeUtf16(const char* bytes, qsizetype size, bool bigEndian)
     return text;
 }
 
-QByteArray encodeUtf16(const QString& text, bool bigEndian)
-{
+QByteArray encodeUtf16(const QString& text, bool bigEndian) {
     const auto* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     QByteArray out(n * 2, Qt::Uninitialized);
@@ -210,8 +205,7 @@ QByteArray encodeUtf16(const QString& text, bool bigEndian)
     return out;
 }
 
-QByteArray encodeLatin1(const QString& text)
-{
+QByteArray encodeLatin1(const QString& text) {
     QByteArray out(text.size(), Qt::Uninitialized);
     const auto* s = reinterpret_cast<const char16_t*>(text.constData());
     qsizetype o = 0;
@@ -230,8 +224,7 @@ QByteArray encodeLatin1(const QString& text)
     return out;
 }
 
-QString decodeWith(const char* bytes, qsizetype size, Encoding encoding, bool lossless)
-{
+QString decodeWith(const char* bytes, qsizetype size, Encoding encoding, bool lossless) {
     switch (encoding) {
     case Encoding::Utf8:
         return decodeUtf8(bytes, size);
@@ -251,34 +244,52 @@ QString decodeWith(const char* bytes, qsizetype size, Encoding encoding, bool lo
     return QString();
 }
 
-inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+inline char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
 
-std::optional<Encoding> encodingOfName(QByteArray name)
-{
+std::optional<Encoding> encodingOfName(QByteArray name) {
     for (char& c : name)
         c = lowerAscii(c);
     static const struct {
         const char* name;
         Encoding encoding;
     } names[] = {
-        {"shift_jis", Encoding::Windows31J},  {"shift-jis", Encoding::Windows31J},
-        {"x-sjis", Encoding::Windows31J},     {"sjis", Encoding::Windows31J},
-        {"x-shift_jis", Encoding::Windows31J}, {"shiftjis", Encoding::Windows31J},
-        {"windows-31j", Encoding::Windows31J}, {"cp932", Encoding::Windows31J},
-        {"ms932", Encoding::Windows31J},      {"ms_kanji", Encoding::Windows31J},
-        {"csshiftjis", Encoding::Windows31J}, {"x-ms-cp932", Encoding::Windows31J},
-        {"windows-932", Encoding::Windows31J}, {"csWindows31J", Encoding::Windows31J},
-        {"euc-jp", Encoding::EucJp},          {"x-euc-jp", Encoding::EucJp},
-        {"eucjp", Encoding::EucJp},           {"x-euc", Encoding::EucJp},
-        {"cseucpkdfmtjapanese", Encoding::EucJp}, {"euc-jp-ms", Encoding::EucJp},
-        {"iso-2022-jp", Encoding::Iso2022Jp}, {"csiso2022jp", Encoding::Iso2022Jp},
+        {"shift_jis", Encoding::Windows31J},
+        {"shift-jis", Encoding::Windows31J},
+        {"x-sjis", Encoding::Windows31J},
+        {"sjis", Encoding::Windows31J},
+        {"x-shift_jis", Encoding::Windows31J},
+        {"shiftjis", Encoding::Windows31J},
+        {"windows-31j", Encoding::Windows31J},
+        {"cp932", Encoding::Windows31J},
+        {"ms932", Encoding::Windows31J},
+        {"ms_kanji", Encoding::Windows31J},
+        {"csshiftjis", Encoding::Windows31J},
+        {"x-ms-cp932", Encoding::Windows31J},
+        {"windows-932", Encoding::Windows31J},
+        {"csWindows31J", Encoding::Windows31J},
+        {"euc-jp", Encoding::EucJp},
+        {"x-euc-jp", Encoding::EucJp},
+        {"eucjp", Encoding::EucJp},
+        {"x-euc", Encoding::EucJp},
+        {"cseucpkdfmtjapanese", Encoding::EucJp},
+        {"euc-jp-ms", Encoding::EucJp},
+        {"iso-2022-jp", Encoding::Iso2022Jp},
+        {"csiso2022jp", Encoding::Iso2022Jp},
         {"jis", Encoding::Iso2022Jp},
-        {"utf-8", Encoding::Utf8},            {"utf8", Encoding::Utf8},
-        {"unicode-1-1-utf-8", Encoding::Utf8}, {"x-unicode20utf8", Encoding::Utf8},
-        {"iso-8859-1", Encoding::Latin1},     {"iso8859-1", Encoding::Latin1},
-        {"latin1", Encoding::Latin1},         {"l1", Encoding::Latin1},
-        {"iso_8859-1", Encoding::Latin1},     {"windows-1252", Encoding::Latin1},
-        {"cp1252", Encoding::Latin1},         {"x-cp1252", Encoding::Latin1},
+        {"utf-8", Encoding::Utf8},
+        {"utf8", Encoding::Utf8},
+        {"unicode-1-1-utf-8", Encoding::Utf8},
+        {"x-unicode20utf8", Encoding::Utf8},
+        {"iso-8859-1", Encoding::Latin1},
+        {"iso8859-1", Encoding::Latin1},
+        {"latin1", Encoding::Latin1},
+        {"l1", Encoding::Latin1},
+        {"iso_8859-1", Encoding::Latin1},
+        {"windows-1252", Encoding::Latin1},
+        {"cp1252", Encoding::Latin1},
+        {"x-cp1252", Encoding::Latin1},
     };
     for (const auto& entry : names) {
         if (name.compare(entry.name, Qt::CaseInsensitive) == 0)
@@ -287,20 +298,18 @@ std::optional<Encoding> encodingOfName(QByteArray name)
     return std::nullopt;
 }
 
-inline bool isNameChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-           || c == '.' || c == ':';
+inline bool isNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == ':';
 }
 
 // The encoding named after `keyword` ("charset" or "encoding") somewhere in `head`:
 // keyword, blanks, "=", blanks, an optional quote, the name. The first known name wins.
-std::optional<Encoding> declaredAfter(const QByteArray& head, const char* keyword)
-{
+std::optional<Encoding> declaredAfter(const QByteArray& head, const char* keyword) {
     const qsizetype keyLength = qstrlen(keyword);
     qsizetype from = 0;
     while (true) {
-        const qsizetype at = head.indexOf(keyword, from);  // callers pass a lower-cased head
+        const qsizetype at = head.indexOf(keyword, from); // callers pass a lower-cased head
         if (at < 0)
             return std::nullopt;
         qsizetype i = at + keyLength;
@@ -326,14 +335,13 @@ std::optional<Encoding> declaredAfter(const QByteArray& head, const char* keywor
     }
 }
 
-std::optional<Encoding> declaredEncoding(const QByteArray& bytes)
-{
+std::optional<Encoding> declaredEncoding(const QByteArray& bytes) {
     QByteArray head = bytes.left(kDeclarationWindow);
     for (char& c : head)
         c = lowerAscii(c);
     qsizetype start = 0;
-    while (start < head.size() && (head[start] == ' ' || head[start] == '\t' || head[start] == '\r'
-                                   || head[start] == '\n'))
+    while (start < head.size() &&
+           (head[start] == ' ' || head[start] == '\t' || head[start] == '\r' || head[start] == '\n'))
         ++start;
     if (head.mid(start, 5) == "<?xml") {
         const qsizetype end = head.indexOf("?>", start);
@@ -343,8 +351,7 @@ std::optional<Encoding> declaredEncoding(const QByteArray& bytes)
     return declaredAfter(head, "charset");
 }
 
-bool looksLikeIso2022Jp(const QByteArray& bytes)
-{
+bool looksLikeIso2022Jp(const QByteArray& bytes) {
     bool designated = false;
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -356,10 +363,9 @@ bool looksLikeIso2022Jp(const QByteArray& bytes)
     return designated;
 }
 
-}  // namespace
+} // namespace
 
-bool isValidUtf8(const QByteArray& bytes)
-{
+bool isValidUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype size = bytes.size();
     qsizetype i = 0;
@@ -380,8 +386,7 @@ bool isValidUtf8(const QByteArray& bytes)
     return true;
 }
 
-Encoding detectEncoding(const QByteArray& bytes, bool* byteOrderMark)
-{
+Encoding detectEncoding(const QByteArray& bytes, bool* byteOrderMark) {
     if (byteOrderMark)
         *byteOrderMark = false;
     auto withMark = [&](Encoding e) {
@@ -408,20 +413,17 @@ Encoding detectEncoding(const QByteArray& bytes, bool* byteOrderMark)
     return Encoding::Windows31J;
 }
 
-bool declaresEncoding(const QByteArray& bytes)
-{
+bool declaresEncoding(const QByteArray& bytes) {
     bool mark = false;
     detectEncoding(bytes, &mark);
     return mark || declaredEncoding(bytes).has_value();
 }
 
-QString decode(const QByteArray& bytes, Encoding encoding)
-{
+QString decode(const QByteArray& bytes, Encoding encoding) {
     return decodeWith(bytes.constData(), bytes.size(), encoding, true);
 }
 
-QByteArray encode(const QString& text, Encoding encoding)
-{
+QByteArray encode(const QString& text, Encoding encoding) {
     switch (encoding) {
     case Encoding::Utf8:
         return encodeUtf8(text, true);
@@ -441,19 +443,19 @@ QByteArray encode(const QString& text, Encoding encoding)
     return QByteArray();
 }
 
-bool carriesText(const QString& text, Encoding encoding)
-{
+bool carriesText(const QString& text, Encoding encoding) {
     return decode(encode(text, encoding), encoding) == text;
 }
 
 namespace {
 
-qsizetype markLength(Encoding encoding) { return encoding == Encoding::Utf8 ? 3 : 2; }
+qsizetype markLength(Encoding encoding) {
+    return encoding == Encoding::Utf8 ? 3 : 2;
+}
 
-}  // namespace
+} // namespace
 
-DecodedText decodeForeign(const QByteArray& bytes)
-{
+DecodedText decodeForeign(const QByteArray& bytes) {
     DecodedText result;
     result.encoding = detectEncoding(bytes, &result.byteOrderMark);
     if (result.byteOrderMark) {
@@ -465,8 +467,7 @@ DecodedText decodeForeign(const QByteArray& bytes)
     return result;
 }
 
-QByteArray encodeForeign(const DecodedText& text)
-{
+QByteArray encodeForeign(const DecodedText& text) {
     QByteArray body = encode(text.text, text.encoding);
     if (!text.byteOrderMark)
         return body;
@@ -485,8 +486,7 @@ QByteArray encodeForeign(const DecodedText& text)
 namespace {
 
 // Index of the first lone escape unit at or after `from`, or -1.
-qsizetype nextEscape(const char16_t* s, qsizetype n, qsizetype from)
-{
+qsizetype nextEscape(const char16_t* s, qsizetype n, qsizetype from) {
     for (qsizetype i = from; i < n; ++i) {
         if (isHighSurrogate(s[i]) && i + 1 < n && isLowSurrogate(s[i + 1])) {
             ++i;
@@ -498,10 +498,9 @@ qsizetype nextEscape(const char16_t* s, qsizetype n, qsizetype from)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
-QString displayText(const QString& text)
-{
+QString displayText(const QString& text) {
     const auto* s = reinterpret_cast<const char16_t*>(text.constData());
     qsizetype i = nextEscape(s, text.size(), 0);
     if (i < 0)
@@ -514,8 +513,7 @@ QString displayText(const QString& text)
     return out;
 }
 
-QString displayText(const QString& text, Encoding encoding)
-{
+QString displayText(const QString& text, Encoding encoding) {
     const auto* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     qsizetype i = nextEscape(s, n, 0);
@@ -539,8 +537,7 @@ QString displayText(const QString& text, Encoding encoding)
     return out;
 }
 
-QString decodeOwnFile(const QByteArray& bytes)
-{
+QString decodeOwnFile(const QByteArray& bytes) {
     const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     if (skip == 0 && isValidUtf8(bytes))
         return decodeUtf8(bytes.constData(), bytes.size());
@@ -550,14 +547,15 @@ QString decodeOwnFile(const QByteArray& bytes)
     return displayText(detail::decodeWindows31J(body.constData(), body.size(), false));
 }
 
-QByteArray encodeOwnFile(const QString& text) { return encodeUtf8(text, false); }
+QByteArray encodeOwnFile(const QString& text) {
+    return encodeUtf8(text, false);
+}
 
 OwnFileTextWriter::OwnFileTextWriter(FileOutput& out) : m_out(out), m_buffer(new uchar[BufferSize]) {}
 
 OwnFileTextWriter::~OwnFileTextWriter() = default;
 
-void OwnFileTextWriter::write(QStringView text)
-{
+void OwnFileTextWriter::write(QStringView text) {
     const auto* s = reinterpret_cast<const char16_t*>(text.data());
     qsizetype n = text.size();
     m_units += n;
@@ -593,8 +591,7 @@ void OwnFileTextWriter::write(QStringView text)
     }
 }
 
-void OwnFileTextWriter::writeLatin1(const char* chars, qsizetype length)
-{
+void OwnFileTextWriter::writeLatin1(const char* chars, qsizetype length) {
     if (length <= 0)
         return;
     if (m_pendingHigh) {
@@ -634,8 +631,7 @@ void OwnFileTextWriter::writeLatin1(const char* chars, qsizetype length)
     }
 }
 
-bool OwnFileTextWriter::finish()
-{
+bool OwnFileTextWriter::finish() {
     if (m_pendingHigh) {
         const char16_t lone = m_pendingHigh;
         m_pendingHigh = 0;
@@ -646,19 +642,19 @@ bool OwnFileTextWriter::finish()
     return m_ok;
 }
 
-void OwnFileTextWriter::room(qsizetype bytes)
-{
+void OwnFileTextWriter::room(qsizetype bytes) {
     if (BufferSize - m_used < bytes)
         drain();
 }
 
-void OwnFileTextWriter::drain()
-{
+void OwnFileTextWriter::drain() {
     if (m_used > 0)
         m_ok = m_out.append(reinterpret_cast<const char*>(m_buffer.get()), m_used) && m_ok;
     m_used = 0;
 }
 
-int windows31JByteLength(const QString& text) { return detail::windows31JLength(text); }
+int windows31JByteLength(const QString& text) {
+    return detail::windows31JLength(text);
+}
 
-}  // namespace platform
+} // namespace platform

@@ -36,7 +36,7 @@ enum class Encoding { Utf8, Windows31J, EucJp, Iso2022Jp, Utf16LE, Utf16BE, Lati
 struct DecodedText {
     QString text;
     Encoding encoding = Encoding::Utf8;
-    bool byteOrderMark = false;  // the bytes began with a byte-order mark (not part of text)
+    bool byteOrderMark = false; // the bytes began with a byte-order mark (not part of text)
 };
 
 // Picks the encoding of a foreign file's bytes by the rule above. The declaration is a
@@ -91,8 +91,7 @@ public:
 
     void write(QStringView text);
     // One UTF-16 code unit, the same as write() of it alone.
-    void writeUnit(char16_t unit)
-    {
+    void writeUnit(char16_t unit) {
         if (unit < 0x80 && !m_pendingHigh && m_used < BufferSize) {
             m_buffer[m_used++] = uchar(unit);
             ++m_units;
@@ -125,4 +124,4 @@ bool isValidUtf8(const QByteArray& bytes);
 // Bytes of `text` in Windows-31J (a double-byte character counts 2).
 int windows31JByteLength(const QString& text);
 
-}  // namespace platform
+} // namespace platform

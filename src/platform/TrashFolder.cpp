@@ -19,20 +19,24 @@ namespace platform {
 
 namespace {
 
-QString fromHost(const QByteArray& name) { return decode(name, Encoding::Utf8); }
-QByteArray toHost(const QString& name) { return encode(name, Encoding::Utf8); }
+QString fromHost(const QByteArray& name) {
+    return decode(name, Encoding::Utf8);
+}
+QByteArray toHost(const QString& name) {
+    return encode(name, Encoding::Utf8);
+}
 
-QByteArray parentOf(const QByteArray& path)
-{
+QByteArray parentOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash <= 0 ? QByteArray() : path.left(slash);
 }
 
-QString systemError(int error) { return QString::fromLocal8Bit(strerror(error ? error : EIO)); }
+QString systemError(int error) {
+    return QString::fromLocal8Bit(strerror(error ? error : EIO));
+}
 
 // The device of `path` or, when it does not exist yet, of its nearest existing ancestor.
-std::optional<dev_t> deviceOf(QByteArray path)
-{
+std::optional<dev_t> deviceOf(QByteArray path) {
     while (true) {
         struct stat st;
         if (::stat(path.isEmpty() ? "/" : path.constData(), &st) == 0)
@@ -45,8 +49,7 @@ std::optional<dev_t> deviceOf(QByteArray path)
 
 // The top folder of the volume that holds `path` (whose device is `device`): the last ancestor
 // on the same device. "" for the root.
-QByteArray topFolderOf(const QByteArray& path, dev_t device)
-{
+QByteArray topFolderOf(const QByteArray& path, dev_t device) {
     QByteArray top = path;
     while (!top.isEmpty()) {
         const QByteArray up = parentOf(top);
@@ -60,8 +63,7 @@ QByteArray topFolderOf(const QByteArray& path, dev_t device)
 
 // A folder of the user's own (made with owner-only permissions when missing): it must be a real
 // folder, no symbolic link, owned by this user and writable.
-bool ownFolder(const QByteArray& path, bool create)
-{
+bool ownFolder(const QByteArray& path, bool create) {
     if (create && ::mkdir(path.constData(), 0700) == 0)
         return true;
     struct stat st;
@@ -70,19 +72,17 @@ bool ownFolder(const QByteArray& path, bool create)
 }
 
 // The trash folder with its "files" and "info" folders in place, or false.
-bool usableTrash(const QByteArray& trash, bool create)
-{
+bool usableTrash(const QByteArray& trash, bool create) {
     return ownFolder(trash, create) && ownFolder(trash + "/files", true) && ownFolder(trash + "/info", true);
 }
 
 struct TrashPlace {
-    QByteArray folder;  // the trash folder, holding "files" and "info"
-    QByteArray top;     // the volume's top folder for a volume's own trash, else empty
+    QByteArray folder; // the trash folder, holding "files" and "info"
+    QByteArray top;    // the volume's top folder for a volume's own trash, else empty
     bool ok = false;
 };
 
-TrashPlace trashFor(const QByteArray& hostPath, dev_t device)
-{
+TrashPlace trashFor(const QByteArray& hostPath, dev_t device) {
     TrashPlace place;
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QByteArray home = toHost(dataHome);
@@ -111,14 +111,12 @@ TrashPlace trashFor(const QByteArray& hostPath, dev_t device)
 }
 
 // The note's "Path": percent-encoded, relative to the volume's top for a volume's own trash.
-QByteArray notedPath(const QByteArray& hostPath, const QByteArray& top)
-{
+QByteArray notedPath(const QByteArray& hostPath, const QByteArray& top) {
     const QByteArray path = top.isEmpty() ? hostPath : hostPath.mid(top.size() + 1);
     return QUrl::toPercentEncoding(fromHost(path), "/");
 }
 
-bool writeAllTo(int fd, const QByteArray& bytes)
-{
+bool writeAllTo(int fd, const QByteArray& bytes) {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -133,10 +131,9 @@ bool writeAllTo(int fd, const QByteArray& bytes)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<QByteArray> moveHostFileToTrash(const QByteArray& hostPath, QString* error)
-{
+std::optional<QByteArray> moveHostFileToTrash(const QByteArray& hostPath, QString* error) {
     struct stat st;
     if (::lstat(hostPath.constData(), &st) != 0) {
         *error = systemError(errno);
@@ -198,4 +195,4 @@ std::optional<QByteArray> moveHostFileToTrash(const QByteArray& hostPath, QStrin
     return files + taken;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -22,4 +22,4 @@ namespace platform {
 // system's description otherwise).
 std::optional<QByteArray> moveHostFileToTrash(const QByteArray& hostPath, QString* error);
 
-}  // namespace platform
+} // namespace platform

@@ -17,19 +17,21 @@ namespace {
 constexpr char16_t kInvalid = 0xFFFF;
 constexpr char16_t kNoCode = 0xFFFF;
 
-constexpr bool isLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-constexpr bool isTrail(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+constexpr bool isLead(uchar b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+constexpr bool isTrail(uchar b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
-inline char16_t decodePair(uchar lead, uchar trail)
-{
+inline char16_t decodePair(uchar lead, uchar trail) {
     const int row = lead < 0xA0 ? lead - 0x81 : lead - 0xE0 + 31;
     return kW31JDouble[row][trail - 0x40];
 }
 
 // Character -> preferred Windows-31J code (a single byte below 0x100), kNoCode when the
 // character has none. Built once from the sorted pair list; 128 KiB.
-const char16_t* encodeTable()
-{
+const char16_t* encodeTable() {
     static const std::unique_ptr<char16_t[]> table = [] {
         auto t = std::make_unique<char16_t[]>(0x10000);
         std::fill(t.get(), t.get() + 0x10000, kNoCode);
@@ -43,8 +45,7 @@ const char16_t* encodeTable()
 
 // JIS X 0208 row/cell (1..94 each) of a double-byte Windows-31J code, or 0 when the code lies
 // outside the 94 rows.
-inline int sjisToJis(char16_t code)
-{
+inline int sjisToJis(char16_t code) {
     const uchar lead = code >> 8;
     const uchar trail = code & 0xFF;
     int row;
@@ -66,16 +67,14 @@ inline int sjisToJis(char16_t code)
     return (row << 8) | cell;
 }
 
-inline char16_t jisToSjis(int row, int cell)
-{
+inline char16_t jisToSjis(int row, int cell) {
     const uchar lead = row <= 62 ? 0x81 + (row - 1) / 2 : 0xE0 + (row - 63) / 2;
     const uchar trail = (row & 1) ? cell + 0x3F + (cell >= 64 ? 1 : 0) : cell + 0x9E;
     return char16_t((lead << 8) | trail);
 }
 
 // The JIS X 0208 row/cell a character encodes to, or 0.
-inline int jisOf(char16_t u)
-{
+inline int jisOf(char16_t u) {
     const char16_t code = encodeTable()[u];
     if (code == kNoCode || code < 0x100)
         return 0;
@@ -90,17 +89,15 @@ struct Out {
     explicit Out(qsizetype size) : text(size, Qt::Uninitialized), d(reinterpret_cast<char16_t*>(text.data())) {}
     void put(char16_t u) { d[o++] = u; }
     void escape(uchar b) { d[o++] = escapeOf(b); }
-    QString finish()
-    {
+    QString finish() {
         text.truncate(o);
         return std::move(text);
     }
 };
 
-}  // namespace
+} // namespace
 
-QString decodeWindows31J(const char* bytes, qsizetype size, bool lossless)
-{
+QString decodeWindows31J(const char* bytes, qsizetype size, bool lossless) {
     const auto* p = reinterpret_cast<const uchar*>(bytes);
     const char16_t* enc = encodeTable();
     Out out(size);
@@ -135,8 +132,7 @@ QString decodeWindows31J(const char* bytes, qsizetype size, bool lossless)
     return out.finish();
 }
 
-QByteArray encodeWindows31J(const QString& text)
-{
+QByteArray encodeWindows31J(const QString& text) {
     const char16_t* enc = encodeTable();
     const auto* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
@@ -150,7 +146,7 @@ QByteArray encodeWindows31J(const QString& text)
             continue;
         }
         if (isHighSurrogate(u) && i + 1 < n && isLowSurrogate(s[i + 1])) {
-            d[o++] = '?';  // no character outside the BMP exists in Windows-31J
+            d[o++] = '?'; // no character outside the BMP exists in Windows-31J
             ++i;
             continue;
         }
@@ -172,8 +168,7 @@ QByteArray encodeWindows31J(const QString& text)
     return out;
 }
 
-int windows31JLength(const QString& text)
-{
+int windows31JLength(const QString& text) {
     const char16_t* enc = encodeTable();
     const auto* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
@@ -189,8 +184,7 @@ int windows31JLength(const QString& text)
     return int(qMin<qsizetype>(length, INT_MAX));
 }
 
-QString decodeEucJp(const char* bytes, qsizetype size, bool lossless)
-{
+QString decodeEucJp(const char* bytes, qsizetype size, bool lossless) {
     const auto* p = reinterpret_cast<const uchar*>(bytes);
     Out out(size);
     qsizetype i = 0;
@@ -239,8 +233,7 @@ QString decodeEucJp(const char* bytes, qsizetype size, bool lossless)
     return out.finish();
 }
 
-QByteArray encodeEucJp(const QString& text)
-{
+QByteArray encodeEucJp(const QString& text) {
     const auto* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     QByteArray out(n * 2, Qt::Uninitialized);
@@ -263,7 +256,7 @@ QByteArray encodeEucJp(const QString& text)
             d[o++] = char((jis & 0xFF) + 0xA0);
         } else {
             const char16_t code = encodeTable()[u];
-            d[o++] = (code < 0x80) ? char(code) : '?';  // one-way mappings such as U+00A5 -> 0x5C
+            d[o++] = (code < 0x80) ? char(code) : '?'; // one-way mappings such as U+00A5 -> 0x5C
         }
     }
     out.truncate(o);
@@ -276,8 +269,7 @@ enum class JisMode { Ascii, Roman, Jis0208, Katakana };
 
 // Recognises the designations ISO-2022-JP pages use: ESC ( B, ESC ( J, ESC ( I, ESC $ @, ESC $ B.
 // Returns the sequence length (3) and sets `mode`, or 0.
-int designation(const uchar* p, qsizetype left, JisMode* mode)
-{
+int designation(const uchar* p, qsizetype left, JisMode* mode) {
     if (left < 3 || p[0] != 0x1B)
         return 0;
     if (p[1] == '(' && p[2] == 'B')
@@ -293,13 +285,12 @@ int designation(const uchar* p, qsizetype left, JisMode* mode)
     return 3;
 }
 
-}  // namespace
+} // namespace
 
 // The lossless decoder keeps designations as escaped bytes and the encoder follows the mode
 // those bytes select, so a decoded page encodes back to the same bytes; the encoder designates
 // by itself only for characters that the current mode cannot carry (new text).
-QString decodeIso2022Jp(const char* bytes, qsizetype size, bool lossless)
-{
+QString decodeIso2022Jp(const char* bytes, qsizetype size, bool lossless) {
     const auto* p = reinterpret_cast<const uchar*>(bytes);
     Out out(size);
     JisMode mode = JisMode::Ascii;
@@ -354,14 +345,13 @@ QString decodeIso2022Jp(const char* bytes, qsizetype size, bool lossless)
     return out.finish();
 }
 
-QByteArray encodeIso2022Jp(const QString& text)
-{
+QByteArray encodeIso2022Jp(const QString& text) {
     const auto* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     QByteArray out;
     out.reserve(n * 2 + 8);
     JisMode mode = JisMode::Ascii;
-    bool designatedHere = false;  // the encoder itself left ASCII and must return at the end
+    bool designatedHere = false; // the encoder itself left ASCII and must return at the end
     uchar pending[3];
     int pendingLength = 0;
     auto designate = [&](JisMode to) {
@@ -425,4 +415,4 @@ QByteArray encodeIso2022Jp(const QString& text)
     return out;
 }
 
-}  // namespace platform::detail
+} // namespace platform::detail

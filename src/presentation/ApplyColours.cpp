@@ -14,27 +14,23 @@ namespace keys = settings::keys;
 
 namespace {
 
-QString cssColour(quint32 colour)
-{
+QString cssColour(quint32 colour) {
     return platform::resolveColour(colour).name();
 }
 
-void setTextColour(QLabel* label, quint32 colour)
-{
+void setTextColour(QLabel* label, quint32 colour) {
     if (label)
         label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(colour)));
 }
 
-}  // namespace
+} // namespace
 
-int indentStep()
-{
+int indentStep() {
     return grid::markIconStrip().width() / 2 + 4;
 }
 
 quint32 ApplyColours(const ColourTargets& t, const settings::SettingsStore& store, qint64 displayColourCount,
-                     bool levelColouring)
-{
+                     bool levelColouring) {
     const auto d = keys::colourDefaults(displayColourCount);
     setTextColour(t.PRVBTN, store.readColour(keys::ListButtonCol, d.listButton));
     const quint32 sortColour = store.readColour(keys::SortButtonCol, d.sortButton);
@@ -79,4 +75,4 @@ quint32 ApplyColours(const ColourTargets& t, const settings::SettingsStore& stor
     return pushedLight;
 }
 
-}  // namespace presentation
+} // namespace presentation

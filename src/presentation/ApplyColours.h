@@ -35,4 +35,4 @@ quint32 ApplyColours(const ColourTargets& targets, const settings::SettingsStore
 // Half the mark icon strip's pixel width (integer division) plus 4.
 int indentStep();
 
-}  // namespace presentation
+} // namespace presentation

@@ -16,8 +16,7 @@ constexpr qint32 kVDefault = -1;
 constexpr qint32 k3DDefault = 0;
 
 void toggleRules(grid::GridRec& g, settings::SettingsStore& store, const QString& key, qint32 defaultNumber,
-                 int& width)
-{
+                 int& width) {
     const bool on = toggleFlagSetting(store, key, defaultNumber);
     width = on ? 1 : 0;
     if (g.Line3D && !on) {
@@ -26,10 +25,9 @@ void toggleRules(grid::GridRec& g, settings::SettingsStore& store, const QString
     }
 }
 
-}  // namespace
+} // namespace
 
-bool toggleFlagSetting(settings::SettingsStore& store, const QString& key, qint32 defaultNumber)
-{
+bool toggleFlagSetting(settings::SettingsStore& store, const QString& key, qint32 defaultNumber) {
     // Written as -1 or 0 whatever the old non-zero value was, so that a flag stored as 1 by
     // hand also switches off.
     const bool on = !store.readFlag(key, defaultNumber);
@@ -37,19 +35,16 @@ bool toggleFlagSetting(settings::SettingsStore& store, const QString& key, qint3
     return on;
 }
 
-void toggleHorizontalRules(grid::GridRec& g, settings::SettingsStore& store)
-{
+void toggleHorizontalRules(grid::GridRec& g, settings::SettingsStore& store) {
     toggleRules(g, store, keys::KeiDispH, kHDefault, g.HLineWidth);
 }
 
-void toggleVerticalRules(grid::GridRec& g, settings::SettingsStore& store)
-{
+void toggleVerticalRules(grid::GridRec& g, settings::SettingsStore& store) {
     toggleRules(g, store, keys::KeiDispV, kVDefault, g.VLineWidth);
 }
 
 void toggle3DRules(grid::GridRec& g, settings::SettingsStore& store, quint32& listBackColour,
-                   qint64 displayColourCount)
-{
+                   qint64 displayColourCount) {
     const bool on = toggleFlagSetting(store, keys::ListLine3D, k3DDefault);
     g.Line3D = on;
     if (!on)
@@ -66,4 +61,4 @@ void toggle3DRules(grid::GridRec& g, settings::SettingsStore& store, quint32& li
     }
 }
 
-}  // namespace presentation
+} // namespace presentation

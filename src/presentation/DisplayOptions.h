@@ -30,4 +30,4 @@ void toggleVerticalRules(grid::GridRec& g, settings::SettingsStore& store);
 void toggle3DRules(grid::GridRec& g, settings::SettingsStore& store, quint32& listBackColour,
                    qint64 displayColourCount);
 
-}  // namespace presentation
+} // namespace presentation

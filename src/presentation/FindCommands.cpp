@@ -11,9 +11,10 @@
 
 namespace presentation {
 
-FindCommands::FindCommands(const pageops::PageList& rows, grid::GridRec& g, platform::Surface& surface,
-                           QScrollBar* bar, grid::JumpHistory& history, QString& findString, AskFunction ask)
-    : m_rows(rows), m_g(g), m_surface(surface), m_bar(bar), m_history(history), m_findString(findString), m_ask(std::move(ask)) {}
+FindCommands::FindCommands(const pageops::PageList& rows, grid::GridRec& g, platform::Surface& surface, QScrollBar* bar,
+                           grid::JumpHistory& history, QString& findString, AskFunction ask)
+    : m_rows(rows), m_g(g), m_surface(surface), m_bar(bar), m_history(history), m_findString(findString),
+      m_ask(std::move(ask)) {}
 
 QString FindCommands::columnName(int column) {
     switch (column) {

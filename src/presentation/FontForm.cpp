@@ -16,10 +16,9 @@ namespace {
 // The name the sample passes through so that a changed font is created anew.
 const QString kResetFontName = QStringLiteral("ＭＳ Ｐ明朝");
 
-}  // namespace
+} // namespace
 
-FontForm::FontForm(QWidget* parent, const QStringList* screenFonts) : QDialog(parent)
-{
+FontForm::FontForm(QWidget* parent, const QStringList* screenFonts) : QDialog(parent) {
     setObjectName(QStringLiteral("FontForm"));
     setWindowTitle(QStringLiteral("フォントの変更"));
     setModal(true);
@@ -75,16 +74,14 @@ FontForm::FontForm(QWidget* parent, const QStringList* screenFonts) : QDialog(pa
         w->installEventFilter(this);
 }
 
-QString FontForm::sizeText(double points)
-{
+QString FontForm::sizeText(double points) {
     QString text = QString::number(points, 'f', 2);
     if (text.endsWith(u'0'))
         text.chop(1);
     return text + QStringLiteral(" Point");
 }
 
-void FontForm::setSample(const QFont& font, const QString& text)
-{
+void FontForm::setSample(const QFont& font, const QString& text) {
     SMPDSP->setFont(font);
     // The sample's lines are separated by code 13; the label breaks lines at code 10.
     QString shown = text;
@@ -94,13 +91,11 @@ void FontForm::setSample(const QFont& font, const QString& text)
         sampleChanged();
 }
 
-QFont FontForm::sampleFont() const
-{
+QFont FontForm::sampleFont() const {
     return SMPDSP->font();
 }
 
-void FontForm::sampleChanged()
-{
+void FontForm::sampleChanged() {
     m_inUpdate = true;
     const QString family = SMPDSP->font().family();
     for (int row = 0; row < FONLST->count(); ++row) {
@@ -115,8 +110,7 @@ void FontForm::sampleChanged()
     m_showAgain = true;
 }
 
-void FontForm::chooseFont(int row)
-{
+void FontForm::chooseFont(int row) {
     if (m_inUpdate || row < 0 || row >= FONLST->count())
         return;
     QFont font = SMPDSP->font();
@@ -125,8 +119,7 @@ void FontForm::chooseFont(int row)
     COLDSP->setText(sizeText(SMPDSP->font().pointSizeF()));
 }
 
-void FontForm::changeSize(int button)
-{
+void FontForm::changeSize(int button) {
     const double size = SMPDSP->font().pointSizeF() + (button == 1 ? kSizeStep : -kSizeStep);
     if (size < kMinSize || size > kMaxSize) {
         platform::beep();
@@ -138,8 +131,7 @@ void FontForm::changeSize(int button)
     COLDSP->setText(sizeText(SMPDSP->font().pointSizeF()));
 }
 
-void FontForm::boldClicked()
-{
+void FontForm::boldClicked() {
     QFont font = SMPDSP->font();
     const QString family = font.family();
     font.setFamily(kResetFontName);
@@ -149,22 +141,19 @@ void FontForm::boldClicked()
     SMPDSP->setFont(font);
 }
 
-void FontForm::pressOk()
-{
+void FontForm::pressOk() {
     FONLST->setFocus();
     m_tag = QStringLiteral("OK");
     accept();
 }
 
-void FontForm::pressCancel()
-{
+void FontForm::pressCancel() {
     FONLST->setFocus();
     m_tag.clear();
     reject();
 }
 
-bool FontForm::event(QEvent* event)
-{
+bool FontForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && m_showAgain) {
         m_showAgain = false;
         raise();
@@ -173,8 +162,7 @@ bool FontForm::event(QEvent* event)
     return QDialog::event(event);
 }
 
-bool FontForm::handleKey(int key, Qt::KeyboardModifiers modifiers)
-{
+bool FontForm::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     const bool keypad = modifiers & Qt::KeypadModifier;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         pressOk();
@@ -187,14 +175,18 @@ bool FontForm::handleKey(int key, Qt::KeyboardModifiers modifiers)
         BLDSEL->setChecked(!BLDSEL->isChecked());
         boldClicked();
         return true;
-    case Qt::Key_Plus: changeSize(1); return true;
-    case Qt::Key_Minus: changeSize(0); return true;
-    default: return false;
+    case Qt::Key_Plus:
+        changeSize(1);
+        return true;
+    case Qt::Key_Minus:
+        changeSize(0);
+        return true;
+    default:
+        return false;
     }
 }
 
-bool FontForm::eventFilter(QObject* watched, QEvent* event)
-{
+bool FontForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (handleKey(key->key(), key->modifiers()))
@@ -203,4 +195,4 @@ bool FontForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace presentation
+} // namespace presentation

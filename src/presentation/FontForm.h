@@ -73,4 +73,4 @@ private:
     bool m_showAgain = false;
 };
 
-}  // namespace presentation
+} // namespace presentation

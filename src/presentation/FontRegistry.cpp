@@ -5,8 +5,7 @@
 
 namespace presentation {
 
-void FontRegistry::registerNames(const QStringList& names)
-{
+void FontRegistry::registerNames(const QStringList& names) {
     for (QString name : names) {
         if (m_order.size() >= kCapacity)
             return;
@@ -19,18 +18,16 @@ void FontRegistry::registerNames(const QStringList& names)
     }
 }
 
-const QStringList& FontRegistry::fixedNames()
-{
+const QStringList& FontRegistry::fixedNames() {
     static const QStringList names = {
-        QStringLiteral("System"),       QStringLiteral("FixedSys"),      QStringLiteral("Terminal"),
-        QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ ゴシック"),    QStringLiteral("ＭＳ Ｐ明朝"),
-        QStringLiteral("ＭＳ 明朝"),      QStringLiteral("Arial"),         QStringLiteral("MS Sans Serif"),
-        QStringLiteral("Courier"),      QStringLiteral("Times New Roman"), QStringLiteral("MS Serif")};
+        QStringLiteral("System"),          QStringLiteral("FixedSys"),        QStringLiteral("Terminal"),
+        QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ ゴシック"),   QStringLiteral("ＭＳ Ｐ明朝"),
+        QStringLiteral("ＭＳ 明朝"),       QStringLiteral("Arial"),           QStringLiteral("MS Sans Serif"),
+        QStringLiteral("Courier"),         QStringLiteral("Times New Roman"), QStringLiteral("MS Serif")};
     return names;
 }
 
-QStringList FontRegistry::offeredNames() const
-{
+QStringList FontRegistry::offeredNames() const {
     QStringList offered;
     for (const QString& name : fixedNames())
         if (m_names.contains(name))
@@ -38,8 +35,7 @@ QStringList FontRegistry::offeredNames() const
     return offered;
 }
 
-QStringList screenFontNames()
-{
+QStringList screenFontNames() {
     QStringList names = QFontDatabase::families();
     QSet<QString> installed;
     for (const QString& name : names)
@@ -59,4 +55,4 @@ QStringList screenFontNames()
     return names;
 }
 
-}  // namespace presentation
+} // namespace presentation

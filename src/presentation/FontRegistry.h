@@ -33,4 +33,4 @@ private:
 // since text in such a name is drawn in that installed font.
 QStringList screenFontNames();
 
-}  // namespace presentation
+} // namespace presentation

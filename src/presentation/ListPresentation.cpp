@@ -20,14 +20,11 @@ constexpr quint32 kSortingBackground = 0xC0FFFF;
 constexpr quint32 kWhite = 0xFFFFFF;
 constexpr int kIndentBase = 2;
 
-}  // namespace
+} // namespace
 
-ListPresentation::ListPresentation(const PresentationData& data, PresentationHost& host) : m_data(data), m_host(host)
-{
-}
+ListPresentation::ListPresentation(const PresentationData& data, PresentationHost& host) : m_data(data), m_host(host) {}
 
-catalogue::LevelLookOptions ListPresentation::looks() const
-{
+catalogue::LevelLookOptions ListPresentation::looks() const {
     catalogue::LevelLookOptions looks;
     if (m_data.levelColours)
         looks.colours = *m_data.levelColours;
@@ -37,13 +34,11 @@ catalogue::LevelLookOptions ListPresentation::looks() const
     return looks;
 }
 
-bool ListPresentation::catalogueEmpty() const
-{
+bool ListPresentation::catalogueEmpty() const {
     return m_data.catalogue->rowCount() == 0;
 }
 
-int ListPresentation::cursorCatalogueRow() const
-{
+int ListPresentation::cursorCatalogueRow() const {
     const grid::GridRec& g = *m_data.list;
     if (g.RowCount <= 0)
         return -1;
@@ -51,8 +46,7 @@ int ListPresentation::cursorCatalogueRow() const
     return m_data.catalogue->catalogueRowOf(r);
 }
 
-int ListPresentation::listRowOf(int catalogueRow) const
-{
+int ListPresentation::listRowOf(int catalogueRow) const {
     const grid::GridRec& g = *m_data.list;
     const QList<qint32>& order = m_data.catalogue->order;
     for (int r = 0; r < g.RowCount && r < order.size(); ++r)
@@ -61,13 +55,11 @@ int ListPresentation::listRowOf(int catalogueRow) const
     return -1;
 }
 
-void ListPresentation::showUrlOrder(int maxLevel)
-{
+void ListPresentation::showUrlOrder(int maxLevel) {
     ShowUrlOrder(*m_data.list, *m_data.catalogue, looks(), m_firstLevel, maxLevel);
 }
 
-void ListPresentation::sortList()
-{
+void ListPresentation::sortList() {
     if (m_sortMode == SortUrl)
         return;
     m_host.setBusyPointer(true);
@@ -81,15 +73,13 @@ void ListPresentation::sortList()
     m_host.setBusyPointer(false);
 }
 
-void ListPresentation::showInPresentation()
-{
+void ListPresentation::showInPresentation() {
     showUrlOrder(1);
     if (m_sortMode != SortUrl)
         sortList();
 }
 
-void ListPresentation::ReapplyView()
-{
+void ListPresentation::ReapplyView() {
     if (catalogueEmpty())
         return;
     m_host.clearSelection();
@@ -105,16 +95,14 @@ void ListPresentation::ReapplyView()
     m_host.showFreeSpace();
 }
 
-void ListPresentation::resetSortModes()
-{
+void ListPresentation::resetSortModes() {
     m_sortMode = SortUrl;
     m_sortButton.fill(false);
     m_firstLevel = false;
     m_host.labelButtonsChanged();
 }
 
-void ListPresentation::pressSortButton(int i, bool rightButton)
-{
+void ListPresentation::pressSortButton(int i, bool rightButton) {
     if (i < 0 || i > 2)
         return;
     const bool pressed = !m_sortButton[size_t(i)];
@@ -143,8 +131,7 @@ void ListPresentation::pressSortButton(int i, bool rightButton)
     m_host.goRowRefresh(std::max(listRowOf(e), 0));
 }
 
-void ListPresentation::pressLevelButton()
-{
+void ListPresentation::pressLevelButton() {
     if (m_sortMode == SortFirstLevelTitle && !m_guard) {
         m_guard = true;
         pressSortButton(0, true);
@@ -156,8 +143,7 @@ void ListPresentation::pressLevelButton()
         ReapplyView();
 }
 
-void ListPresentation::sortByFirstLevelTitle()
-{
+void ListPresentation::sortByFirstLevelTitle() {
     if (m_sortMode == SortFirstLevelTitle)
         return;
     if (m_sortMode == SortTitle) {
@@ -169,8 +155,7 @@ void ListPresentation::sortByFirstLevelTitle()
     pressSortButton(0, true);
 }
 
-void ListPresentation::sortMenu(int i)
-{
+void ListPresentation::sortMenu(int i) {
     m_host.processEvents();
     switch (i) {
     case 0:
@@ -202,18 +187,17 @@ void ListPresentation::sortMenu(int i)
             return;
         pressSortButton(i - 1, false);
         return;
-    default: return;
+    default:
+        return;
     }
 }
 
-void ListPresentation::levelViewMenu()
-{
+void ListPresentation::levelViewMenu() {
     m_host.processEvents();
     pressLevelButton();
 }
 
-void ListPresentation::toggleTreeDisplay()
-{
+void ListPresentation::toggleTreeDisplay() {
     m_host.processEvents();
     grid::GridRec& g = *m_data.list;
     g.TreeLines = !g.TreeLines;
@@ -222,8 +206,7 @@ void ListPresentation::toggleTreeDisplay()
     m_host.redrawList();
 }
 
-void ListPresentation::toggleLevelColours()
-{
+void ListPresentation::toggleLevelColours() {
     m_host.processEvents();
     const bool on = !(m_data.levelColouring && *m_data.levelColouring);
     if (m_data.levelColouring)
@@ -237,8 +220,7 @@ void ListPresentation::toggleLevelColours()
     m_data.store->writeSwitch(keys::COLOR, on);
 }
 
-void ListPresentation::shiftLevelColours()
-{
+void ListPresentation::shiftLevelColours() {
     if (m_data.levelColours)
         std::rotate(m_data.levelColours->begin(), m_data.levelColours->begin() + 1, m_data.levelColours->end());
     ReapplyView();
@@ -248,4 +230,4 @@ void ListPresentation::shiftLevelColours()
     m_data.store->writeNumber(keys::TopColor, top % 10 + 1);
 }
 
-}  // namespace presentation
+} // namespace presentation

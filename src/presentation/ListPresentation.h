@@ -30,11 +30,11 @@ namespace presentation {
 class PresentationHost;
 
 struct PresentationData {
-    grid::GridRec* list = nullptr;                  // GRIDDISP's record
-    catalogue::Catalogue* catalogue = nullptr;      // the view folder's catalogue
-    std::array<int, 10>* levelColours = nullptr;    // the level colour table
-    bool* levelColouring = nullptr;                 // COLOR: rows in their level's colour
-    settings::SettingsStore* store = nullptr; // TreeDisplay, COLOR, TopColor, ListForeCol
+    grid::GridRec* list = nullptr;               // GRIDDISP's record
+    catalogue::Catalogue* catalogue = nullptr;   // the view folder's catalogue
+    std::array<int, 10>* levelColours = nullptr; // the level colour table
+    bool* levelColouring = nullptr;              // COLOR: rows in their level's colour
+    settings::SettingsStore* store = nullptr;    // TreeDisplay, COLOR, TopColor, ListForeCol
     qint64 displayColourCount = 1 << 24;
 };
 
@@ -88,4 +88,4 @@ private:
     bool m_guard = false; // set while one button handler runs the other
 };
 
-}  // namespace presentation
+} // namespace presentation

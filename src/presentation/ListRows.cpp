@@ -9,8 +9,7 @@
 
 namespace presentation {
 
-CatalogueSpans catalogueSpans(const catalogue::Catalogue& catalogue)
-{
+CatalogueSpans catalogueSpans(const catalogue::Catalogue& catalogue) {
     CatalogueSpans spans;
     spans.starts = catalogue.rowStarts();
     spans.end = catalogue.rowText.indexOf(QChar(0));
@@ -19,14 +18,12 @@ CatalogueSpans catalogueSpans(const catalogue::Catalogue& catalogue)
     return spans;
 }
 
-int catalogueLevel(const catalogue::Catalogue& catalogue, int row)
-{
+int catalogueLevel(const catalogue::Catalogue& catalogue, int row) {
     return row >= 0 && row < catalogue.levels.size() ? catalogue.levels.at(row).unicode() : 0;
 }
 
 void copyCatalogueRows(grid::GridRec& g, catalogue::Catalogue& catalogue, const CatalogueSpans& spans,
-                       const std::vector<int>& rows, const catalogue::LevelLookOptions& looks, bool keepLevels)
-{
+                       const std::vector<int>& rows, const catalogue::LevelLookOptions& looks, bool keepLevels) {
     const int n = int(rows.size());
     qsizetype total = 0;
     for (int e : rows)
@@ -70,4 +67,4 @@ void copyCatalogueRows(grid::GridRec& g, catalogue::Catalogue& catalogue, const 
     g.RowCount = i;
 }
 
-}  // namespace presentation
+} // namespace presentation

@@ -37,4 +37,4 @@ int catalogueLevel(const catalogue::Catalogue& catalogue, int row);
 void copyCatalogueRows(grid::GridRec& g, catalogue::Catalogue& catalogue, const CatalogueSpans& spans,
                        const std::vector<int>& rows, const catalogue::LevelLookOptions& looks, bool keepLevels);
 
-}  // namespace presentation
+} // namespace presentation

@@ -30,4 +30,4 @@ public:
     virtual void processEvents() = 0;
 };
 
-}  // namespace presentation
+} // namespace presentation

@@ -20,18 +20,16 @@ namespace {
 // 100 ns units between 1601-01-01 and 1970-01-01.
 constexpr qint64 kFileTimeEpochOffsetMs = 11644473600000LL;
 
-QString hex(int value, int digits)
-{
+QString hex(int value, int digits) {
     return QStringLiteral("%1").arg(value, digits, 16, QChar(u'0')).toUpper();
 }
 
 // Cell `cell` of a catalogue row, read straight from the row text.
-QString cellOf(const catalogue::Catalogue& catalogue, const CatalogueSpans& spans, int row, int cell)
-{
+QString cellOf(const catalogue::Catalogue& catalogue, const CatalogueSpans& spans, int row, int cell) {
     if (row < 0 || row >= spans.count())
         return {};
-    const QStringView text = QStringView(catalogue.rowText).mid(spans.starts.at(row) + 1,
-                                                                spans.rowEnd(row) - spans.starts.at(row) - 1);
+    const QStringView text =
+        QStringView(catalogue.rowText).mid(spans.starts.at(row) + 1, spans.rowEnd(row) - spans.starts.at(row) - 1);
     qsizetype from = 0;
     for (int c = 0; c < cell; ++c) {
         const qsizetype sep = text.indexOf(QChar(2), from);
@@ -43,8 +41,7 @@ QString cellOf(const catalogue::Catalogue& catalogue, const CatalogueSpans& span
     return (sep < 0 ? text.mid(from) : text.mid(from, sep - from)).toString();
 }
 
-QString withoutLeadingBlanks(const QString& text)
-{
+QString withoutLeadingBlanks(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == u' ')
         ++i;
@@ -58,8 +55,7 @@ struct Item {
 
 // Sorts the items in list-box order: the collator's key, then the exact text, then the order
 // they were added in. With descending the keys are reversed but equal keys keep their order.
-void sortItems(std::vector<Item>& items, bool descending)
-{
+void sortItems(std::vector<Item>& items, bool descending) {
     std::vector<QString> texts;
     texts.reserve(items.size());
     for (const Item& item : items)
@@ -81,15 +77,13 @@ void sortItems(std::vector<Item>& items, bool descending)
     items = std::move(sorted);
 }
 
-void addItem(std::vector<Item>& items, QString text, int row)
-{
+void addItem(std::vector<Item>& items, QString text, int row) {
     items.push_back(Item{std::move(text), row});
 }
 
-}  // namespace
+} // namespace
 
-QString dateSortKey(quint64 fileTime)
-{
+QString dateSortKey(quint64 fileTime) {
     const qint64 ms = qint64(fileTime / 10000) - kFileTimeEpochOffsetMs;
     const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
     const QDate d = t.date();
@@ -98,8 +92,7 @@ QString dateSortKey(quint64 fileTime)
            hex(h.second(), 2);
 }
 
-void SortList(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue::LevelLookOptions& looks, int mode)
-{
+void SortList(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue::LevelLookOptions& looks, int mode) {
     if (mode != SortTitle && mode != SortDate && mode != SortFileName && mode != SortFirstLevelTitle)
         return;
     const CatalogueSpans spans = catalogueSpans(catalogue);
@@ -139,7 +132,9 @@ void SortList(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue
     for (int r = 0; r < g.RowCount; ++r) {
         const int e = catalogue.catalogueRowOf(r);
         switch (mode) {
-        case SortTitle: addItem(items, withoutLeadingBlanks(cellOf(catalogue, spans, e, 0)), e); break;
+        case SortTitle:
+            addItem(items, withoutLeadingBlanks(cellOf(catalogue, spans, e, 0)), e);
+            break;
         case SortDate:
             addItem(items, dateSortKey(e >= 0 && e < catalogue.fileDates.size() ? catalogue.fileDates.at(e) : 0), e);
             break;
@@ -161,4 +156,4 @@ void SortList(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue
     g.TreeFlags.fill(QChar(0));
 }
 
-}  // namespace presentation
+} // namespace presentation

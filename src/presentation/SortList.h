@@ -36,4 +36,4 @@ QString dateSortKey(quint64 fileTime);
 // leaves the list as it is. The total text length and the end marker do not change.
 void SortList(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue::LevelLookOptions& looks, int mode);
 
-}  // namespace presentation
+} // namespace presentation

@@ -16,18 +16,16 @@ namespace {
 
 // A count right-aligned in 5 characters; a count of 100,000 or more widens the field so that
 // every digit shows.
-QString countField(int n)
-{
+QString countField(int n) {
     return util::PadNumber(n, std::max(5, int(QString::number(n).size())));
 }
 
-}  // namespace
+} // namespace
 
-QStringList countLines(const catalogue::CatalogueTexts& texts)
-{
+QStringList countLines(const catalogue::CatalogueTexts& texts) {
     int pages = 0;
     for (const catalogue::ScanRecord& record : texts.scan.scanList.records())
-        if (!record.path.startsWith(QChar(0xFF9E)))  // ﾞ: the file was deleted
+        if (!record.path.startsWith(QChar(0xFF9E))) // ﾞ: the file was deleted
             ++pages;
     int images = texts.scan.imageList.size();
     if (texts.browserCache) {
@@ -48,8 +46,7 @@ QStringList countLines(const catalogue::CatalogueTexts& texts)
     return lines;
 }
 
-QString depthLimitLine()
-{
+QString depthLimitLine() {
     // The number in full-width digits, as the line is written.
     QString levels = QString::number(catalogue::FolderScanner::MaxWalkDepth);
     for (QChar& c : levels)
@@ -57,12 +54,11 @@ QString depthLimitLine()
     return QStringLiteral("※ ") + levels + QStringLiteral("階層より深いフォルダーは検索していません");
 }
 
-QString freeSpaceLine(const QString& path)
-{
+QString freeSpaceLine(const QString& path) {
     const quint64 bytes = platform::freeSpace(path.left(3)).value_or(0);
     const QString kilobytes = QLocale(QLocale::English).toString(qulonglong(bytes / 1024));
     return QStringLiteral("ドライブ ") + path.left(2) + QStringLiteral("の空き容量：") + kilobytes +
            QStringLiteral(" Kバイト");
 }
 
-}  // namespace presentation
+} // namespace presentation

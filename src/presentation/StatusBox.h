@@ -26,4 +26,4 @@ QString depthLimitLine();
 // "ドライブ C:の空き容量：123,456 Kバイト" for the drive of `path`; 0 when it cannot be asked.
 QString freeSpaceLine(const QString& path);
 
-}  // namespace presentation
+} // namespace presentation

@@ -14,15 +14,13 @@ namespace {
 
 constexpr int kMaxTreeLevel = 31;
 
-int levelOf(const catalogue::Catalogue& catalogue, int row)
-{
+int levelOf(const catalogue::Catalogue& catalogue, int row) {
     return row >= 0 && row < catalogue.levels.size() ? catalogue.levels.at(row).unicode() : 0;
 }
 
-}  // namespace
+} // namespace
 
-void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue::LevelLookOptions& looks)
-{
+void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue::LevelLookOptions& looks) {
     catalogue::putCatalogueIntoGrid(g, catalogue);
     for (QChar& level : catalogue.levels)
         if (level.unicode() >= 0x8000)
@@ -41,8 +39,7 @@ void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catal
 }
 
 void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue::LevelLookOptions& looks,
-                  bool firstLevelView, int maxLevel)
-{
+                  bool firstLevelView, int maxLevel) {
     if (!firstLevelView) {
         ShowUrlOrder(g, catalogue, looks);
         return;
@@ -58,11 +55,9 @@ void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catal
         ComputeTreeFlags(g, catalogue);
     else
         g.TreeFlags.fill(QChar(0)); // rows of the top level only: no group ends in the list
-
 }
 
-void ComputeTreeFlags(grid::GridRec& g, const catalogue::Catalogue& catalogue)
-{
+void ComputeTreeFlags(grid::GridRec& g, const catalogue::Catalogue& catalogue) {
     g.TreeFlags.fill(QChar(0));
     if (g.TreeFlags.size() < g.capacity())
         g.TreeFlags = QString(g.capacity(), QChar(0));
@@ -90,4 +85,4 @@ void ComputeTreeFlags(grid::GridRec& g, const catalogue::Catalogue& catalogue)
     }
 }
 
-}  // namespace presentation
+} // namespace presentation

@@ -32,4 +32,4 @@ void ShowUrlOrder(grid::GridRec& g, catalogue::Catalogue& catalogue, const catal
 // value 2, so its tree line ends in the middle of the row.
 void ComputeTreeFlags(grid::GridRec& g, const catalogue::Catalogue& catalogue);
 
-}  // namespace presentation
+} // namespace presentation

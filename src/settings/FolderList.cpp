@@ -4,8 +4,7 @@
 
 namespace settings {
 
-int FolderList::findEntry(const QString& text) const
-{
+int FolderList::findEntry(const QString& text) const {
     const QString lower = text.toLower();
     const int n = entryCount();
     for (int i = 0; i < n; ++i) {
@@ -15,14 +14,12 @@ int FolderList::findEntry(const QString& text) const
     return -1;
 }
 
-QString FolderList::selectedText() const
-{
+QString FolderList::selectedText() const {
     const int i = selectedIndex();
     return i >= 0 && i < entryCount() ? entryText(i) : QString();
 }
 
-int FolderList::sortedPosition(const QString& text) const
-{
+int FolderList::sortedPosition(const QString& text) const {
     // Binary search for the first entry that sorts after `text`; entries are kept sorted, so
     // this costs log n comparisons.
     int low = 0;
@@ -37,4 +34,4 @@ int FolderList::sortedPosition(const QString& text) const
     return low;
 }
 
-}  // namespace settings
+} // namespace settings

@@ -38,4 +38,4 @@ public:
     int sortedPosition(const QString& text) const;
 };
 
-}  // namespace settings
+} // namespace settings

@@ -21,8 +21,7 @@ const QString WideHeaderMark = QStringLiteral("FFFF0001");
 constexpr int HeaderLength = 8;
 constexpr int WideHeaderLength = 16;
 
-bool isDigits(const QString& text)
-{
+bool isDigits(const QString& text) {
     for (const QChar c : text) {
         if (c < u'0' || c > u'9')
             return false;
@@ -31,8 +30,7 @@ bool isDigits(const QString& text)
 }
 
 // The value of a text of hexadecimal digits, or -1 when it is not one.
-qint64 hexValue(const QString& text)
-{
+qint64 hexValue(const QString& text) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 16);
     if (!ok || text.isEmpty() || text.startsWith(u'-') || text.startsWith(u'+'))
@@ -40,26 +38,21 @@ qint64 hexValue(const QString& text)
     return value;
 }
 
-bool folderOrFileExists(const QString& path)
-{
+bool folderOrFileExists(const QString& path) {
     return util::FolderExists(path) || util::FileExists(path);
 }
 
-}  // namespace
+} // namespace
 
 FolderRegistry::FolderRegistry(SettingsStore& store, FolderList& destinations, FolderList& viewFolders,
                                FolderRegistryHost& host)
-    : m_store(store), m_destinations(destinations), m_viewFolders(viewFolders), m_host(host)
-{
-}
+    : m_store(store), m_destinations(destinations), m_viewFolders(viewFolders), m_host(host) {}
 
-QString FolderRegistry::destinationListPath()
-{
+QString FolderRegistry::destinationListPath() {
     return util::JoinPath(util::ProgramFolder(), QStringLiteral("DirList.DAT"));
 }
 
-QString FolderRegistry::ReadDestinationList()
-{
+QString FolderRegistry::ReadDestinationList() {
     const QString path = destinationListPath();
     QString text;
     if (util::FileExists(path)) {
@@ -77,8 +70,7 @@ QString FolderRegistry::ReadDestinationList()
     return text;
 }
 
-void FolderRegistry::FillDestinations(const QString& selectFolder)
-{
+void FolderRegistry::FillDestinations(const QString& selectFolder) {
     m_destinations.clearEntries();
     for (const Entry& e : parseDestinationList(ReadDestinationList())) {
         if (util::FolderExists(e.path) && m_destinations.findEntry(e.path) < 0)
@@ -87,8 +79,7 @@ void FolderRegistry::FillDestinations(const QString& selectFolder)
     m_destinations.selectEntry(selectFolder.isEmpty() ? -1 : m_destinations.findEntry(selectFolder));
 }
 
-bool FolderRegistry::FillViewFolders(const QString& viewFolder)
-{
+bool FolderRegistry::FillViewFolders(const QString& viewFolder) {
     const QString chosen = listViewFolders(viewFolder);
     if (chosen.isEmpty())
         return false;
@@ -96,8 +87,7 @@ bool FolderRegistry::FillViewFolders(const QString& viewFolder)
     return true;
 }
 
-QString FolderRegistry::listViewFolders(const QString& viewFolder)
-{
+QString FolderRegistry::listViewFolders(const QString& viewFolder) {
     m_viewFolders.clearEntries();
 
     QSet<QString> destinationsLower;
@@ -123,8 +113,7 @@ QString FolderRegistry::listViewFolders(const QString& viewFolder)
     return index < 0 ? QString() : m_viewFolders.entryText(index);
 }
 
-bool FolderRegistry::WriteDestinationList()
-{
+bool FolderRegistry::WriteDestinationList() {
     QList<Entry> entries;
     const int n = m_destinations.entryCount();
     entries.reserve(n);
@@ -134,8 +123,7 @@ bool FolderRegistry::WriteDestinationList()
     return platform::writeFile(destinationListPath(), platform::encodeOwnFile(destinationFileText(text)));
 }
 
-void FolderRegistry::AddDestination()
-{
+void FolderRegistry::AddDestination() {
     const QString start = m_destinations.selectedText();
     QString folder;
     for (;;) {
@@ -164,8 +152,7 @@ void FolderRegistry::AddDestination()
     WriteDestinationList();
 }
 
-void FolderRegistry::RemoveDestination()
-{
+void FolderRegistry::RemoveDestination() {
     const int index = m_destinations.selectedIndex();
     if (index < 0 || index >= m_destinations.entryCount())
         return;
@@ -173,8 +160,7 @@ void FolderRegistry::RemoveDestination()
     WriteDestinationList();
 }
 
-void FolderRegistry::AddViewFolder()
-{
+void FolderRegistry::AddViewFolder() {
     const QString start = m_viewFolders.selectedText();
     QString folder;
     for (;;) {
@@ -204,8 +190,7 @@ void FolderRegistry::AddViewFolder()
     FillViewFolders(folder);
 }
 
-void FolderRegistry::RemoveViewFolder(const QString& viewFolder)
-{
+void FolderRegistry::RemoveViewFolder(const QString& viewFolder) {
     const QString stored = m_store.readText(keys::ListDir);
     const bool listed = listHoldsFolder(stored, viewFolder);
     if (!listed)
@@ -228,15 +213,13 @@ void FolderRegistry::RemoveViewFolder(const QString& viewFolder)
     m_host.clearPageGrid();
 }
 
-void FolderRegistry::viewListFocusLost(const QString& viewFolder)
-{
+void FolderRegistry::viewListFocusLost(const QString& viewFolder) {
     const int index = viewFolder.isEmpty() ? -1 : m_viewFolders.findEntry(viewFolder);
     if (m_viewFolders.selectedIndex() != index)
         m_viewFolders.selectEntry(index);
 }
 
-void FolderRegistry::markCurrentDestinationSaved()
-{
+void FolderRegistry::markCurrentDestinationSaved() {
     const int index = m_destinations.selectedIndex();
     if (index < 0 || index >= m_destinations.entryCount())
         return;
@@ -247,8 +230,7 @@ void FolderRegistry::markCurrentDestinationSaved()
     WriteDestinationList();
 }
 
-bool FolderRegistry::takeRefreshRequest(const QString& folder)
-{
+bool FolderRegistry::takeRefreshRequest(const QString& folder) {
     const int n = m_destinations.entryCount();
     for (int i = 0; i < n; ++i) {
         if (m_destinations.entryText(i) != folder)
@@ -263,8 +245,7 @@ bool FolderRegistry::takeRefreshRequest(const QString& folder)
     return false;
 }
 
-QList<FolderRegistry::Entry> FolderRegistry::parseDestinationList(const QString& listText)
-{
+QList<FolderRegistry::Entry> FolderRegistry::parseDestinationList(const QString& listText) {
     QList<Entry> entries;
     const int n = int(listText.size());
     int at = 0;
@@ -284,8 +265,7 @@ QList<FolderRegistry::Entry> FolderRegistry::parseDestinationList(const QString&
     return entries;
 }
 
-QString FolderRegistry::destinationListText(const QList<Entry>& entries)
-{
+QString FolderRegistry::destinationListText(const QList<Entry>& entries) {
     QString text;
     for (const Entry& e : entries) {
         text += e.path + ListSeparator;
@@ -295,8 +275,7 @@ QString FolderRegistry::destinationListText(const QList<Entry>& entries)
     return text;
 }
 
-QString FolderRegistry::destinationFileText(const QString& listText)
-{
+QString FolderRegistry::destinationFileText(const QString& listText) {
     const qint64 length = listText.size();
     if (length > 0xFFFF) {
         const QString hex8 = QStringLiteral("%1").arg(length, 8, 16, QLatin1Char('0')).toUpper();
@@ -305,8 +284,7 @@ QString FolderRegistry::destinationFileText(const QString& listText)
     return util::Hex4(length) + QStringLiteral("0000") + listText;
 }
 
-QString FolderRegistry::listTextOfDestinationFile(const QString& fileText)
-{
+QString FolderRegistry::listTextOfDestinationFile(const QString& fileText) {
     if (fileText.startsWith(WideHeaderMark)) {
         const qint64 length = hexValue(fileText.mid(HeaderLength, 8));
         if (length >= 0 && fileText.size() >= WideHeaderLength)
@@ -318,14 +296,12 @@ QString FolderRegistry::listTextOfDestinationFile(const QString& fileText)
     return fileText.mid(HeaderLength, qsizetype(length));
 }
 
-bool FolderRegistry::listHoldsFolder(const QString& list, const QString& folder)
-{
+bool FolderRegistry::listHoldsFolder(const QString& list, const QString& folder) {
     const QString wrapped = ListSeparator + list.toLower();
     return wrapped.contains(ListSeparator + folder.toLower() + ListSeparator);
 }
 
-void FolderRegistry::offerViewFolder(const QString& folder)
-{
+void FolderRegistry::offerViewFolder(const QString& folder) {
     QString list = m_store.readText(keys::ListDir);
     if (folder.isEmpty() || listHoldsFolder(readListDir(), folder))
         return;
@@ -334,12 +310,11 @@ void FolderRegistry::offerViewFolder(const QString& folder)
     m_store.writeText(keys::ListDir, list + folder + ListSeparator);
 }
 
-QString FolderRegistry::readListDir() const
-{
+QString FolderRegistry::readListDir() const {
     QString list = m_store.readText(keys::ListDir);
     if (!list.endsWith(ListSeparator))
         list += ListSeparator;
     return list;
 }
 
-}  // namespace settings
+} // namespace settings

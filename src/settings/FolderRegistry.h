@@ -115,4 +115,4 @@ private:
     FolderRegistryHost& m_host;
 };
 
-}  // namespace settings
+} // namespace settings

@@ -24,4 +24,4 @@ public:
     virtual void clearPageGrid() = 0;
 };
 
-}  // namespace settings
+} // namespace settings

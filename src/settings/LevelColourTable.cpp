@@ -2,8 +2,7 @@
 
 namespace settings {
 
-std::array<int, 10> levelColourTable(int topColor)
-{
+std::array<int, 10> levelColourTable(int topColor) {
     static constexpr char digits[] = "1250360125";
     // Out-of-range settings start at the nearest valid digit rather than reading outside.
     int start = topColor < 1 ? 1 : (topColor > 10 ? 10 : topColor);
@@ -13,4 +12,4 @@ std::array<int, 10> levelColourTable(int topColor)
     return table;
 }
 
-}  // namespace settings
+} // namespace settings

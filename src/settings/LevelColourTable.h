@@ -9,4 +9,4 @@ namespace settings {
 // of level L is coloured with entry (L - 1) modulo 8.
 std::array<int, 10> levelColourTable(int topColor);
 
-}  // namespace settings
+} // namespace settings

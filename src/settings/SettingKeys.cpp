@@ -2,13 +2,11 @@
 
 namespace settings::keys {
 
-QString historyStampKey(const QString& indexFileBaseName)
-{
+QString historyStampKey(const QString& indexFileBaseName) {
     return indexFileBaseName + QStringLiteral("Last");
 }
 
-ColourDefaults colourDefaults(qint64 displayColourCount)
-{
+ColourDefaults colourDefaults(qint64 displayColourCount) {
     ColourDefaults d;
     if (displayColourCount <= 256) {
         d.titleFore = 0xFFFFFF;
@@ -18,4 +16,4 @@ ColourDefaults colourDefaults(qint64 displayColourCount)
     return d;
 }
 
-}  // namespace settings::keys
+} // namespace settings::keys

@@ -16,26 +16,26 @@ inline const QString BackupDir = QStringLiteral("BackupDir");
 inline const QString ListDir = QStringLiteral("ListDir");
 inline const QString TransDir = QStringLiteral("TransDir");
 inline const QString DestDir = QStringLiteral("DestDir");
-inline const QString IE3_Installed = QStringLiteral("IE3_Installed");  // flag, 0
+inline const QString IE3_Installed = QStringLiteral("IE3_Installed"); // flag, 0
 // Display and behaviour
-inline const QString COLOR = QStringLiteral("COLOR");                  // switch
-inline const QString TopColor = QStringLiteral("TopColor");            // number, 1
-inline const QString ReadNewURL = QStringLiteral("ReadNewURL");        // flag, 0
-inline const QString UseJPGonly = QStringLiteral("UseJPGonly");        // flag, 0
-inline const QString QueryDelete = QStringLiteral("QueryDelete");      // flag, -1
-inline const QString TreeDisplay = QStringLiteral("TreeDisplay");      // flag, -1
-inline const QString KeiDispH = QStringLiteral("KeiDispH");            // flag, 0
-inline const QString KeiDispV = QStringLiteral("KeiDispV");            // flag, -1
-inline const QString ListLine3D = QStringLiteral("ListLine3D");        // flag, 0
-inline const QString FontName = QStringLiteral("FontName");            // text
-inline const QString FontSize = QStringLiteral("FontSize");            // text holding a number
-inline const QString FontBold = QStringLiteral("FontBold");            // flag, 0
-inline const QString ConsoleWidth = QStringLiteral("ConsoleWidth");    // number, 0
-inline const QString ConsoleRight = QStringLiteral("ConsoleRight");    // flag, -1
-inline const QString AutoPicList = QStringLiteral("AutoPicList");      // flag, -1
-inline const QString PrevInternal = QStringLiteral("PrevInternal");    // flag, -1
-inline const QString FixPreview = QStringLiteral("FixPreview");        // flag, 0
-inline const QString FindString = QStringLiteral("FindString");        // text
+inline const QString COLOR = QStringLiteral("COLOR");               // switch
+inline const QString TopColor = QStringLiteral("TopColor");         // number, 1
+inline const QString ReadNewURL = QStringLiteral("ReadNewURL");     // flag, 0
+inline const QString UseJPGonly = QStringLiteral("UseJPGonly");     // flag, 0
+inline const QString QueryDelete = QStringLiteral("QueryDelete");   // flag, -1
+inline const QString TreeDisplay = QStringLiteral("TreeDisplay");   // flag, -1
+inline const QString KeiDispH = QStringLiteral("KeiDispH");         // flag, 0
+inline const QString KeiDispV = QStringLiteral("KeiDispV");         // flag, -1
+inline const QString ListLine3D = QStringLiteral("ListLine3D");     // flag, 0
+inline const QString FontName = QStringLiteral("FontName");         // text
+inline const QString FontSize = QStringLiteral("FontSize");         // text holding a number
+inline const QString FontBold = QStringLiteral("FontBold");         // flag, 0
+inline const QString ConsoleWidth = QStringLiteral("ConsoleWidth"); // number, 0
+inline const QString ConsoleRight = QStringLiteral("ConsoleRight"); // flag, -1
+inline const QString AutoPicList = QStringLiteral("AutoPicList");   // flag, -1
+inline const QString PrevInternal = QStringLiteral("PrevInternal"); // flag, -1
+inline const QString FixPreview = QStringLiteral("FixPreview");     // flag, 0
+inline const QString FindString = QStringLiteral("FindString");     // text
 // Window places and sizes (twips)
 inline const QString PositionX = QStringLiteral("PositionX");
 inline const QString PositionY = QStringLiteral("PositionY");
@@ -52,7 +52,7 @@ inline const QString SaveSizeX = QStringLiteral("SaveSizeX");
 inline const QString SaveSizeY = QStringLiteral("SaveSizeY");
 inline const QString SavePosX = QStringLiteral("SavePosX");
 inline const QString SavePosY = QStringLiteral("SavePosY");
-inline const QString SaveSort = QStringLiteral("SaveSort");            // number, 0
+inline const QString SaveSort = QStringLiteral("SaveSort"); // number, 0
 inline const QString ButtonColNo = QStringLiteral("ButtonColNo");
 // Colours
 inline const QString ListButtonCol = QStringLiteral("ListButtonCol");
@@ -74,9 +74,9 @@ QString historyStampKey(const QString& indexFileBaseName);
 
 // System colours are stored as 0x80000000 + index.
 constexpr quint32 SystemColour = 0x80000000u;
-constexpr quint32 SysHighlight = SystemColour + 13;      // COLOR_HIGHLIGHT
-constexpr quint32 SysHighlightText = SystemColour + 14;  // COLOR_HIGHLIGHTTEXT
-constexpr quint32 SysWindowText = SystemColour + 8;      // COLOR_WINDOWTEXT
+constexpr quint32 SysHighlight = SystemColour + 13;     // COLOR_HIGHLIGHT
+constexpr quint32 SysHighlightText = SystemColour + 14; // COLOR_HIGHLIGHTTEXT
+constexpr quint32 SysWindowText = SystemColour + 8;     // COLOR_WINDOWTEXT
 
 // Defaults that depend on the display: palette displays have 256 colours or fewer.
 struct ColourDefaults {
@@ -89,4 +89,4 @@ struct ColourDefaults {
 };
 ColourDefaults colourDefaults(qint64 displayColourCount);
 
-}  // namespace settings::keys
+} // namespace settings::keys

@@ -47,4 +47,4 @@ private:
     QString m_file;
 };
 
-}  // namespace settings
+} // namespace settings

@@ -4,8 +4,7 @@
 
 namespace settings {
 
-int SortedFolderList::addEntry(const QString& text, qint32 number)
-{
+int SortedFolderList::addEntry(const QString& text, qint32 number) {
     const int at = sortedPosition(text);
     m_entries.insert(at, Entry{text, number});
     if (m_selected >= at)
@@ -13,8 +12,7 @@ int SortedFolderList::addEntry(const QString& text, qint32 number)
     return at;
 }
 
-void SortedFolderList::removeEntry(int index)
-{
+void SortedFolderList::removeEntry(int index) {
     if (index < 0 || index >= entryCount())
         return;
     m_entries.removeAt(index);
@@ -24,23 +22,20 @@ void SortedFolderList::removeEntry(int index)
         --m_selected;
 }
 
-void SortedFolderList::clearEntries()
-{
+void SortedFolderList::clearEntries() {
     m_entries.clear();
     m_selected = -1;
 }
 
-void SortedFolderList::selectEntry(int index)
-{
+void SortedFolderList::selectEntry(int index) {
     m_selected = index >= 0 && index < entryCount() ? index : -1;
 }
 
-QStringList SortedFolderList::texts() const
-{
+QStringList SortedFolderList::texts() const {
     QStringList out;
     for (const Entry& e : m_entries)
         out << e.text;
     return out;
 }
 
-}  // namespace settings
+} // namespace settings

@@ -33,4 +33,4 @@ private:
     int m_selected = -1;
 };
 
-}  // namespace settings
+} // namespace settings

@@ -15,8 +15,7 @@ namespace util {
 namespace {
 // ListBoxKeyMaker sets up ICU's collator with these settings in ICU's own terms: the two change
 // together.
-QCollator newListBoxCollator()
-{
+QCollator newListBoxCollator() {
     QCollator c{QLocale(QLocale::Japanese, QLocale::Japan)};
     c.setCaseSensitivity(Qt::CaseInsensitive);
     c.setNumericMode(false);
@@ -24,26 +23,22 @@ QCollator newListBoxCollator()
     return c;
 }
 
-const QCollator& listBoxCollator()
-{
+const QCollator& listBoxCollator() {
     static const QCollator collator = newListBoxCollator();
     return collator;
 }
-}  // namespace
+} // namespace
 
-QCollatorSortKey listBoxSortKey(const QString& text)
-{
+QCollatorSortKey listBoxSortKey(const QString& text) {
     return listBoxCollator().sortKey(text);
 }
 
-int compareListBoxLoose(const QString& a, const QString& b)
-{
+int compareListBoxLoose(const QString& a, const QString& b) {
     const int r = listBoxCollator().compare(a, b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int compareListBox(const QString& a, const QString& b)
-{
+int compareListBox(const QString& a, const QString& b) {
     const int loose = compareListBoxLoose(a, b);
     if (loose != 0)
         return loose;
@@ -51,20 +46,17 @@ int compareListBox(const QString& a, const QString& b)
     return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
 }
 
-void PackedSortKeys::reserve(qsizetype keys, qsizetype bytes)
-{
+void PackedSortKeys::reserve(qsizetype keys, qsizetype bytes) {
     m_ends.reserve(size_t(keys));
     m_bytes.reserve(size_t(bytes));
 }
 
-void PackedSortKeys::shrinkToFit()
-{
+void PackedSortKeys::shrinkToFit() {
     m_ends.shrink_to_fit();
     m_bytes.shrink_to_fit();
 }
 
-void PackedSortKeys::append(const PackedSortKeys& other)
-{
+void PackedSortKeys::append(const PackedSortKeys& other) {
     const quint32 base = m_ends.empty() ? 0 : m_ends.back();
     m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
     m_ends.reserve(m_ends.size() + other.m_ends.size());
@@ -72,8 +64,7 @@ void PackedSortKeys::append(const PackedSortKeys& other)
         m_ends.push_back(base + end);
 }
 
-int compareSortKeys(std::string_view a, std::string_view b)
-{
+int compareSortKeys(std::string_view a, std::string_view b) {
     // The keys end with their only zero byte, so the shorter one differs before its end.
     const int r = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
     if (r != 0)
@@ -81,8 +72,7 @@ int compareSortKeys(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-ListBoxKeyMaker::ListBoxKeyMaker()
-{
+ListBoxKeyMaker::ListBoxKeyMaker() {
     // The collator listBoxCollator() stands on, set as QCollator sets it: ICU's ja_JP rules,
     // secondary strength for a comparison without regard to case, digits compared one by one,
     // punctuation compared like any other character, input normalised.
@@ -96,22 +86,20 @@ ListBoxKeyMaker::ListBoxKeyMaker()
     ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
 }
 
-ListBoxKeyMaker::~ListBoxKeyMaker()
-{
+ListBoxKeyMaker::~ListBoxKeyMaker() {
     ucol_close(m_collator);
 }
 
-void ListBoxKeyMaker::append(QStringView text, PackedSortKeys& keys)
-{
+void ListBoxKeyMaker::append(QStringView text, PackedSortKeys& keys) {
     std::vector<char>& bytes = keys.m_bytes;
     const size_t from = bytes.size();
     // A key takes about a byte a character and a few more; a longer one is made again.
     size_t room = size_t(text.size()) + size_t(text.size()) / 4 + 16;
     for (;;) {
         bytes.resize(from + room);
-        const int32_t length = ucol_getSortKey(m_collator, reinterpret_cast<const UChar*>(text.utf16()),
-                                               int32_t(text.size()), reinterpret_cast<uint8_t*>(bytes.data() + from),
-                                               int32_t(room));
+        const int32_t length =
+            ucol_getSortKey(m_collator, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()),
+                            reinterpret_cast<uint8_t*>(bytes.data() + from), int32_t(room));
         if (size_t(length) <= room) {
             bytes.resize(from + size_t(length));
             break;
@@ -121,8 +109,7 @@ void ListBoxKeyMaker::append(QStringView text, PackedSortKeys& keys)
     keys.m_ends.push_back(quint32(bytes.size()));
 }
 
-PackedSortKeys listBoxSortKeys(const std::vector<QString>& texts)
-{
+PackedSortKeys listBoxSortKeys(const std::vector<QString>& texts) {
     // A collator is not shared between threads: each worker makes its own, which costs far
     // less than the keys of a few thousand texts, and keys one stretch of the texts into a
     // block of its own; the blocks are joined in order.
@@ -160,4 +147,4 @@ PackedSortKeys listBoxSortKeys(const std::vector<QString>& texts)
     return keys;
 }
 
-}  // namespace util
+} // namespace util

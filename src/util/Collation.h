@@ -67,4 +67,4 @@ private:
     UCollator* m_collator = nullptr;
 };
 
-}  // namespace util
+} // namespace util

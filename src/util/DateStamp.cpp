@@ -8,8 +8,7 @@ namespace {
 
 // Puts a field of one or two digits into the stamp: one digit goes to the second position of
 // the pair (the first stays "0"), two digits fill both. Longer fields keep their last two.
-void putPair(QString& stamp, int pairStart, const QString& field)
-{
+void putPair(QString& stamp, int pairStart, const QString& field) {
     const QString digits = field.trimmed();
     if (digits.isEmpty())
         return;
@@ -21,10 +20,9 @@ void putPair(QString& stamp, int pairStart, const QString& field)
     }
 }
 
-}  // namespace
+} // namespace
 
-QString DateStamp(const QString& text)
-{
+QString DateStamp(const QString& text) {
     QString stamp(12, u'0');
     const QChar sep = text.contains(u'/') ? u'/' : u'-';
     const qsizetype sep1 = text.indexOf(sep);
@@ -50,7 +48,7 @@ QString DateStamp(const QString& text)
         // A two-character morning / afternoon marker ("午前", "午後") stands before the hour.
         const QString marker = text.mid(blank + 1, 2);
         int hour = int(Val(text.mid(blank + 3, colon1 - blank - 3)));
-        const bool afternoon = marker.size() == 2 && marker[1] == QChar(0x5F8C);  // 後
+        const bool afternoon = marker.size() == 2 && marker[1] == QChar(0x5F8C); // 後
         // A 12-hour clock writes noon as 午後 12 and midnight as 午前 12.
         if (afternoon && hour < 12)
             hour += 12;
@@ -67,4 +65,4 @@ QString DateStamp(const QString& text)
     return stamp;
 }
 
-}  // namespace util
+} // namespace util

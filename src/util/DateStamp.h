@@ -8,4 +8,4 @@ namespace util {
 // 12-character stamp YYMMDDhhmmss.
 QString DateStamp(const QString& text);
 
-}  // namespace util
+} // namespace util

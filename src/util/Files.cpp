@@ -8,21 +8,18 @@ namespace util {
 namespace {
 QString g_programFolder;
 
-bool hasWildcards(const QString& path)
-{
+bool hasWildcards(const QString& path) {
     return path.contains(u'*') || path.contains(u'?');
 }
-}  // namespace
+} // namespace
 
-bool FileExists(const QString& path)
-{
+bool FileExists(const QString& path) {
     if (path.isEmpty())
         return false;
     return platform::fileExists(path);
 }
 
-bool FolderExists(const QString& path)
-{
+bool FolderExists(const QString& path) {
     if (path.size() <= 3) {
         if (path.size() < 2 || path[1] != u':')
             return false;
@@ -41,39 +38,34 @@ bool FolderExists(const QString& path)
 
 namespace {
 // Deletes one file; a failure clears its attributes and tries once more.
-void removeOne(const QString& path)
-{
+void removeOne(const QString& path) {
     if (!platform::deleteFile(path)) {
         platform::clearAttributes(path);
         platform::deleteFile(path);
     }
 }
-}  // namespace
+} // namespace
 
-void RemoveFile(const QString& path)
-{
+void RemoveFile(const QString& path) {
     // Font files are never in use by this program: there is no font resource to remove
     // on this desktop, so only the file goes.
     if (FileExists(path))
         removeOne(path);
 }
 
-void RemoveMatchingFiles(const QString& pattern)
-{
+void RemoveMatchingFiles(const QString& pattern) {
     const QString folder = ParentFolder(pattern);
     for (const auto& e : platform::findFiles(pattern))
         if (!e.isFolder())
             removeOne(JoinPath(folder, e.name));
 }
 
-QString ProgramFolder()
-{
+QString ProgramFolder() {
     return g_programFolder;
 }
 
-void setProgramFolder(const QString& windowsPath)
-{
+void setProgramFolder(const QString& windowsPath) {
     g_programFolder = StripTrailing(windowsPath, u'\\');
 }
 
-}  // namespace util
+} // namespace util

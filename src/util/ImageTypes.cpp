@@ -8,9 +8,9 @@ namespace util {
 
 const QStringList& ImageExtensions() {
     static const QStringList extensions{
-        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("xbm"),
-        QStringLiteral("png"), QStringLiteral("webp"), QStringLiteral("svg"), QStringLiteral("bmp"),
-        QStringLiteral("ico"),
+        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+        QStringLiteral("xbm"), QStringLiteral("png"),  QStringLiteral("webp"),
+        QStringLiteral("svg"), QStringLiteral("bmp"),  QStringLiteral("ico"),
     };
     return extensions;
 }

@@ -57,6 +57,7 @@ private:
 
 // The closing line of a command that was stopped: "保存を中止しました（20000 ページ中 1234 ページ完了）".
 // `what` names the command as in beginWork; `unit` counts its items ("ページ", "ファイル").
-QString stoppedLine(const QString& what, qsizetype done, qsizetype total, const QString& unit = QStringLiteral("ページ"));
+QString stoppedLine(const QString& what, qsizetype done, qsizetype total,
+                    const QString& unit = QStringLiteral("ページ"));
 
-}  // namespace util
+} // namespace util

@@ -12,16 +12,16 @@ namespace util {
 // are merged, which keeps equal elements in their order exactly as one stable sort does.
 // `less` is called from several threads at once and must only read. Short lists are sorted
 // on the calling thread alone.
-template <typename T, typename Less>
-void stableSortInParallel(std::vector<T>& items, Less less)
-{
+template <typename T, typename Less> void stableSortInParallel(std::vector<T>& items, Less less) {
     constexpr size_t PerWorkerAtLeast = 8192;
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = std::clamp<size_t>(items.size() / PerWorkerAtLeast, 1, std::min<size_t>(4, cores));
     std::vector<size_t> bounds;
     for (size_t w = 0; w <= workers; ++w)
         bounds.push_back(items.size() * w / workers);
-    const auto run = [&](size_t w) { std::stable_sort(items.begin() + bounds[w], items.begin() + bounds[w + 1], less); };
+    const auto run = [&](size_t w) {
+        std::stable_sort(items.begin() + bounds[w], items.begin() + bounds[w + 1], less);
+    };
     std::vector<std::thread> threads;
     for (size_t w = 1; w < workers; ++w)
         threads.emplace_back(run, w);

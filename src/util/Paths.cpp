@@ -2,8 +2,7 @@
 
 namespace util {
 
-QString JoinPath(const QString& folder, const QString& name)
-{
+QString JoinPath(const QString& folder, const QString& name) {
     if (name.contains(u':'))
         return name;
     const bool folderEnds = folder.endsWith(u'\\');
@@ -15,8 +14,7 @@ QString JoinPath(const QString& folder, const QString& name)
     return folder + u'\\' + name;
 }
 
-QString ParentFolder(const QString& path)
-{
+QString ParentFolder(const QString& path) {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
         if (path[i] == u':')
             return path.left(i + 1);
@@ -26,8 +24,7 @@ QString ParentFolder(const QString& path)
     return QString();
 }
 
-QString FileNameOf(const QString& path)
-{
+QString FileNameOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'\\');
     if (slash >= 0)
         return path.mid(slash + 1);
@@ -37,9 +34,8 @@ QString FileNameOf(const QString& path)
     return path;
 }
 
-QString BaseNameOf(const QString& path)
-{
-    qsizetype start = path.lastIndexOf(u'\\') + 1;  // 0-based start of the name
+QString BaseNameOf(const QString& path) {
+    qsizetype start = path.lastIndexOf(u'\\') + 1; // 0-based start of the name
     if (start == 0 && path.size() >= 2 && path[1] == u':')
         start = 2;
     const qsizetype dot = path.lastIndexOf(u'.');
@@ -47,14 +43,12 @@ QString BaseNameOf(const QString& path)
     return path.mid(start, end - start);
 }
 
-QString ExtensionOf(const QString& path)
-{
+QString ExtensionOf(const QString& path) {
     const qsizetype dot = path.lastIndexOf(u'.');
     return dot < 0 ? QString() : path.mid(dot + 1).toUpper();
 }
 
-QString ChangeExtension(const QString& path, const QString& ext)
-{
+QString ChangeExtension(const QString& path, const QString& ext) {
     const qsizetype from = path.size() < 6 ? 0 : path.size() - 6;
     const qsizetype dot = path.indexOf(u'.', from);
     if (dot >= 0)
@@ -62,18 +56,16 @@ QString ChangeExtension(const QString& path, const QString& ext)
     return path + u'.' + ext;
 }
 
-QString StripTrailing(const QString& text, QChar ch)
-{
+QString StripTrailing(const QString& text, QChar ch) {
     if (text.size() > 3 && text.endsWith(ch))
         return text.chopped(1);
     return text;
 }
 
-QString DropTail(const QString& text, int n)
-{
+QString DropTail(const QString& text, int n) {
     if (text.size() < n)
         return QString();
     return text.chopped(n);
 }
 
-}  // namespace util
+} // namespace util

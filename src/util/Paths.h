@@ -11,9 +11,9 @@ QString JoinPath(const QString& folder, const QString& name);
 QString ParentFolder(const QString& path);
 QString FileNameOf(const QString& path);
 QString BaseNameOf(const QString& path);
-QString ExtensionOf(const QString& path);  // upper case, after the last "." anywhere
+QString ExtensionOf(const QString& path); // upper case, after the last "." anywhere
 QString ChangeExtension(const QString& path, const QString& ext);
 QString StripTrailing(const QString& text, QChar ch);
 QString DropTail(const QString& text, int n);
 
-}  // namespace util
+} // namespace util

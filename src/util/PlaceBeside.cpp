@@ -3,8 +3,7 @@
 namespace util {
 
 Placement PlaceBeside(const QRect& window, const QRect& reference, bool referenceMaximised, int mode,
-                      const QSize& screen)
-{
+                      const QSize& screen) {
     const int refLeft = reference.x();
     const int refTop = qMax(0, reference.y());
     const int refRight = reference.x() + reference.width();
@@ -53,4 +52,4 @@ Placement PlaceBeside(const QRect& window, const QRect& reference, bool referenc
     return Placement{QRect(left, top, width, height), sized, referenceMaximised};
 }
 
-}  // namespace util
+} // namespace util

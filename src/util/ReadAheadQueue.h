@@ -22,8 +22,7 @@
 
 namespace util {
 
-template <typename T>
-class ReadAheadQueue {
+template <typename T> class ReadAheadQueue {
 public:
     // Starts making `make` (i) for i from 0 to count - 1 on at most `threads` threads.
     ReadAheadQueue(qsizetype count, int threads, qsizetype window, std::function<T(qsizetype)> make)

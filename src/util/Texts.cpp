@@ -6,8 +6,7 @@
 
 namespace util {
 
-int InStr(const QString& text, const QString& find, int start)
-{
+int InStr(const QString& text, const QString& find, int start) {
     if (start < 1)
         start = 1;
     if (start > text.size() + 1)
@@ -18,8 +17,7 @@ int InStr(const QString& text, const QString& find, int start)
     return at < 0 ? 0 : int(at) + 1;
 }
 
-QString Mid(const QString& text, int start, int length)
-{
+QString Mid(const QString& text, int start, int length) {
     if (start < 1)
         start = 1;
     if (start > text.size())
@@ -27,8 +25,7 @@ QString Mid(const QString& text, int start, int length)
     return length < 0 ? text.mid(start - 1) : text.mid(start - 1, length);
 }
 
-double Val(const QString& text)
-{
+double Val(const QString& text) {
     // Reads the longest prefix that forms a number: blanks are skipped anywhere before the
     // number starts, then an optional sign, digits, one decimal point and an exponent.
     QByteArray digits;
@@ -70,8 +67,7 @@ double Val(const QString& text)
     return digits.toDouble();
 }
 
-int LastIndexBefore(const QString& text, const QString& find, int limit)
-{
+int LastIndexBefore(const QString& text, const QString& find, int limit) {
     if (find.isEmpty() || limit < 1)
         return 0;
     const qsizetype from = qMin<qsizetype>(limit - 1, text.size() - find.size());
@@ -81,44 +77,36 @@ int LastIndexBefore(const QString& text, const QString& find, int limit)
     return at < 0 ? 0 : int(at) + 1;
 }
 
-static QString keepLast(const QString& s, int width)
-{
+static QString keepLast(const QString& s, int width) {
     return s.size() > width ? s.right(width) : s;
 }
 
-QString PadNumber(qint64 n, int width)
-{
+QString PadNumber(qint64 n, int width) {
     const QString form = n >= 0 ? u' ' + QString::number(n) : QString::number(n);
     return AlignRight(form, width);
 }
 
-QString ZeroPadNumber(qint64 n, int width)
-{
+QString ZeroPadNumber(qint64 n, int width) {
     return keepLast(QString::number(n).rightJustified(width, u'0'), width);
 }
 
-QString Hex2(qint64 n)
-{
+QString Hex2(qint64 n) {
     return keepLast(QString::number(quint64(n), 16).toUpper().rightJustified(2, u'0'), 2);
 }
 
-QString Hex4(qint64 n)
-{
+QString Hex4(qint64 n) {
     return keepLast(QString::number(quint64(n), 16).toUpper().rightJustified(4, u'0'), 4);
 }
 
-QString PadRight(const QString& text, int width)
-{
+QString PadRight(const QString& text, int width) {
     return text.leftJustified(width, u' ', true);
 }
 
-QString AlignRight(const QString& text, int width)
-{
+QString AlignRight(const QString& text, int width) {
     return keepLast(text.rightJustified(width, u' '), width);
 }
 
-int SkipBlanks(const QString& text, int start)
-{
+int SkipBlanks(const QString& text, int start) {
     if (start > text.size())
         return start;
     int i = qMax(start, 1);
@@ -130,13 +118,11 @@ int SkipBlanks(const QString& text, int start)
     return int(text.size()) + 1;
 }
 
-int AnsiByteLength(const QString& text)
-{
+int AnsiByteLength(const QString& text) {
     return platform::windows31JByteLength(text);
 }
 
-QString UpperAscii(const QString& text)
-{
+QString UpperAscii(const QString& text) {
     QString out = text;
     for (QChar& c : out)
         if (c.unicode() >= 'a' && c.unicode() <= 'z')
@@ -144,8 +130,7 @@ QString UpperAscii(const QString& text)
     return out;
 }
 
-QString blankControlCharacters(QString text)
-{
+QString blankControlCharacters(QString text) {
     for (QChar& c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = u' ';
@@ -153,4 +138,4 @@ QString blankControlCharacters(QString text)
     return text;
 }
 
-}  // namespace util
+} // namespace util

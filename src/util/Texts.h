@@ -21,8 +21,8 @@ double Val(const QString& text);
 // none. Searches backwards from `limit`, so its cost does not depend on the text before it.
 int LastIndexBefore(const QString& text, const QString& find, int limit);
 
-QString PadNumber(qint64 n, int width);      // " 5" right-aligned, last `width` characters kept
-QString ZeroPadNumber(qint64 n, int width);  // "0007"
+QString PadNumber(qint64 n, int width);     // " 5" right-aligned, last `width` characters kept
+QString ZeroPadNumber(qint64 n, int width); // "0007"
 QString Hex2(qint64 n);
 QString Hex4(qint64 n);
 QString PadRight(const QString& text, int width);
@@ -36,4 +36,4 @@ QString UpperAscii(const QString& text);
 // that is typed or pasted into a one-line box.
 QString blankControlCharacters(QString text);
 
-}  // namespace util
+} // namespace util

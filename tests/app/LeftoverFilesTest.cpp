@@ -17,16 +17,14 @@ class LeftoverFilesTest : public QObject {
 
     QTemporaryDir m_dir;
 
-    void put(const QString& relative)
-    {
+    void put(const QString& relative) {
         const QString path = m_dir.path() + u'/' + relative;
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
-    QStringList allFiles() const
-    {
+    QStringList allFiles() const {
         QStringList out;
         QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
@@ -36,26 +34,25 @@ class LeftoverFilesTest : public QObject {
     }
 
 private slots:
-    void onlyTheProgramsOwnTemporariesGo()
-    {
+    void onlyTheProgramsOwnTemporariesGo() {
         platform::resetDriveMap(m_dir.path());
         platform::clearPathCache();
         const QStringList leftovers{
-            QStringLiteral(".~quilb-1a2b.tmp"),                 // program folder
-            QStringLiteral("TEMP/.~quilb-3c.tmp"),              // its TEMP folder
-            QStringLiteral("drive_c/view/cache1/.~quilb-4d.tmp"), // a cache subfolder
-            QStringLiteral("drive_c/dest/.~quilb-5e.tmp"),      // a destination
+            QStringLiteral(".~quilb-1a2b.tmp"),                     // program folder
+            QStringLiteral("TEMP/.~quilb-3c.tmp"),                  // its TEMP folder
+            QStringLiteral("drive_c/view/cache1/.~quilb-4d.tmp"),   // a cache subfolder
+            QStringLiteral("drive_c/dest/.~quilb-5e.tmp"),          // a destination
             QStringLiteral("drive_c/backup/cache2/.~quilb-6f.tmp"), // image folder of the backup
-            QStringLiteral("drive_c/dest/TEMP.HTM"),            // the copy of a save that died
+            QStringLiteral("drive_c/dest/TEMP.HTM"),                // the copy of a save that died
         };
         const QStringList kept{
             QStringLiteral("Quilb.INI"),
             QStringLiteral("drive_c/dest/page.htm"),
-            QStringLiteral("drive_c/dest/TEMP_01.HTM"),         // a user's page of that name
+            QStringLiteral("drive_c/dest/TEMP_01.HTM"), // a user's page of that name
             QStringLiteral("drive_c/view/TEMP.HTM"),
             QStringLiteral("drive_c/view/cache1/.~quilb-notes.tmp"),
             QStringLiteral("drive_c/view/cache1/sub/.~quilb-7a.tmp"), // two levels down: not written there
-            QStringLiteral("drive_c/other/.~quilb-8b.tmp"),     // a folder the program does not know
+            QStringLiteral("drive_c/other/.~quilb-8b.tmp"),           // a folder the program does not know
         };
         for (const QString& f : leftovers + kept)
             put(f);

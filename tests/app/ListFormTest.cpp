@@ -35,8 +35,7 @@ using app::ListForm;
 
 namespace {
 
-QStringList captionsOf(const QMenu* menu)
-{
+QStringList captionsOf(const QMenu* menu) {
     QStringList out;
     for (const QAction* a : menu->actions()) {
         if (a->isSeparator())
@@ -48,12 +47,11 @@ QStringList captionsOf(const QMenu* menu)
     return out;
 }
 
-QString iniValue(const QString& host, const QString& key)
-{
+QString iniValue(const QString& host, const QString& key) {
     return platform::getPrivateProfileString("Options", key, "<none>", platform::windowsPath(host + "/Quilb.INI"));
 }
 
-}  // namespace
+} // namespace
 
 class ListFormTest : public QObject {
     Q_OBJECT
@@ -61,8 +59,7 @@ class ListFormTest : public QObject {
     QTemporaryDir m_home;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         platform::setMessageBoxTestMode(true);
         qputenv("WINDIR", "C:\\WINDOWS");
         qputenv("QUILB_SHELL_LOG", QFile::encodeName(QDir::tempPath() + "/quilb-test-shell.log"));
@@ -77,8 +74,7 @@ private slots:
     void init() { dialogs::setNextPickFolderAnswers({QString()}); }
     void cleanup() { dialogs::setNextPickFolderAnswers({}); }
 
-    void menuBarHoldsEveryCaption()
-    {
+    void menuBarHoldsEveryCaption() {
         QTemporaryDir dir;
         ListForm form(app::startUp(dir.path()));
         QStringList shown;
@@ -86,33 +82,92 @@ private slots:
             shown << top->text();
             shown << captionsOf(top->menu());
         }
-        const QStringList expected = {
-            "ﾌｧｲﾙ(&F)", "ﾎｰﾑﾍﾟｰｼﾞの保存 (&S)", "ﾎｰﾑﾍﾟｰｼﾞの保存（画像問い合わせなし) (&V)", "画像ﾌｧｲﾙのみ保存 (&P)",
-            "表示ﾌｫﾙﾀﾞｰの変更 (&D)", "新しい表示ﾌｫﾙﾀﾞｰを追加 (&A)", "現在の表示ﾌｫﾙﾀﾞｰをﾘｽﾄから抹消 (&E)",
-            "保存先ﾌｫﾙﾀﾞｰの変更 (&C)", "新しい保存先ﾌｫﾙﾀﾞｰを追加 (&A)", "現在の保存先ﾌｫﾙﾀﾞｰをﾘｽﾄから抹消 (&E)",
-            "最新の情報に更新 (&N)",
-            "編集(&E)", "選択された行を\u3000ﾘｽﾄから抹消 (&E)", "ﾎｰﾑﾍﾟｰｼﾞを削除 (Del)",
-            "ﾎｰﾑﾍﾟｰｼﾞを削除（画像問い合わせなし) (&Z)", "HTMLﾌｧｲﾙのみを削除し、画像は残す (&D)",
-            "ｶｰｿﾙ行の ﾀｲﾄﾙをｺﾋﾟｰ (&C)", "ｶｰｿﾙ行の URLをｺﾋﾟｰ (&U)", "ｶｰｿﾙ行の ﾀｲﾄﾙを修正 (&I)",
-            "ｶｰｿﾙ行の URLを修正 (&X)", "ﾀｲﾄﾙを ﾌｧｲﾙから読み直す (&R)", "新規 URLを追加 (&A)",
-            "画像ﾘｽﾄ・ﾍﾟｰｼﾞを作成 (&F)", "名前順 (&F)", "ｻｲｽﾞ順 (&S)", "日付順 (&D)", "ﾘﾝｸ･ﾍﾟｰｼﾞを作成 (&L)",
-            "現在のﾘﾝｸ・ﾍﾟｰｼﾞのﾘｽﾄを選択 (&G)",
-            "ﾏｰｸ (&M)", "ﾏｰｸを付ける (&M)", "旗\u3000  (&1)", "→ \u3000 (&2)", "破棄 (&3)", "電話 (&4)",
-            "鍵\u3000\u3000(&5)", "通常\u3000\u3000\u3000 (&N)", "保存済み (&S)", "ﾏｰｸの付いたﾍﾟｰｼﾞを選択 (&S)",
-            "旗\u3000  (&1)", "→ \u3000 (&2)", "破棄 (&3)", "電話 (&4)", "鍵\u3000\u3000(&5)",
-            "ﾏｰｸ付きのﾍﾟｰｼﾞを検索 (&M)", "旗\u3000  (&1)", "→ \u3000 (&2)", "破棄 (&3)", "電話 (&4)",
-            "鍵\u3000\u3000(&5)",
-            "検索(&S)", "ﾀｲﾄﾙを検索 (&T)", "URL を検索 (&U)", "ﾌｧｲﾙ名を検索 (&F)", "選択されたHTMLﾌｧｲﾙを検索 (&G)",
-            "次を検索", "逆方向に検索",
-            "表示(&D)", "ｿｰﾄ (&S)", "先頭ﾚﾍﾞﾙのﾀｲﾄﾙ順にｿｰﾄ (&S)", "URL 順にｿｰﾄ (&U)", "ﾀｲﾄﾙ順にｿｰﾄ (&T)",
-            "日付順にｿｰﾄ (&D)", "ﾌｧｲﾙ名順にｿｰﾄ (&F)", "全URLを表示 (&U)", "先頭ﾚﾍﾞﾙのみ表示 (&L)",
-            "ﾚﾍﾞﾙ毎にﾂﾘｰ表示 (&T)", "ﾚﾍﾞﾙ毎に色分け (&C)", "ﾚﾍﾞﾙ毎の色をｼﾌﾄ (&0)", "縦の罫線を表示 (&1)",
-            "横の罫線を表示 (&2)", "罫線を3D表示 (&3)", "保存先ﾀﾞｲｱﾛｸﾞを表示 (&H)", "選択したﾎｰﾑﾍﾟｰｼﾞを表示 (&D)",
-            "ｶｰｿﾙ行の ｱﾄﾞﾚｽに接続 (&A)",
-            "ｵﾌﾟｼｮﾝ(&O)", "設定変更 (&S)", "ﾘｽﾄのﾌｫﾝﾄを変更 (&F)", "起動時に、新規URL を検索する (&U)",
-            "保存の際、JPEGを JPGに変更 (&J)", "削除の前に問い合わせ (&Q)", "ｽﾃｰﾀｽ表示ﾎﾞｯｸｽを右側に配置 (&R)",
-            "内部で画像ﾌﾟﾚﾋﾞｭｰ (&P)", "ﾌﾟﾚﾋﾞｭｰ枠を固定 (&W)", "選択時に画像のﾘｽﾄを表示 (&D)",
-            "ﾍﾙﾌﾟ (&H)", "ﾍﾙﾌﾟ表示 (&H)"};
+        const QStringList expected = {"ﾌｧｲﾙ(&F)",
+                                      "ﾎｰﾑﾍﾟｰｼﾞの保存 (&S)",
+                                      "ﾎｰﾑﾍﾟｰｼﾞの保存（画像問い合わせなし) (&V)",
+                                      "画像ﾌｧｲﾙのみ保存 (&P)",
+                                      "表示ﾌｫﾙﾀﾞｰの変更 (&D)",
+                                      "新しい表示ﾌｫﾙﾀﾞｰを追加 (&A)",
+                                      "現在の表示ﾌｫﾙﾀﾞｰをﾘｽﾄから抹消 (&E)",
+                                      "保存先ﾌｫﾙﾀﾞｰの変更 (&C)",
+                                      "新しい保存先ﾌｫﾙﾀﾞｰを追加 (&A)",
+                                      "現在の保存先ﾌｫﾙﾀﾞｰをﾘｽﾄから抹消 (&E)",
+                                      "最新の情報に更新 (&N)",
+                                      "編集(&E)",
+                                      "選択された行を\u3000ﾘｽﾄから抹消 (&E)",
+                                      "ﾎｰﾑﾍﾟｰｼﾞを削除 (Del)",
+                                      "ﾎｰﾑﾍﾟｰｼﾞを削除（画像問い合わせなし) (&Z)",
+                                      "HTMLﾌｧｲﾙのみを削除し、画像は残す (&D)",
+                                      "ｶｰｿﾙ行の ﾀｲﾄﾙをｺﾋﾟｰ (&C)",
+                                      "ｶｰｿﾙ行の URLをｺﾋﾟｰ (&U)",
+                                      "ｶｰｿﾙ行の ﾀｲﾄﾙを修正 (&I)",
+                                      "ｶｰｿﾙ行の URLを修正 (&X)",
+                                      "ﾀｲﾄﾙを ﾌｧｲﾙから読み直す (&R)",
+                                      "新規 URLを追加 (&A)",
+                                      "画像ﾘｽﾄ・ﾍﾟｰｼﾞを作成 (&F)",
+                                      "名前順 (&F)",
+                                      "ｻｲｽﾞ順 (&S)",
+                                      "日付順 (&D)",
+                                      "ﾘﾝｸ･ﾍﾟｰｼﾞを作成 (&L)",
+                                      "現在のﾘﾝｸ・ﾍﾟｰｼﾞのﾘｽﾄを選択 (&G)",
+                                      "ﾏｰｸ (&M)",
+                                      "ﾏｰｸを付ける (&M)",
+                                      "旗\u3000  (&1)",
+                                      "→ \u3000 (&2)",
+                                      "破棄 (&3)",
+                                      "電話 (&4)",
+                                      "鍵\u3000\u3000(&5)",
+                                      "通常\u3000\u3000\u3000 (&N)",
+                                      "保存済み (&S)",
+                                      "ﾏｰｸの付いたﾍﾟｰｼﾞを選択 (&S)",
+                                      "旗\u3000  (&1)",
+                                      "→ \u3000 (&2)",
+                                      "破棄 (&3)",
+                                      "電話 (&4)",
+                                      "鍵\u3000\u3000(&5)",
+                                      "ﾏｰｸ付きのﾍﾟｰｼﾞを検索 (&M)",
+                                      "旗\u3000  (&1)",
+                                      "→ \u3000 (&2)",
+                                      "破棄 (&3)",
+                                      "電話 (&4)",
+                                      "鍵\u3000\u3000(&5)",
+                                      "検索(&S)",
+                                      "ﾀｲﾄﾙを検索 (&T)",
+                                      "URL を検索 (&U)",
+                                      "ﾌｧｲﾙ名を検索 (&F)",
+                                      "選択されたHTMLﾌｧｲﾙを検索 (&G)",
+                                      "次を検索",
+                                      "逆方向に検索",
+                                      "表示(&D)",
+                                      "ｿｰﾄ (&S)",
+                                      "先頭ﾚﾍﾞﾙのﾀｲﾄﾙ順にｿｰﾄ (&S)",
+                                      "URL 順にｿｰﾄ (&U)",
+                                      "ﾀｲﾄﾙ順にｿｰﾄ (&T)",
+                                      "日付順にｿｰﾄ (&D)",
+                                      "ﾌｧｲﾙ名順にｿｰﾄ (&F)",
+                                      "全URLを表示 (&U)",
+                                      "先頭ﾚﾍﾞﾙのみ表示 (&L)",
+                                      "ﾚﾍﾞﾙ毎にﾂﾘｰ表示 (&T)",
+                                      "ﾚﾍﾞﾙ毎に色分け (&C)",
+                                      "ﾚﾍﾞﾙ毎の色をｼﾌﾄ (&0)",
+                                      "縦の罫線を表示 (&1)",
+                                      "横の罫線を表示 (&2)",
+                                      "罫線を3D表示 (&3)",
+                                      "保存先ﾀﾞｲｱﾛｸﾞを表示 (&H)",
+                                      "選択したﾎｰﾑﾍﾟｰｼﾞを表示 (&D)",
+                                      "ｶｰｿﾙ行の ｱﾄﾞﾚｽに接続 (&A)",
+                                      "ｵﾌﾟｼｮﾝ(&O)",
+                                      "設定変更 (&S)",
+                                      "ﾘｽﾄのﾌｫﾝﾄを変更 (&F)",
+                                      "起動時に、新規URL を検索する (&U)",
+                                      "保存の際、JPEGを JPGに変更 (&J)",
+                                      "削除の前に問い合わせ (&Q)",
+                                      "ｽﾃｰﾀｽ表示ﾎﾞｯｸｽを右側に配置 (&R)",
+                                      "内部で画像ﾌﾟﾚﾋﾞｭｰ (&P)",
+                                      "ﾌﾟﾚﾋﾞｭｰ枠を固定 (&W)",
+                                      "選択時に画像のﾘｽﾄを表示 (&D)",
+                                      "ﾍﾙﾌﾟ (&H)",
+                                      "ﾍﾙﾌﾟ表示 (&H)"};
         QCOMPARE(shown, expected);
 
         // Shortcuts, the hidden item and the popups that are not in the bar.
@@ -124,11 +179,11 @@ private slots:
         const QStringList pop = captionsOf(form.menus().menus.value("MENUPOP"));
         QCOMPARE(pop, QStringList({"このメニューを消す", "名前をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ (&C)", "名前を変更 (&R)"}));
         const QStringList con = captionsOf(form.menus().menus.value("MENUCON"));
-        QCOMPARE(con.mid(1), QStringList({"この画像を保存先へｺﾋﾟｰ", "この画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ", "この画像ﾌｧｲﾙを削除"}));
+        QCOMPARE(con.mid(1),
+                 QStringList({"この画像を保存先へｺﾋﾟｰ", "この画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ", "この画像ﾌｧｲﾙを削除"}));
     }
 
-    void controlsHaveCaptionsAndTips()
-    {
+    void controlsHaveCaptionsAndTips() {
         QTemporaryDir dir;
         ListForm form(app::startUp(dir.path()));
         QCOMPARE(form.windowTitle(), QString("Quilb"));
@@ -143,8 +198,7 @@ private slots:
     // The top band in this desktop's font, at the designed size and at 1366 x 768: the
     // view-folder box starts right of its whole caption and no label button cuts its caption
     // or runs into the next one.
-    void topBandCaptionsAreWhole()
-    {
+    void topBandCaptionsAreWhole() {
         QTemporaryDir dir;
         ListForm form(app::startUp(dir.path()));
         form.load();
@@ -168,8 +222,7 @@ private slots:
         QVERIFY(form.queryUnload());
     }
 
-    void firstRunWritesColourAndOnlyExistingDefaults()
-    {
+    void firstRunWritesColourAndOnlyExistingDefaults() {
         QTemporaryDir dir;
         QDir(dir.path()).mkpath("drive_c/WINDOWS/Temporary Internet Files");
         QFile leftover(dir.path() + "/URLCACH.TMP");
@@ -181,18 +234,18 @@ private slots:
             QCOMPARE(iniValue(dir.path(), "COLOR"), QString("ON"));
             form.load();
             QCOMPARE(iniValue(dir.path(), "CacheDir"), QString("C:\\WINDOWS\\Temporary Internet Files"));
-            QCOMPARE(iniValue(dir.path(), "URLdir"), QString("<none>"));  // no History folder
+            QCOMPARE(iniValue(dir.path(), "URLdir"), QString("<none>")); // no History folder
             QCOMPARE(form.folders().viewFolder, QString("C:\\WINDOWS\\Temporary Internet Files"));
             QVERIFY(form.queryUnload());
         }
         // A second start does not write COLOR again: the user's OFF stays.
-        platform::writePrivateProfileString("Options", "COLOR", "OFF", platform::windowsPath(dir.path() + "/Quilb.INI"));
+        platform::writePrivateProfileString("Options", "COLOR", "OFF",
+                                            platform::windowsPath(dir.path() + "/Quilb.INI"));
         ListForm again(app::startUp(dir.path()));
         QCOMPARE(iniValue(dir.path(), "COLOR"), QString("OFF"));
     }
 
-    void qtsOwnTextsAreJapanese()
-    {
+    void qtsOwnTextsAreJapanese() {
         if (!platform::installJapaneseTranslations())
             QSKIP("Qt's Japanese translations (qt6-translations-l10n) are not installed");
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -201,8 +254,7 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QString("色を選択"));
     }
 
-    void handWrittenSettingsGetTheDefaultsTheyDoNotName()
-    {
+    void handWrittenSettingsGetTheDefaultsTheyDoNotName() {
         // A settings file written before the first start, naming the colouring or not.
         const struct {
             const char* text;
@@ -221,8 +273,7 @@ private slots:
         }
     }
 
-    void helpFileThatDiffersIsRefreshed()
-    {
+    void helpFileThatDiffersIsRefreshed() {
         QTemporaryDir dir;
         const QString help = platform::windowsPath(dir.path() + "/Quilb.HLP");
         platform::writeFile(help, "<html>an older help</html>");
@@ -236,15 +287,13 @@ private slots:
                  QByteArray("own picture"));
     }
 
-    void missingViewFolderAtStartIsReported_data()
-    {
+    void missingViewFolderAtStartIsReported_data() {
         QTest::addColumn<QString>("cacheDir");
         QTest::newRow("folder gone") << "C:\\WINDOWS\\Gone";
         QTest::newRow("drive not mapped") << "Q:\\cache";
         QTest::newRow("not set, no default") << "";
     }
-    void missingViewFolderAtStartIsReported()
-    {
+    void missingViewFolderAtStartIsReported() {
         QFETCH(QString, cacheDir);
         QTemporaryDir dir;
         QDir(dir.path()).mkpath("drive_c/WINDOWS");
@@ -261,25 +310,24 @@ private slots:
         QVERIFY(form.queryUnload());
     }
 
-    void firstStartLeadsANewcomerToChooseAFolder_data()
-    {
+    void firstStartLeadsANewcomerToChooseAFolder_data() {
         QTest::addColumn<bool>("settingsExisted");
         QTest::addColumn<bool>("cacheFound");
-        QTest::addColumn<bool>("chosen");  // OK in the picker, else Cancel
+        QTest::addColumn<bool>("chosen"); // OK in the picker, else Cancel
         QTest::newRow("newcomer chooses saved pages") << false << false << true;
         QTest::newRow("newcomer cancels") << false << false << false;
         QTest::newRow("settings file existed") << true << false << true;
         QTest::newRow("cache found") << false << true << true;
     }
-    void firstStartLeadsANewcomerToChooseAFolder()
-    {
+    void firstStartLeadsANewcomerToChooseAFolder() {
         QFETCH(bool, settingsExisted);
         QFETCH(bool, cacheFound);
         QFETCH(bool, chosen);
         QTemporaryDir dir;
         QDir(dir.path()).mkpath("drive_c/WINDOWS");
         if (settingsExisted)
-            platform::writePrivateProfileString("Options", "Color", "ON", platform::windowsPath(dir.path() + "/Quilb.INI"));
+            platform::writePrivateProfileString("Options", "Color", "ON",
+                                                platform::windowsPath(dir.path() + "/Quilb.INI"));
         if (cacheFound) {
             gendata::GeneratorOptions options;
             options.outDir = dir.path() + "/drive_c";
@@ -320,31 +368,29 @@ private slots:
         QVERIFY(form.queryUnload());
     }
 
-    void firstStartOffersTheCachesOfTodaysBrowsers_data()
-    {
+    void firstStartOffersTheCachesOfTodaysBrowsers_data() {
         QTest::addColumn<bool>("onWindowsDisk"); // a Firefox cache of a Windows disk, else a live one
         QTest::addColumn<bool>("yes");           // the answer to the question about live caches
         QTest::newRow("Windows disk: taken without a question") << true << false;
         QTest::newRow("live cache: the user says yes") << false << true;
         QTest::newRow("live cache: the user says no") << false << false;
     }
-    void firstStartOffersTheCachesOfTodaysBrowsers()
-    {
+    void firstStartOffersTheCachesOfTodaysBrowsers() {
         QFETCH(bool, onWindowsDisk);
         QFETCH(bool, yes);
         QTemporaryDir dir;
         QDir(dir.path()).mkpath("drive_c/WINDOWS");
-        const QString cacheHost = onWindowsDisk
-            ? dir.path() + "/drive_c/Users/taro/AppData/Local/Mozilla/Firefox/Profiles/p1.default/cache2"
-            : m_home.path() + "/.cache/mozilla/firefox/p1.default/cache2";
+        const QString cacheHost =
+            onWindowsDisk ? dir.path() + "/drive_c/Users/taro/AppData/Local/Mozilla/Firefox/Profiles/p1.default/cache2"
+                          : m_home.path() + "/.cache/mozilla/firefox/p1.default/cache2";
         const QList<gendata::CachedAnswer> answers = {{"http://a.jp/page.html", QString(),
                                                        gendata::httpHead("200 OK", {"Content-Type: text/html"}),
                                                        "<title>cached page</title>", 133800000000000000ULL}};
         QVERIFY(gendata::writeFirefoxCache(cacheHost, answers));
         platform::clearPathCache();
-        const QString cache = onWindowsDisk
-            ? QString("C:\\Users\\taro\\AppData\\Local\\Mozilla\\Firefox\\Profiles\\p1.default\\cache2")
-            : platform::windowsPath(cacheHost);
+        const QString cache =
+            onWindowsDisk ? QString("C:\\Users\\taro\\AppData\\Local\\Mozilla\\Firefox\\Profiles\\p1.default\\cache2")
+                          : platform::windowsPath(cacheHost);
         platform::shownMessages();
         dialogs::pickFolderRequests();
         platform::setNextAnswers({yes ? platform::Answer::Yes : platform::Answer::No});
@@ -355,7 +401,9 @@ private slots:
         const bool taken = onWindowsDisk || yes;
         // Only the live cache is asked about; a cache not taken leaves the newcomer the picker.
         QCOMPARE(shown.isEmpty() ? QString() : shown.first(),
-                 onWindowsDisk ? QString() : catalogue::liveBrowserCacheQuestion(catalogue::findLiveBrowserCaches(platform::windowsPath(m_home.path()))));
+                 onWindowsDisk ? QString()
+                               : catalogue::liveBrowserCacheQuestion(
+                                     catalogue::findLiveBrowserCaches(platform::windowsPath(m_home.path()))));
         QCOMPARE(dialogs::pickFolderRequests().size(), taken ? 0 : 1);
         QCOMPARE(form.folders().viewFolder, taken ? cache : QString());
         QCOMPARE(iniValue(dir.path(), "CacheDir"), taken ? cache : QString("<none>"));
@@ -369,8 +417,7 @@ private slots:
         QDir(m_home.path() + "/.cache").removeRecursively();
     }
 
-    void closeWritesPlaceAndIsDeferredWhileBusy()
-    {
+    void closeWritesPlaceAndIsDeferredWhileBusy() {
         QTemporaryDir dir;
         ListForm form(app::startUp(dir.path()));
         form.load();
@@ -387,8 +434,7 @@ private slots:
         QCOMPARE(iniValue(dir.path(), "PositionX").trimmed().toInt(), form.frameGeometry().x() * tx);
     }
 
-    void storedPlaceAndSizeAreApplied()
-    {
+    void storedPlaceAndSizeAreApplied() {
         QTemporaryDir dir;
         const QString ini = platform::windowsPath(dir.path() + "/Quilb.INI");
         platform::writePrivateProfileString("Options", "PositionX", " 1500", ini);
@@ -409,8 +455,7 @@ private slots:
         QVERIFY2(ratio > 2.6 && ratio < 3.4, qPrintable(QString::number(ratio)));
     }
 
-    void columnWidthsSurviveRestarts()
-    {
+    void columnWidthsSurviveRestarts() {
         // Stored widths far from the designed 40 % / 30 % shares, in windows of several sizes.
         const struct {
             int width, height, col0, col1;
@@ -441,8 +486,7 @@ private slots:
         }
     }
 
-    void windowAtTheMinimumIsLaidOut()
-    {
+    void windowAtTheMinimumIsLaidOut() {
         QTemporaryDir dir;
         ListForm form(app::startUp(dir.path()));
         form.load();
@@ -457,7 +501,8 @@ private slots:
             QTRY_VERIFY(form.frameGeometry().width() * tx >= 6800 && form.frameGeometry().height() * ty >= 2800);
             platform::processPendingEvents();
             const QWidget* client = form.centralWidget();
-            const QString what = QString("%1x%2 -> %3x%4").arg(c.width).arg(c.height).arg(form.width()).arg(form.height());
+            const QString what =
+                QString("%1x%2 -> %3x%4").arg(c.width).arg(c.height).arg(form.width()).arg(form.height());
             // The layout ran at the corrected size: the show button and the console end inside.
             QVERIFY2(form.DSPBTN->geometry().right() < client->width(), qPrintable(what));
             QVERIFY2(form.CONGRD->geometry().right() < client->width(), qPrintable(what));
@@ -466,8 +511,7 @@ private slots:
         QVERIFY(form.queryUnload());
     }
 
-    void firstStartFitsTheScreenAndStoredPlacesReturnOntoIt()
-    {
+    void firstStartFitsTheScreenAndStoredPlacesReturnOntoIt() {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         {
             QTemporaryDir dir;
@@ -501,8 +545,7 @@ private slots:
         QVERIFY(form.queryUnload());
     }
 
-    void loadBuildsTheCatalogueOfTheCacheAndReusesItOnTheNextStart()
-    {
+    void loadBuildsTheCatalogueOfTheCacheAndReusesItOnTheNextStart() {
         QTemporaryDir dir;
         gendata::GeneratorOptions options;
         options.outDir = dir.path() + "/drive_c";
@@ -513,13 +556,14 @@ private slots:
             ListForm form(app::startUp(dir.path()));
             form.load();
             const grid::GridRec& g = form.GRIDDISP->rec();
-            QVERIFY(g.RowCount > 60);  // every page plus the group rows of the sites
+            QVERIFY(g.RowCount > 60); // every page plus the group rows of the sites
             QVERIFY(!QDir(dir.path()).entryList({"_L_*.DAT"}).isEmpty());
             QStringList console;
             for (int r = 0; r < form.CONGRD->rec().RowCount; ++r)
                 console << grid::GridCell(form.CONGRD->rec(), 0, r);
-            QVERIFY2(console.contains(QString("HTML：   60 個　　画像：%1 個").arg(form.texts().scan.imageList.size(), 5)),
-                     qPrintable(console.join(" | ")));
+            QVERIFY2(
+                console.contains(QString("HTML：   60 個　　画像：%1 個").arg(form.texts().scan.imageList.size(), 5)),
+                qPrintable(console.join(" | ")));
             firstRows = form.texts().catalogue.rowText;
             QVERIFY(form.queryUnload());
         }
@@ -531,8 +575,7 @@ private slots:
         QVERIFY(again.GRIDDISP->rec().RowCount > 60);
     }
 
-    void commandsOfTheMainWindowReachTheirParts()
-    {
+    void commandsOfTheMainWindowReachTheirParts() {
         // A saved page, a shown page and a deleted page through the real window's menu items.
         QTemporaryDir dir;
         gendata::GeneratorOptions options;
@@ -542,14 +585,15 @@ private slots:
         QDir(dir.path()).mkpath("dest");
         const QString dest = platform::windowsPath(dir.path() + "/dest");
         const QString destList = dest + "|";
-        platform::writeFile(platform::windowsPath(dir.path() + "/DirList.DAT"),
-                            (QString("%1").arg(destList.size(), 4, 16, QChar('0')).toUpper() + "0000" + destList).toUtf8());
+        platform::writeFile(
+            platform::windowsPath(dir.path() + "/DirList.DAT"),
+            (QString("%1").arg(destList.size(), 4, 16, QChar('0')).toUpper() + "0000" + destList).toUtf8());
         const QString shellLog = dir.path() + "/shell.log";
         qputenv("QUILB_SHELL_LOG", QFile::encodeName(shellLog));
 
         ListForm form(app::startUp(dir.path()));
         form.load();
-        QCOMPARE(form.DIRLST->currentText(), QString());  // no DestDir stored yet
+        QCOMPARE(form.DIRLST->currentText(), QString()); // no DestDir stored yet
         form.DIRLST->setCurrentIndex(0);
         QCOMPARE(form.DIRLST->currentText(), dest);
 
@@ -566,12 +610,13 @@ private slots:
         // An image copied from the console's popup menu goes through the save's copy.
         const QString image = form.texts().scan.imageList.at(0);
         const QString imageName = image.mid(image.lastIndexOf(u'\\') + 1);
-        form.action("MCONNAM")->setText(form.folders().viewFolder + u'\\' + (image.startsWith(u'\\') ? image.mid(1) : image));
+        form.action("MCONNAM")->setText(form.folders().viewFolder + u'\\' +
+                                        (image.startsWith(u'\\') ? image.mid(1) : image));
         form.action("MCONCOPY")->trigger();
         QVERIFY2(QFile::exists(dir.path() + "/dest/" + imageName), qPrintable(imageName));
         QFile::remove(dir.path() + "/dest/" + imageName);
 
-        form.action("MENUFSAVN")->trigger();  // save without image questions
+        form.action("MENUFSAVN")->trigger(); // save without image questions
         QVERIFY2(QFile::exists(dir.path() + "/dest/" + file), qPrintable(file));
 
         form.action("MENUDDSP")->trigger();
@@ -581,15 +626,14 @@ private slots:
 
         const int rows = g.RowCount;
         platform::setNextAnswers({platform::Answer::Yes});
-        form.action("MENUDHTM")->trigger();  // delete the HTML file only
+        form.action("MENUDHTM")->trigger(); // delete the HTML file only
         QCOMPARE(g.RowCount, rows - 1);
         QVERIFY(QFile::exists(m_home.path() + "/.local/share/Trash/files/" + file)); // no backup folder set
         qputenv("QUILB_SHELL_LOG", QFile::encodeName(QDir::tempPath() + "/quilb-test-shell.log"));
         QVERIFY(form.queryUnload());
     }
 
-    void changedCatalogueRowsReachTheListInAnyOrder()
-    {
+    void changedCatalogueRowsReachTheListInAnyOrder() {
         // New titles and addresses of catalogue rows, as the daily search gives them, reach the
         // list rows that show them, in assembly order and after a sort by title.
         QTemporaryDir dir;
@@ -605,7 +649,8 @@ private slots:
             const QList<catalogue::RowCells> cells = catalogue::splitRows(c.rowText);
             for (int r = 0; r < g.RowCount; ++r) {
                 const int e = r < c.order.size() ? c.order.at(r) : r;
-                if (grid::GridCell(g, 0, r) != cells.at(e).title.trimmed() || grid::GridCell(g, 1, r) != cells.at(e).address)
+                if (grid::GridCell(g, 0, r) != cells.at(e).title.trimmed() ||
+                    grid::GridCell(g, 1, r) != cells.at(e).address)
                     return false;
             }
             return true;
@@ -629,8 +674,7 @@ private slots:
         QVERIFY(form.queryUnload());
     }
 
-    void helpCommandShowsHelpAndIgnoresAMissingFile()
-    {
+    void helpCommandShowsHelpAndIgnoresAMissingFile() {
         QTemporaryDir dir;
         ListForm form(app::startUp(dir.path()));
         QVERIFY(QFile::exists(dir.path() + "/Quilb.HLP"));
@@ -654,7 +698,7 @@ private slots:
         helpWindow()->hide();
         QFile::remove(dir.path() + "/Quilb.HLP");
         platform::clearPathCache();
-        form.action("MENUHHLP")->trigger();  // a missing help file is ignored
+        form.action("MENUHHLP")->trigger(); // a missing help file is ignored
         QVERIFY(!helpWindow());
     }
 };

@@ -21,8 +21,7 @@ struct FolderCase {
 
 class ProgramCoreFolders : public ::testing::TestWithParam<FolderCase> {};
 
-TEST_P(ProgramCoreFolders, TakesTheBrowsersDefaultOnlyWhenItExists)
-{
+TEST_P(ProgramCoreFolders, TakesTheBrowsersDefaultOnlyWhenItExists) {
     const FolderCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -54,11 +53,11 @@ TEST_P(ProgramCoreFolders, TakesTheBrowsersDefaultOnlyWhenItExists)
     qunsetenv("WINDIR");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgramCoreFolders,
-    ::testing::Values(FolderCase{"EmptyAndDefaultExists", QString(), true, true},
-                      FolderCase{"EmptyAndDefaultMissing", QString(), false, false},
-                      FolderCase{"StoredWinsOverDefault", QStringLiteral("Z:\\pages"), true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramCoreFolders,
+                         ::testing::Values(FolderCase{"EmptyAndDefaultExists", QString(), true, true},
+                                           FolderCase{"EmptyAndDefaultMissing", QString(), false, false},
+                                           FolderCase{"StoredWinsOverDefault", QStringLiteral("Z:\\pages"), true,
+                                                      false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

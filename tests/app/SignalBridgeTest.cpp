@@ -23,8 +23,7 @@ class SignalBridgeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aSignalCancelsWhatWaitsForAClickAndCloses_data()
-    {
+    void aSignalCancelsWhatWaitsForAClickAndCloses_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<QString>("kind");
         QTest::newRow("SIGTERM, message box") << int(SIGTERM) << QStringLiteral("box");
@@ -33,8 +32,7 @@ private slots:
         QTest::newRow("SIGTERM, popup menu") << int(SIGTERM) << QStringLiteral("menu");
     }
 
-    void aSignalCancelsWhatWaitsForAClickAndCloses()
-    {
+    void aSignalCancelsWhatWaitsForAClickAndCloses() {
         QFETCH(int, signalNumber);
         QFETCH(QString, kind);
         Window window;

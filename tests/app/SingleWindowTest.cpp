@@ -13,8 +13,7 @@ using app::SingleWindow;
 namespace {
 
 // The real program started on the program folder `home`, offscreen.
-QProcess* startProgram(const QString& home, QObject* parent)
-{
+QProcess* startProgram(const QString& home, QObject* parent) {
     auto* process = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUILB_HOME"), home);
@@ -25,7 +24,7 @@ QProcess* startProgram(const QString& home, QObject* parent)
     return process;
 }
 
-}  // namespace
+} // namespace
 
 class SingleWindowTest : public QObject {
     Q_OBJECT
@@ -37,8 +36,7 @@ private slots:
     void anotherProgramFolderHasItsOwnWindow();
 };
 
-void SingleWindowTest::aSecondStartRaisesTheFirstWindowAndEnds()
-{
+void SingleWindowTest::aSecondStartRaisesTheFirstWindowAndEnds() {
     QTemporaryDir home;
     SingleWindow first(home.path());
     QVERIFY(first.acquire());
@@ -57,15 +55,13 @@ void SingleWindowTest::aSecondStartRaisesTheFirstWindowAndEnds()
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("Quilb.INI"))));
 }
 
-void SingleWindowTest::aLockIsTakenOverOnlyWhenItsOwnerIsGone_data()
-{
+void SingleWindowTest::aLockIsTakenOverOnlyWhenItsOwnerIsGone_data() {
     QTest::addColumn<bool>("ownerKilled");
     QTest::newRow("owner running") << false;
     QTest::newRow("owner killed") << true;
 }
 
-void SingleWindowTest::aLockIsTakenOverOnlyWhenItsOwnerIsGone()
-{
+void SingleWindowTest::aLockIsTakenOverOnlyWhenItsOwnerIsGone() {
     QFETCH(bool, ownerKilled);
     QTemporaryDir home;
     // The real program holds the lock while it waits at its first start's message.
@@ -84,8 +80,7 @@ void SingleWindowTest::aLockIsTakenOverOnlyWhenItsOwnerIsGone()
     }
 }
 
-void SingleWindowTest::anotherProgramFolderHasItsOwnWindow()
-{
+void SingleWindowTest::anotherProgramFolderHasItsOwnWindow() {
     QTemporaryDir a;
     QTemporaryDir b;
     SingleWindow first(a.path());

@@ -28,8 +28,7 @@ private slots:
     void escapeOrACloseStopsTheCommand();
 };
 
-void WorkRunnerTest::whileRunningCommandsAndInputAreHeldOff()
-{
+void WorkRunnerTest::whileRunningCommandsAndInputAreHeldOff() {
     Window window;
     auto* box = new QLineEdit(&window);
     window.show();
@@ -48,11 +47,11 @@ void WorkRunnerTest::whileRunningCommandsAndInputAreHeldOff()
     runner.beginWork(QStringLiteral("保存"), 10, util::Stoppable::Yes);
     QVERIFY(state.busy);
     QVERIFY(!enabled.isEnabled());
-    commands.updateActionState();  // a menu or the refresh updating meanwhile turns nothing on
+    commands.updateActionState(); // a menu or the refresh updating meanwhile turns nothing on
     QVERIFY(!enabled.isEnabled());
     QVERIFY(QApplication::overrideCursor());
     QTest::keyClicks(box, QStringLiteral("xyz"));
-    QCOMPARE(box->text(), QString());  // typing reaches no control meanwhile
+    QCOMPARE(box->text(), QString()); // typing reaches no control meanwhile
     // A window the command opens (a question, not modal) takes input; Escape there is its own.
     QLineEdit question;
     question.show();
@@ -65,16 +64,15 @@ void WorkRunnerTest::whileRunningCommandsAndInputAreHeldOff()
     runner.endWork();
     QVERIFY(!state.busy);
     QVERIFY(enabled.isEnabled());
-    QVERIFY(!disabled.isEnabled());  // a command its own rule holds off stays so
+    QVERIFY(!disabled.isEnabled()); // a command its own rule holds off stays so
     QVERIFY(!QApplication::overrideCursor());
     QTest::keyClicks(box, QStringLiteral("xyz"));
     QCOMPARE(box->text(), QStringLiteral("xyz"));
     QCOMPARE(window.closes, 0);
 }
 
-void WorkRunnerTest::escapeOrACloseStopsTheCommand_data()
-{
-    QTest::addColumn<bool>("close");  // a close request, else Escape
+void WorkRunnerTest::escapeOrACloseStopsTheCommand_data() {
+    QTest::addColumn<bool>("close"); // a close request, else Escape
     QTest::addColumn<bool>("stoppable");
     QTest::newRow("Escape") << false << true;
     QTest::newRow("close") << true << true;
@@ -82,8 +80,7 @@ void WorkRunnerTest::escapeOrACloseStopsTheCommand_data()
     QTest::newRow("close, not stoppable") << true << false;
 }
 
-void WorkRunnerTest::escapeOrACloseStopsTheCommand()
-{
+void WorkRunnerTest::escapeOrACloseStopsTheCommand() {
     QFETCH(bool, close);
     QFETCH(bool, stoppable);
     Window window;
@@ -93,7 +90,7 @@ void WorkRunnerTest::escapeOrACloseStopsTheCommand()
     runner.beginWork(QStringLiteral("削除"), 3, stoppable ? util::Stoppable::Yes : util::Stoppable::No);
     QVERIFY(!runner.workStep(0));
     if (close)
-        state.closeRequested = true;  // what the close box or SIGTERM does while busy
+        state.closeRequested = true; // what the close box or SIGTERM does while busy
     else
         QTest::keyClick(&window, Qt::Key_Escape);
     // The events run again once the interval has passed.

@@ -138,8 +138,7 @@ TEST_F(LinkPageTest, BuildWritesThePageTheShortcutAndTellsOnlyTheFirstTime) {
         QStringLiteral("<CENTER><H2>以下のリストをクリックすると、そのホームページに接続します<br></H2>"),
         QStringLiteral("</FONT><P>"),
         QStringLiteral("<H3>"),
-        QStringLiteral(
-            "<IMG SRC=\"HTMICO.GIF\"><A HREF=\"http://host/a?x=1&amp;y=2\" ><B>Leading blanks</A></B><P>"),
+        QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"http://host/a?x=1&amp;y=2\" ><B>Leading blanks</A></B><P>"),
         QStringLiteral("<IMG SRC=\"HTMICO.GIF\"><A HREF=\"http://host/c\" ><B>T&lt;&quot;C&quot;&gt;</A></B><P>"),
         QStringLiteral("</BODY></HTML>"),
     };

@@ -258,8 +258,8 @@ TEST_F(PageDisplayTest, HeadingWithoutPagesGivesTheMessage) {
     EXPECT_TRUE(shellLog().isEmpty());
     EXPECT_EQ(ui.beeps, 1);
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages.first().startsWith(
-        QStringLiteral("選択された HTMLファイルは、現在の表示フォルダーに存在しません\n\n指定アドレスに接続したいときは")));
+    EXPECT_TRUE(ui.messages.first().startsWith(QStringLiteral(
+        "選択された HTMLファイルは、現在の表示フォルダーに存在しません\n\n指定アドレスに接続したいときは")));
     EXPECT_TRUE(display().state().lastOpened.isEmpty());
 }
 
@@ -395,15 +395,15 @@ TEST(ShownNames, NextShownName) {
 TEST_F(PageDisplayTest, HeaderWriterWithHeadingAndTheWrapOfTheListNumber) {
     display().state().listPageNumber = 99;
     QString path;
-    GeneratedPage page = writePageHeader(display().state(), folders.viewFolder, path, QString(),
-                                         QStringLiteral("画像 <a>"), false);
+    GeneratedPage page =
+        writePageHeader(display().state(), folders.viewFolder, path, QString(), QStringLiteral("画像 <a>"), false);
     EXPECT_EQ(path, inView(QStringLiteral("Lumtab00.HTM")));
     EXPECT_EQ(display().state().listPageNumber, 0);
-    EXPECT_EQ(page.lines(), (QStringList{QStringLiteral("<HTML>"), QStringLiteral("<TITLE>QUILB ☆Quilb☆  Zep</TITLE>"),
-                                        QStringLiteral("<BODY BGCOLOR=\"#A0D0F0\">"),
-                                        QStringLiteral("<FONT COLOR=#FFA080>"),
-                                        QStringLiteral("<CENTER><H2>画像 &lt;a&gt;<br></H2>"),
-                                        QStringLiteral("</FONT><P>"), QStringLiteral("<H3>")}));
+    EXPECT_EQ(page.lines(),
+              (QStringList{QStringLiteral("<HTML>"), QStringLiteral("<TITLE>QUILB ☆Quilb☆  Zep</TITLE>"),
+                           QStringLiteral("<BODY BGCOLOR=\"#A0D0F0\">"), QStringLiteral("<FONT COLOR=#FFA080>"),
+                           QStringLiteral("<CENTER><H2>画像 &lt;a&gt;<br></H2>"), QStringLiteral("</FONT><P>"),
+                           QStringLiteral("<H3>")}));
     QString given = inView(QStringLiteral("own.htm"));
     writePageHeader(display().state(), folders.viewFolder, given, QStringLiteral("T"), QString(), true);
     EXPECT_EQ(given, inView(QStringLiteral("own.htm")));
@@ -453,7 +453,8 @@ protected:
         } assemblyUi;
         ASSERT_TRUE(catalogue::loadBrowserCacheView(folders, texts, assemblyUi));
         catalogue::forEachRow(texts.catalogue.rowText, [&](const catalogue::RowCells& cells) {
-            grid::GridAddRow(g, cells.title.toString() + sep::C2 + cells.address.toString() + sep::C2 + cells.file.toString());
+            grid::GridAddRow(g, cells.title.toString() + sep::C2 + cells.address.toString() + sep::C2 +
+                                    cells.file.toString());
             return true;
         });
     }

@@ -360,20 +360,21 @@ TEST(SavedPages, APageTellsItsOwnAddress) {
     const QList<Case> cases = {
         {"saved-from comment", "<!-- saved from url=(0026)https://a.example/x.html -->\r\n<html>",
          QStringLiteral("https://a.example/x.html")},
-        {"saved-from comment over http",
-         "<!DOCTYPE html>\n<!-- saved from url=(0022)http://b.example/path -->", QStringLiteral("b.example/path")},
+        {"saved-from comment over http", "<!DOCTYPE html>\n<!-- saved from url=(0022)http://b.example/path -->",
+         QStringLiteral("b.example/path")},
         {"length that does not fit", "<!-- saved from url=(0099)http://c.example/p.htm -->",
          QStringLiteral("c.example/p.htm")},
         {"comment of a local zone", "<!-- saved from url=(0014)about:internet -->", QString()},
         {"canonical link", "<head><link rel=\"canonical\" href=\"https://d.example/a?b=1&amp;c=2\" />",
          QStringLiteral("https://d.example/a?b=1&c=2")},
-        {"canonical link, attributes swapped and unquoted",
-         "<LINK href='http://e.example/e.htm' REL=canonical>", QStringLiteral("e.example/e.htm")},
+        {"canonical link, attributes swapped and unquoted", "<LINK href='http://e.example/e.htm' REL=canonical>",
+         QStringLiteral("e.example/e.htm")},
         {"comment before canonical",
          "<!-- saved from url=(0020)http://f.example/f/ --><link rel=\"canonical\" href=\"http://g.example/\">",
          QStringLiteral("f.example/f/")},
-        {"other link relations", "<link rel=\"canonical-ish\" href=\"http://h.example/\"><link rel=stylesheet "
-                                 "href=\"http://i.example/s.css\">",
+        {"other link relations",
+         "<link rel=\"canonical-ish\" href=\"http://h.example/\"><link rel=stylesheet "
+         "href=\"http://i.example/s.css\">",
          QString()},
         {"relative canonical", "<link rel=\"canonical\" href=\"/only/a/path\">", QString()},
         {"address with a separator", "<link rel=\"canonical\" href=\"http://j.example/\x02x\">", QString()},
@@ -390,8 +391,8 @@ TEST(SavedPages, FoldersOfSavedPagesAreListedByTheirAddresses) {
     const auto save = [&](const QString& path, const QByteArray& head, const QByteArray& title) {
         a.prog.writeHostFile(QStringLiteral("pages/") + path, head + "<title>" + title + "</title>");
     };
-    save(QStringLiteral("wiki-1/source.html"),
-         "<!-- saved from url=(0039)https://en.wikipedia.org/wiki/Time_loop -->", "Time loop");
+    save(QStringLiteral("wiki-1/source.html"), "<!-- saved from url=(0039)https://en.wikipedia.org/wiki/Time_loop -->",
+         "Time loop");
     save(QStringLiteral("wiki-2/source.html"), "<link rel=\"canonical\" href=\"https://en.wikipedia.org/wiki/Loop\">",
          "Loop");
     save(QStringLiteral("blog/Post.HTML"), "<link rel=\"canonical\" href=\"http://blog.example/2015/post.html\">",
@@ -417,8 +418,9 @@ TEST(SavedPages, FoldersOfSavedPagesAreListedByTheirAddresses) {
     ASSERT_GE(loop, 0);
     EXPECT_EQ(urls.at(loop).title, QStringLiteral("Loop"));
     EXPECT_EQ(urls.at(loop).firstMark, u'1');
-    EXPECT_EQ(a.texts.scan.scanList.at(a.texts.scan.scanList.indexOfPath(QStringLiteral("wiki-2\\source.html"))).urlNumber,
-              urls.at(loop).number);
+    EXPECT_EQ(
+        a.texts.scan.scanList.at(a.texts.scan.scanList.indexOfPath(QStringLiteral("wiki-2\\source.html"))).urlNumber,
+        urls.at(loop).number);
 
     // A second assembly (the ties are kept) lists the same rows.
     const QStringList first = a.rows();
@@ -481,9 +483,13 @@ TEST(SavedPages, RealSavedPagesAreListedWithTheirNamesAndAddresses) {
 TEST(SortedList, ALongListSortsAsOneSequentialSortWithTiesInInsertionOrder) {
     // Long enough to be split over several threads; loose ties (case, kana forms) and exact
     // duplicates everywhere.
-    const QStringList stems = {QStringLiteral("www.a.co.jp/Index.htm"), QStringLiteral("www.a.co.jp/index.htm"),
-                               QStringLiteral("ｱ.jp/x.htm"), QStringLiteral("ア.jp/x.htm"), QStringLiteral("あ.jp/x.htm"),
-                               QStringLiteral("www.b.com/"), QStringLiteral("WWW.B.COM/")};
+    const QStringList stems = {QStringLiteral("www.a.co.jp/Index.htm"),
+                               QStringLiteral("www.a.co.jp/index.htm"),
+                               QStringLiteral("ｱ.jp/x.htm"),
+                               QStringLiteral("ア.jp/x.htm"),
+                               QStringLiteral("あ.jp/x.htm"),
+                               QStringLiteral("www.b.com/"),
+                               QStringLiteral("WWW.B.COM/")};
     SortedList sorted;
     std::vector<SortedList::Entry> expected;
     // Sorted once, then sorted again after more entries were added to the sorted ones.

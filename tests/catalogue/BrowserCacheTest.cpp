@@ -34,7 +34,8 @@ using namespace catalogue;
 namespace {
 
 QString capture(const char* relative) {
-    return platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/") + QLatin1String(relative));
+    return platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/") +
+                                 QLatin1String(relative));
 }
 
 struct Row {
@@ -132,7 +133,8 @@ QByteArray brotliOf(const QByteArray& data) {
     size_t size = BrotliEncoderMaxCompressedSize(size_t(data.size()));
     QByteArray out(qsizetype(size), '\0');
     BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, size_t(data.size()),
-                          reinterpret_cast<const uint8_t*>(data.constData()), &size, reinterpret_cast<uint8_t*>(out.data()));
+                          reinterpret_cast<const uint8_t*>(data.constData()), &size,
+                          reinterpret_cast<uint8_t*>(out.data()));
     out.resize(qsizetype(size));
     return out;
 }
@@ -176,7 +178,8 @@ TEST(BodyDecoder, UndoesEachEncodingAndStopsAtTheLimit) {
         EXPECT_EQ(head->bytes, page.left(8192)) << c.encoding;
         // A body cut short gives what it holds, marked incomplete.
         if (c.encoded != page) {
-            const std::optional<DecodedBody> cut = decodeBody(c.encoded.left(c.encoded.size() / 2), QString::fromLatin1(c.encoding), 1 << 20);
+            const std::optional<DecodedBody> cut =
+                decodeBody(c.encoded.left(c.encoded.size() / 2), QString::fromLatin1(c.encoding), 1 << 20);
             ASSERT_TRUE(cut.has_value()) << c.encoding;
             EXPECT_FALSE(cut->complete) << c.encoding;
             EXPECT_TRUE(page.startsWith(cut->bytes)) << c.encoding;
@@ -185,7 +188,8 @@ TEST(BodyDecoder, UndoesEachEncodingAndStopsAtTheLimit) {
     // Unknown encodings and bytes that are not the stream they claim give nothing.
     EXPECT_FALSE(decodeBody(page, QStringLiteral("compress"), 1 << 20).has_value());
     for (const char* encoding : {"gzip", "br", "zstd"})
-        EXPECT_FALSE(decodeBody(QByteArray(64, '\xEE'), QString::fromLatin1(encoding), 1 << 20).has_value()) << encoding;
+        EXPECT_FALSE(decodeBody(QByteArray(64, '\xEE'), QString::fromLatin1(encoding), 1 << 20).has_value())
+            << encoding;
     // A small bomb costs at most the limit.
     const QByteArray bomb = gzipOf(QByteArray(64 * 1024 * 1024, 'a'), 15 + 16);
     const std::optional<DecodedBody> limited = decodeBody(bomb, QStringLiteral("gzip"), 100000);
@@ -204,8 +208,10 @@ TEST(HttpHead, TakesStatusTypeCharsetEncodingAndLocation) {
         bool page;
     };
     const Case cases[] = {
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=Shift_JIS\r\nContent-Encoding: GZIP\r\n", 200, "text/html", "Shift_JIS", "gzip", true},
-        {QByteArray("HTTP/1.0 200 OK") + '\0' + "content-type: application/xhtml+xml;charset=\"utf-8\"" + '\0' + '\0', 200, "application/xhtml+xml", "utf-8", "", true},
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=Shift_JIS\r\nContent-Encoding: GZIP\r\n", 200,
+         "text/html", "Shift_JIS", "gzip", true},
+        {QByteArray("HTTP/1.0 200 OK") + '\0' + "content-type: application/xhtml+xml;charset=\"utf-8\"" + '\0' + '\0',
+         200, "application/xhtml+xml", "utf-8", "", true},
         {"HTTP/1.1 206 Partial Content\r\nContent-Type: text/html\r\n", 206, "text/html", "", "", false},
         {"HTTP/1.1 302 Found\r\nLocation: /own/\r\nContent-Type: text/html\r\n", 302, "text/html", "", "", false},
         {"HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n", 200, "image/png", "", "", false},
@@ -283,10 +289,12 @@ TEST(BrowserCacheView, BlockfileCacheBuiltFromTheFormat) {
     const QByteArray html = gendata::httpHead("200 OK", {"Content-Type: text/html"});
     const QList<gendata::CachedAnswer> answers = {
         {QStringLiteral("http://a.jp/"), QString(), html, "<title>Top</title>", 133800000000000000ULL},
-        {QStringLiteral("http://a.jp/mid.html"), QString(), html, "<title>Mid</title>" + QByteArray(5000, ' '), 133800000000000001ULL},
+        {QStringLiteral("http://a.jp/mid.html"), QString(), html, "<title>Mid</title>" + QByteArray(5000, ' '),
+         133800000000000001ULL},
         {QStringLiteral("http://a.jp/big.html"), QString(), html, big, 133800000000000002ULL},
         {longPath, QString(), html, "<title>Long</title>", 133800000000000003ULL},
-        {QStringLiteral("http://a.jp/gz.html"), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html", "Content-Encoding: gzip"}),
+        {QStringLiteral("http://a.jp/gz.html"), QString(),
+         gendata::httpHead("200 OK", {"Content-Type: text/html", "Content-Encoding: gzip"}),
          gzipOf("<title>圧縮</title>", 15 + 16), 133800000000000004ULL},
     };
     QTemporaryDir dir;
@@ -301,7 +309,8 @@ TEST(BrowserCacheView, BlockfileCacheBuiltFromTheFormat) {
     QStringList got;
     for (const BrowserCacheRow& r : rows)
         got.append(QString::number(r.level) + u' ' + r.title + u' ' + r.fileName);
-    EXPECT_EQ(got, (QStringList{"1 Top index.html", "2 Big big.html", "2 Long long.html", "2 圧縮 gz.html", "2 Mid mid.html"}));
+    EXPECT_EQ(got, (QStringList{"1 Top index.html", "2 Big big.html", "2 Long long.html", "2 圧縮 gz.html",
+                                "2 Mid mid.html"}));
     const int bigAt = c->byUrl.value(QStringLiteral("http://a.jp/big.html"));
     const std::optional<DecodedBody> body = decodedBodyOf(c->caches.at(0).folder, c->responses.at(bigAt), 1 << 20);
     ASSERT_TRUE(body.has_value());
@@ -318,9 +327,21 @@ TEST(BrowserCacheDamage, DamagedEntriesAreToldAndTheOthersKept) {
     const Damage damages[] = {
         {"cut in half", [](QByteArray b) { return b.left(b.size() / 2); }},
         {"cut to 3 bytes", [](QByteArray b) { return b.left(3); }},
-        {"last 24 bytes zeroed", [](QByteArray b) { b.replace(b.size() - 24, 24, QByteArray(24, '\0')); return b; }},
-        {"last 4 bytes 0xff", [](QByteArray b) { b.replace(b.size() - 4, 4, QByteArray(4, '\xff')); return b; }},
-        {"first 8 bytes 0xff", [](QByteArray b) { b.replace(0, 8, QByteArray(8, '\xff')); return b; }},
+        {"last 24 bytes zeroed",
+         [](QByteArray b) {
+             b.replace(b.size() - 24, 24, QByteArray(24, '\0'));
+             return b;
+         }},
+        {"last 4 bytes 0xff",
+         [](QByteArray b) {
+             b.replace(b.size() - 4, 4, QByteArray(4, '\xff'));
+             return b;
+         }},
+        {"first 8 bytes 0xff",
+         [](QByteArray b) {
+             b.replace(0, 8, QByteArray(8, '\xff'));
+             return b;
+         }},
         {"empty", [](QByteArray) { return QByteArray(); }},
     };
     struct Cache {
@@ -329,7 +350,8 @@ TEST(BrowserCacheDamage, DamagedEntriesAreToldAndTheOthersKept) {
     };
     const Cache caches[] = {{"chromium-simple/Cache_Data", ""}, {"firefox/profile/cache2", "/entries"}};
     for (const Cache& cache : caches) {
-        const QString source = QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/") + QLatin1String(cache.capture);
+        const QString source =
+            QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/") + QLatin1String(cache.capture);
         for (const Damage& damage : damages) {
             QTemporaryDir dir;
             const QString copy = dir.path() + u'/' + QFileInfo(source).fileName();
@@ -350,7 +372,8 @@ TEST(BrowserCacheDamage, DamagedEntriesAreToldAndTheOthersKept) {
             const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(platform::windowsPath(copy), warnings);
             ASSERT_TRUE(c.has_value()) << damage.what;
             // Every entry either read or reported: none is silently lost.
-            EXPECT_EQ(c->responses.size() + c->damaged.size(), qsizetype(files.size() - files.count(QStringLiteral("index"))))
+            EXPECT_EQ(c->responses.size() + c->damaged.size(),
+                      qsizetype(files.size() - files.count(QStringLiteral("index"))))
                 << cache.capture << " " << damage.what;
             if (!c->damaged.isEmpty()) {
                 EXPECT_EQ(warnings.size(), 1) << damage.what;
@@ -360,8 +383,9 @@ TEST(BrowserCacheDamage, DamagedEntriesAreToldAndTheOthersKept) {
 }
 
 TEST(BrowserCacheView, HeaderCharsetServesPagesThatDeclareNone) {
-    const QByteArray euc = QByteArray("<html><head><title>") + "\xC6\xFC\xCB\xDC\xB8\xEC" + "</title></head></html>"; // 日本語
-    const QByteArray utf8Declared = "<meta charset=\"utf-8\"><title>\xE6\x97\xA5\xE6\x9C\xAC</title>";          // 日本
+    const QByteArray euc =
+        QByteArray("<html><head><title>") + "\xC6\xFC\xCB\xDC\xB8\xEC" + "</title></head></html>";     // 日本語
+    const QByteArray utf8Declared = "<meta charset=\"utf-8\"><title>\xE6\x97\xA5\xE6\x9C\xAC</title>"; // 日本
     struct Case {
         const char* url;
         QByteArray contentType;
@@ -375,7 +399,8 @@ TEST(BrowserCacheView, HeaderCharsetServesPagesThatDeclareNone) {
     };
     QList<gendata::CachedAnswer> answers;
     for (const Case& c : cases)
-        answers.append({QString::fromLatin1(c.url), QString(), gendata::httpHead("200 OK", {c.contentType}), c.body, 133800000000000000ULL});
+        answers.append({QString::fromLatin1(c.url), QString(), gendata::httpHead("200 OK", {c.contentType}), c.body,
+                        133800000000000000ULL});
     QTemporaryDir dir;
     ASSERT_TRUE(gendata::writeFirefoxCache(dir.path() + QStringLiteral("/cache2"), answers));
     QStringList warnings;
@@ -393,7 +418,8 @@ TEST(BrowserCacheView, HeaderCharsetServesPagesThatDeclareNone) {
 
 namespace {
 
-std::string answerFrame(const QByteArray& url, const QByteArray& file, quint64 length, int page, const QByteArray& title) {
+std::string answerFrame(const QByteArray& url, const QByteArray& file, quint64 length, int page,
+                        const QByteArray& title) {
     platform::frames::Payload p;
     p.bytes(url.toStdString());
     p.bytes("");
@@ -423,11 +449,17 @@ TEST(BrowserCacheReader, MalformedOutputOfTheReaderProcessIsRefused) {
         {"a blockfile body", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, ""), true},
         {"no body", 'R', answerFrame("http://a.jp/", "", 0, 0, ""), true},
         {"a body file outside the cache", 'R', answerFrame("http://a.jp/", "../../etc/passwd", 10, 0, ""), false},
-        {"a body file in a subfolder", 'R', answerFrame("http://a.jp/", "entries/../" + QByteArray(37, 'A'), 10, 0, ""), false},
+        {"a body file in a subfolder", 'R', answerFrame("http://a.jp/", "entries/../" + QByteArray(37, 'A'), 10, 0, ""),
+         false},
         {"an address that is not UTF-8", 'R', answerFrame("http://a.jp/\xff", "f_00000a", 10, 0, ""), false},
-        {"a title longer than a title may be", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 1, QByteArray(513, 'x')), false},
+        {"a title longer than a title may be", 'R',
+         answerFrame("http://a.jp/", "f_00000a", 10, 1, QByteArray(513, 'x')), false},
         {"a title of an answer that is not a page", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "x"), false},
-        {"a title holding a separator", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 1, "a\x02" "b"), false},
+        {"a title holding a separator", 'R',
+         answerFrame("http://a.jp/", "f_00000a", 10, 1,
+                     "a\x02"
+                     "b"),
+         false},
         {"a title that is not UTF-8", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 1, "a\xff"), false},
         {"a length past any file", 'R', answerFrame("http://a.jp/", "f_00000a", 1ULL << 41, 0, ""), false},
         {"a field left over", 'R', answerFrame("http://a.jp/", "f_00000a", 10, 0, "") + "x", false},
@@ -450,7 +482,8 @@ TEST(BrowserCacheReader, AReaderThatFailsMakesTheCacheDamagedNotTheProgram) {
     const QByteArray saved = qgetenv("QUILB_READ_INDEX");
     qputenv("QUILB_READ_INDEX", reader);
     QStringList warnings;
-    const std::optional<BrowserCacheCatalogue> c = openBrowserCacheView(capture("chromium-simple/Cache_Data"), warnings);
+    const std::optional<BrowserCacheCatalogue> c =
+        openBrowserCacheView(capture("chromium-simple/Cache_Data"), warnings);
     qputenv("QUILB_READ_INDEX", saved);
     ASSERT_TRUE(c.has_value());
     EXPECT_TRUE(c->pages.isEmpty());
@@ -478,8 +511,10 @@ TEST(BrowserCachePageCopy, PagesAreWrittenWithThePicturesTheCacheHolds) {
     };
     const Case cases[] = {
         // "red.png", "/own/blue.png" and the stylesheet, all in the cache.
-        {"127.0.0.1:8765/own/index.html", {"href=\"style.css\"", "src=\"red.png\"", "src=\"blue.png\""},
-         {"style.css", "red.png", "blue.png"}, "<!DOCTYPE html>"},
+        {"127.0.0.1:8765/own/index.html",
+         {"href=\"style.css\"", "src=\"red.png\"", "src=\"blue.png\""},
+         {"style.css", "red.png", "blue.png"},
+         "<!DOCTYPE html>"},
         // Resolved against its <base href>, out of a brotli body.
         {"127.0.0.1:8765/own/br.html", {"src=\"red.png\"", "src=\"blue.png\""}, {"red.png", "blue.png"}, "<html>"},
         // "../blue.png" from a folder's index.
@@ -493,8 +528,9 @@ TEST(BrowserCachePageCopy, PagesAreWrittenWithThePicturesTheCacheHolds) {
         ASSERT_TRUE(c.has_value());
         for (const Case& want : cases) {
             QTemporaryDir dir;
-            const auto page = std::find_if(c->pages.cbegin(), c->pages.cend(),
-                                           [&](const BrowserCachePage& p) { return p.address == QLatin1String(want.page); });
+            const auto page = std::find_if(c->pages.cbegin(), c->pages.cend(), [&](const BrowserCachePage& p) {
+                return p.address == QLatin1String(want.page);
+            });
             ASSERT_NE(page, c->pages.cend()) << want.page;
             const PageCopy copy = writeCachedPage(*c, int(page - c->pages.cbegin()), platform::windowsPath(dir.path()));
             ASSERT_TRUE(copy.ok) << folder << " " << want.page;
@@ -516,8 +552,9 @@ TEST(BrowserCachePageCopy, PagesAreWrittenWithThePicturesTheCacheHolds) {
         }
         // The Shift_JIS bytes of the page stay as they were.
         QTemporaryDir dir;
-        const auto sjis = std::find_if(c->pages.cbegin(), c->pages.cend(),
-                                       [](const BrowserCachePage& p) { return p.address.endsWith(QLatin1String("sjis.html")); });
+        const auto sjis = std::find_if(c->pages.cbegin(), c->pages.cend(), [](const BrowserCachePage& p) {
+            return p.address.endsWith(QLatin1String("sjis.html"));
+        });
         const PageCopy copy = writeCachedPage(*c, int(sjis - c->pages.cbegin()), platform::windowsPath(dir.path()));
         QFile f(platform::hostPath(copy.page));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -552,7 +589,11 @@ TEST(BrowserCachePageCopy, APictureWhoseNameIsTakenIsNumberedAndNoFileIsWrittenO
         {"free", {}, QStringLiteral("red.png"), false, false},
         {"the same picture", {{QStringLiteral("red.png"), red}}, QStringLiteral("red.png"), false, true},
         {"another file", {{QStringLiteral("red.png"), "mine"}}, other, true, false},
-        {"two other files", {{QStringLiteral("red.png"), "mine"}, {other, "mine too"}}, QStringLiteral("red～02.png"), true, false},
+        {"two other files",
+         {{QStringLiteral("red.png"), "mine"}, {other, "mine too"}},
+         QStringLiteral("red～02.png"),
+         true,
+         false},
         {"the same picture numbered", {{QStringLiteral("red.png"), "mine"}, {other, red}}, other, true, true},
     };
     for (const Case& want : cases) {
@@ -562,7 +603,8 @@ TEST(BrowserCachePageCopy, APictureWhoseNameIsTakenIsNumberedAndNoFileIsWrittenO
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        const PageCopy copy = writeCachedPage(*c, page, platform::windowsPath(dir.path()), QString(), QStringLiteral("～"));
+        const PageCopy copy =
+            writeCachedPage(*c, page, platform::windowsPath(dir.path()), QString(), QStringLiteral("～"));
         ASSERT_TRUE(copy.ok) << want.what;
         const auto picture = std::find_if(copy.pictures.cbegin(), copy.pictures.cend(), [](const CopiedFile& f) {
             return f.path.endsWith(QLatin1String(".png")) && f.path.contains(QLatin1String("red"));
@@ -591,22 +633,26 @@ TEST(BrowserCachePageCopy, APictureWhoseNameIsTakenIsNumberedAndNoFileIsWrittenO
 TEST(BrowserCacheFolders, CachesOnWindowsDisksAndLiveOnesAreFound) {
     catalogue::test::TestProgramFolder prog;
     const QList<gendata::CachedAnswer> one = {{QStringLiteral("http://a.jp/"), QString(),
-                                               gendata::httpHead("200 OK", {"Content-Type: text/html"}), "<title>a</title>",
-                                               133800000000000000ULL}};
-    const QList<gendata::CachedAnswer> two = one + QList<gendata::CachedAnswer>{
-        {QStringLiteral("http://a.jp/b.html"), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html"}),
-         "<title>b</title>", 133800000000000000ULL}};
+                                               gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+                                               "<title>a</title>", 133800000000000000ULL}};
+    const QList<gendata::CachedAnswer> two =
+        one + QList<gendata::CachedAnswer>{{QStringLiteral("http://a.jp/b.html"), QString(),
+                                            gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+                                            "<title>b</title>", 133800000000000000ULL}};
     const QString local = QStringLiteral("Users/taro/AppData/Local/");
     const QString xp = QStringLiteral("Documents and Settings/ken/Local Settings/Application Data/");
-    ASSERT_TRUE(gendata::writeFirefoxCache(prog.host(local + "Mozilla/Firefox/Profiles/x1.default-release/cache2"), one));
+    ASSERT_TRUE(
+        gendata::writeFirefoxCache(prog.host(local + "Mozilla/Firefox/Profiles/x1.default-release/cache2"), one));
     ASSERT_TRUE(gendata::writeSimpleCache(prog.host(local + "Google/Chrome/User Data/Default/Cache/Cache_Data"), two));
     ASSERT_TRUE(gendata::writeBlockfileCache(prog.host(xp + "Google/Chrome/User Data/Default/Cache"), one));
     // The code cache shares the Simple format but holds no pages: not offered.
     ASSERT_TRUE(gendata::writeSimpleCache(prog.host(local + "Google/Chrome/User Data/Default/Code Cache/js"), one));
     // Live caches of this machine's user, in the home folder and below Snap and Flatpak.
     ASSERT_TRUE(gendata::writeFirefoxCache(prog.host("home/u/.cache/mozilla/firefox/y2.default/cache2"), one));
-    ASSERT_TRUE(gendata::writeSimpleCache(prog.host("home/u/snap/chromium/common/.cache/chromium/Default/Cache/Cache_Data"), one));
-    ASSERT_TRUE(gendata::writeSimpleCache(prog.host("home/u/.var/app/org.chromium.Chromium/cache/chromium/Default/Cache/Cache_Data"), two));
+    ASSERT_TRUE(gendata::writeSimpleCache(
+        prog.host("home/u/snap/chromium/common/.cache/chromium/Default/Cache/Cache_Data"), one));
+    ASSERT_TRUE(gendata::writeSimpleCache(
+        prog.host("home/u/.var/app/org.chromium.Chromium/cache/chromium/Default/Cache/Cache_Data"), two));
     platform::clearPathCache();
 
     const auto folders = [](const QList<FoundBrowserCache>& found) {
@@ -617,21 +663,24 @@ TEST(BrowserCacheFolders, CachesOnWindowsDisksAndLiveOnesAreFound) {
     };
     const QList<FoundBrowserCache> disks = findWindowsBrowserCaches();
     const QString c = QStringLiteral("C:\\");
-    EXPECT_EQ(folders(disks), (QStringList{
-                                  c + "Users\\taro\\AppData\\Local\\Mozilla\\Firefox\\Profiles\\x1.default-release\\cache2",
-                                  c + "Users\\taro\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\Cache\\Cache_Data",
-                                  c + "Documents and Settings\\ken\\Local Settings\\Application Data\\Google\\Chrome\\User Data\\Default\\Cache",
-                              }));
+    EXPECT_EQ(folders(disks),
+              (QStringList{
+                  c + "Users\\taro\\AppData\\Local\\Mozilla\\Firefox\\Profiles\\x1.default-release\\cache2",
+                  c + "Users\\taro\\AppData\\Local\\Google\\Chrome\\User Data\\Default\\Cache\\Cache_Data",
+                  c + "Documents and Settings\\ken\\Local Settings\\Application Data\\Google\\Chrome\\User "
+                      "Data\\Default\\Cache",
+              }));
     ASSERT_EQ(disks.size(), 3);
     EXPECT_EQ(disks.at(2).cache.kind, BrowserCacheKind::ChromiumBlockfile);
     EXPECT_EQ(largestBrowserCache(disks), 1); // two entries
 
     const QList<FoundBrowserCache> live = findLiveBrowserCaches(QStringLiteral("C:\\home\\u"));
-    EXPECT_EQ(folders(live), (QStringList{
-                                 c + "home\\u\\.cache\\mozilla\\firefox\\y2.default\\cache2",
-                                 c + "home\\u\\snap\\chromium\\common\\.cache\\chromium\\Default\\Cache\\Cache_Data",
-                                 c + "home\\u\\.var\\app\\org.chromium.Chromium\\cache\\chromium\\Default\\Cache\\Cache_Data",
-                             }));
+    EXPECT_EQ(folders(live),
+              (QStringList{
+                  c + "home\\u\\.cache\\mozilla\\firefox\\y2.default\\cache2",
+                  c + "home\\u\\snap\\chromium\\common\\.cache\\chromium\\Default\\Cache\\Cache_Data",
+                  c + "home\\u\\.var\\app\\org.chromium.Chromium\\cache\\chromium\\Default\\Cache\\Cache_Data",
+              }));
     EXPECT_TRUE(liveBrowserCacheQuestion(live).contains(live.at(0).cache.folder));
 }
 
@@ -640,8 +689,8 @@ TEST(BrowserCachePageCopy, EveryPictureOfTheCacheIsWrittenOnceUnderItsName) {
     const QList<gendata::CachedAnswer> answers = {
         {QStringLiteral("http://a.jp/x/logo.png"), QString(), png, "PNG-a", 133800000000000000ULL},
         {QStringLiteral("http://b.jp/y/logo.png"), QString(), png, "PNG-b", 133800000000000000ULL},
-        {QStringLiteral("http://a.jp/part.png"), QString(), gendata::httpHead("206 Partial Content", {"Content-Type: image/png"}), "PN",
-         133800000000000000ULL},
+        {QStringLiteral("http://a.jp/part.png"), QString(),
+         gendata::httpHead("206 Partial Content", {"Content-Type: image/png"}), "PN", 133800000000000000ULL},
         {QStringLiteral("http://a.jp/page.html"), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html"}),
          "<title>p</title>", 133800000000000000ULL},
     };

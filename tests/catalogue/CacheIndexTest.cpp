@@ -112,8 +112,8 @@ TEST(HistoryIndex, AHistoryOfManyRecordsKeepsFileOrder) {
     QByteArray bytes;
     QStringList expected;
     for (int i = 0; i < 30000; ++i) {
-        const QByteArray address = "www.h" + QByteArray::number(i % 97) + ".jp/p" + QByteArray::number(i) +
-                                   (i % 3 == 2 ? ".gif" : ".htm");
+        const QByteArray address =
+            "www.h" + QByteArray::number(i % 97) + ".jp/p" + QByteArray::number(i) + (i % 3 == 2 ? ".gif" : ".htm");
         bytes += historyRecord(address, 3, "T" + QByteArray::number(i));
         if (i % 3 != 2)
             expected.append(QString::fromLatin1(address) + u'|' + u'T' + QString::number(i));
@@ -158,8 +158,8 @@ TEST(HistoryRecordList, KeepsTheRecordsNotDroppedAndGoesOnAfterADrop) {
     for (int part = 0; part < 3; ++part) {
         HistoryRecordList made;
         for (int i = 0; i < 3; ++i)
-            made.append(QStringLiteral("www.x.jp/%1.htm").arg(part * 3 + i), QStringLiteral("title %1").arg(part * 3 + i),
-                        i == 1);
+            made.append(QStringLiteral("www.x.jp/%1.htm").arg(part * 3 + i),
+                        QStringLiteral("title %1").arg(part * 3 + i), i == 1);
         records += std::move(made);
     }
     for (const qsizetype drop : {2, 4, 6}) {

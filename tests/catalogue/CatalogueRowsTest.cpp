@@ -33,7 +33,8 @@ TEST(CatalogueRows, ReplacingTitlesAndAddressesKeepsEveryOtherRow) {
         QHash<int, std::pair<QString, QString>> changes;
         const char* after;
     } cases[] = {
-        {"#a|x.com/a|a.htm#b|x.com/b|b.htm#c|x.com/c|c.htm~", {{1, {"B", "y.com/b"}}},
+        {"#a|x.com/a|a.htm#b|x.com/b|b.htm#c|x.com/c|c.htm~",
+         {{1, {"B", "y.com/b"}}},
          "#a|x.com/a|a.htm#B|y.com/b|b.htm#c|x.com/c|c.htm~"},
         {"#a|x.com/a|a.htm#b|x.com/b|b.htm~", {{0, {"A", "y.com/a"}}, {1, {"", ""}}}, "#A|y.com/a|a.htm#||b.htm~"},
         // Rows without a cell separator, with one, and with a file name holding a C2.
@@ -41,13 +42,16 @@ TEST(CatalogueRows, ReplacingTitlesAndAddressesKeepsEveryOtherRow) {
         {"#group#b|x.com/b|b.htm~", {{0, {"G", "x.com"}}}, "#G|x.com|#b|x.com/b|b.htm~"},
         // An empty row, text before the first row and after the NUL.
         {"lost#a|x|a.htm##b|y|b.htm~old", {{2, {"B", "z"}}}, "#a|x|a.htm##B|z|b.htm~"},
-        {"#a|x|a.htm#b|y|b.htm~", {{-1, {"none", "none"}}, {1, {"B", "z"}}, {5, {"none", "none"}}},
+        {"#a|x|a.htm#b|y|b.htm~",
+         {{-1, {"none", "none"}}, {1, {"B", "z"}}, {5, {"none", "none"}}},
          "#a|x|a.htm#B|z|b.htm~"},
         // Rows that grow or shrink by more than the rows kept between them: those rows move on
         // or back past where their neighbours stood.
-        {"#a|x|a.htm#b|y|b.htm#c|z|c.htm#d|w|d.htm~", {{0, {"A 34567890", "x.com/a/90"}}, {2, {"C", "Z"}}},
+        {"#a|x|a.htm#b|y|b.htm#c|z|c.htm#d|w|d.htm~",
+         {{0, {"A 34567890", "x.com/a/90"}}, {2, {"C", "Z"}}},
          "#A 34567890|x.com/a/90|a.htm#b|y|b.htm#C|Z|c.htm#d|w|d.htm~"},
-        {"#A 34567890|x.com/a/90|a.htm#b|y|b.htm#c|z|c.htm#d|w|d.htm~", {{0, {"a", "x"}}, {2, {"C", "Z"}}},
+        {"#A 34567890|x.com/a/90|a.htm#b|y|b.htm#c|z|c.htm#d|w|d.htm~",
+         {{0, {"a", "x"}}, {2, {"C", "Z"}}},
          "#a|x|a.htm#b|y|b.htm#C|Z|c.htm#d|w|d.htm~"},
     };
     for (const auto& c : cases) {

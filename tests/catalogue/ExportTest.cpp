@@ -220,10 +220,14 @@ TEST(Export, TheCommandRefusesWhatItCannotListAndLeavesTheFolderAlone) {
     } refusals[] = {
         {"missing folder", {dir.path() + QStringLiteral("/nothing")}, 1, "no such folder"},
         {"a file", {dir.path() + QStringLiteral("/plain.txt")}, 1, "not a folder"},
-        {"missing history", {QStringLiteral("--history"), dir.path() + QStringLiteral("/nothing"), g.cacheFolder}, 1,
+        {"missing history",
+         {QStringLiteral("--history"), dir.path() + QStringLiteral("/nothing"), g.cacheFolder},
+         1,
          "no such history folder"},
-        {"history is a file", {QStringLiteral("--history"), dir.path() + QStringLiteral("/plain.txt"), g.cacheFolder},
-         1, "the history is not a folder"},
+        {"history is a file",
+         {QStringLiteral("--history"), dir.path() + QStringLiteral("/plain.txt"), g.cacheFolder},
+         1,
+         "the history is not a folder"},
         {"unknown format", {QStringLiteral("--format"), QStringLiteral("xml"), g.cacheFolder}, 2, "unknown format"},
         {"no folder", {QStringLiteral("--format"), QStringLiteral("csv")}, 2, "no folder given"},
         {"option without its value", {g.cacheFolder, QStringLiteral("--history")}, 2, "needs a value"},
@@ -244,9 +248,9 @@ TEST(Export, TheCommandRefusesWhatItCannotListAndLeavesTheFolderAlone) {
             EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
     // Help goes to standard output, whatever else is given; after "--" a name is a folder.
-    for (const QStringList& arguments : {QStringList{QStringLiteral("--help")},
-                                         QStringList{QStringLiteral("-h"), QStringLiteral("--format")},
-                                         QStringList{g.cacheFolder, QStringLiteral("-h")}}) {
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("-h"), QStringLiteral("--format")},
+          QStringList{g.cacheFolder, QStringLiteral("-h")}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         const CommandRun r = command(arguments);
         EXPECT_EQ(r.code, 0);
@@ -260,7 +264,8 @@ TEST(Export, TheCommandRefusesWhatItCannotListAndLeavesTheFolderAlone) {
     const QStringList before = snapshot(dir.path());
     const CommandRun json = command({g.cacheFolder});
     const CommandRun csv = command({QStringLiteral("--format"), QStringLiteral("csv"), g.cacheFolder});
-    const QStringList left = QDir(cacheHome + QStringLiteral("/quilb")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList left =
+        QDir(cacheHome + QStringLiteral("/quilb")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
     QDir(cacheHome).removeRecursively();
     qunsetenv("XDG_CACHE_HOME");

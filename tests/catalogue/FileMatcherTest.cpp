@@ -20,14 +20,23 @@ struct Fixture {
         folders.viewFolder = QStringLiteral("C:\\view");
         folders.cacheView = true;
         const std::pair<const char*, const char*> files[] = {
-            {"cache1\\one.htm", "One"},      {"cache1\\dash.htm", "A-B"},   {"cache1\\multi.htm", "A:B"},
-            {"cache2\\multi.htm", "A-B"},    {"cache3\\multi.htm", "A:B"},  {"cache1\\same.htm", "X"},
-            {"cache2\\same.htm", "Y"},       {"cache3\\same.htm", "X"},
+            {"cache1\\one.htm", "One"},
+            {"cache1\\dash.htm", "A-B"},
+            {"cache1\\multi.htm", "A:B"},
+            {"cache2\\multi.htm", "A-B"},
+            {"cache3\\multi.htm", "A:B"},
+            {"cache1\\same.htm", "X"},
+            {"cache2\\same.htm", "Y"},
+            {"cache3\\same.htm", "X"},
             // Wide and one-byte titles in one base.
-            {"cache1\\jp.htm", "日本語"}, {"cache2\\jp.htm", "Zürich"}, {"cache3\\jp.htm", "日本語"},
-            {"cache4\\jp.htm", "Zürich"}, {"cache5\\jp.htm", "abc"},
+            {"cache1\\jp.htm", "日本語"},
+            {"cache2\\jp.htm", "Zürich"},
+            {"cache3\\jp.htm", "日本語"},
+            {"cache4\\jp.htm", "Zürich"},
+            {"cache5\\jp.htm", "abc"},
             // A file taken off the list (its file is missing): its title is read again.
-            {"cache1\\gone.htm", "\x7fOld"}, {"cache2\\gone.htm", "Kept"},
+            {"cache1\\gone.htm", "\x7fOld"},
+            {"cache2\\gone.htm", "Kept"},
         };
         qint32 serial = 0;
         for (const auto& [path, title] : files) {
@@ -52,10 +61,10 @@ TEST(FileMatcher, MatchesByNameAndTitleAlikeForOneFileAndMany) {
     const Case cases[] = {
         {"www.a.com/dir/one.htm", "One", 0, 1, "One"},
         {"www.a.com/dir/one.htm", "Other", -1, 0, ""},
-        {"www.a.com/dir/one.htm", "One (2)", 0, 1, "One"},    // a numbered copy's title
-        {"www.a.com/dir/dash.htm", "A:B", 1, 1, "A-B"},       // ":" as "-" from the first file on
+        {"www.a.com/dir/one.htm", "One (2)", 0, 1, "One"}, // a numbered copy's title
+        {"www.a.com/dir/dash.htm", "A:B", 1, 1, "A-B"},    // ":" as "-" from the first file on
         {"www.a.com/dir/dash.htm", "A-B", 1, 1, "A-B"},
-        {"www.a.com/multi.html", "A:B", 3, 2, "A-B"},         // the dashed title once one differs
+        {"www.a.com/multi.html", "A:B", 3, 2, "A-B"}, // the dashed title once one differs
         {"www.a.com/multi.html", "A-B", 3, 1, "A-B"},
         {"www.a.com/same.htm", "X", 7, 2, "X"},
         {"www.a.com/same.htm", "Z", -1, 0, ""},
@@ -101,8 +110,8 @@ TEST(ScanNameIndex, FindsBasesAndHtmlNamesWhateverTheirCase) {
         int record;
         const char* rest;
     };
-    const Html htmls[] = {{"page", 0, ".htm"}, {"Page(1)", 1, ".htm"}, {"a.b", 3, ".htm"}, {"other", -1, ""},
-                          {"a", -1, ""}};
+    const Html htmls[] = {
+        {"page", 0, ".htm"}, {"Page(1)", 1, ".htm"}, {"a.b", 3, ".htm"}, {"other", -1, ""}, {"a", -1, ""}};
     for (const Html& h : htmls) {
         const std::optional<ScanNameIndex::HtmlFile> file = index.htmlFileOf(QString::fromUtf8(h.segment));
         EXPECT_EQ(file ? file->record : -1, h.record) << h.segment;
@@ -120,7 +129,8 @@ TEST(ScanNameIndex, ListsEveryOccurrenceInTextOrderOverManyPaths) {
     ScanList scan;
     for (int i = 0; i < 3000; ++i) {
         const QString name = names.at(i % names.size()) + QString::number(i % 700);
-        QString folder = i % 3 == 0 ? QStringLiteral("Content.IE5\\K%1").arg(i % 5) : QStringLiteral("cache%1").arg(i % 4);
+        QString folder =
+            i % 3 == 0 ? QStringLiteral("Content.IE5\\K%1").arg(i % 5) : QStringLiteral("cache%1").arg(i % 4);
         if (i % 11 == 0)
             folder += u'\\' + name.toUpper() + QStringLiteral(".d");
         scan.append(folder + u'\\' + (i % 2 ? name.toUpper() : name) + tails.at(i % tails.size()), i);

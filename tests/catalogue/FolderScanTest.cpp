@@ -162,8 +162,9 @@ TEST(FolderScan, CacheIndexRecordsFollowTheWalkOrder) {
         for (const char* page : {"p.htm", "q.htm"}) {
             const QString name = QString::fromLatin1(folder).section(u'/', -1) + QString::fromLatin1(page);
             s.prog.writeHostFile(QStringLiteral("view/%1/%2").arg(QLatin1String(folder), name), "x");
-            s.prog.writeHostFile(QStringLiteral("view/%1/MM%2.DAT").arg(QLatin1String(folder)).arg(page[0] == 'p' ? 256 : 2048),
-                                 index(name.toLatin1().constData()));
+            s.prog.writeHostFile(
+                QStringLiteral("view/%1/MM%2.DAT").arg(QLatin1String(folder)).arg(page[0] == 'p' ? 256 : 2048),
+                index(name.toLatin1().constData()));
         }
     ASSERT_TRUE(s.run());
     QStringList addresses;
@@ -236,7 +237,8 @@ TEST(FolderScan, AFreshAssemblyRequestWalksAndCarriesUrlNumbersOver) {
     ASSERT_TRUE(s.run());
     ScanList& list = s.texts.scan.scanList;
     for (qint32 n : {0x1A, 0x1B})
-        s.texts.urlList.appendRecord(UrlRecord{QStringLiteral("t"), QStringLiteral("h/%1").arg(n), n, u' ', u' ', u' '});
+        s.texts.urlList.appendRecord(
+            UrlRecord{QStringLiteral("t"), QStringLiteral("h/%1").arg(n), n, u' ', u' ', u' '});
     list.setUrlNumber(list.indexOfPath(QStringLiteral("cache1\\a.htm")), 0x1A);
     list.setUrlNumber(list.indexOfPath(QStringLiteral("cache1\\gone.htm")), 0x1B);
     ASSERT_TRUE(saveFolderScanFile(s.folders.programFolder, s.folders.viewFolder, s.texts.listStamp, s.texts.scan));

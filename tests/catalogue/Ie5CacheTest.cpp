@@ -344,8 +344,7 @@ TEST(Ie5Cache, AnAddressIsTheRecordsAsItStands) {
         gendata::Ie5IndexWriter index = sampleIndex();
         index.add({Kind::Url, k.location, 0, "top[1].htm", Time1, Time1, {}});
         c.writeIndex(index.bytes());
-        const ExportResult r =
-            exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
+        const ExportResult r = exportCatalogue(c.prog.host(QStringLiteral("tif")), c.prog.host(QStringLiteral("hist")));
         QStringList addresses;
         for (const ExportRow& row : r.rows)
             if (row.title == QStringLiteral("C top"))
@@ -395,7 +394,12 @@ TEST(Ie5History, TitlesOfRecordDataThatDoNotHold) {
         {"three bytes", QByteArray("\x10\x00\x02", 3), ""},
         {"a surrogate pair", lead + entry(10, QByteArray("\x3d\xd8\x00\xde\0\0", 6)), "\xf0\x9f\x98\x80"},
         {"a lone high surrogate", lead + entry(10, QByteArray("A\0\x3d\xd8\0\0", 6)), "A\xef\xbf\xbd"},
-        {"a lone low surrogate", lead + entry(10, QByteArray("\x00\xde" "B\0\0\0", 6)), "\xef\xbf\xbd" "B"},
+        {"a lone low surrogate",
+         lead + entry(10, QByteArray("\x00\xde"
+                                     "B\0\0\0",
+                                     6)),
+         "\xef\xbf\xbd"
+         "B"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(titleOfRecordData(c.data), QString::fromUtf8(c.title)) << c.name;
@@ -538,8 +542,8 @@ TEST(ProfileCaches, AFirstStartTakesTheCacheWhoseIndexesNameTheMostPages) {
     QMap<QString, int> pages;
     for (const BrowserFolders& f : found)
         pages[f.cache.section(u'\\', 2, 2)] = f.pageRecords;
-    EXPECT_EQ(pages, (QMap<QString, int>{{QStringLiteral("aki"), 1}, {QStringLiteral("ken"), 2},
-                                         {QStringLiteral("sachi"), 3}}));
+    EXPECT_EQ(pages, (QMap<QString, int>{
+                         {QStringLiteral("aki"), 1}, {QStringLiteral("ken"), 2}, {QStringLiteral("sachi"), 3}}));
     ASSERT_GE(fullestCache(found), 0);
     EXPECT_TRUE(found.at(fullestCache(found)).cache.contains(QStringLiteral("\\sachi\\")));
     EXPECT_EQ(fullestCache({}), -1);

@@ -13,15 +13,15 @@ namespace {
 // Lower case, as the folder walk lists them; Latin-1 and wider characters side by side, names
 // that are prefixes of others, and the same file name in several folders.
 const QStringList imagePaths = {
-    QStringLiteral("\\logo.gif"),           // 0
-    QStringLiteral("img\\logo(2).gif"),     // 1
-    QStringLiteral("img\\café.jpg"),        // 2: Latin-1
-    QStringLiteral("img\\日本.gif"),        // 3: beyond Latin-1
-    QStringLiteral("cache1\\logo[1].gif"),  // 4
-    QStringLiteral("img\\logo.gif"),        // 5: the name of 0 in another folder
-    QStringLiteral("img\\café.jpg"),        // 6: a duplicate of 2
-    QStringLiteral("img\\日本語.gif"),      // 7: 3's name is a prefix of it
-    QStringLiteral("\\z.gif"),              // 8
+    QStringLiteral("\\logo.gif"),          // 0
+    QStringLiteral("img\\logo(2).gif"),    // 1
+    QStringLiteral("img\\café.jpg"),       // 2: Latin-1
+    QStringLiteral("img\\日本.gif"),       // 3: beyond Latin-1
+    QStringLiteral("cache1\\logo[1].gif"), // 4
+    QStringLiteral("img\\logo.gif"),       // 5: the name of 0 in another folder
+    QStringLiteral("img\\café.jpg"),       // 6: a duplicate of 2
+    QStringLiteral("img\\日本語.gif"),     // 7: 3's name is a prefix of it
+    QStringLiteral("\\z.gif"),             // 8
 };
 
 QString namePartOf(const QString& path) {
@@ -63,8 +63,8 @@ TEST(ImageNameIndexTest, AnswersAsASearchOfTheList) {
     const struct {
         const char* name;
         bool listed;
-    } names[] = {{"logo.gif", true}, {"LOGO.GIF", true}, {"logo", false}, {"日本.gif", true}, {"café.jpg", true},
-                 {"logo[1].gif", true}, {"z.gif", true}, {"x.gif", false}};
+    } names[] = {{"logo.gif", true}, {"LOGO.GIF", true},    {"logo", false}, {"日本.gif", true},
+                 {"café.jpg", true}, {"logo[1].gif", true}, {"z.gif", true}, {"x.gif", false}};
     for (const auto& n : names)
         EXPECT_EQ(index.hasFileName(QString::fromUtf8(n.name)), n.listed) << n.name;
     EXPECT_EQ(index.entryOfPath(QStringLiteral("img\\CAFÉ.jpg")), 2);
@@ -80,8 +80,8 @@ TEST(ImageNameIndexTest, FindsTheFirstCacheRecordOfAPath) {
     const struct {
         const char* path;
         int record;
-    } cases[] = {{"cache2\\x.gif", 0}, {"cache1\\é.gif", 1}, {"cache1\\日.gif", 3}, {"cache1\\x.gif", -1},
-                 {"cache2\\x.gi", -1}, {"", -1}};
+    } cases[] = {{"cache2\\x.gif", 0},  {"cache1\\é.gif", 1}, {"cache1\\日.gif", 3},
+                 {"cache1\\x.gif", -1}, {"cache2\\x.gi", -1}, {"", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(index.cacheRecordOfPath(QString::fromUtf8(c.path)), c.record) << c.path;
 }

@@ -121,7 +121,8 @@ TEST(ListFiles, WritesTheStoredLayoutByteForByteAndReadsItBack) {
         << "a folder scan file with another stamp is not used";
 
     Catalogue catalogue;
-    ASSERT_EQ(loadCatalogueListFile(prog.programFolder(), ViewFolder, t.scan.scanList, catalogue), CatalogueLoad::Loaded);
+    ASSERT_EQ(loadCatalogueListFile(prog.programFolder(), ViewFolder, t.scan.scanList, catalogue),
+              CatalogueLoad::Loaded);
     EXPECT_EQ(catalogue.rowText, t.catalogue.rowText);
     EXPECT_EQ(catalogue.levels, t.catalogue.levels);
     EXPECT_EQ(catalogue.states, t.catalogue.states);
@@ -198,10 +199,10 @@ TEST(UrlListRecords, ManyEditsBeforeALookupStillFindTheFirstRecord) {
         int index;
         const char* text;
     };
-    const Step steps[] = {{'t', 0, "DEL"}, {'t', 2, "DEL"}, {'a', 1, "moved"}, {'n', 0, "A"},  {'?', 0, ""},
-                          {'t', 5, "B"},   {'t', 0, "A"},   {'a', 4, "moved"}, {'?', 0, ""},  {'t', 3, "DEL"},
+    const Step steps[] = {{'t', 0, "DEL"}, {'t', 2, "DEL"}, {'a', 1, "moved"},     {'n', 0, "A"}, {'?', 0, ""},
+                          {'t', 5, "B"},   {'t', 0, "A"},   {'a', 4, "moved"},     {'?', 0, ""},  {'t', 3, "DEL"},
                           {'n', 0, "C"},   {'t', 1, "C"},   {'a', 1, "www.B.jp/"}, {'?', 0, ""},  {'s', 2, "C"},
-                          {'?', 0, ""},    {'s', 6, "DEL"}, {'t', 4, "B"},     {'?', 0, ""}};
+                          {'?', 0, ""},    {'s', 6, "DEL"}, {'t', 4, "B"},         {'?', 0, ""}};
     const QStringList keys = {"A", "B", "C", "DEL", "moved", "www.A.jp/", "www.B.jp/", "www.C.jp/"};
     const auto firstWith = [&](const QString& key, QString UrlRecord::*field) {
         for (int i = 0; i < list.size(); ++i)
@@ -217,8 +218,7 @@ TEST(UrlListRecords, ManyEditsBeforeALookupStillFindTheFirstRecord) {
             list.setTitles({step.index, 4, step.index}, text);
             EXPECT_EQ(list.title(step.index), text);
             EXPECT_EQ(list.title(4), text);
-        }
-        else if (step.what == 'a')
+        } else if (step.what == 'a')
             list.setAddress(step.index, text);
         else if (step.what == 'n')
             list.append(text, QStringLiteral("www.%1.jp/").arg(text), u'1');
@@ -358,7 +358,8 @@ TEST(WideVariant, CatalogueBeyondTheFourDigitFieldsReadsBack) {
     EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/_L_D--big.BIN")).size(), 12 * (rows + 1) + 20);
 
     Catalogue back;
-    ASSERT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), noScan, back), CatalogueLoad::Loaded);
+    ASSERT_EQ(loadCatalogueListFile(prog.programFolder(), QStringLiteral("D:\\big"), noScan, back),
+              CatalogueLoad::Loaded);
     EXPECT_EQ(back.rowCount(), rows);
     EXPECT_EQ(back.rowText, c.rowText);
     EXPECT_EQ(back.levels, c.levels);
@@ -376,7 +377,9 @@ TEST(ListFileWriter, WritesWhatTheLayoutJoinsWhicheverHeaderTheLengthsNeed) {
     };
     const Case cases[] = {
         {"fits the first header", {QStringLiteral("ab"), QString::fromUtf8("日本")}, {}},
-        {"outgrows the first header", {QStringLiteral("abcdefgh"), QString(high), QString(low) + QStringLiteral("ij")}, {}},
+        {"outgrows the first header",
+         {QStringLiteral("abcdefgh"), QString(high), QString(low) + QStringLiteral("ij")},
+         {}},
         {"known to be wide at once", {QStringLiteral("0123456789ab")}, {12}},
         {"empty", {}, {}},
     };
@@ -395,14 +398,18 @@ TEST(ListFileWriter, WritesWhatTheLayoutJoinsWhicheverHeaderTheLengthsNeed) {
         layout.knownLengths = c.knownLengths;
         layout.trailer = QStringLiteral("END");
         ASSERT_TRUE(writeListFile(prog.programFolder() + QStringLiteral("\\x.dat"), layout)) << c.name;
-        EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/x.dat")), platform::encodeOwnFile(joinedText(layout))) << c.name;
+        EXPECT_EQ(prog.readHostFile(QStringLiteral("prog/x.dat")), platform::encodeOwnFile(joinedText(layout)))
+            << c.name;
         EXPECT_TRUE(joinedText(layout).endsWith(pieces.join(QString()) + QStringLiteral("END"))) << c.name;
-        EXPECT_EQ(QDir(prog.host(QStringLiteral("prog"))).entryList({QStringLiteral(".~quilb-*")}, QDir::Files | QDir::Hidden),
+        EXPECT_EQ(QDir(prog.host(QStringLiteral("prog")))
+                      .entryList({QStringLiteral(".~quilb-*")}, QDir::Files | QDir::Hidden),
                   QStringList())
             << c.name << ": no temporary file is left";
     }
     EXPECT_EQ(joinedText(ListFileLayout{[](const QList<qsizetype>& l) { return QString::number(l[0]); },
-                                        {[](const TextPieces& write) { write(u"abcdefghijkl"); }}, {}, QString()}),
+                                        {[](const TextPieces& write) { write(u"abcdefghijkl"); }},
+                                        {},
+                                        QString()}),
               QStringLiteral("12abcdefghijkl"));
     TestProgramFolder prog;
     ListFileLayout nowhere;
@@ -702,12 +709,24 @@ TEST(DeleteNote, TheNoteGoesOnlyWithAWriteOfItsOwnFoldersCatalogue) {
 
 TEST(ListFileNamesChecked, PathsThatCouldLeaveTheViewFolderAreRefused) {
     const std::pair<const char16_t*, bool> paths[] = {
-        {u"\\page.htm", true},         {u"cache1\\page.htm", true},   {u"cache1\\cache2\\p.htm", true},
-        {u"..\\..\\x.htm", false},     {u"cache1\\..\\..\\x.htm", false}, {u"\\..\\x.htm", false},
-        {u"C:\\x.htm", false},         {u"C:x.htm", false},            {u"\\\\server\\x.htm", false},
-        {u"\\\\x.htm", false},          {u"cache1\\\\x.htm", false},    {u"cache1/../x.htm", false},
-        {u"cache1\\.\\x.htm", false},  {u"\\", false},                 {u"", false},
-        {u"cache1\\", false},          {u"a*.htm", true},             {u"a\x02.htm", false},
+        {u"\\page.htm", true},
+        {u"cache1\\page.htm", true},
+        {u"cache1\\cache2\\p.htm", true},
+        {u"..\\..\\x.htm", false},
+        {u"cache1\\..\\..\\x.htm", false},
+        {u"\\..\\x.htm", false},
+        {u"C:\\x.htm", false},
+        {u"C:x.htm", false},
+        {u"\\\\server\\x.htm", false},
+        {u"\\\\x.htm", false},
+        {u"cache1\\\\x.htm", false},
+        {u"cache1/../x.htm", false},
+        {u"cache1\\.\\x.htm", false},
+        {u"\\", false},
+        {u"", false},
+        {u"cache1\\", false},
+        {u"a*.htm", true},
+        {u"a\x02.htm", false},
     };
     for (const auto& [path, safe] : paths) {
         const QString p = QString::fromUtf16(path);
@@ -728,12 +747,13 @@ TEST(ListFileNamesChecked, PathsThatCouldLeaveTheViewFolderAreRefused) {
     // shows the page's folder), never one that leaves it.
     const std::pair<const char16_t*, bool> files[] = {
         {u"x.htm", true},         {u"", true},           {u"..\\..\\x.htm", false}, {u"..", false},
-        {u"C:x.htm", false},      {u"sub\\x.htm", true}, {u"a/b.htm", false},        {u"sub\\..\\x.htm", false},
+        {u"C:x.htm", false},      {u"sub\\x.htm", true}, {u"a/b.htm", false},       {u"sub\\..\\x.htm", false},
         {u"sub\\\\x.htm", false},
     };
     for (const auto& [file, accepted] : files) {
         Catalogue c;
-        c.rowText = QStringLiteral("\bTitle\x02host/x.htm\x02") + QString::fromUtf16(file) + QStringLiteral("\bB\x02\x02ok.htm") + QChar(0);
+        c.rowText = QStringLiteral("\bTitle\x02host/x.htm\x02") + QString::fromUtf16(file) +
+                    QStringLiteral("\bB\x02\x02ok.htm") + QChar(0);
         c.levels = s(u"\x01\x01\0");
         c.states = s(u"\n\n\0");
         Catalogue back;

@@ -74,8 +74,8 @@ TEST(PackedTexts, TextsStayPutWhileManyBlocksFill) {
     PackedTexts texts;
     std::vector<std::pair<quint32, QString>> added;
     for (int i = 0; i < 30000; ++i) {
-        const QString t = i % 3 ? QStringLiteral("cache%1\\page%2.htm").arg(i % 7).arg(i)
-                                : QStringLiteral("タイトル%1").arg(i);
+        const QString t =
+            i % 3 ? QStringLiteral("cache%1\\page%2.htm").arg(i % 7).arg(i) : QStringLiteral("タイトル%1").arg(i);
         added.emplace_back(texts.add(t), t);
     }
     for (const auto& [offset, t] : added)
@@ -94,7 +94,10 @@ TEST(PackedTexts, CaseBlindComparisonAgreesWithToLower) {
         {"ASCII, other name", QStringLiteral("cache1\\a.htm"), QStringLiteral("cache1\\b.htm")},
         {"ASCII, other length", QStringLiteral("a.htm"), QStringLiteral("a.html")},
         {"Latin-1 capitals", QString::fromUtf8("\xc3\x89T\xc3\x89.htm"), QString::fromUtf8("\xc3\xa9t\xc3\xa9.HTM")},
-        {"sharp s is not ss", QString::fromUtf8("stra\xc3\x9f" "e"), QStringLiteral("strasse")},
+        {"sharp s is not ss",
+         QString::fromUtf8("stra\xc3\x9f"
+                           "e"),
+         QStringLiteral("strasse")},
         {"micro sign is not mu", QString::fromUtf8("\xc2\xb5"), QString::fromUtf8("\xce\xbc")},
         {"full-width letters", QStringLiteral("ＡＢＣ.htm"), QStringLiteral("ａｂｃ.htm")},
         {"Japanese, equal", QStringLiteral("日本\\ページ.htm"), QStringLiteral("日本\\ページ.HTM")},
@@ -130,9 +133,9 @@ TEST(RecordIndex, FindsAndErasesInRunsOfCollidingRecords) {
         quint64 step;
     };
     const quint64 golden = 0x9E3779B97F4A7C15ull;
-    for (const Mode& mode : {Mode{"every key on the first home", 1, 0, golden}, Mode{"eight homes", 8, 0, golden},
-                             Mode{"two homes either side of the table's end", 2, ~0ull, 1},
-                             Mode{"spread", 1 << 30, 0, golden}}) {
+    for (const Mode& mode :
+         {Mode{"every key on the first home", 1, 0, golden}, Mode{"eight homes", 8, 0, golden},
+          Mode{"two homes either side of the table's end", 2, ~0ull, 1}, Mode{"spread", 1 << 30, 0, golden}}) {
         std::vector<int> keyOf; // record -> key
         const auto hashOfKey = [&](int key) {
             return std::size_t(mode.base + quint64(key % mode.distinctHashes) * mode.step);
@@ -161,8 +164,7 @@ TEST(RecordIndex, FindsAndErasesInRunsOfCollidingRecords) {
             }
         }
         for (int key = 0; key < 300; ++key) {
-            const qsizetype slot =
-                index.find(hashOfKey(key), [&](quint32 record) { return keyOf[record] == key; });
+            const qsizetype slot = index.find(hashOfKey(key), [&](quint32 record) { return keyOf[record] == key; });
             ASSERT_EQ(slot >= 0, model.count(key) == 1) << mode.name << " key " << key;
             if (slot >= 0) {
                 EXPECT_EQ(index.at(slot), model[key]) << mode.name;

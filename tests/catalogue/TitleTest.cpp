@@ -125,8 +125,8 @@ TEST(TitleCacheIndex, FindsTheFirstLiveRecordWithoutRegardToCase) {
         char what; // +: append, =: set title, -: remove
         const char* path;
         const char* title;
-        const char* probe;      // looked up after the step
-        const char* expected;   // its cached title, nullptr for none
+        const char* probe;    // looked up after the step
+        const char* expected; // its cached title, nullptr for none
     };
     const Step steps[] = {
         {'+', "cache1\\Index.htm", "first", "CACHE1\\INDEX.HTM", "first"},
@@ -197,9 +197,12 @@ TEST(TitleCacheIndex, AgreesWithASearchOfTheRecordsThroughManyEdits) {
             return out + QLatin1Char('\r') + QChar(0);
         }
     } model;
-    const QStringList paths = {QStringLiteral("cache1\\a.htm"), QStringLiteral("cache2\\B.htm"),
-                               QString::fromUtf8("\\\xc3\xa9t\xc3\xa9.htm"), QStringLiteral("日本\\ページ.htm"),
-                               QStringLiteral("ＡＢ.htm"), QStringLiteral("k.htm")};
+    const QStringList paths = {QStringLiteral("cache1\\a.htm"),
+                               QStringLiteral("cache2\\B.htm"),
+                               QString::fromUtf8("\\\xc3\xa9t\xc3\xa9.htm"),
+                               QStringLiteral("日本\\ページ.htm"),
+                               QStringLiteral("ＡＢ.htm"),
+                               QStringLiteral("k.htm")};
     QRandomGenerator random(11);
     const auto variant = [&](const QString& path) {
         QString out = path;
@@ -211,8 +214,8 @@ TEST(TitleCacheIndex, AgreesWithASearchOfTheRecordsThroughManyEdits) {
     for (int step = 0; step < 3000; ++step) {
         const QString path = variant(paths[random.bounded(int(paths.size()))]);
         // Long titles, so that replaced titles soon take more room than the rest.
-        const QString title = random.bounded(4) == 0 ? QString(QChar(127))
-                                                     : QStringLiteral("題%1").arg(step).repeated(20);
+        const QString title =
+            random.bounded(4) == 0 ? QString(QChar(127)) : QStringLiteral("題%1").arg(step).repeated(20);
         const int what = int(random.bounded(10));
         if (what < 3) {
             cache.append(path, title);
@@ -307,7 +310,8 @@ TEST(Titles, ReadAheadAnswersAsBeforeOnceTheTakenTitlesWent) {
     QStringList names;
     std::vector<int> records;
     for (int i = 0; i < 40; ++i) {
-        names.append(QStringLiteral("cache%1\\%3p%2.htm").arg(i % 3).arg(i).arg(i % 4 == 1 ? QStringLiteral("旅") : QString()));
+        names.append(
+            QStringLiteral("cache%1\\%3p%2.htm").arg(i % 3).arg(i).arg(i % 4 == 1 ? QStringLiteral("旅") : QString()));
         records.push_back(2 * i);
         if (i % 5 != 4) // every fifth file is missing
             prog.writeHostFile(QStringLiteral("view/") + QString(names.last()).replace(u'\\', u'/'),
@@ -349,8 +353,9 @@ TEST(Titles, ReadAheadKeepsTheCacheInTheOrderOfFirstUse) {
     cache.clearReadAhead();
     EXPECT_EQ(TitleOf(folders, cache, names.at(1)), QStringLiteral("b.htm"));
 
-    const QList<std::pair<QString, QString>> expected = {
-        {names.at(2), QStringLiteral("c.htm")}, {names.at(0), QStringLiteral("a.htm")}, {names.at(1), QStringLiteral("b.htm")}};
+    const QList<std::pair<QString, QString>> expected = {{names.at(2), QStringLiteral("c.htm")},
+                                                         {names.at(0), QStringLiteral("a.htm")},
+                                                         {names.at(1), QStringLiteral("b.htm")}};
     EXPECT_EQ(cache.records(), expected) << "an unreadable file adds no record";
 }
 
@@ -397,8 +402,8 @@ TEST(Titles, SavedPagesReadTitleTagsWithAttributesAndCutHeads) {
     };
     const QList<Case> cases = {
         {"attributes", "<title data-rh=\"true\">News</title>", false, QStringLiteral("News")},
-        {"namespace attribute over lines", "<title\n xmlns:d=\"http://docbook.org/ns/docbook\">Handbook</title>",
-         false, QStringLiteral("Handbook")},
+        {"namespace attribute over lines", "<title\n xmlns:d=\"http://docbook.org/ns/docbook\">Handbook</title>", false,
+         QStringLiteral("Handbook")},
         {"attributes in a cache view are not a title tag", "<title data-rh=\"true\">News</title>", true, QString()},
         {"a longer tag name is not a title", "<titles>no</titles><title>yes</title>", false, QStringLiteral("yes")},
         {"head cut after one byte of a character", cut(utf8Title, 1), false, QString::fromUtf8("日本")},

@@ -307,16 +307,18 @@ private slots:
     void listingOfABrowserCachePageShowsThePicturesItsCacheHolds() {
         QStringList warnings;
         const std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
-            platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/firefox/profile/cache2")), warnings);
+            platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/firefox/profile/cache2")),
+            warnings);
         QVERIFY(view.has_value());
         m_browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
         QDir(m_dir->path()).mkpath(QStringLiteral("temp"));
         m_folders.tempFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/temp"));
-        GridAddRow(m_list->rec(), QStringLiteral("Index") + Sep + QStringLiteral("127.0.0.1:8765/own/index.html") + Sep +
-                                      QStringLiteral("index.html"));
+        GridAddRow(m_list->rec(), QStringLiteral("Index") + Sep + QStringLiteral("127.0.0.1:8765/own/index.html") +
+                                      Sep + QStringLiteral("index.html"));
         listRow(m_list->rec().RowCount - 1);
-        QCOMPARE(consoleTexts(), (QStringList{QStringLiteral("HTMﾌｧｲﾙ [index.html]"), QStringLiteral(" ・画像: red.png"),
-                                              QStringLiteral(" ・画像: blue.png")}));
+        QCOMPARE(consoleTexts(),
+                 (QStringList{QStringLiteral("HTMﾌｧｲﾙ [index.html]"), QStringLiteral(" ・画像: red.png"),
+                              QStringLiteral(" ・画像: blue.png")}));
         QCOMPARE(m_image->imagePathOfRow(1), util::JoinPath(m_folders.tempFolder, QStringLiteral("red.png")));
         QCOMPARE(m_image->imagePathOfRow(2), util::JoinPath(m_folders.tempFolder, QStringLiteral("blue.png")));
     }
@@ -486,11 +488,17 @@ private slots:
         QVERIFY(viewer);
         QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("a.gif (1600x1200) ")));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        QVERIFY2(screen.contains(viewer->frameGeometry()),
-                 qPrintable(QString("%1,%2 %3x%4").arg(viewer->x()).arg(viewer->y()).arg(viewer->width()).arg(viewer->height())));
+        QVERIFY2(
+            screen.contains(viewer->frameGeometry()),
+            qPrintable(
+                QString("%1,%2 %3x%4").arg(viewer->x()).arg(viewer->y()).arg(viewer->width()).arg(viewer->height())));
         const QSize shown = viewer->picture()->size();
         QVERIFY2(shown.width() <= screen.width() * 4 / 5 + 2 && shown.height() <= screen.height() * 4 / 5 + 2,
-                 qPrintable(QString("%1x%2 on %3x%4").arg(shown.width()).arg(shown.height()).arg(screen.width()).arg(screen.height())));
+                 qPrintable(QString("%1x%2 on %3x%4")
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
         QVERIFY(qAbs(shown.width() * 3 - shown.height() * 4) <= 4);
     }
 
@@ -646,14 +654,14 @@ private slots:
         const QByteArray blue = pictureBytes(40, 30, Qt::blue);
         QTest::newRow("no file there") << QByteArray() << int(pageops::answer::Yes) << false << "\\b.gif" << blue
                                        << false;
-        QTest::newRow("same content") << blue << int(pageops::answer::Yes) << false
-                                      << "\\b.gif（同一内容が既に存在）" << blue << false;
-        QTest::newRow("other file, overwrite") << QByteArray("other") << int(pageops::answer::Yes) << true
-                                               << "\\b.gif" << blue << false;
-        QTest::newRow("other file, add") << QByteArray("other") << int(pageops::answer::All) << true
-                                         << "\\b～01.gif" << QByteArray("other") << true;
-        QTest::newRow("other file, cancel") << QByteArray("other") << int(pageops::answer::No) << true
-                                            << "\\b.gif" << QByteArray("other") << false;
+        QTest::newRow("same content") << blue << int(pageops::answer::Yes) << false << "\\b.gif（同一内容が既に存在）"
+                                      << blue << false;
+        QTest::newRow("other file, overwrite")
+            << QByteArray("other") << int(pageops::answer::Yes) << true << "\\b.gif" << blue << false;
+        QTest::newRow("other file, add") << QByteArray("other") << int(pageops::answer::All) << true << "\\b～01.gif"
+                                         << QByteArray("other") << true;
+        QTest::newRow("other file, cancel")
+            << QByteArray("other") << int(pageops::answer::No) << true << "\\b.gif" << QByteArray("other") << false;
     }
     void copyWithTheOverwriteQuestion() {
         QFETCH(QByteArray, there);

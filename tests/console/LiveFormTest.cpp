@@ -18,8 +18,7 @@ class LiveFormTest : public QObject {
     settings::SettingsStore m_store;
     QWidget m_main;
 
-    LiveForm* viewerWithPicture(int w, int h)
-    {
+    LiveForm* viewerWithPicture(int w, int h) {
         LiveForm* viewer = LiveForm::open(&m_main, m_store);
         QImage picture(w, h, QImage::Format_RGB32);
         picture.fill(Qt::red);
@@ -29,29 +28,25 @@ class LiveFormTest : public QObject {
         return viewer;
     }
 
-    static void type(QWidget* w, const QString& text, int times = 1)
-    {
+    static void type(QWidget* w, const QString& text, int times = 1) {
         for (int i = 0; i < times; ++i)
             QTest::keyClicks(w, text);
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         platform::resetDriveMap(m_dir.path());
         m_store.setFile(platform::windowsPath(m_dir.path() + "/Quilb.INI"));
     }
     void cleanup() { LiveForm::closeViewer(); }
 
-    void captionGivesTheNaturalSize()
-    {
+    void captionGivesTheNaturalSize() {
         LiveForm* viewer = viewerWithPicture(120, 90);
         const int tx = platform::twipsPerPixelX();
         QCOMPARE(viewer->naturalSizeFromCaption(), QSize(120 * tx, 90 * platform::twipsPerPixelY()));
     }
 
-    void zoomStepsStopAtTwiceAndAFifth()
-    {
+    void zoomStepsStopAtTwiceAndAFifth() {
         LiveForm* viewer = viewerWithPicture(200, 100);
         type(viewer, "=");
         QCOMPARE(viewer->zoomFactor(), 1.0f);
@@ -64,8 +59,7 @@ private slots:
         QCOMPARE(viewer->picture()->width(), 40);
     }
 
-    void mainKeyboardPlusZoomsDespiteItsShift()
-    {
+    void mainKeyboardPlusZoomsDespiteItsShift() {
         LiveForm* viewer = viewerWithPicture(200, 100);
         viewer->activateWindow();
         QTRY_VERIFY(viewer->isActiveWindow());
@@ -81,8 +75,7 @@ private slots:
         QVERIFY(qAbs(viewer->zoomFactor() - 1.4f) < 0.001f);
     }
 
-    void otherKeysReturnTheFocusAndTheRightButtonCloses()
-    {
+    void otherKeysReturnTheFocusAndTheRightButtonCloses() {
         LiveForm* viewer = viewerWithPicture(200, 100);
         QTest::keyClick(viewer, Qt::Key_A);
         QVERIFY(LiveForm::viewerOpen());
@@ -90,23 +83,20 @@ private slots:
         QVERIFY(!LiveForm::viewerOpen());
     }
 
-    void escapeCloses()
-    {
+    void escapeCloses() {
         LiveForm* viewer = viewerWithPicture(200, 100);
         QTest::keyClick(viewer, Qt::Key_Escape);
         QVERIFY(!LiveForm::viewerOpen());
     }
 
-    void fixedPreviewStoresTheSize()
-    {
+    void fixedPreviewStoresTheSize() {
         m_store.writeFlag("FixPreview", true);
         LiveForm* viewer = viewerWithPicture(200, 100);
         viewer->resize(300, 200);
         QCOMPARE(m_store.readNumber("PicViewWidth", 0), viewer->frameGeometry().width() * platform::twipsPerPixelX());
     }
 
-    void previewToggleOnlyWithTheConsoleOnTheRight()
-    {
+    void previewToggleOnlyWithTheConsoleOnTheRight() {
         bool changed = true;
         m_store.writeFlag("PrevInternal", false);
         QCOMPARE(console::TogglePreviewInternal(m_store, false, changed), false);
@@ -115,7 +105,7 @@ private slots:
         QCOMPARE(console::TogglePreviewInternal(m_store, true, changed), true);
         QVERIFY(changed);
         QVERIFY(m_store.readFlag("PrevInternal", 0));
-        QVERIFY(!LiveForm::viewerOpen());  // the internal preview replaces the window
+        QVERIFY(!LiveForm::viewerOpen()); // the internal preview replaces the window
     }
 };
 

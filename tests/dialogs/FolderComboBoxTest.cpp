@@ -11,8 +11,7 @@ class FolderComboBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void keepsListBoxOrderWithNumbers()
-    {
+    void keepsListBoxOrderWithNumbers() {
         FolderComboBox box(FolderComboBox::Role::Destinations);
         box.addEntry("D:\\b", 5);
         box.selectEntry(0);
@@ -23,19 +22,18 @@ private slots:
         QCOMPARE(box.entryText(2), QStringLiteral("D:\\C"));
         QCOMPARE(box.entryNumber(1), 5);
         QCOMPARE(box.entryNumber(0), 2);
-        QCOMPARE(box.selectedText(), QStringLiteral("D:\\b"));  // the selection follows its entry
+        QCOMPARE(box.selectedText(), QStringLiteral("D:\\b")); // the selection follows its entry
         QCOMPARE(box.findEntry("D:\\A"), 0);
         QCOMPARE(box.findEntry("D:\\x"), -1);
         box.setEntryNumber(2, 7);
         QCOMPARE(box.entryNumber(2), 7);
 
         box.removeEntry(1);
-        QCOMPARE(box.selectedIndex(), -1);  // removing the selected entry leaves none selected
+        QCOMPARE(box.selectedIndex(), -1); // removing the selected entry leaves none selected
         QCOMPARE(box.entryCount(), 2);
     }
 
-    void viewListSuppressesLoadingWhileAKeyIsDown()
-    {
+    void viewListSuppressesLoadingWhileAKeyIsDown() {
         QWidget window;
         auto* box = new FolderComboBox(FolderComboBox::Role::ViewFolders, &window);
         auto* other = new QLineEdit(&window);
@@ -44,7 +42,7 @@ private slots:
             box->addEntry(folder);
         QSignalSpy chosenSpy(box, &FolderComboBox::chosen);
         box->selectEntry(0);
-        QCOMPARE(chosenSpy.count(), 0);  // the program's own selection is no choice of the user
+        QCOMPARE(chosenSpy.count(), 0); // the program's own selection is no choice of the user
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         box->setFocus();
@@ -71,8 +69,7 @@ private slots:
         QVERIFY(!box->isLoadSuppressed());
     }
 
-    void destinationListLeavesOnEnterWithoutSuppressing()
-    {
+    void destinationListLeavesOnEnterWithoutSuppressing() {
         FolderComboBox box(FolderComboBox::Role::Destinations);
         box.addEntry("D:\\a");
         box.addEntry("D:\\b");
@@ -85,15 +82,14 @@ private slots:
         QCOMPARE(leaveSpy.count(), 1);
     }
 
-    void openListDropsDownAndAChoiceThereLoads()
-    {
+    void openListDropsDownAndAChoiceThereLoads() {
         QWidget window;
         auto* box = new FolderComboBox(FolderComboBox::Role::ViewFolders, &window);
         box->addEntry("D:\\a");
         box->addEntry("D:\\b");
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::keyPress(box, Qt::Key_F4);  // the key that opens the list never comes back released
+        QTest::keyPress(box, Qt::Key_F4); // the key that opens the list never comes back released
         box->openList();
         QTRY_VERIFY(box->view()->isVisible());
         QVERIFY(!box->isLoadSuppressed());

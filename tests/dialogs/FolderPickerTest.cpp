@@ -21,16 +21,14 @@ using dialogs::FolderForm;
 
 namespace {
 
-QStringList childNames(QTreeWidgetItem* item)
-{
+QStringList childNames(QTreeWidgetItem* item) {
     QStringList names;
     for (int i = 0; item && i < item->childCount(); ++i)
         names << item->child(i)->text(0);
     return names;
 }
 
-void clickItem(QTreeWidget* tree, QTreeWidgetItem* item, bool twice = false)
-{
+void clickItem(QTreeWidget* tree, QTreeWidgetItem* item, bool twice = false) {
     tree->scrollToItem(item);
     const QPoint at = tree->visualItemRect(item).center();
     if (twice) {
@@ -46,8 +44,7 @@ void clickItem(QTreeWidget* tree, QTreeWidgetItem* item, bool twice = false)
     }
 }
 
-FolderForm* shownPicker()
-{
+FolderForm* shownPicker() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* form = qobject_cast<FolderForm*>(w); form && form->isVisible())
             return form;
@@ -55,7 +52,7 @@ FolderForm* shownPicker()
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 class FolderPickerTest : public QObject {
     Q_OBJECT
@@ -64,21 +61,19 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         QDir root(m_dir.path());
         for (const char* sub : {"prog/drive_c/WINDOWS", "d/Alpha/beta", "d/cache", "d/.hidden/inner"})
             QVERIFY(root.mkpath(sub));
         platform::resetDriveMap(m_dir.path() + "/prog");
         platform::mapDrive(u'D', m_dir.path() + "/d");
-        platform::mapDrive(u'E', m_dir.path() + "/no-disk");  // a drive that cannot be used
+        platform::mapDrive(u'E', m_dir.path() + "/no-disk"); // a drive that cannot be used
         platform::clearPathCache();
         platform::setMessageBoxTestMode(true);
     }
 
-    void showsTenRowsAndWholePathsAndTakesATypedPath()
-    {
+    void showsTenRowsAndWholePathsAndTakesATypedPath() {
         QDir root(m_dir.path());
         const QString deep = "long/a rather long folder name/another folder with a long name/and a third one";
         QVERIFY(root.mkpath(deep));
@@ -108,11 +103,12 @@ private slots:
             QTest::keyClick(form.folderDisplay(), Qt::Key_Return);
             QCOMPARE(form.currentFolder(), c.opened);
             QCOMPARE(platform::beepCount() - beeps, c.beeps);
-            QVERIFY(form.isVisible());  // Enter does not close the picker
+            QVERIFY(form.isVisible()); // Enter does not close the picker
         }
 
         // A long path shows whole: the picker widens for it.
-        const QString deepFolder = QStringLiteral("F:\\a rather long folder name\\another folder with a long name\\and a third one");
+        const QString deepFolder =
+            QStringLiteral("F:\\a rather long folder name\\another folder with a long name\\and a third one");
         QVERIFY(form.openFolder(deepFolder));
         const QLineEdit* display = form.folderDisplay();
         QVERIFY(display->fontMetrics().horizontalAdvance(form.folderText()) < display->width());
@@ -120,8 +116,7 @@ private slots:
         form.reject();
     }
 
-    void startsAtTheStartFolderAndClickShowsWithoutOpening()
-    {
+    void startsAtTheStartFolderAndClickShowsWithoutOpening() {
         FolderForm form;
         form.prepare(QStringLiteral("保存先フォルダーの選択"), QStringLiteral("d:\\ALPHA"));
         form.show();
@@ -131,12 +126,12 @@ private slots:
         QCOMPARE(form.folderText(), QStringLiteral("D:\\Alpha"));
         QTreeWidgetItem* root = form.folderBox()->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("D:\\"));
-        QCOMPARE(childNames(root), QStringList({"Alpha", "cache"}));  // hidden folders are not listed
+        QCOMPARE(childNames(root), QStringList({"Alpha", "cache"})); // hidden folders are not listed
         QCOMPARE(childNames(form.itemForFolder("D:\\Alpha")), QStringList({"beta"}));
 
         clickItem(form.folderBox(), form.itemForFolder("D:\\cache"));
         QCOMPARE(form.folderText(), QStringLiteral("D:\\cache"));
-        QCOMPARE(form.currentFolder(), QStringLiteral("D:\\Alpha"));  // shown, not opened
+        QCOMPARE(form.currentFolder(), QStringLiteral("D:\\Alpha")); // shown, not opened
         QCOMPARE(form.resultMark(), QString());
         QTest::mouseClick(form.okButton(), Qt::LeftButton);
         QCOMPARE(form.resultMark(), QStringLiteral("OK"));
@@ -144,8 +139,7 @@ private slots:
         QCOMPARE(form.folderText(), QStringLiteral("D:\\cache"));
     }
 
-    void enterAndDoubleClickOpenFolders()
-    {
+    void enterAndDoubleClickOpenFolders() {
         FolderForm form;
         form.prepare(QStringLiteral("c"), QStringLiteral("D:\\"));
         form.show();
@@ -157,7 +151,7 @@ private slots:
         QCOMPARE(form.currentFolder(), QStringLiteral("D:\\"));
         QTest::keyClick(tree, Qt::Key_Return);
         QCOMPARE(form.currentFolder(), QStringLiteral("D:\\Alpha"));
-        QVERIFY(form.isVisible());  // Enter opens, it does not close the picker
+        QVERIFY(form.isVisible()); // Enter opens, it does not close the picker
         clickItem(tree, form.itemForFolder("D:\\Alpha\\beta"), true);
         QCOMPARE(form.currentFolder(), QStringLiteral("D:\\Alpha\\beta"));
         QCOMPARE(form.folderText(), QStringLiteral("D:\\Alpha\\beta"));
@@ -169,8 +163,7 @@ private slots:
         QCOMPARE(form.currentFolder(), QStringLiteral("D:\\Alpha"));
     }
 
-    void unusableDriveShowsErrorAndGoesBack()
-    {
+    void unusableDriveShowsErrorAndGoesBack() {
         FolderForm form;
         form.prepare(QStringLiteral("c"), QStringLiteral("D:\\Alpha\\beta"));
         form.show();
@@ -191,8 +184,7 @@ private slots:
         QVERIFY(platform::shownMessages().isEmpty());
     }
 
-    void keysOfTheDriveListAndEsc()
-    {
+    void keysOfTheDriveListAndEsc() {
         FolderForm form;
         form.prepare(QStringLiteral("c"), QStringLiteral("D:\\Alpha"));
         form.show();
@@ -219,8 +211,7 @@ private slots:
         QCOMPARE(form.resultMark(), QString());
     }
 
-    void pickFolderReturnsTheShownFolderOnlyWithTheOkMark()
-    {
+    void pickFolderReturnsTheShownFolderOnlyWithTheOkMark() {
         QTimer::singleShot(0, this, [] {
             if (FolderForm* form = shownPicker()) {
                 clickItem(form->folderBox(), form->itemForFolder("D:\\Alpha\\beta"));
@@ -233,7 +224,7 @@ private slots:
         QTimer::singleShot(0, this, [] {
             if (FolderForm* form = shownPicker()) {
                 clickItem(form->folderBox(), form->itemForFolder("D:\\Alpha\\beta"));
-                form->close();  // the close box
+                form->close(); // the close box
             }
         });
         QCOMPARE(dialogs::PickFolder(QStringLiteral("c"), QStringLiteral("D:\\Alpha")), QString());

@@ -34,12 +34,11 @@ private:
     QWidget* m_tool = nullptr;
 
     // Runs InputDialog and, once the dialog waits, records it and acts on it with `act`.
-    QString runDialog(const QString& defaultText, const std::function<void(InputForm*)>& act, Seen* seen)
-    {
+    QString runDialog(const QString& defaultText, const std::function<void(InputForm*)>& act, Seen* seen) {
         QTimer::singleShot(0, this, [=, this] {
             InputForm* form = m_main->findChild<InputForm*>();
             if (!form)
-                return;  // the test fails on `shown`; nothing waits then
+                return; // the test fails on `shown`; nothing waits then
             seen->shown = form->isVisible();
             seen->mainEnabled = m_main->isEnabled();
             seen->toolEnabled = m_tool->isEnabled();
@@ -56,8 +55,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         platform::setMessageBoxTestMode(true);
         m_main = new QWidget;
         m_main->setGeometry(100, 80, 640, 420);
@@ -71,21 +69,19 @@ private slots:
 
     void cleanupTestCase() { delete m_main; }
 
-    void promptIsShownWhole_data()
-    {
+    void promptIsShownWhole_data() {
         QTest::addColumn<QString>("prompt");
         QTest::newRow("two short lines") << QStringLiteral("探したい単語を\n入力して下さい");
         QTest::newRow("the rename prompt")
             << QStringLiteral("新しいファイル名を入力して下さい\n\n※ ファイル名を変更すると、他のホームページから "
                               "このページへのリンクができなくなります。");
-        QTest::newRow("a long path")
-            << QStringLiteral("Z:\\home\\user\\pages\\a very long folder name\\another long folder name\\"
-                              "and one more folder\\page.htm\nのアドレスを入力して下さい");
+        QTest::newRow("a long path") << QStringLiteral(
+            "Z:\\home\\user\\pages\\a very long folder name\\another long folder name\\"
+            "and one more folder\\page.htm\nのアドレスを入力して下さい");
         QTest::newRow("six lines") << QStringLiteral("一\n二\n三\n四\n五\n六");
     }
 
-    void promptIsShownWhole()
-    {
+    void promptIsShownWhole() {
         QFETCH(QString, prompt);
         QRect label, line, ok, cancel;
         QSize client;
@@ -120,20 +116,28 @@ private slots:
         QVERIFY(line.top() > label.bottom());
     }
 
-    void answers_data()
-    {
+    void answers_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("finish");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("typing replaces the selected default") << "新しい" << "enter" << "新しい";
-        QTest::newRow("OK button keeps the default") << "" << "ok" << "old";
-        QTest::newRow("Esc cancels") << "abc" << "esc" << "";
-        QTest::newRow("cancel button cancels") << "abc" << "cancel" << "";
-        QTest::newRow("empty line confirmed answers empty") << "\b" << "enter" << "";
+        QTest::newRow("typing replaces the selected default") << "新しい"
+                                                              << "enter"
+                                                              << "新しい";
+        QTest::newRow("OK button keeps the default") << ""
+                                                     << "ok"
+                                                     << "old";
+        QTest::newRow("Esc cancels") << "abc"
+                                     << "esc"
+                                     << "";
+        QTest::newRow("cancel button cancels") << "abc"
+                                               << "cancel"
+                                               << "";
+        QTest::newRow("empty line confirmed answers empty") << "\b"
+                                                            << "enter"
+                                                            << "";
     }
 
-    void answers()
-    {
+    void answers() {
         QFETCH(QString, typed);
         QFETCH(QString, finish);
         QFETCH(QString, answer);
@@ -163,10 +167,10 @@ private slots:
         QVERIFY(!m_main->findChild<InputForm*>());
     }
 
-    void mainWindowDisabledWhileToolWindowsStayUsable()
-    {
+    void mainWindowDisabledWhileToolWindowsStayUsable() {
         Seen seen;
-        runDialog(QString(), [](InputForm* form) { form->confirm(); }, &seen);
+        runDialog(
+            QString(), [](InputForm* form) { form->confirm(); }, &seen);
         QVERIFY(seen.shown);
         QVERIFY(!seen.mainEnabled);
         QVERIFY(seen.toolEnabled);
@@ -177,28 +181,27 @@ private slots:
         QCOMPARE(seen.prompt, QStringLiteral("探したい単語を\n入力して下さい"));
     }
 
-    void placedCentredOnTheMainWindowBottom()
-    {
+    void placedCentredOnTheMainWindowBottom() {
         Seen seen;
-        runDialog(QString(), [](InputForm* form) { form->cancel(); }, &seen);
+        runDialog(
+            QString(), [](InputForm* form) { form->cancel(); }, &seen);
         const QRect main = m_main->frameGeometry();
         QCOMPARE(seen.place.x(), main.left() + (main.width() - seen.size.width()) / 2);
         QCOMPARE(seen.place.y() + seen.size.height(), main.top() + main.height());
     }
 
-    void mainWindowStaysDisabledWhenItWasDisabledBefore()
-    {
+    void mainWindowStaysDisabledWhenItWasDisabledBefore() {
         m_main->setEnabled(false);
         Seen seen;
-        runDialog(QString(), [](InputForm* form) { form->confirm(); }, &seen);
+        runDialog(
+            QString(), [](InputForm* form) { form->confirm(); }, &seen);
         QVERIFY(seen.shown);
         QVERIFY(seen.formEnabled);
         QVERIFY(!m_main->isEnabled());
         m_main->setEnabled(true);
     }
 
-    void queuedAnswersAreReturnedWithoutShowing()
-    {
+    void queuedAnswersAreReturnedWithoutShowing() {
         dialogs::inputRequests();
         dialogs::setNextInputAnswers({QStringLiteral("x"), QString()});
         QCOMPARE(dialogs::InputDialog("p1", "t1", "d1"), QStringLiteral("x"));

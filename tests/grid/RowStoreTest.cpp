@@ -218,7 +218,8 @@ struct Fixture {
     Fixture() {
         GridClear(g);
         for (int i = 0; i < 4; ++i) {
-            rows.append({QStringLiteral("title%1").arg(i), QStringLiteral("host/%1").arg(i), QStringLiteral("F%1.HTM").arg(i)});
+            rows.append(
+                {QStringLiteral("title%1").arg(i), QStringLiteral("host/%1").arg(i), QStringLiteral("F%1.HTM").arg(i)});
             GridAddRow(g, rows.last().join(QChar(CellSep)));
         }
     }
@@ -284,8 +285,10 @@ TEST(RowStore, aBatchOfCellsGivesWhatSingleChangesGive) {
         {"every edit", changesOf({edits[1], edits[2], edits[3], edits[4]})},
         {"grow then shrink", changesOf({{"", 0, 0, QStringLiteral("a long long long title")}, {"", 0, 1, ""}})},
         {"shrink then grow", changesOf({{"", 0, 0, ""}, {"", 0, 1, QStringLiteral("a long long long title")}})},
-        {"unsorted, all cells of one row", changesOf({{"", 2, 1, "f"}, {"", 0, 1, QStringLiteral("TTTTTTTTTTTT")}, {"", 1, 1, ""}})},
-        {"same cell twice: the later wins", changesOf({{"", 0, 2, QStringLiteral("first")}, {"", 0, 2, QStringLiteral("second one")}})},
+        {"unsorted, all cells of one row",
+         changesOf({{"", 2, 1, "f"}, {"", 0, 1, QStringLiteral("TTTTTTTTTTTT")}, {"", 1, 1, ""}})},
+        {"same cell twice: the later wins",
+         changesOf({{"", 0, 2, QStringLiteral("first")}, {"", 0, 2, QStringLiteral("second one")}})},
         {"same lengths only", changesOf({edits[0], edits[6]})},
         {"a row that does not exist is left out", changesOf({{"", 0, 4, "x"}, {"", 7, 0, "z"}, edits[5]})},
     };

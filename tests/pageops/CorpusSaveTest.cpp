@@ -100,8 +100,8 @@ TEST(SavedCopyCheckerTest, BrokenCopiesAreCaught) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.copy);
-        const CopyFigures f = checkSavedCopy(source, dir.path() + QStringLiteral("/src"), c.copy,
-                                             dir.path() + QStringLiteral("/copy"));
+        const CopyFigures f =
+            checkSavedCopy(source, dir.path() + QStringLiteral("/src"), c.copy, dir.path() + QStringLiteral("/copy"));
         EXPECT_EQ(f.copied, c.copied);
         EXPECT_EQ(f.left, c.left);
         EXPECT_EQ(f.dangling, c.dangling);

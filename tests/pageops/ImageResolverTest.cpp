@@ -134,8 +134,8 @@ TEST_F(ImageResolverTest, TheIe5CacheNumberCountsAsACopysNumber) {
     writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/logo[1].gif"), "GIF89a-image");
     writeFile(QStringLiteral("view/Content.IE5/Q0ZT5RWB/logo[2].gif"), "GIF89a-image");
     writeFile(QStringLiteral("view/cache1/logo[3].gif"), "GIF89a-image");
-    for (const char* entry : {"Content.IE5\\8XK2JQ1A\\logo[1].gif", "Content.IE5\\Q0ZT5RWB\\logo[2].gif",
-                              "cache1\\logo[3].gif"})
+    for (const char* entry :
+         {"Content.IE5\\8XK2JQ1A\\logo[1].gif", "Content.IE5\\Q0ZT5RWB\\logo[2].gif", "cache1\\logo[3].gif"})
         scan.imageList.append(QString::fromLatin1(entry)); // the subfolders as stored, names in lower case
     ImageResolver resolver(folders, scan);
     QString name = QStringLiteral("logo.gif");

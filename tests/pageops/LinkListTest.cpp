@@ -32,7 +32,7 @@ TEST(LinkListTest, APageFindsItsOwnRecordsInListOrderThroughEveryRename) {
         {true, "p～01.htm", "p～01.htm", {{"p～01.htm", {0, 1, 2}}}},
         {true, "none.htm", "p.htm", {{"p.htm", {}}, {"none.htm", {}}}},
         {false, "d.htm", "p.htm", {{"p.htm", {3}}, {"p～01.htm", {0, 1, 2}}}}, // the old name again
-        {false, "a.htm", "p～01.htm", {{"p～01.htm", {0, 1, 2}}}},           // its renamed record is there
+        {false, "a.htm", "p～01.htm", {{"p～01.htm", {0, 1, 2}}}},             // its renamed record is there
         {true, "p～01.htm", "p～02.htm", {{"p～01.htm", {}}, {"p～02.htm", {0, 1, 2}}, {"p.htm", {3}}}},
     };
     LinkList links;

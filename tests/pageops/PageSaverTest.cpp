@@ -115,8 +115,8 @@ TEST_F(PageSaverTest, AStoppedSaveKeepsThePagesDoneCompleteAndTouchesNoOther) {
         freshFolders();
         StopAfter work(c.stopAt);
         ui.work = &work;
-        const SaveRow first =
-            page(QStringLiteral("other.htm"), "<a href=\"../dir/page.htm\">x</a>", QStringLiteral("host/dir/other.htm"));
+        const SaveRow first = page(QStringLiteral("other.htm"), "<a href=\"../dir/page.htm\">x</a>",
+                                   QStringLiteral("host/dir/other.htm"));
         const SaveRow second = page(QStringLiteral("page.htm"), "<p>new page</p>", QStringLiteral("host/dir/page.htm"));
         const SaveRow third = page(QStringLiteral("third.htm"), "<p>third</p>", QStringLiteral("host/dir/third.htm"));
         writeFile(QStringLiteral("dest/page.htm"), "<p>a different page</p>");
@@ -149,8 +149,8 @@ TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
     const struct {
         const char* address; // of the linking page, or nullptr for a folder of saved pages
         const char* link;
-        const char* linked;    // what the copy's link names
-        const char* page;      // where the linking page's copy is
+        const char* linked;      // what the copy's link names
+        const char* page;        // where the linking page's copy is
         const char* secondIndex; // where b/index.htm's copy is
     } cases[] = {
         {"a.host/index.htm", "index.htm", "index.htm", "page.htm", "index～01.htm"},
@@ -179,7 +179,8 @@ TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
                                     QString::fromLatin1(c.address ? c.address : ""));
         saver().savePages({a, b, linking}, target, target, false);
         const QString host = m_dir.path() + u'/' + folder + u'/';
-        EXPECT_EQ(readBack(platform::windowsPath(host + QString::fromUtf8(c.secondIndex))), QByteArray("<p>site b</p>"));
+        EXPECT_EQ(readBack(platform::windowsPath(host + QString::fromUtf8(c.secondIndex))),
+                  QByteArray("<p>site b</p>"));
         EXPECT_EQ(platform::decode(readBack(platform::windowsPath(host + QString::fromLatin1(c.page))),
                                    platform::Encoding::Utf8),
                   QStringLiteral("<a href=\"") + QString::fromUtf8(c.linked) + QStringLiteral("\">x</a>"));
@@ -323,7 +324,8 @@ TEST_F(PageSaverTest, CacheViewMarksUnmarkedRowsSaved) {
 TEST_F(PageSaverTest, ABrowserCacheViewsPicturesAreNamedAndReportedAsInASave) {
     QStringList warnings;
     const std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
-        platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/firefox/profile/cache2")), warnings);
+        platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/firefox/profile/cache2")),
+        warnings);
     ASSERT_TRUE(view.has_value());
     texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
     folders.cacheView = true;
@@ -359,10 +361,10 @@ TEST_F(PageSaverTest, ABrowserCacheViewsPicturesAreNamedAndReportedAsInASave) {
     writeFile(QStringLiteral("dest/br.html"), "another page");
     saveAll({index, br});
     const QStringList lines = ui.texts();
-    for (const QString& line :
-         {FileLine + dest(QStringLiteral("index.html")) + QStringLiteral("] 同一内容が既に存在"),
-          QStringLiteral(" ・画像: red.png（保存先に同一画像あり）"), QStringLiteral(" ・画像: blue～01.png（保存先に同一画像あり）"),
-          FileLine + dest(QStringLiteral("br～01.html")) + u']'})
+    for (const QString& line : {FileLine + dest(QStringLiteral("index.html")) + QStringLiteral("] 同一内容が既に存在"),
+                                QStringLiteral(" ・画像: red.png（保存先に同一画像あり）"),
+                                QStringLiteral(" ・画像: blue～01.png（保存先に同一画像あり）"),
+                                FileLine + dest(QStringLiteral("br～01.html")) + u']'})
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << lines.join(u'\n').toStdString();
     EXPECT_FALSE(exists(dest(QStringLiteral("index～01.html"))));
     EXPECT_EQ(readBack(dest(QStringLiteral("br.html"))), QByteArray("another page"));
@@ -374,7 +376,8 @@ TEST_F(PageSaverTest, ABrowserCacheViewsPicturesAreNamedAndReportedAsInASave) {
     folders.cacheView = true;
     saver().saveImagesOnly({index}, destination);
     EXPECT_EQ(destinationFiles(), (QStringList{QStringLiteral("blue.png"), QStringLiteral("red.png")}));
-    EXPECT_TRUE(ui.texts().contains(QStringLiteral(" ・画像: red.png（コピー）"))) << ui.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral(" ・画像: red.png（コピー）")))
+        << ui.texts().join(u'\n').toStdString();
 }
 
 TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {
@@ -492,8 +495,10 @@ TEST_F(PageSaverTest, OnlyTheTemporaryCopyOfASaveThatDiedIsRemovedAtTheNextStart
 
 TEST(TemporaryPageNames, OnlyTempHtmAndItsNumberedFormsCount) {
     const std::pair<const char*, bool> cases[] = {
-        {"TEMP.HTM", true},    {"temp.htm", true},  {"TEMP_01.HTM", true}, {"TEMP_100.HTM", true},
-        {"TEMP_.HTM", false},  {"TEMP_1a.HTM", false}, {"TEMP.HTML", false}, {"MYTEMP.HTM", false},
+        {"TEMP.HTM", true},      {"temp.htm", true},
+        {"TEMP_01.HTM", true},   {"TEMP_100.HTM", true},
+        {"TEMP_.HTM", false},    {"TEMP_1a.HTM", false},
+        {"TEMP.HTML", false},    {"MYTEMP.HTM", false},
         {"TEMP～01.HTM", false}, {"", false},
     };
     for (const auto& [name, expected] : cases)
@@ -512,13 +517,14 @@ TEST_F(PageSaverTest, CacheNumbersOfAnIe5CacheAreNotPartOfSavedNames) {
         folders.cacheView = true;
         writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/logo[1].gif"), "GIF89a-image");
         scan.imageList.append(QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif"));
-        scan.cacheIndex.append(QStringLiteral("host/dir/logo.gif"), QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif"));
+        scan.cacheIndex.append(QStringLiteral("host/dir/logo.gif"),
+                               QStringLiteral("content.ie5\\8xk2jq1a\\logo[1].gif"));
         scan.cacheIndex.setBuilt(true);
         writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/index[1].htm"), "<img src=\"logo.gif\">");
         if (clash)
             writeFile(QStringLiteral("dest/index.htm"), "<p>another page</p>");
-        const SaveRow row{-1, QStringLiteral("Top"), QStringLiteral("host/dir/index.htm"), QStringLiteral("index[1].htm"),
-                          QStringLiteral("content.ie5\\8xk2jq1a\\index[1].htm")};
+        const SaveRow row{-1, QStringLiteral("Top"), QStringLiteral("host/dir/index.htm"),
+                          QStringLiteral("index[1].htm"), QStringLiteral("content.ie5\\8xk2jq1a\\index[1].htm")};
 
         saveAll({row});
 
@@ -589,20 +595,29 @@ TEST_F(PageSaverTest, AnImageOfEqualSizeAndTimeButOtherBytesIsSaved) {
 TEST_F(PageSaverTest, TheSaveEndsWithThePagesNotSavedAndWhyPagesLeftByAStopApart) {
     struct Case {
         const char* what;
-        QStringList missing; // rows whose page is not in the view folder
+        QStringList missing;  // rows whose page is not in the view folder
         rlim_t fileSizeLimit; // RLIM_INFINITY, or a limit the page is larger than
         qsizetype stopAt;
         QString line;
         QString message;
     };
     const Case cases[] = {
-        {"a page that cannot be read", {QStringLiteral("gone.htm")}, RLIM_INFINITY, -1,
+        {"a page that cannot be read",
+         {QStringLiteral("gone.htm")},
+         RLIM_INFINITY,
+         -1,
          QStringLiteral("保存できなかったページ: 1 個（元のファイルを読めませんでした 1 個）"),
          QStringLiteral("1 個のページを保存できませんでした。\n\n・元のファイルを読めませんでした: 1 個")},
-        {"pages larger than the system lets a file be", {}, 200, -1,
+        {"pages larger than the system lets a file be",
+         {},
+         200,
+         -1,
          QStringLiteral("保存できなかったページ: 2 個（ファイルが大きすぎて書き込めません 2 個）"),
          QStringLiteral("2 個のページを保存できませんでした。\n\n・ファイルが大きすぎて書き込めません: 2 個")},
-        {"stopped after a failure", {QStringLiteral("gone.htm")}, RLIM_INFINITY, 1,
+        {"stopped after a failure",
+         {QStringLiteral("gone.htm")},
+         RLIM_INFINITY,
+         1,
          QStringLiteral("保存できなかったページ: 1 個（元のファイルを読めませんでした 1 個）"),
          QStringLiteral("1 個のページを保存できませんでした。\n\n・元のファイルを読めませんでした: 1 個"
                         "\n\n中止したため保存しなかったページ: 2 個")},
@@ -614,7 +629,8 @@ TEST_F(PageSaverTest, TheSaveEndsWithThePagesNotSavedAndWhyPagesLeftByAStopApart
         for (const QString& name : c.missing)
             rows.append(SaveRow{-1, QStringLiteral("t"), QStringLiteral("host/") + name, name, name});
         for (const char* name : {"a.htm", "b.htm"})
-            rows.append(page(QLatin1String(name), QByteArray(1000, 'x'), QStringLiteral("host/") + QLatin1String(name)));
+            rows.append(
+                page(QLatin1String(name), QByteArray(1000, 'x'), QStringLiteral("host/") + QLatin1String(name)));
         StopAfter work(c.stopAt);
         ui.work = &work;
         struct rlimit old {};
@@ -669,10 +685,12 @@ TEST_F(PageSaverTest, APageOrImageWhoseNumberedNamesAreAllTakenIsNotSavedAndNoth
         EXPECT_EQ(readBack(dest(name)), QByteArray()) << qPrintable(name) << " was written over";
     EXPECT_EQ(readBack(dest(QStringLiteral("q.htm"))), QByteArray("<img src=pic.gif>")) << "its reference stays";
     const QStringList lines = ui.texts();
-    EXPECT_TRUE(lines.contains(QStringLiteral(" ・画像: pic.gif（番号を付けた名前がすべて使われているため、保存しません）")))
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral(" ・画像: pic.gif（番号を付けた名前がすべて使われているため、保存しません）")))
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("　　… 番号を付けた名前がすべて使われています（保存しませんでした）")));
-    EXPECT_EQ(lines.last(), QStringLiteral("保存できなかったページ: 1 個（番号を付けた名前がすべて使われています 1 個）"));
+    EXPECT_EQ(lines.last(),
+              QStringLiteral("保存できなかったページ: 1 個（番号を付けた名前がすべて使われています 1 個）"));
     EXPECT_EQ(saver().pagesWritten(), 1);
 }
 
@@ -716,7 +734,8 @@ TEST_F(PageSaverTest, TheSummaryCountsOnlyPagesInTheDestination) {
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("free ") + destination);
         EXPECT_EQ(lines.last(), QStringLiteral("保存できなかったページ: 1 個（保存先に書き込めませんでした 1 個）"));
-        EXPECT_EQ(ui.messages, QStringList{QStringLiteral("1 個のページを保存できませんでした。\n\n・保存先に書き込めませんでした: 1 個")});
+        EXPECT_EQ(ui.messages, QStringList{QStringLiteral(
+                                   "1 個のページを保存できませんでした。\n\n・保存先に書き込めませんでした: 1 個")});
     }
 }
 
@@ -806,10 +825,12 @@ TEST_F(PageSaverTest, StylesheetsImportedByACopiedSheetAreCopiedWithTheirImages)
     const SaveRow row =
         page(QStringLiteral("page.html"), "<link rel=\"stylesheet\" href=\"css/default.css\">", QString());
     saveAll({row});
-    EXPECT_EQ(readBack(dest(QStringLiteral("page.html"))), QByteArray("<link rel=\"stylesheet\" href=\"default.css\">"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("page.html"))),
+              QByteArray("<link rel=\"stylesheet\" href=\"default.css\">"));
     EXPECT_EQ(readBack(dest(QStringLiteral("default.css"))),
               QByteArray("@import url(\"common.css\");\n@import 'lang.css';\n"));
-    EXPECT_EQ(readBack(dest(QStringLiteral("common.css"))), QByteArray("@import url(default.css);\nh1 { background: url(note.png) }"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("common.css"))),
+              QByteArray("@import url(default.css);\nh1 { background: url(note.png) }"));
     EXPECT_EQ(readBack(dest(QStringLiteral("lang.css"))), QByteArray("p { background: url(\"flag.png\") }"));
     EXPECT_EQ(readBack(dest(QStringLiteral("note.png"))), QByteArray("note"));
     EXPECT_EQ(readBack(dest(QStringLiteral("flag.png"))), QByteArray("flag"));

@@ -145,14 +145,16 @@ TEST_F(ReferenceScannerTest, LinksLoseTheirFolderOnlyWhenThePageIsBesideTheCopy)
     writeFile(QStringLiteral("dest/q.html"), "saved before");
     scanner().lists().batchPages.insert(QStringLiteral("page2.htm"));
     const QByteArray out =
-        save(QStringLiteral("p.htm"), "<a href=\"sub/page2.htm\">x</a><a href=\"http://h/a/b.htm\">y</a>"
-                                      "<a href=\"pics/big.gif\">z</a><a href = dir/q.html>w</a><abbr title=t>"
-                                      "<a href='sub/page2.htm#part'>v</a><a href=\"other/page3.htm\">u</a>"
-        "<a class=\"icon\" href=\"sub/page2.htm\">t</a><a title=\"logo.gif\" href=\"sub/page2.htm\">s</a>");
-    EXPECT_EQ(out, QByteArray("<a href=\"page2.htm\">x</a><a href=\"http://h/a/b.htm\">y</a>"
-                              "<a href=\"big.gif\">z</a><a href = q.html>w</a><abbr title=t>"
-                              "<a href='page2.htm#part'>v</a><a href=\"other/page3.htm\">u</a>"
-                              "<a class=\"icon\" href=\"page2.htm\">t</a><a title=\"logo.gif\" href=\"page2.htm\">s</a>"));
+        save(QStringLiteral("p.htm"),
+             "<a href=\"sub/page2.htm\">x</a><a href=\"http://h/a/b.htm\">y</a>"
+             "<a href=\"pics/big.gif\">z</a><a href = dir/q.html>w</a><abbr title=t>"
+             "<a href='sub/page2.htm#part'>v</a><a href=\"other/page3.htm\">u</a>"
+             "<a class=\"icon\" href=\"sub/page2.htm\">t</a><a title=\"logo.gif\" href=\"sub/page2.htm\">s</a>");
+    EXPECT_EQ(out,
+              QByteArray("<a href=\"page2.htm\">x</a><a href=\"http://h/a/b.htm\">y</a>"
+                         "<a href=\"big.gif\">z</a><a href = q.html>w</a><abbr title=t>"
+                         "<a href='page2.htm#part'>v</a><a href=\"other/page3.htm\">u</a>"
+                         "<a class=\"icon\" href=\"page2.htm\">t</a><a title=\"logo.gif\" href=\"page2.htm\">s</a>"));
     const auto& links = scanner().lists().linkList;
     EXPECT_EQ(links.text(), QString(QChar(13) + QStringLiteral("page2.htm") + QChar(2) + QStringLiteral("p.htm") +
                                     QChar(13) + QStringLiteral("q.html") + QChar(2) + QStringLiteral("p.htm")));
@@ -172,8 +174,9 @@ TEST_F(ReferenceScannerTest, ListingReportsPicturesOfEveryPlace) {
     writeFile(QStringLiteral("view/img/a.png"), "PNG-a");
     writeFile(QStringLiteral("view/img/b.webp"), "WEBP-b");
     writeFile(QStringLiteral("view/img/c.svg"), "<svg/>");
-    writeFile(QStringLiteral("view/p.htm"), "<link rel=icon href=img/c.svg><img src=\"img/a.png\" srcset=\"img/b.webp 2x\">"
-                                            "<div style=\"background:url(img/b.webp)\"><img src=\"data:image/gif;base64,R0\">");
+    writeFile(QStringLiteral("view/p.htm"),
+              "<link rel=icon href=img/c.svg><img src=\"img/a.png\" srcset=\"img/b.webp 2x\">"
+              "<div style=\"background:url(img/b.webp)\"><img src=\"data:image/gif;base64,R0\">");
     scanner().readPage(folders.viewFolder + QStringLiteral("\\p.htm"), QStringLiteral("p.htm"));
     scanner().listImages();
     EXPECT_EQ(console.texts(), QStringList({QStringLiteral("HTMﾌｧｲﾙ [p.htm]"), Img + QStringLiteral("img\\a.png"),
@@ -250,9 +253,10 @@ TEST_F(ReferenceScannerTest, BaseTagIsRemovedAndWhatStaysIsMadeAbsolute) {
                                                          "<img src='i/gone.gif?a=1&amp;b=2'><img src=\"here.gif\">"
                                                          "<img src=\"data:image/gif;base64,R0lG\">"
                                                          "<img src=x.png srcset=\"i/x.png 2x, https://o/y.png 3x\">");
-    EXPECT_EQ(out, QByteArray("<head></head><a href=\"http://h/d/sub/x.htm\"><img src='http://h/d/i/gone.gif?a=1&amp;b=2'>"
-                              "<img src=\"here.gif\"><img src=\"data:image/gif;base64,R0lG\">"
-                              "<img src=\"http://h/d/x.png\" srcset=\"http://h/d/i/x.png 2x, https://o/y.png 3x\">"));
+    EXPECT_EQ(out,
+              QByteArray("<head></head><a href=\"http://h/d/sub/x.htm\"><img src='http://h/d/i/gone.gif?a=1&amp;b=2'>"
+                         "<img src=\"here.gif\"><img src=\"data:image/gif;base64,R0lG\">"
+                         "<img src=\"http://h/d/x.png\" srcset=\"http://h/d/i/x.png 2x, https://o/y.png 3x\">"));
 }
 
 TEST_F(ReferenceScannerTest, NamesFromPageContentStayInTheDestination) {
@@ -368,10 +372,12 @@ TEST_F(ReferenceScannerTest, OnlyValuesOfCopiedImagesChange) {
         const QByteArray out = save(name, page);
         EXPECT_EQ(out, c.copy ? QByteArray("<p>") + c.copy + "</p>" : page);
         if (c.consoleLine)
-            EXPECT_TRUE(console.texts().contains(Img + QString::fromUtf8(c.consoleLine))) << console.texts().join(u'|').toStdString();
+            EXPECT_TRUE(console.texts().contains(Img + QString::fromUtf8(c.consoleLine)))
+                << console.texts().join(u'|').toStdString();
         else
             EXPECT_EQ(console.lines.size(), 1) << console.texts().join(u'|').toStdString();
-        const CopyFigures f = checkSavedCopy(page, m_dir.path() + QStringLiteral("/view"), out, m_dir.path() + QStringLiteral("/dest"));
+        const CopyFigures f =
+            checkSavedCopy(page, m_dir.path() + QStringLiteral("/view"), out, m_dir.path() + QStringLiteral("/dest"));
         EXPECT_EQ(f.dangling, 0) << f.faults.join(u'\n').toStdString();
         EXPECT_EQ(f.copied, c.copy ? 1 : 0);
     }
@@ -384,12 +390,9 @@ TEST_F(ReferenceScannerTest, ImagesBesideThePageAreFoundFromItsOwnFolder) {
         const char* reference; // the value on the page
         const char* image;     // the file below the view folder, or nullptr when none may be used
     } cases[] = {
-        {"p.htm", "page_files/x.png", "page_files/x.png"},
-        {"sub/p.htm", "../img/x.webp", "img/x.webp"},
-        {"sub/p.htm", "./images/x.svg", "sub/images/x.svg"},
-        {"sub/p.htm", "x.bmp", "sub/x.bmp"},
-        {"sub/deep/p.htm", "/img/x.ico", "img/x.ico"},
-        {"sub/p.htm", "../../outside.png", nullptr},
+        {"p.htm", "page_files/x.png", "page_files/x.png"},   {"sub/p.htm", "../img/x.webp", "img/x.webp"},
+        {"sub/p.htm", "./images/x.svg", "sub/images/x.svg"}, {"sub/p.htm", "x.bmp", "sub/x.bmp"},
+        {"sub/deep/p.htm", "/img/x.ico", "img/x.ico"},       {"sub/p.htm", "../../outside.png", nullptr},
         {"sub/p.htm", "images/notes.txt", nullptr},
     };
     writeFile(QStringLiteral("outside.png"), "above the view folder");
@@ -420,7 +423,8 @@ TEST_F(ReferenceScannerTest, ImagesBesideThePageAreFoundFromItsOwnFolder) {
 TEST_F(ReferenceScannerTest, TwoImagesOfOneNameFromTwoFoldersAreCopiedApart) {
     writeFile(QStringLiteral("view/a/x.png"), "from-a");
     writeFile(QStringLiteral("view/b/x.png"), "from-b");
-    const QByteArray out = save(QStringLiteral("p.htm"), "<img src=\"a/x.png\"><img src=\"b/x.png\"><img src=\"a/x.png\">");
+    const QByteArray out =
+        save(QStringLiteral("p.htm"), "<img src=\"a/x.png\"><img src=\"b/x.png\"><img src=\"a/x.png\">");
     EXPECT_EQ(platform::decode(out, platform::Encoding::Utf8),
               QStringLiteral("<img src=\"x.png\"><img src=\"x～01.png\"><img src=\"x.png\">"));
     EXPECT_EQ(readBack(dest(QStringLiteral("x.png"))), QByteArray("from-a"));
@@ -452,8 +456,10 @@ TEST_F(ReferenceScannerTest, NumberedNamesUseUnderscoreWhereThePageCannotHoldThe
     } cases[] = {
         {"<meta charset=iso-8859-1>", "logo_01.gif"},
         {"<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">", "logo_01.gif"},
-        {"<meta charset=Shift_JIS>", "logo\x81\x60" "01.gif"},
-        {"<meta charset=utf-8>", "logo\xEF\xBD\x9E" "01.gif"},
+        {"<meta charset=Shift_JIS>", "logo\x81\x60"
+                                     "01.gif"},
+        {"<meta charset=utf-8>", "logo\xEF\xBD\x9E"
+                                 "01.gif"},
     };
     addImage(QStringLiteral("logo.gif"), "the-image");
     writeFile(QStringLiteral("dest/logo.gif"), "different");
@@ -490,22 +496,29 @@ TEST_F(ReferenceScannerTest, PicturesOfSrcsetStylesIconsAndStylesheetsAreCopied)
         const char* copy; // nullptr: the same as the page
         QStringList copies;
     } cases[] = {
-        {"<img src=\"img/a.png\" srcset=\"img/a.png 1x, img/b.png 2x\">", "<img src=\"a.png\" srcset=\"a.png 1x, b.png 2x\">",
+        {"<img src=\"img/a.png\" srcset=\"img/a.png 1x, img/b.png 2x\">",
+         "<img src=\"a.png\" srcset=\"a.png 1x, b.png 2x\">",
          {"a.png", "b.png"}},
-        {"<img src=\"img/a.png\" srcset=\"img/a.png 1x, http://h/big.png 2x\" alt=x>", "<img src=\"a.png\" srcset=\"a.png 1x\" alt=x>",
+        {"<img src=\"img/a.png\" srcset=\"img/a.png 1x, http://h/big.png 2x\" alt=x>",
+         "<img src=\"a.png\" srcset=\"a.png 1x\" alt=x>",
          {"a.png"}},
-        {"<img src=\"img/a.png\" srcset=\"img/gone.png 1x, http://h/big.png 2x\" alt=x>", "<img src=\"a.png\" alt=x>",
+        {"<img src=\"img/a.png\" srcset=\"img/gone.png 1x, http://h/big.png 2x\" alt=x>",
+         "<img src=\"a.png\" alt=x>",
          {"a.png"}},
         {"<img src=\"http://h/x.png\" srcset=\"http://h/x.png 1x, img/b.png 2x\">",
-         "<img src=\"http://h/x.png\" srcset=\"b.png 2x\">", {"b.png"}},
+         "<img src=\"http://h/x.png\" srcset=\"b.png 2x\">",
+         {"b.png"}},
         {"<img src=\"http://h/x.png\" srcset=\"img/gone.png 1x, http://h/y.png 2x\">", nullptr, {}},
         {"<picture><source srcset=\"img/gone.avif\"><img src=\"img/gone.png\"></picture>", nullptr, {}},
-        {"<img data-srcset=\"img/b.png 2x\" src=\"img/a.png\">", "<img data-srcset=\"img/b.png 2x\" src=\"a.png\">",
+        {"<img data-srcset=\"img/b.png 2x\" src=\"img/a.png\">",
+         "<img data-srcset=\"img/b.png 2x\" src=\"a.png\">",
          {"a.png"}},
         {"<picture><source srcset=\"img/b.png\" type=\"image/png\"><img src=\"img/a.png\"></picture>",
-         "<picture><source srcset=\"b.png\" type=\"image/png\"><img src=\"a.png\"></picture>", {"a.png", "b.png"}},
+         "<picture><source srcset=\"b.png\" type=\"image/png\"><img src=\"a.png\"></picture>",
+         {"a.png", "b.png"}},
         {"<picture><source srcset=\"img/gone.webp\"><img src=\"img/a.png\"></picture>",
-         "<picture><source><img src=\"a.png\"></picture>", {"a.png"}},
+         "<picture><source><img src=\"a.png\"></picture>",
+         {"a.png"}},
         {"<picture><source srcset=\"https://h/a.webp\"><img src=\"https://h/a.png\"></picture>", nullptr, {}},
         {"<div style=\"background:url('img/a.png')\">", "<div style=\"background:url('a.png')\">", {"a.png"}},
         {"<style>.x{background:url( img/b.png )}</style>", "<style>.x{background:url( b.png )}</style>", {"b.png"}},
@@ -513,7 +526,8 @@ TEST_F(ReferenceScannerTest, PicturesOfSrcsetStylesIconsAndStylesheetsAreCopied)
         {"<p>url(img/a.png) in the text</p>", nullptr, {}},
         {"<link rel=\"shortcut icon\" href=\"img/a.png\">", "<link rel=\"shortcut icon\" href=\"a.png\">", {"a.png"}},
         {"<link rel=\"alternate\" href=\"img/a.png\">", nullptr, {}},
-        {"<link rel=\"stylesheet\" href=\"css/site.css\">", "<link rel=\"stylesheet\" href=\"site.css\">",
+        {"<link rel=\"stylesheet\" href=\"css/site.css\">",
+         "<link rel=\"stylesheet\" href=\"site.css\">",
          {"b.png", "site.css"}},
     };
     writeFile(QStringLiteral("view/img/a.png"), "PNG-a");

@@ -14,7 +14,7 @@ namespace {
 struct Value {
     QByteArray tag;
     QByteArray attribute;
-    QByteArray written; // without quotes
+    QByteArray written;  // without quotes
     qsizetype start = 0; // first byte of the value, its quote included
     qsizetype end = 0;   // just after it
 };
@@ -124,8 +124,9 @@ QList<Value> valuesOf(const QByteArray& page) {
 
 // The page without its srcset attributes (a save may drop one), and their values in order.
 QByteArray withoutSrcsets(const QByteArray& page, QList<QByteArray>* srcsets) {
-    static const QRegularExpression srcset(QStringLiteral("[ \\t\\r\\n]+srcset[ \\t]*=[ \\t]*(\"[^\"]*\"|'[^']*'|[^ \\t\\r\\n>]+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression srcset(
+        QStringLiteral("[ \\t\\r\\n]+srcset[ \\t]*=[ \\t]*(\"[^\"]*\"|'[^']*'|[^ \\t\\r\\n>]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QString text = QString::fromLatin1(page);
     QString out;
     qsizetype from = 0;
@@ -296,7 +297,8 @@ CopyFigures checkSavedCopy(const QByteArray& sourceBytes, const QString& sourceF
         if (was.written == is.written) {
             if (!original.isEmpty() && fileNamed(is.written, copyFolder).isEmpty()) {
                 ++f.dangling;
-                f.faults.append(QStringLiteral("left, names nothing beside the copy: ") + QString::fromUtf8(was.written));
+                f.faults.append(QStringLiteral("left, names nothing beside the copy: ") +
+                                QString::fromUtf8(was.written));
             } else {
                 ++f.left;
             }
@@ -319,7 +321,8 @@ CopyFigures checkSavedCopy(const QByteArray& sourceBytes, const QString& sourceF
     // A srcset of the copy offers copies beside it or the source's own candidates.
     const QList<QByteArray> offered = candidatesOf(setsBefore);
     for (const QByteArray& url : candidatesOf(setsAfter)) {
-        if (offered.contains(url) && (fileNamed(url, sourceFolder).isEmpty() || !fileNamed(url, copyFolder).isEmpty())) {
+        if (offered.contains(url) &&
+            (fileNamed(url, sourceFolder).isEmpty() || !fileNamed(url, copyFolder).isEmpty())) {
             ++f.left;
         } else if (!fileNamed(url, copyFolder).isEmpty() && !url.contains('/')) {
             ++f.copied;

@@ -18,11 +18,11 @@ struct File {
 
 struct SiteCase {
     const char* name;
-    QList<File> files;       // the view folder
-    QStringList pages;       // the selected pages, in list order
-    QList<File> existing;    // already in the destination
-    QList<File> expected;    // in the destination afterwards
-    int outsideLinks = 0;    // counted in the closing line
+    QList<File> files;    // the view folder
+    QStringList pages;    // the selected pages, in list order
+    QList<File> existing; // already in the destination
+    QList<File> expected; // in the destination afterwards
+    int outsideLinks = 0; // counted in the closing line
 };
 
 class SiteSaverTest : public SaveFixture {
@@ -44,14 +44,15 @@ protected:
         }
         saver().savePages(rows, destination, destination, false);
         for (const File& f : c.expected) {
-            const QString path = platform::windowsPath(m_dir.path() + QStringLiteral("/dest/") + QString::fromUtf8(f.path));
+            const QString path =
+                platform::windowsPath(m_dir.path() + QStringLiteral("/dest/") + QString::fromUtf8(f.path));
             if (f.bytes.isEmpty())
                 EXPECT_FALSE(exists(path)) << f.path;
             else
                 EXPECT_EQ(readBack(path), f.bytes) << f.path;
         }
-        const QString outsideLine = QStringLiteral(" %1個のリンクは、コピーしなかったファイルを指すため元のままです")
-                                        .arg(c.outsideLinks);
+        const QString outsideLine =
+            QStringLiteral(" %1個のリンクは、コピーしなかったファイルを指すため元のままです").arg(c.outsideLinks);
         EXPECT_EQ(ui.texts().contains(outsideLine), c.outsideLinks != 0) << ui.texts().join(u'\n').toStdString();
         EXPECT_TRUE(ui.texts().contains(QStringLiteral(" %1個のホームページをコピーしました").arg(c.pages.size())))
             << ui.texts().join(u'\n').toStdString();
@@ -62,12 +63,16 @@ TEST_F(SiteSaverTest, ReferencesLeadToTheCopiesOfTheirFiles) {
     const QByteArray gif = "GIF89a-picture";
     const QList<SiteCase> cases = {
         {"the tree is kept and relative references need no change",
-         {{"a/index.html", "<a href=\"../b/x.html\">x</a>"}, {"b/x.html", "<img src=\"img/p.gif\">"},
+         {{"a/index.html", "<a href=\"../b/x.html\">x</a>"},
+          {"b/x.html", "<img src=\"img/p.gif\">"},
           {"b/img/p.gif", gif}},
          {"a/index.html", "b/x.html"},
          {},
-         {{"a/index.html", "<a href=\"../b/x.html\">x</a>"}, {"b/x.html", "<img src=\"img/p.gif\">"},
-          {"b/img/p.gif", gif}, {"index.html", ""}, {"x.html", ""}}},
+         {{"a/index.html", "<a href=\"../b/x.html\">x</a>"},
+          {"b/x.html", "<img src=\"img/p.gif\">"},
+          {"b/img/p.gif", gif},
+          {"index.html", ""},
+          {"x.html", ""}}},
         {"backslashes, case, escapes and entities are resolved; query and fragment stay",
          {{"a/p.html", "<a href='..\\B\\x%20y.HTML?q=1&amp;r=2#f'>x</a>"}, {"b/X Y.html", "<p>"}},
          {"a/p.html", "b/X Y.html"},
@@ -80,7 +85,8 @@ TEST_F(SiteSaverTest, ReferencesLeadToTheCopiesOfTheirFiles) {
          {{"a/p.html", "<a href=\"../b/index.html\">b</a><a href=\"../c/\">c</a>"}},
          1},
         {"a link to a page the save does not take stays as written",
-         {{"a/p.html", "<a href=\"../c/other.html\">o</a><img src=\"gone.gif\">"}, {"b/q.html", "<p>"},
+         {{"a/p.html", "<a href=\"../c/other.html\">o</a><img src=\"gone.gif\">"},
+          {"b/q.html", "<p>"},
           {"c/other.html", "<p>"}},
          {"a/p.html", "b/q.html"},
          {},
@@ -90,24 +96,38 @@ TEST_F(SiteSaverTest, ReferencesLeadToTheCopiesOfTheirFiles) {
          {{"a/f.html", "<frameset><frame src=\"../b/x.html\"></frameset><script src=\"js/s.js\"></script>"
                        "<img srcset=\"i1.png 1x, i2.png 2x\"><div style=\"background:url('bg.png')\"></div>"
                        "<object data=\"m.swf\"></object><a href=\"doc.pdf\">d</a>"},
-          {"b/x.html", "<p>"}, {"a/js/s.js", "js"}, {"a/i1.png", "1"}, {"a/i2.png", "2"}, {"a/bg.png", "bg"},
-          {"a/m.swf", "swf"}, {"a/doc.pdf", "pdf"}},
+          {"b/x.html", "<p>"},
+          {"a/js/s.js", "js"},
+          {"a/i1.png", "1"},
+          {"a/i2.png", "2"},
+          {"a/bg.png", "bg"},
+          {"a/m.swf", "swf"},
+          {"a/doc.pdf", "pdf"}},
          {"a/f.html", "b/x.html"},
          {},
-         {{"a/js/s.js", "js"}, {"a/i1.png", "1"}, {"a/i2.png", "2"}, {"a/bg.png", "bg"}, {"a/m.swf", "swf"},
+         {{"a/js/s.js", "js"},
+          {"a/i1.png", "1"},
+          {"a/i2.png", "2"},
+          {"a/bg.png", "bg"},
+          {"a/m.swf", "swf"},
           {"a/doc.pdf", "pdf"}}},
         {"stylesheets import each other: followed to any depth, each copied once",
          {{"a/p.html", "<link rel=stylesheet href=\"css/a.css\">"},
           {"a/css/a.css", "@import \"b.css\";\nbody { background: url(../img/x.png) }"},
           {"a/css/b.css", "@import url(a.css);\n@import 'c.css';\np { background: url(\"y.png\") }"},
-          {"a/css/c.css", "h1 { background: url(Z.PNG) }"}, {"a/css/z.png", "z"}, {"a/css/y.png", "y"},
-          {"a/img/x.png", "x"}, {"b/q.html", "<p>"}},
+          {"a/css/c.css", "h1 { background: url(Z.PNG) }"},
+          {"a/css/z.png", "z"},
+          {"a/css/y.png", "y"},
+          {"a/img/x.png", "x"},
+          {"b/q.html", "<p>"}},
          {"a/p.html", "b/q.html"},
          {},
          {{"a/p.html", "<link rel=stylesheet href=\"css/a.css\">"},
           {"a/css/a.css", "@import \"b.css\";\nbody { background: url(../img/x.png) }"},
           {"a/css/b.css", "@import url(a.css);\n@import 'c.css';\np { background: url(\"y.png\") }"},
-          {"a/css/c.css", "h1 { background: url(z.png) }"}, {"a/css/z.png", "z"}, {"a/css/y.png", "y"},
+          {"a/css/c.css", "h1 { background: url(z.png) }"},
+          {"a/css/z.png", "z"},
+          {"a/css/y.png", "y"},
           {"a/img/x.png", "x"}}},
         {"a file outside the selected pages' folder is copied beside the page that uses it",
          {{"site/a/p.html", "<img src=\"../../shared/i.gif\">"}, {"site/b/q.html", "<p>"}, {"shared/i.gif", gif}},
@@ -117,19 +137,23 @@ TEST_F(SiteSaverTest, ReferencesLeadToTheCopiesOfTheirFiles) {
         {"a remote base: its values are made absolute and it goes",
          {{"a/p.html", "<head><base href=\"https://h.example/d/\"></head><a href=\"x.html?a=1&amp;b=2\">x</a>"
                        "<img src=\"//cdn.example/i.png\"><a href=\"#top\">t</a><a href=\"http://o.example/\">o</a>"},
-          {"a/x.html", "<p>"}, {"b/q.html", "<p>"}},
+          {"a/x.html", "<p>"},
+          {"b/q.html", "<p>"}},
          {"a/p.html", "b/q.html"},
          {},
-         {{"a/p.html", "<head></head><a href=\"https://h.example/d/x.html?a=1&amp;b=2\">x</a>"
-                       "<img src=\"https://cdn.example/i.png\"><a href=\"#top\">t</a><a href=\"http://o.example/\">o</a>"}}},
+         {{"a/p.html",
+           "<head></head><a href=\"https://h.example/d/x.html?a=1&amp;b=2\">x</a>"
+           "<img src=\"https://cdn.example/i.png\"><a href=\"#top\">t</a><a href=\"http://o.example/\">o</a>"}}},
         {"a base element goes whole, with what its own attributes name",
          {{"a/p.html", "<base href=\"https://h.example/\" style=\"background:url(i.png)\"><img src=\"i.png\">"},
-          {"a/i.png", "png"}, {"b/q.html", "<p>"}},
+          {"a/i.png", "png"},
+          {"b/q.html", "<p>"}},
          {"a/p.html", "b/q.html"},
          {},
          {{"a/p.html", "<img src=\"https://h.example/i.png\">"}}},
         {"a base on disk: its values are written relative to the copy and it goes",
-         {{"a/p.html", "<base href=\"../b/\"><img src=\"i.gif\"><a href=\"q.html\">q</a>"}, {"b/i.gif", gif},
+         {{"a/p.html", "<base href=\"../b/\"><img src=\"i.gif\"><a href=\"q.html\">q</a>"},
+          {"b/i.gif", gif},
           {"b/q.html", "<p>"}},
          {"a/p.html", "b/q.html"},
          {},
@@ -138,10 +162,13 @@ TEST_F(SiteSaverTest, ReferencesLeadToTheCopiesOfTheirFiles) {
          {{"a/index.html", "<a href=\"../b/x.html\">x</a>"}, {"b/x.html", "<p>new"}},
          {"a/index.html", "b/x.html"},
          {{"b/x.html", "<p>someone else's"}},
-         {{"a/index.html", "<a href=\"../b/x～01.html\">x</a>"}, {"b/x.html", "<p>someone else's"},
+         {{"a/index.html", "<a href=\"../b/x～01.html\">x</a>"},
+          {"b/x.html", "<p>someone else's"},
           {"b/x～01.html", "<p>new"}}},
         {"an image whose place holds another file is numbered; an identical one is used",
-         {{"a/p.html", "<img src=\"i.gif\"><img src=\"same.gif\">"}, {"a/i.gif", gif}, {"a/same.gif", "same"},
+         {{"a/p.html", "<img src=\"i.gif\"><img src=\"same.gif\">"},
+          {"a/i.gif", gif},
+          {"a/same.gif", "same"},
           {"b/q.html", "<p>"}},
          {"a/p.html", "b/q.html"},
          {{"a/i.gif", "other"}, {"a/same.gif", "same"}},
@@ -163,9 +190,11 @@ TEST_F(SiteSaverTest, ASaveOfATreeEndsWithThePagesNotSavedAndWhy) {
     saver().savePages(rows, destination, destination, false);
     const QStringList lines = ui.texts();
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.contains(QStringLiteral(" 2個のホームページをコピーしました"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(" 2個のホームページをコピーしました")))
+        << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("保存できなかったページ: 1 個（元のファイルを読めませんでした 1 個）"));
-    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("1 個のページを保存できませんでした。\n\n・元のファイルを読めませんでした: 1 個")});
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral(
+                               "1 個のページを保存できませんでした。\n\n・元のファイルを読めませんでした: 1 個")});
 }
 
 TEST_F(SiteSaverTest, AStoppedSaveWritesThePagesBeforeTheStopAndNoOther) {
@@ -210,9 +239,12 @@ TEST(SiteLayout, PlacesKeepTheTreeAndNeverLeaveIt) {
         const char* root;
         const char* place; // empty: outside
     } places[] = {
-        {"docs\\library\\os.html", "docs", "library\\os.html"}, {"docs\\..\\x.html", "docs", ""},
-        {"a\\.\\b\\..\\c.html", "", "a\\c.html"},              {"..\\x.html", "", ""},
-        {"docsx\\a.html", "docs", ""},                          {"DOCS\\a.html", "docs", "a.html"},
+        {"docs\\library\\os.html", "docs", "library\\os.html"},
+        {"docs\\..\\x.html", "docs", ""},
+        {"a\\.\\b\\..\\c.html", "", "a\\c.html"},
+        {"..\\x.html", "", ""},
+        {"docsx\\a.html", "docs", ""},
+        {"DOCS\\a.html", "docs", "a.html"},
         {"a/b.html", "a", "b.html"},
     };
     for (const auto& p : places)

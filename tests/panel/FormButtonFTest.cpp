@@ -8,8 +8,7 @@ using panel::ButtonSet;
 namespace {
 
 // A set of two buttons at 15 twips per pixel: button 0 at pixels (10,10)-(50,30).
-ButtonSet twoButtons(bool palette)
-{
+ButtonSet twoButtons(bool palette) {
     ButtonSet set;
     set.pixelX = 15;
     set.pixelY = 15;
@@ -19,24 +18,22 @@ ButtonSet twoButtons(bool palette)
     return set;
 }
 
-quint32 pixel(const platform::Surface& s, int x, int y)
-{
+quint32 pixel(const platform::Surface& s, int x, int y) {
     return platform::numberFromColour(s.image().pixelColor(x, y));
 }
 
-}  // namespace
+} // namespace
 
 class FormButtonFTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void hitTestTakesLeftAndTopEdgesOnly()
-    {
+    void hitTestTakesLeftAndTopEdgesOnly() {
         const ButtonSet set = twoButtons(false);
-        QCOMPARE(panel::HitTest(set, 150, 150), 0);  // left and top edge
+        QCOMPARE(panel::HitTest(set, 150, 150), 0); // left and top edge
         QCOMPARE(panel::HitTest(set, 749, 449), 0);
-        QCOMPARE(panel::HitTest(set, 750, 300), -1);  // right edge
-        QCOMPARE(panel::HitTest(set, 300, 450), -1);  // bottom edge
+        QCOMPARE(panel::HitTest(set, 750, 300), -1); // right edge
+        QCOMPARE(panel::HitTest(set, 300, 450), -1); // bottom edge
         QCOMPARE(panel::HitTest(set, 300, 700), 1);
         ButtonSet shifted = set;
         shifted.originX = 1000;
@@ -44,8 +41,7 @@ private slots:
         QCOMPARE(panel::HitTest(shifted, 1300, 300), 0);
     }
 
-    void raisedAndPressedLooks_data()
-    {
+    void raisedAndPressedLooks_data() {
         QTest::addColumn<bool>("palette");
         QTest::addColumn<quint32>("topInner");
         QTest::addColumn<quint32>("bottomInner");
@@ -54,8 +50,7 @@ private slots:
         QTest::newRow("256 colours") << true << quint32(0x008000) << quint32(0x808000) << quint32(0x808080);
     }
 
-    void raisedAndPressedLooks()
-    {
+    void raisedAndPressedLooks() {
         QFETCH(bool, palette);
         QFETCH(quint32, topInner);
         QFETCH(quint32, bottomInner);
@@ -66,44 +61,42 @@ private slots:
         s.resize(80, 80);
         panel::PaintAll(set, s);
         QCOMPARE(pixel(s, 10, 10), raisedOutline);
-        QCOMPARE(pixel(s, 20, 11), 0xFFFFFFu);  // light top edge
-        QCOMPARE(pixel(s, 49, 20), 0x808080u);  // dark right edge
+        QCOMPARE(pixel(s, 20, 11), 0xFFFFFFu); // light top edge
+        QCOMPARE(pixel(s, 49, 20), 0x808080u); // dark right edge
 
         QCOMPARE(panel::PressAt(set, s, 300, 300), 0);
         QVERIFY(set.pressed[0]);
-        QCOMPARE(pixel(s, 10, 10), 0x808080u);  // grey top and left over the black outline
-        QCOMPARE(pixel(s, 50, 30), 0x000000u);  // black outline corner
+        QCOMPARE(pixel(s, 10, 10), 0x808080u); // grey top and left over the black outline
+        QCOMPARE(pixel(s, 50, 30), 0x000000u); // black outline corner
         QCOMPARE(pixel(s, 20, 11), topInner);
         QCOMPARE(pixel(s, 20, 29), bottomInner);
         QCOMPARE(pixel(s, 49, 20), 0xC0C0C0u);
     }
 
-    void pressSinksTheContentsAndReleaseRaisesThem()
-    {
+    void pressSinksTheContentsAndReleaseRaisesThem() {
         ButtonSet set = twoButtons(false);
         platform::Surface s;
         s.setBackColour(0xFFFFFF);
         s.resize(80, 80);
         panel::PaintAll(set, s);
-        s.fillRect(30, 20, 30, 20, 0x0000FF);  // the owner's drawing inside button 0
+        s.fillRect(30, 20, 30, 20, 0x0000FF); // the owner's drawing inside button 0
         panel::PressAt(set, s, 300, 300);
         QCOMPARE(pixel(s, 31, 21), 0x0000FFu);
-        panel::PressAt(set, s, 300, 300);  // already down: no second shift
+        panel::PressAt(set, s, 300, 300); // already down: no second shift
         QCOMPARE(pixel(s, 32, 22), 0xFFFFFFu);
         QCOMPARE(panel::Release(set, s), 0);
         QVERIFY(!set.pressed[0]);
         QCOMPARE(pixel(s, 30, 20), 0x0000FFu);
     }
 
-    void releaseWithoutAPressReturnsTheLastButton()
-    {
+    void releaseWithoutAPressReturnsTheLastButton() {
         ButtonSet set = twoButtons(false);
         platform::Surface s;
         s.resize(80, 80);
-        QCOMPARE(panel::Release(set, s), 0);  // nothing pressed yet
+        QCOMPARE(panel::Release(set, s), 0); // nothing pressed yet
         QCOMPARE(panel::PressAt(set, s, 300, 700), 1);
         QCOMPARE(panel::Release(set, s), 1);
-        QCOMPARE(panel::Release(set, s), 1);  // again: raises nothing, same number
+        QCOMPARE(panel::Release(set, s), 1); // again: raises nothing, same number
         QCOMPARE(panel::PressAt(set, s, 5000, 5000), -1);
         QCOMPARE(set.lastPressed, 1);
     }

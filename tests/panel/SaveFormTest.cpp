@@ -44,8 +44,8 @@ private:
     }
 
     std::unique_ptr<SaveForm> makeForm(int height = 0) {
-        auto form =
-            std::make_unique<SaveForm>(m_store.get(), QStringLiteral("D:\\prog"), [this] { return m_list; }, 1 << 24);
+        auto form = std::make_unique<SaveForm>(
+            m_store.get(), QStringLiteral("D:\\prog"), [this] { return m_list; }, 1 << 24);
         connect(form.get(), &SaveForm::saveRequested, this, [this](const QString& folder) { m_saves << folder; });
         if (height > 0)
             form->resize(form->width(), height);
@@ -331,7 +331,10 @@ private slots:
         auto form = makeForm();
         QTest::mouseClick(form.get(), Qt::RightButton, {}, centre(*form, 1));
         form->POPBTN->hide();
-        dialogs::setNextInputAnswers({QStringLiteral("A\x02" "B\x08" "C\x0c" "D\n")});
+        dialogs::setNextInputAnswers({QStringLiteral("A\x02"
+                                                     "B\x08"
+                                                     "C\x0c"
+                                                     "D\n")});
         form->POPREN->trigger();
         QCOMPARE(form->entries().at(1).title, QStringLiteral("A B C D "));
         const panel::ButtonIni ini = panel::ButtonIni::read(QStringLiteral("D:\\prog\\Button.INI"));

@@ -26,8 +26,7 @@ namespace {
 // A program folder in a temporary directory: C: is its drive_c.
 class FileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         resetDriveMap(m_dir.path());
         clearPathCache();
@@ -37,26 +36,22 @@ protected:
     void TearDown() override { resetDriveMap(m_dir.path()); }
 
     // Writes a file on the host directly, creating its folders.
-    void put(const QString& relative, const QByteArray& bytes = "x")
-    {
+    void put(const QString& relative, const QByteArray& bytes = "x") {
         const QString path = m_c + u'/' + relative;
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QByteArray hostContent(const QString& relative)
-    {
+    QByteArray hostContent(const QString& relative) {
         QFile f(m_c + u'/' + relative);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    QStringList hostNames(const QString& relative)
-    {
-        return QDir(m_c + u'/' + relative).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                     QDir::Name);
+    QStringList hostNames(const QString& relative) {
+        return QDir(m_c + u'/' + relative)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
-    static QStringList names(const QList<FindEntry>& entries)
-    {
+    static QStringList names(const QList<FindEntry>& entries) {
         QStringList n;
         for (const FindEntry& e : entries)
             n << e.name;
@@ -67,8 +62,7 @@ protected:
     QString m_c;
 };
 
-TEST(DriveMapTest, DefaultsAndMappedLetters)
-{
+TEST(DriveMapTest, DefaultsAndMappedLetters) {
     resetDriveMap(QStringLiteral("/opt/prog/"));
     EXPECT_EQ(driveHostFolder(u'Z'), QString(""));
     EXPECT_FALSE(driveHostFolder(u'z').isNull());
@@ -83,8 +77,7 @@ TEST(DriveMapTest, DefaultsAndMappedLetters)
     EXPECT_EQ(mappedDrives(), QStringLiteral("CZ"));
 }
 
-TEST_F(FileSystemTest, DriveTypeFollowsTheMap)
-{
+TEST_F(FileSystemTest, DriveTypeFollowsTheMap) {
     EXPECT_EQ(driveType(QStringLiteral("C:\\")), DriveType::Fixed);
     EXPECT_EQ(driveType(QStringLiteral("c:")), DriveType::Fixed);
     EXPECT_EQ(driveType(QStringLiteral("Z:\\")), DriveType::Fixed);
@@ -97,12 +90,10 @@ TEST_F(FileSystemTest, DriveTypeFollowsTheMap)
     EXPECT_FALSE(freeSpace(QStringLiteral("Q:\\")).has_value());
 }
 
-TEST_F(FileSystemTest, ResolvesComponentsWithoutRegardToCase)
-{
+TEST_F(FileSystemTest, ResolvesComponentsWithoutRegardToCase) {
     put(QStringLiteral("WINDOWS/Temporary Internet Files/Cache1/Index.HTM"), "page");
     const QString host = m_c + QStringLiteral("/WINDOWS/Temporary Internet Files/Cache1/Index.HTM");
-    EXPECT_EQ(readFile(QStringLiteral("C:\\windows\\temporary internet files\\CACHE1\\index.htm")),
-              QByteArray("page"));
+    EXPECT_EQ(readFile(QStringLiteral("C:\\windows\\temporary internet files\\CACHE1\\index.htm")), QByteArray("page"));
     EXPECT_EQ(hostPath(QStringLiteral("c:\\Windows\\TEMPORARY INTERNET FILES\\cache1\\INDEX.htm")), host);
     // Forward slashes, repeated separators, "." and ".." are path syntax.
     EXPECT_EQ(hostPath(QStringLiteral("C:/windows\\\\.\\Temporary Internet Files\\..\\temporary internet files/"
@@ -115,8 +106,8 @@ TEST_F(FileSystemTest, ResolvesComponentsWithoutRegardToCase)
     EXPECT_EQ(hostPath(QStringLiteral("Z:\\")), QStringLiteral("/"));
     EXPECT_TRUE(hostPath(QStringLiteral("Q:\\x")).isEmpty());
     EXPECT_TRUE(hostPath(QStringLiteral("WINDOWS\\x")).isEmpty());
-    EXPECT_FALSE(readFile(QStringLiteral("C:\\WINDOWS\\Temporary Internet Files\\Cache1\\Index.HTM")
-                          + QChar(0) + QStringLiteral(".txt"))
+    EXPECT_FALSE(readFile(QStringLiteral("C:\\WINDOWS\\Temporary Internet Files\\Cache1\\Index.HTM") + QChar(0) +
+                          QStringLiteral(".txt"))
                      .has_value());
 
     EXPECT_EQ(windowsPath(host), QStringLiteral("C:\\WINDOWS\\Temporary Internet Files\\Cache1\\Index.HTM"));
@@ -136,8 +127,7 @@ TEST_F(FileSystemTest, ResolvesComponentsWithoutRegardToCase)
     EXPECT_NE(::stat(rawName.constData(), &st), 0);
 }
 
-TEST_F(FileSystemTest, CachedListingsFollowChanges)
-{
+TEST_F(FileSystemTest, CachedListingsFollowChanges) {
     put(QStringLiteral("Cache1/a.htm"));
     EXPECT_EQ(findFiles(QStringLiteral("C:\\CACHE1\\*.*")).size(), 1);
     // Outside the layer: the folder's time tells the listing is stale.
@@ -146,13 +136,13 @@ TEST_F(FileSystemTest, CachedListingsFollowChanges)
     // Through the layer: the entry is dropped at once.
     ASSERT_TRUE(createFolder(QStringLiteral("C:\\cache1\\Sub")));
     EXPECT_TRUE(findEntry(QStringLiteral("C:\\CACHE1\\SUB")).has_value());
-    EXPECT_FALSE(createFolder(QStringLiteral("C:\\cache1\\sub")));  // exists in another spelling
+    EXPECT_FALSE(createFolder(QStringLiteral("C:\\cache1\\sub"))); // exists in another spelling
     ASSERT_TRUE(renameFile(QStringLiteral("C:\\cache1\\sub"), QStringLiteral("C:\\cache1\\Moved")));
     EXPECT_FALSE(findEntry(QStringLiteral("C:\\cache1\\sub")).has_value());
     EXPECT_EQ(findEntry(QStringLiteral("C:\\cache1\\moved"))->name, QStringLiteral("Moved"));
     EXPECT_TRUE(removeFolder(QStringLiteral("C:\\cache1\\MOVED")));
     EXPECT_FALSE(findEntry(QStringLiteral("C:\\cache1\\moved")).has_value());
-    EXPECT_FALSE(removeFolder(QStringLiteral("C:\\cache1")));  // not empty
+    EXPECT_FALSE(removeFolder(QStringLiteral("C:\\cache1"))); // not empty
 
     // Two spellings on disk: the exact one wins, another spelling picks one of them.
     put(QStringLiteral("Cache1/a.htm"), "lower");
@@ -163,14 +153,13 @@ TEST_F(FileSystemTest, CachedListingsFollowChanges)
     EXPECT_EQ(readFile(QStringLiteral("C:\\cache1\\a.HTM")), QByteArray("upper"));
 }
 
-TEST_F(FileSystemTest, FileExistsAnswersFilesOnlyAndFollowsChanges)
-{
+TEST_F(FileSystemTest, FileExistsAnswersFilesOnlyAndFollowsChanges) {
     put(QStringLiteral("Cache1/page.htm"));
     put(QStringLiteral("Cache1/Gone.htm"));
     put(QStringLiteral("Cache1/Sub/inner.htm"));
     ASSERT_EQ(::symlink("Sub", QFile::encodeName(m_c + QStringLiteral("/Cache1/folderlink")).constData()), 0);
     ASSERT_EQ(::symlink("page.htm", QFile::encodeName(m_c + QStringLiteral("/Cache1/filelink")).constData()), 0);
-    ASSERT_EQ(findFiles(QStringLiteral("C:\\cache1\\*.*")).size(), 5);  // the folder's listing is remembered
+    ASSERT_EQ(findFiles(QStringLiteral("C:\\cache1\\*.*")).size(), 5); // the folder's listing is remembered
     ASSERT_EQ(::unlink(QFile::encodeName(m_c + QStringLiteral("/Cache1/Gone.htm")).constData()), 0);
     ASSERT_TRUE(writeFile(QStringLiteral("C:\\cache1\\written.htm"), "w"));
     ASSERT_TRUE(createFolder(QStringLiteral("C:\\cache1\\made")));
@@ -178,12 +167,10 @@ TEST_F(FileSystemTest, FileExistsAnswersFilesOnlyAndFollowsChanges)
         const char* path;
         bool exists;
     } cases[] = {
-        {"C:\\Cache1\\page.htm", true},     {"C:\\CACHE1\\PAGE.HTM", true},
-        {"C:\\Cache1\\Sub", false},         {"C:\\Cache1\\Sub\\inner.htm", true},
-        {"C:\\Cache1\\folderlink", false},  {"C:\\Cache1\\filelink", true},
-        {"C:\\Cache1\\missing.htm", false}, {"C:\\Cache1\\Gone.htm", false},
-        {"C:\\Cache1\\written.htm", true},  {"C:\\Cache1\\made", false},
-        {"C:\\Cache1\\page.htm\\", false},  {"C:\\Cache1\\*.htm", false},
+        {"C:\\Cache1\\page.htm", true},       {"C:\\CACHE1\\PAGE.HTM", true},    {"C:\\Cache1\\Sub", false},
+        {"C:\\Cache1\\Sub\\inner.htm", true}, {"C:\\Cache1\\folderlink", false}, {"C:\\Cache1\\filelink", true},
+        {"C:\\Cache1\\missing.htm", false},   {"C:\\Cache1\\Gone.htm", false},   {"C:\\Cache1\\written.htm", true},
+        {"C:\\Cache1\\made", false},          {"C:\\Cache1\\page.htm\\", false}, {"C:\\Cache1\\*.htm", false},
         {"Q:\\Cache1\\page.htm", false},
     };
     for (const bool bulk : {false, true}) {
@@ -203,8 +190,7 @@ TEST_F(FileSystemTest, FileExistsAnswersFilesOnlyAndFollowsChanges)
     EXPECT_FALSE(fileExists(QStringLiteral("C:\\Cache1\\page.htm")));
 }
 
-TEST_F(FileSystemTest, FilesExistInAnswersAsFileExistsDoesForEachName)
-{
+TEST_F(FileSystemTest, FilesExistInAnswersAsFileExistsDoesForEachName) {
     put(QStringLiteral("Cache1/page.htm"));
     put(QStringLiteral("Cache1/Gone.htm"));
     put(QStringLiteral("Cache1/a.htm"));
@@ -216,10 +202,18 @@ TEST_F(FileSystemTest, FilesExistInAnswersAsFileExistsDoesForEachName)
     ASSERT_EQ(::unlink(QFile::encodeName(m_c + QStringLiteral("/Cache1/Gone.htm")).constData()), 0);
     ASSERT_TRUE(writeFile(QStringLiteral("C:\\cache1\\written.htm"), "w"));
     const QStringList texts{
-        QStringLiteral("page.htm"),  QStringLiteral("PAGE.HTM"), QStringLiteral("a.htm"),
-        QStringLiteral("A.HTM"),     QStringLiteral("Sub"),      QStringLiteral("filelink"),
-        QStringLiteral("Gone.htm"),  QStringLiteral("written.htm"), QStringLiteral("missing.htm"),
-        QStringLiteral("Sub\\inner.htm"), QStringLiteral("*.htm"), QStringLiteral("only.htm"),
+        QStringLiteral("page.htm"),
+        QStringLiteral("PAGE.HTM"),
+        QStringLiteral("a.htm"),
+        QStringLiteral("A.HTM"),
+        QStringLiteral("Sub"),
+        QStringLiteral("filelink"),
+        QStringLiteral("Gone.htm"),
+        QStringLiteral("written.htm"),
+        QStringLiteral("missing.htm"),
+        QStringLiteral("Sub\\inner.htm"),
+        QStringLiteral("*.htm"),
+        QStringLiteral("only.htm"),
         QString(),
     };
     const QList<QStringView> names(texts.cbegin(), texts.cend());
@@ -251,8 +245,7 @@ TEST_F(FileSystemTest, FilesExistInAnswersAsFileExistsDoesForEachName)
     EXPECT_EQ(filesExistIn(QStringLiteral("C:\\Cache1"), {u"late.htm"}), std::vector<bool>{true});
 }
 
-TEST_F(FileSystemTest, ChangesThroughTheLayerKeepListingsAndFoldersCurrent)
-{
+TEST_F(FileSystemTest, ChangesThroughTheLayerKeepListingsAndFoldersCurrent) {
     put(QStringLiteral("Dest/old.htm"), "old");
     // Looking up another spelling loads the folder's listing; every change below is applied to
     // it in memory, and the lookups that follow must still see the folder as it is.
@@ -266,12 +259,18 @@ TEST_F(FileSystemTest, ChangesThroughTheLayerKeepListingsAndFoldersCurrent)
     const QString d = QStringLiteral("C:\\dest\\");
     const Step steps[] = {
         {"write", [&] { return writeFile(d + QStringLiteral("New.htm"), "new"); }, {QStringLiteral("NEW.HTM")}, {}},
-        {"copy", [&] { return copyFile(d + QStringLiteral("new.htm"), d + QStringLiteral("Copy.gif")); },
-         {QStringLiteral("COPY.GIF"), QStringLiteral("new.HTM")}, {}},
-        {"replace", [&] { return replaceFile(d + QStringLiteral("copy.gif"), d + QStringLiteral("OLD.htm")); },
-         {QStringLiteral("old.HTM")}, {QStringLiteral("COPY.GIF")}},
-        {"rename", [&] { return renameFile(d + QStringLiteral("NEW.htm"), d + QStringLiteral("Final.htm")); },
-         {QStringLiteral("FINAL.HTM")}, {QStringLiteral("new.HTM")}},
+        {"copy",
+         [&] { return copyFile(d + QStringLiteral("new.htm"), d + QStringLiteral("Copy.gif")); },
+         {QStringLiteral("COPY.GIF"), QStringLiteral("new.HTM")},
+         {}},
+        {"replace",
+         [&] { return replaceFile(d + QStringLiteral("copy.gif"), d + QStringLiteral("OLD.htm")); },
+         {QStringLiteral("old.HTM")},
+         {QStringLiteral("COPY.GIF")}},
+        {"rename",
+         [&] { return renameFile(d + QStringLiteral("NEW.htm"), d + QStringLiteral("Final.htm")); },
+         {QStringLiteral("FINAL.HTM")},
+         {QStringLiteral("new.HTM")}},
         {"delete", [&] { return deleteFile(d + QStringLiteral("final.HTM")); }, {}, {QStringLiteral("FINAL.HTM")}},
         {"create folder", [&] { return createFolder(d + QStringLiteral("Sub")); }, {QStringLiteral("SUB")}, {}},
         {"remove folder", [&] { return removeFolder(d + QStringLiteral("SUB")); }, {}, {QStringLiteral("sub")}},
@@ -294,8 +293,7 @@ TEST_F(FileSystemTest, ChangesThroughTheLayerKeepListingsAndFoldersCurrent)
     EXPECT_FALSE(readFile(d + QStringLiteral("old.htm")).has_value());
 }
 
-TEST_F(FileSystemTest, ReadersOnOtherThreadsSeeChangesMadeMeanwhile)
-{
+TEST_F(FileSystemTest, ReadersOnOtherThreadsSeeChangesMadeMeanwhile) {
     for (int i = 0; i < 200; ++i)
         put(QStringLiteral("many/p%1.htm").arg(i), QByteArray::number(i));
     ASSERT_EQ(findFiles(QStringLiteral("C:\\many\\*.*")).size(), 200);
@@ -334,8 +332,7 @@ TEST_F(FileSystemTest, ReadersOnOtherThreadsSeeChangesMadeMeanwhile)
     EXPECT_FALSE(deletedAfter.has_value());
 }
 
-TEST_F(FileSystemTest, ReplaceRefusesReadOnlyTargetsAndFolders)
-{
+TEST_F(FileSystemTest, ReplaceRefusesReadOnlyTargetsAndFolders) {
     put(QStringLiteral("r/src.htm"), "src");
     put(QStringLiteral("r/ro.htm"), "kept");
     put(QStringLiteral("r/dir/x"), "x");
@@ -347,15 +344,14 @@ TEST_F(FileSystemTest, ReplaceRefusesReadOnlyTargetsAndFolders)
     EXPECT_EQ(hostContent(QStringLiteral("r/src.htm")), QByteArray("src"));
 }
 
-TEST_F(FileSystemTest, WildcardPatterns)
-{
-    for (const char* name : {"MM2.DAT", "mm256.dat", "MM1.X.DAT", "readme", "a.htm", "a.html", "b.HTM", ".hidden",
-                             "x", "file.txt", "file1.txt", "file12.txt"})
+TEST_F(FileSystemTest, WildcardPatterns) {
+    for (const char* name : {"MM2.DAT", "mm256.dat", "MM1.X.DAT", "readme", "a.htm", "a.html", "b.HTM", ".hidden", "x",
+                             "file.txt", "file1.txt", "file12.txt"})
         put(QStringLiteral("c/") + QString::fromLatin1(name));
     QDir(m_c + QStringLiteral("/c")).mkdir(QStringLiteral("Cache9"));
     QDir(m_c + QStringLiteral("/c")).mkdir(QStringLiteral("cache10"));
-    const QStringList all = {".hidden", "a.htm", "a.html", "b.HTM", "cache10", "Cache9", "file.txt", "file1.txt",
-                             "file12.txt", "MM1.X.DAT", "MM2.DAT", "mm256.dat", "readme", "x"};
+    const QStringList all = {".hidden",   "a.htm",      "a.html",    "b.HTM",   "cache10",   "Cache9", "file.txt",
+                             "file1.txt", "file12.txt", "MM1.X.DAT", "MM2.DAT", "mm256.dat", "readme", "x"};
     const struct {
         const char* pattern;
         QStringList expected;
@@ -392,8 +388,7 @@ TEST_F(FileSystemTest, WildcardPatterns)
     EXPECT_TRUE(findFiles(QStringLiteral("Q:\\*.*")).isEmpty());
 }
 
-TEST_F(FileSystemTest, NamesOfOneSpellingButTheirCaseAreAllListedInOrder)
-{
+TEST_F(FileSystemTest, NamesOfOneSpellingButTheirCaseAreAllListedInOrder) {
     for (const char* name : {"ab.htm", "B.htm", "AB.htm", "aB.htm", "Ab.htm", "a"})
         put(QStringLiteral("v/") + QString::fromLatin1(name), name);
     EXPECT_EQ(names(findFiles(QStringLiteral("C:\\v\\*.*"))),
@@ -403,8 +398,7 @@ TEST_F(FileSystemTest, NamesOfOneSpellingButTheirCaseAreAllListedInOrder)
     EXPECT_EQ(hostPath(QStringLiteral("C:\\V\\aB.HTM")), m_c + QStringLiteral("/v/AB.htm"));
 }
 
-TEST_F(FileSystemTest, ALargeFolderGivesEveryEntryWithItsOwnDetails)
-{
+TEST_F(FileSystemTest, ALargeFolderGivesEveryEntryWithItsOwnDetails) {
     // Enough names that their details are asked for on several threads.
     QStringList expected;
     for (int i = 0; i < 1500; ++i) {
@@ -423,14 +417,13 @@ TEST_F(FileSystemTest, ALargeFolderGivesEveryEntryWithItsOwnDetails)
     EXPECT_EQ(names(findFiles(QStringLiteral("C:\\big\\p149?.htm"))).size(), 10);
 }
 
-TEST_F(FileSystemTest, EntriesCarrySizeAttributesAndTime)
-{
+TEST_F(FileSystemTest, EntriesCarrySizeAttributesAndTime) {
     put(QStringLiteral("d/page.htm"), "12345");
     put(QStringLiteral("d/.dot"));
     put(QStringLiteral("d/locked.htm"));
     QDir(m_c + QStringLiteral("/d")).mkdir(QStringLiteral("Sub"));
     ASSERT_EQ(::chmod(QFile::encodeName(m_c + QStringLiteral("/d/locked.htm")).constData(), 0444), 0);
-    const quint64 time = 125911584000000000ULL + 1234567;  // 2000-01-01, with 100 ns digits
+    const quint64 time = 125911584000000000ULL + 1234567; // 2000-01-01, with 100 ns digits
     ASSERT_TRUE(setFileWriteTime(QStringLiteral("C:\\D\\PAGE.HTM"), time));
     const QList<FindEntry> entries = findFiles(QStringLiteral("C:\\d\\*.*"));
     ASSERT_EQ(names(entries), QStringList({".dot", "locked.htm", "page.htm", "Sub"}));
@@ -462,12 +455,11 @@ TEST_F(FileSystemTest, EntriesCarrySizeAttributesAndTime)
     EXPECT_FALSE(entries[3].isLink());
 }
 
-TEST_F(FileSystemTest, WriteIsAtomic)
-{
+TEST_F(FileSystemTest, WriteIsAtomic) {
     const QString path = QStringLiteral("C:\\w\\List.DAT");
     QDir(m_c).mkdir(QStringLiteral("w"));
     ASSERT_TRUE(writeFile(path, "old"));
-    ASSERT_TRUE(writeFile(QStringLiteral("C:\\W\\list.dat"), "newer"));  // replaces the stored spelling
+    ASSERT_TRUE(writeFile(QStringLiteral("C:\\W\\list.dat"), "newer")); // replaces the stored spelling
     EXPECT_EQ(hostNames(QStringLiteral("w")), QStringList({"List.DAT"}));
     EXPECT_EQ(hostContent(QStringLiteral("w/List.DAT")), QByteArray("newer"));
     ::chmod(QFile::encodeName(m_c + QStringLiteral("/w/List.DAT")).constData(), 0640);
@@ -500,8 +492,7 @@ TEST_F(FileSystemTest, WriteIsAtomic)
     EXPECT_FALSE(writeFile(QStringLiteral("C:\\w"), "onto a folder"));
 }
 
-TEST_F(FileSystemTest, ABatchOfWritesPutsEachFileInPlaceAtItsFlush)
-{
+TEST_F(FileSystemTest, ABatchOfWritesPutsEachFileInPlaceAtItsFlush) {
     QDir(m_c).mkpath(QStringLiteral("b/sub"));
     put(QStringLiteral("b/Kept.htm"), "old");
     put(QStringLiteral("b/locked.htm"), "locked");
@@ -522,16 +513,14 @@ TEST_F(FileSystemTest, ABatchOfWritesPutsEachFileInPlaceAtItsFlush)
         EXPECT_TRUE(fileExists(QStringLiteral("C:\\b\\sub\\three.htm")));
         ASSERT_TRUE(batch.add(QStringLiteral("C:\\b\\last.htm"), "last")); // flushed by the destructor
     }
-    EXPECT_EQ(hostNames(QStringLiteral("b")),
-              QStringList({"Kept.htm", "last.htm", "locked.htm", "one.htm", "sub"}));
+    EXPECT_EQ(hostNames(QStringLiteral("b")), QStringList({"Kept.htm", "last.htm", "locked.htm", "one.htm", "sub"}));
     EXPECT_EQ(hostContent(QStringLiteral("b/Kept.htm")), QByteArray("new"));
     EXPECT_EQ(hostContent(QStringLiteral("b/locked.htm")), QByteArray("locked"));
     EXPECT_EQ(hostContent(QStringLiteral("b/last.htm")), QByteArray("last"));
     EXPECT_EQ(hostNames(QStringLiteral("b/sub")), QStringList({"three.htm"}));
 }
 
-TEST_F(FileSystemTest, StreamedWriteIsAtomicAndPatchesWhatItWrote)
-{
+TEST_F(FileSystemTest, StreamedWriteIsAtomicAndPatchesWhatItWrote) {
     const QString path = QStringLiteral("C:\\w\\List.DAT");
     QDir(m_c).mkdir(QStringLiteral("w"));
     ASSERT_TRUE(writeFile(path, "old"));
@@ -550,7 +539,8 @@ TEST_F(FileSystemTest, StreamedWriteIsAtomicAndPatchesWhatItWrote)
     const std::pair<const char*, std::function<bool(FileOutput&)>> failures[] = {
         {"gives up", [](FileOutput& out) { return out.append("half", 4) && false; }},
         {"patches past the end", [](FileOutput& out) { return out.append("ab", 2) && out.overwrite(1, "xy", 2); }},
-        {"disk full", [&](FileOutput& out) {
+        {"disk full",
+         [&](FileOutput& out) {
              setrlimit(RLIMIT_FSIZE, &small);
              const QByteArray big(100000, 'z');
              const bool ok = out.append(big.constData(), big.size());
@@ -566,8 +556,7 @@ TEST_F(FileSystemTest, StreamedWriteIsAtomicAndPatchesWhatItWrote)
     EXPECT_FALSE(writeFileStreamed(QStringLiteral("C:\\nofolder\\x.dat"), [](FileOutput&) { return true; }));
 }
 
-TEST_F(FileSystemTest, CopyKeepsTimeAndReplaces)
-{
+TEST_F(FileSystemTest, CopyKeepsTimeAndReplaces) {
     put(QStringLiteral("src/Pic.GIF"), "GIF89a-data");
     put(QStringLiteral("dst/pic.gif"), "older");
     const quint64 time = 126000000000000000ULL;
@@ -578,20 +567,19 @@ TEST_F(FileSystemTest, CopyKeepsTimeAndReplaces)
     EXPECT_EQ(fileWriteTime(QStringLiteral("C:\\dst\\pic.gif")), time);
     ASSERT_TRUE(copyFile(QStringLiteral("C:\\src\\pic.gif"), QStringLiteral("C:\\dst\\New.gif")));
     EXPECT_EQ(fileWriteTime(QStringLiteral("C:\\dst\\new.gif")), time);
-    EXPECT_FALSE(copyFile(QStringLiteral("C:\\src\\pic.gif"), QStringLiteral("C:\\src\\PIC.gif")));  // itself
+    EXPECT_FALSE(copyFile(QStringLiteral("C:\\src\\pic.gif"), QStringLiteral("C:\\src\\PIC.gif"))); // itself
     EXPECT_EQ(hostContent(QStringLiteral("src/Pic.GIF")), QByteArray("GIF89a-data"));
     EXPECT_FALSE(copyFile(QStringLiteral("C:\\src\\none.gif"), QStringLiteral("C:\\dst\\none.gif")));
     EXPECT_FALSE(copyFile(QStringLiteral("C:\\src\\pic.gif"), QStringLiteral("C:\\nofolder\\pic.gif")));
     EXPECT_EQ(hostNames(QStringLiteral("dst")), QStringList({"New.gif", "pic.gif"}));
 }
 
-TEST_F(FileSystemTest, RenameAndDeleteFollowWindowsRules)
-{
+TEST_F(FileSystemTest, RenameAndDeleteFollowWindowsRules) {
     put(QStringLiteral("r/a.htm"), "a");
     put(QStringLiteral("r/B.htm"), "b");
-    EXPECT_FALSE(renameFile(QStringLiteral("C:\\r\\a.htm"), QStringLiteral("C:\\r\\b.HTM")));  // target exists
+    EXPECT_FALSE(renameFile(QStringLiteral("C:\\r\\a.htm"), QStringLiteral("C:\\r\\b.HTM"))); // target exists
     EXPECT_EQ(hostContent(QStringLiteral("r/B.htm")), QByteArray("b"));
-    ASSERT_TRUE(renameFile(QStringLiteral("C:\\r\\a.htm"), QStringLiteral("C:\\r\\A.HTM")));  // case only
+    ASSERT_TRUE(renameFile(QStringLiteral("C:\\r\\a.htm"), QStringLiteral("C:\\r\\A.HTM"))); // case only
     EXPECT_EQ(hostNames(QStringLiteral("r")), QStringList({"A.HTM", "B.htm"}));
     EXPECT_EQ(findEntry(QStringLiteral("C:\\r\\a.htm"))->name, QStringLiteral("A.HTM"));
     QDir(m_c).mkdir(QStringLiteral("Other"));
@@ -601,21 +589,20 @@ TEST_F(FileSystemTest, RenameAndDeleteFollowWindowsRules)
     EXPECT_FALSE(renameFile(QStringLiteral("C:\\r\\b.htm"), QStringLiteral("C:\\nofolder\\b.htm")));
 
     ::chmod(QFile::encodeName(m_c + QStringLiteral("/r/B.htm")).constData(), 0444);
-    EXPECT_FALSE(deleteFile(QStringLiteral("C:\\r\\b.htm")));  // read-only, refused by its bits
+    EXPECT_FALSE(deleteFile(QStringLiteral("C:\\r\\b.htm"))); // read-only, refused by its bits
     EXPECT_EQ(hostNames(QStringLiteral("r")), QStringList({"B.htm"}));
     EXPECT_TRUE(clearAttributes(QStringLiteral("C:\\r\\b.htm")));
     EXPECT_TRUE(deleteFile(QStringLiteral("C:\\r\\b.htm")));
     EXPECT_TRUE(hostNames(QStringLiteral("r")).isEmpty());
     EXPECT_FALSE(deleteFile(QStringLiteral("C:\\r\\b.htm")));
-    EXPECT_FALSE(deleteFile(QStringLiteral("C:\\r")));  // a folder
+    EXPECT_FALSE(deleteFile(QStringLiteral("C:\\r"))); // a folder
 }
 
-}  // namespace
+} // namespace
 
 // The Trash of a test home on the same file system takes files and says where each went; a
 // second file of the same name does not replace the first one there.
-TEST_F(FileSystemTest, MoveToTrashReportsWhereTheFileWent)
-{
+TEST_F(FileSystemTest, MoveToTrashReportsWhereTheFileWent) {
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     QDir().mkpath(m_c + QStringLiteral("/home"));
@@ -647,18 +634,17 @@ TEST_F(FileSystemTest, MoveToTrashReportsWhereTheFileWent)
     EXPECT_FALSE(lastErrorText().isEmpty());
 }
 
-TEST_F(FileSystemTest, OnlyTheTemporaryFilesOfAtomicWritesAreRemovedAsLeftovers)
-{
+TEST_F(FileSystemTest, OnlyTheTemporaryFilesOfAtomicWritesAreRemovedAsLeftovers) {
     const std::pair<const char*, bool> names[] = {
-        {".~quilb-1a2b3c.tmp", true},    {".~quilb-ffffffff.tmp", true}, {".~quilb-.tmp", false},
-        {".~quilb-123456789.tmp", false}, {".~quilb-1A2B.tmp", false},    {".~quilb-xyz.tmp", false},
+        {".~quilb-1a2b3c.tmp", true},     {".~quilb-ffffffff.tmp", true},  {".~quilb-.tmp", false},
+        {".~quilb-123456789.tmp", false}, {".~quilb-1A2B.tmp", false},     {".~quilb-xyz.tmp", false},
         {"~quilb-1a2b.tmp", false},       {".~quilb-1a2b.tmp.htm", false}, {"notes.tmp", false},
     };
     for (const auto& [name, leftover] : names) {
         EXPECT_EQ(isAtomicWriteTemp(QString::fromLatin1(name)), leftover) << name;
         put(QStringLiteral("dir/") + QString::fromLatin1(name));
     }
-    put(QStringLiteral("dir/.~quilb-99.tmp/inner"));  // a folder of that name is not a leftover
+    put(QStringLiteral("dir/.~quilb-99.tmp/inner")); // a folder of that name is not a leftover
     ASSERT_TRUE(writeFile(QStringLiteral("C:\\dir\\page.htm"), "<p>x</p>"));
     clearPathCache();
 

@@ -6,16 +6,16 @@ using namespace platform;
 
 namespace {
 
-FolderNames table(std::vector<FolderNames::Name> names) { return FolderNames::fromNames(std::move(names)); }
+FolderNames table(std::vector<FolderNames::Name> names) {
+    return FolderNames::fromNames(std::move(names));
+}
 
-QByteArray storedOf(const FolderNames& t, const QString& folded)
-{
+QByteArray storedOf(const FolderNames& t, const QString& folded) {
     const qsizetype i = t.find(folded);
     return i < 0 ? QByteArray("<none>") : t.storedAt(i).toByteArray();
 }
 
-TEST(FolderNamesTest, FindsEveryFoldedNameWithItsStoredSpelling)
-{
+TEST(FolderNamesTest, FindsEveryFoldedNameWithItsStoredSpelling) {
     // Plain ASCII names (kept once), capitals, non-ASCII and escaped bytes mixed, out of order.
     const FolderNames t = table({{QStringLiteral("zeta.htm"), "zeta.htm", true},
                                  {QStringLiteral("index.htm"), "INDEX.HTM", true},
@@ -30,8 +30,12 @@ TEST(FolderNamesTest, FindsEveryFoldedNameWithItsStoredSpelling)
         const char* stored;
         bool plainFile;
     } cases[] = {
-        {"zeta.htm", "zeta.htm", true}, {"index.htm", "INDEX.HTM", true}, {"日本.htm", "日本.htm", true},
-        {"cache1", "Cache1", false},    {"a", "a", true},                 {"ab", "ab", true},
+        {"zeta.htm", "zeta.htm", true},
+        {"index.htm", "INDEX.HTM", true},
+        {"日本.htm", "日本.htm", true},
+        {"cache1", "Cache1", false},
+        {"a", "a", true},
+        {"ab", "ab", true},
         {"éa.gif", "Éa.gif", true},
     };
     for (const auto& c : cases) {
@@ -45,8 +49,7 @@ TEST(FolderNamesTest, FindsEveryFoldedNameWithItsStoredSpelling)
         EXPECT_LT(t.find(QString::fromUtf8(missing)), 0) << missing;
 }
 
-TEST(FolderNamesTest, SeveralSpellingsKeepTheSmallestAndAreAmbiguous)
-{
+TEST(FolderNamesTest, SeveralSpellingsKeepTheSmallestAndAreAmbiguous) {
     // The same names in two orders give the same table.
     for (const bool reversed : {false, true}) {
         std::vector<FolderNames::Name> names = {{QStringLiteral("a.htm"), "a.htm", true},
@@ -59,20 +62,19 @@ TEST(FolderNamesTest, SeveralSpellingsKeepTheSmallestAndAreAmbiguous)
         const qsizetype i = t.find(QStringLiteral("a.htm"));
         EXPECT_EQ(t.storedAt(i).toByteArray(), QByteArray("A.htm"));
         EXPECT_TRUE(t.ambiguousAt(i));
-        EXPECT_FALSE(t.plainFileAt(i));  // one spelling was not a plain file
+        EXPECT_FALSE(t.plainFileAt(i)); // one spelling was not a plain file
         EXPECT_FALSE(t.ambiguousAt(t.find(QStringLiteral("b.htm"))));
     }
 }
 
-TEST(FolderNamesTest, InsertAndEraseKeepTheOrder)
-{
+TEST(FolderNamesTest, InsertAndEraseKeepTheOrder) {
     FolderNames t = table({{QStringLiteral("b"), "b", true}, {QStringLiteral("d"), "d", true}});
-    const FolderNames copy = t;  // shares until changed
+    const FolderNames copy = t; // shares until changed
     t.insert(QStringLiteral("c"), "C", true);
     t.insert(QStringLiteral("a"), "a", false);
     t.insert(QStringLiteral("e"), "e", true);
-    t.insert(QStringLiteral("d"), "d", false);  // the same spelling again: only the kind changes
-    t.insert(QStringLiteral("b"), "B", true);   // another, smaller spelling
+    t.insert(QStringLiteral("d"), "d", false); // the same spelling again: only the kind changes
+    t.insert(QStringLiteral("b"), "B", true);  // another, smaller spelling
     EXPECT_EQ(t.size(), 5);
     EXPECT_EQ(storedOf(t, QStringLiteral("a")), QByteArray("a"));
     EXPECT_EQ(storedOf(t, QStringLiteral("b")), QByteArray("B"));
@@ -91,4 +93,4 @@ TEST(FolderNamesTest, InsertAndEraseKeepTheOrder)
     EXPECT_LT(copy.find(QStringLiteral("c")), 0);
 }
 
-}  // namespace
+} // namespace

@@ -20,8 +20,7 @@ namespace platform::test {
 // with whether the file `watched` (a host path) existed at that moment.
 class FolderSyncFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         resetDriveMap(m_dir.path());
         clearPathCache();
@@ -33,13 +32,11 @@ protected:
             watchedThen.append(!watched.isEmpty() && QFile::exists(watched));
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setFolderSyncObserver({});
         resetDriveMap(m_dir.path());
     }
-    void put(const QString& relative, const QByteArray& bytes = "x")
-    {
+    void put(const QString& relative, const QByteArray& bytes = "x") {
         const QString path = m_c + u'/' + relative;
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
@@ -54,4 +51,4 @@ protected:
     QString watched;
 };
 
-}  // namespace platform::test
+} // namespace platform::test

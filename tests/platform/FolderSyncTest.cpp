@@ -10,8 +10,7 @@ namespace {
 
 using FolderSyncTest = platform::test::FolderSyncFixture;
 
-TEST_F(FolderSyncTest, EveryRenameSyncsTheFoldersWhoseNamesChanged)
-{
+TEST_F(FolderSyncTest, EveryRenameSyncsTheFoldersWhoseNamesChanged) {
     struct Case {
         const char* name;
         std::function<bool()> change;
@@ -30,7 +29,8 @@ TEST_F(FolderSyncTest, EveryRenameSyncsTheFoldersWhoseNamesChanged)
                                       [](FileOutput& out) { return out.append("list", 4); });
          },
          {QStringLiteral("a")}},
-        {"copyFile", [] { return copyFile(QStringLiteral("C:\\a\\old.txt"), QStringLiteral("C:\\c\\copy.txt")); },
+        {"copyFile",
+         [] { return copyFile(QStringLiteral("C:\\a\\old.txt"), QStringLiteral("C:\\c\\copy.txt")); },
          {QStringLiteral("c")}},
         {"renameFile in one folder",
          [] { return renameFile(QStringLiteral("C:\\a\\old.txt"), QStringLiteral("C:\\a\\renamed.txt")); },
@@ -38,7 +38,8 @@ TEST_F(FolderSyncTest, EveryRenameSyncsTheFoldersWhoseNamesChanged)
         {"renameFile to another folder",
          [] { return renameFile(QStringLiteral("C:\\a\\moved.txt"), QStringLiteral("C:\\c\\moved.txt")); },
          {QStringLiteral("c"), QStringLiteral("a")}},
-        {"replaceFile", [] { return replaceFile(QStringLiteral("C:\\a\\over.txt"), QStringLiteral("C:\\b\\over.txt")); },
+        {"replaceFile",
+         [] { return replaceFile(QStringLiteral("C:\\a\\over.txt"), QStringLiteral("C:\\b\\over.txt")); },
          {QStringLiteral("b"), QStringLiteral("a")}},
         {"createFolder", [] { return createFolder(QStringLiteral("C:\\c\\sub")); }, {QStringLiteral("c")}},
         {"a refused write", [] { return writeFile(QStringLiteral("C:\\missing\\x.txt"), "n"); }, {}},
@@ -51,8 +52,7 @@ TEST_F(FolderSyncTest, EveryRenameSyncsTheFoldersWhoseNamesChanged)
     }
 }
 
-TEST_F(FolderSyncTest, ADeferredSyncSyncsEachFolderOfTheDestinationOnceAtItsEnd)
-{
+TEST_F(FolderSyncTest, ADeferredSyncSyncsEachFolderOfTheDestinationOnceAtItsEnd) {
     put(QStringLiteral("dest/x"));
     put(QStringLiteral("prog/x"));
     {
@@ -73,4 +73,4 @@ TEST_F(FolderSyncTest, ADeferredSyncSyncsEachFolderOfTheDestinationOnceAtItsEnd)
     EXPECT_EQ(synced, QStringList{QStringLiteral("dest")});
 }
 
-}  // namespace
+} // namespace

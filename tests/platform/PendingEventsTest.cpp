@@ -64,8 +64,7 @@ private slots:
                                               Qt::NoModifier);
             break;
         case 2:
-            e = std::make_unique<QMouseEvent>(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton,
-                                              Qt::NoModifier);
+            e = std::make_unique<QMouseEvent>(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             break;
         case 3:
             e = std::make_unique<QMouseEvent>(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);

@@ -16,32 +16,27 @@ namespace {
 
 class PrivateProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         resetDriveMap(m_dir.path());
         clearPathCache();
         QDir(m_dir.path()).mkdir(QStringLiteral("drive_c"));
     }
-    void putIni(const QByteArray& bytes)
-    {
+    void putIni(const QByteArray& bytes) {
         QFile f(hostFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QByteArray ini()
-    {
+    QByteArray ini() {
         QFile f(hostFile());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     QString hostFile() const { return m_dir.path() + QStringLiteral("/drive_c/Quilb.INI"); }
-    QString get(const char* section, const char* key, const char* def = "<default>")
-    {
+    QString get(const char* section, const char* key, const char* def = "<default>") {
         return getPrivateProfileString(QString::fromUtf8(section), QString::fromUtf8(key), QString::fromUtf8(def),
                                        m_path);
     }
-    bool put(const char* section, const char* key, const QString& value)
-    {
+    bool put(const char* section, const char* key, const QString& value) {
         return writePrivateProfileString(QString::fromUtf8(section), QString::fromUtf8(key), value, m_path);
     }
 
@@ -49,21 +44,19 @@ protected:
     const QString m_path = QStringLiteral("C:\\Quilb.INI");
 };
 
-const QByteArray kSample =
-    "; Quilb settings\r\n"
-    "[Options]\r\n"
-    "CacheDir = C:\\WINDOWS\\Temporary Internet Files \r\n"
-    "TopColor=\t 3\r\n"
-    "Quoted=\"  spaced  \"\r\n"
-    "Empty=\r\n"
-    "  ; indented comment\r\n"
-    "\r\n"
-    "[ Drives ]\r\n"
-    "C=/mnt/win95\r\n"
-    "d = /srv/pages\r\n";
+const QByteArray kSample = "; Quilb settings\r\n"
+                           "[Options]\r\n"
+                           "CacheDir = C:\\WINDOWS\\Temporary Internet Files \r\n"
+                           "TopColor=\t 3\r\n"
+                           "Quoted=\"  spaced  \"\r\n"
+                           "Empty=\r\n"
+                           "  ; indented comment\r\n"
+                           "\r\n"
+                           "[ Drives ]\r\n"
+                           "C=/mnt/win95\r\n"
+                           "d = /srv/pages\r\n";
 
-TEST_F(PrivateProfileTest, ReadsWithoutRegardToCaseAndTrims)
-{
+TEST_F(PrivateProfileTest, ReadsWithoutRegardToCaseAndTrims) {
     putIni(kSample);
     EXPECT_EQ(get("options", "cachedir"), QStringLiteral("C:\\WINDOWS\\Temporary Internet Files"));
     EXPECT_EQ(get("OPTIONS", "TOPCOLOR"), QStringLiteral("3"));
@@ -79,8 +72,7 @@ TEST_F(PrivateProfileTest, ReadsWithoutRegardToCaseAndTrims)
               QStringLiteral("dflt"));
 }
 
-TEST_F(PrivateProfileTest, WritesKeepEveryOtherLine)
-{
+TEST_F(PrivateProfileTest, WritesKeepEveryOtherLine) {
     putIni(kSample);
     ASSERT_TRUE(put("OPTIONS", "topcolor", QStringLiteral(" 5")));
     QByteArray expected = kSample;
@@ -91,7 +83,8 @@ TEST_F(PrivateProfileTest, WritesKeepEveryOtherLine)
     // A new key goes to the end of its section, before the blank line; a new section to the end.
     ASSERT_TRUE(put("Options", "FindString", QString::fromUtf8("検索")));
     ASSERT_TRUE(put("Panel", "SaveSort", QStringLiteral("1")));
-    expected.replace("  ; indented comment\r\n", "  ; indented comment\r\nFindString=" + QString::fromUtf8("検索").toUtf8() + "\r\n");
+    expected.replace("  ; indented comment\r\n",
+                     "  ; indented comment\r\nFindString=" + QString::fromUtf8("検索").toUtf8() + "\r\n");
     expected += "\r\n[Panel]\r\nSaveSort=1\r\n";
     EXPECT_EQ(ini(), expected);
     EXPECT_EQ(get("options", "findstring"), QString::fromUtf8("検索"));
@@ -110,19 +103,17 @@ TEST_F(PrivateProfileTest, WritesKeepEveryOtherLine)
               QStringList({"Quilb.INI"}));
 }
 
-TEST_F(PrivateProfileTest, LineEndsAndNewFiles)
-{
+TEST_F(PrivateProfileTest, LineEndsAndNewFiles) {
     ASSERT_TRUE(put("Options", "Color", QStringLiteral("ON")));
     EXPECT_EQ(ini(), QByteArray("[Options]\r\nColor=ON\r\n"));
 
-    putIni("[Options]\nA=1\n[Other]\nB=2");  // LF style, no line end at the end
+    putIni("[Options]\nA=1\n[Other]\nB=2"); // LF style, no line end at the end
     ASSERT_TRUE(put("Other", "C", QStringLiteral("3")));
     ASSERT_TRUE(put("Options", "D", QStringLiteral("4")));
     EXPECT_EQ(ini(), QByteArray("[Options]\nA=1\nD=4\n[Other]\nB=2\nC=3\n"));
 }
 
-TEST_F(PrivateProfileTest, ReadsShiftJisFilesOfAnOldInstallation)
-{
+TEST_F(PrivateProfileTest, ReadsShiftJisFilesOfAnOldInstallation) {
     putIni("[Options]\r\nFindString=\x93\xfa\x96\x7b\r\n");
     EXPECT_EQ(get("Options", "FindString"), QString::fromUtf8("日本"));
     ASSERT_TRUE(put("Options", "TopColor", QStringLiteral("2")));
@@ -134,4 +125,4 @@ TEST_F(PrivateProfileTest, ReadsShiftJisFilesOfAnOldInstallation)
     EXPECT_EQ(get("Options", "TopColor"), QStringLiteral("2"));
 }
 
-}  // namespace
+} // namespace

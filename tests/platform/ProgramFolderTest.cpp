@@ -9,14 +9,13 @@ namespace {
 
 struct Case {
     const char* name;
-    bool quilbHome;     // QUILB_HOME set
-    bool iniBesideExe;  // the executable's folder holds a Quilb.INI
+    bool quilbHome;       // QUILB_HOME set
+    bool iniBesideExe;    // the executable's folder holds a Quilb.INI
     const char* dataHome; // XDG_DATA_HOME below the temp root; nullptr unset; "rel" relative
     const char* expected; // below the temp root
 };
 
-TEST(ProgramFolder, chooses_home_then_portable_install_then_data_home)
-{
+TEST(ProgramFolder, chooses_home_then_portable_install_then_data_home) {
     const Case cases[] = {
         {"QUILB_HOME wins over a portable install", true, true, "data", "home"},
         {"a settings file beside the program keeps a portable install", false, true, "data", "exe"},
@@ -36,8 +35,8 @@ TEST(ProgramFolder, chooses_home_then_portable_install_then_data_home)
         places.quilbHome = c.quilbHome ? root.path() + "/home/" : QString();
         places.executableFolder = root.path() + "/exe";
         if (c.dataHome)
-            places.dataHome = QString::fromLatin1(c.dataHome) == "rel" ? QString("relative/data")
-                                                                        : root.path() + "/" + c.dataHome;
+            places.dataHome =
+                QString::fromLatin1(c.dataHome) == "rel" ? QString("relative/data") : root.path() + "/" + c.dataHome;
         places.homeFolder = root.path() + "/user";
         EXPECT_EQ(platform::chooseProgramHostFolder(places).toStdString(),
                   QDir::cleanPath(root.path() + "/" + c.expected).toStdString())

@@ -4,8 +4,7 @@
 
 using namespace platform;
 
-TEST(SystemTimeTest, FormatsAndFileTimes)
-{
+TEST(SystemTimeTest, FormatsAndFileTimes) {
     const QDateTime t(QDate(2026, 12, 20), QTime(9, 5, 7), Qt::LocalTime);
     EXPECT_EQ(shortDateText(t), QStringLiteral("2026/12/20"));
     EXPECT_EQ(longTimeText(t), QStringLiteral("9:05:07"));

@@ -14,16 +14,16 @@ namespace {
 const Encoding kAllEncodings[] = {Encoding::Utf8,    Encoding::Windows31J, Encoding::EucJp, Encoding::Iso2022Jp,
                                   Encoding::Utf16LE, Encoding::Utf16BE,    Encoding::Latin1};
 
-QString corpus(const char* relative) { return QStringLiteral(QUILB_CORPUS_DIR "/") + QString::fromLatin1(relative); }
+QString corpus(const char* relative) {
+    return QStringLiteral(QUILB_CORPUS_DIR "/") + QString::fromLatin1(relative);
+}
 
-QByteArray slurp(const QString& path)
-{
+QByteArray slurp(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QStringList filesUnder(const QString& folder, const QStringList& filters)
-{
+QStringList filesUnder(const QString& folder, const QStringList& filters) {
     QStringList files;
     QDirIterator it(folder, filters, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -32,24 +32,21 @@ QStringList filesUnder(const QString& folder, const QStringList& filters)
     return files;
 }
 
-QString titleOf(const QString& page)
-{
+QString titleOf(const QString& page) {
     static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
-                                          QRegularExpression::CaseInsensitiveOption
-                                              | QRegularExpression::DotMatchesEverythingOption);
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
     return title.match(page).captured(1);
 }
 
-QByteArray bytes(std::initializer_list<int> values)
-{
+QByteArray bytes(std::initializer_list<int> values) {
     QByteArray b;
     for (int v : values)
         b.append(char(v));
     return b;
 }
 
-TEST(TextCodecTest, KnownCharactersInEachEncoding)
-{
+TEST(TextCodecTest, KnownCharactersInEachEncoding) {
     const QString nihongo = QString::fromUtf8("日本語ｱ\\~");
     const struct {
         Encoding encoding;
@@ -73,26 +70,27 @@ TEST(TextCodecTest, KnownCharactersInEachEncoding)
     EXPECT_EQ(windows31JByteLength(decode(bytes({0x80, 0x41}), Encoding::Windows31J)), 2);
 }
 
-TEST(TextCodecTest, UndecodableBytesAreEscaped)
-{
+TEST(TextCodecTest, UndecodableBytesAreEscaped) {
     const struct {
         Encoding encoding;
         QByteArray bytes;
         std::u16string text;
     } cases[] = {
-        {Encoding::Windows31J, bytes({0x80, 0xA0, 0xFD, 0x41}), u"\xDC80\xDCA0\xDCFD" u"A"},
-        {Encoding::Windows31J, bytes({0x81, 0x20}), u"\xDC81 "},   // lead byte without a trail
-        {Encoding::Windows31J, bytes({0x93}), u"\xDC93"},          // cut off at the end
-        {Encoding::Windows31J, bytes({0xED, 0x40}), u"\xDCED\xDC40"},  // NEC selected IBM duplicate
-        {Encoding::Windows31J, bytes({0x87, 0x90}), u"\xDC87\xDC90"},  // NEC row 13 duplicate of 0x81E0
+        {Encoding::Windows31J, bytes({0x80, 0xA0, 0xFD, 0x41}),
+         u"\xDC80\xDCA0\xDCFD"
+         u"A"},
+        {Encoding::Windows31J, bytes({0x81, 0x20}), u"\xDC81 "},      // lead byte without a trail
+        {Encoding::Windows31J, bytes({0x93}), u"\xDC93"},             // cut off at the end
+        {Encoding::Windows31J, bytes({0xED, 0x40}), u"\xDCED\xDC40"}, // NEC selected IBM duplicate
+        {Encoding::Windows31J, bytes({0x87, 0x90}), u"\xDC87\xDC90"}, // NEC row 13 duplicate of 0x81E0
         {Encoding::Windows31J, bytes({0xFA, 0x5C, 0x81, 0xE0}), u"\x7E8A\x2252"},
         {Encoding::Utf8, bytes({0xC3, 0x28}), u"\xDCC3("},
-        {Encoding::Utf8, bytes({0xC0, 0x80}), u"\xDCC0\xDC80"},              // overlong
-        {Encoding::Utf8, bytes({0xED, 0xA0, 0x80}), u"\xDCED\xDCA0\xDC80"},  // an encoded surrogate
+        {Encoding::Utf8, bytes({0xC0, 0x80}), u"\xDCC0\xDC80"},             // overlong
+        {Encoding::Utf8, bytes({0xED, 0xA0, 0x80}), u"\xDCED\xDCA0\xDC80"}, // an encoded surrogate
         {Encoding::Utf8, bytes({0xF4, 0x90, 0x80, 0x80}), u"\xDCF4\xDC90\xDC80\xDC80"},
         {Encoding::Utf8, bytes({0xE6, 0x97}), u"\xDCE6\xDC97"},
         {Encoding::Utf16LE, bytes({0x41, 0x00, 0x00, 0xD8, 0x42}), u"A\xDC00\xDCD8\xDC42"},
-        {Encoding::EucJp, bytes({0x8F, 0xB0, 0xA1, 0xA1}), u"\xDC8F\xDCB0\xDCA1\xDCA1"},  // JIS X 0212
+        {Encoding::EucJp, bytes({0x8F, 0xB0, 0xA1, 0xA1}), u"\xDC8F\xDCB0\xDCA1\xDCA1"}, // JIS X 0212
         {Encoding::Iso2022Jp, QByteArray("\x1B$Bxx\x1B(B"), u"\xDC1B\xDC24\xDC42\xDC78\xDC78\xDC1B\xDC28\xDC42"},
     };
     for (const auto& c : cases) {
@@ -105,15 +103,14 @@ TEST(TextCodecTest, UndecodableBytesAreEscaped)
     EXPECT_EQ(displayText(ed40), QString::fromUtf16(u"A\xFFFD\xFFFD\xFFFD"));
     EXPECT_EQ(displayText(ed40, Encoding::Windows31J), QString::fromUtf16(u"A\x7E8A\xFFFD"));
     const QString emoji = QString::fromUtf8("😀");
-    EXPECT_EQ(displayText(emoji), emoji);  // a real pair is not an escape
+    EXPECT_EQ(displayText(emoji), emoji); // a real pair is not an escape
     EXPECT_EQ(encode(emoji, Encoding::Utf8), emoji.toUtf8());
     // Lone surrogates other than escapes cannot be UTF-8: they are written as U+FFFD.
     EXPECT_EQ(encode(QString(QChar(0xD800)), Encoding::Utf8), QByteArray("\xEF\xBF\xBD"));
     EXPECT_EQ(encodeOwnFile(QString::fromUtf16(u"a\xDC93")), QByteArray("a\xEF\xBF\xBD"));
 }
 
-TEST(TextCodecTest, EveryCodeOfTheTablesRoundTrips)
-{
+TEST(TextCodecTest, EveryCodeOfTheTablesRoundTrips) {
     QByteArray all;
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (lead >= 0xA0 && lead < 0xE0)
@@ -142,8 +139,7 @@ TEST(TextCodecTest, EveryCodeOfTheTablesRoundTrips)
               QString::fromUtf8("亜"));
 }
 
-TEST(TextCodecTest, RandomBytesRoundTripInEveryEncoding)
-{
+TEST(TextCodecTest, RandomBytesRoundTripInEveryEncoding) {
     QRandomGenerator random(20261220);
     QByteArray noise(1 << 20, Qt::Uninitialized);
     for (char& c : noise)
@@ -162,8 +158,7 @@ TEST(TextCodecTest, RandomBytesRoundTripInEveryEncoding)
     }
 }
 
-TEST(TextCodecTest, DetectsTheEncoding)
-{
+TEST(TextCodecTest, DetectsTheEncoding) {
     const QByteArray sjis = bytes({0x93, 0xFA, 0x96, 0x7B});
     const QByteArray filler(9000, ' ');
     const struct {
@@ -184,13 +179,13 @@ TEST(TextCodecTest, DetectsTheEncoding)
         {"<meta charset=UTF-8>" + sjis, Encoding::Utf8, false},
         {"<meta charset=iso-8859-1>", Encoding::Latin1, false},
         {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><rss/>", Encoding::Windows31J, false},
-        {"<meta charset=us-ascii>" + sjis, Encoding::Windows31J, false},  // passed over: bytes decide
+        {"<meta charset=us-ascii>" + sjis, Encoding::Windows31J, false}, // passed over: bytes decide
         {"<meta charset=big5>" + QString::fromUtf8("日本").toUtf8(), Encoding::Utf8, false},
         {"<html>plain ascii</html>", Encoding::Utf8, false},
         {QString::fromUtf8("<title>日本語</title>").toUtf8(), Encoding::Utf8, false},
         {"<title>" + sjis + "</title>", Encoding::Windows31J, false},
         {"<title>\x1B$BF|K\\\x1B(B</title>", Encoding::Iso2022Jp, false},
-        {filler + "<meta charset=euc-jp>" + sjis, Encoding::Windows31J, false},  // beyond 8192 bytes
+        {filler + "<meta charset=euc-jp>" + sjis, Encoding::Windows31J, false}, // beyond 8192 bytes
         {QByteArray(), Encoding::Utf8, false},
     };
     for (const auto& c : cases) {
@@ -204,9 +199,11 @@ TEST(TextCodecTest, DetectsTheEncoding)
     EXPECT_EQ(encodeForeign(d), "\xEF\xBB\xBF" + QString::fromUtf8("題").toUtf8());
 }
 
-TEST(TextCodecTest, OwnFilesAreUtf8WithWindows31JFallback)
-{
-    EXPECT_EQ(decodeOwnFile("\xEF\xBB\xBF" "a=" + QString::fromUtf8("日本").toUtf8()), QString::fromUtf8("a=日本"));
+TEST(TextCodecTest, OwnFilesAreUtf8WithWindows31JFallback) {
+    EXPECT_EQ(decodeOwnFile("\xEF\xBB\xBF"
+                            "a=" +
+                            QString::fromUtf8("日本").toUtf8()),
+              QString::fromUtf8("a=日本"));
     EXPECT_EQ(decodeOwnFile("a=" + bytes({0x93, 0xFA, 0x96, 0x7B})), QString::fromUtf8("a=日本"));
     // The fallback gives characters for duplicates and U+FFFD, never escapes, for bad bytes.
     EXPECT_EQ(decodeOwnFile(bytes({0xED, 0x40, 0x80})), QString::fromUtf16(u"\x7E8A\xFFFD"));
@@ -218,13 +215,11 @@ namespace {
 // Collects what an OwnFileTextWriter hands on, with the piece sizes.
 class MemoryOutput final : public FileOutput {
 public:
-    bool append(const char* data, qsizetype size) override
-    {
+    bool append(const char* data, qsizetype size) override {
         bytes.append(data, size);
         return true;
     }
-    bool overwrite(qint64 offset, const char* data, qsizetype size) override
-    {
+    bool overwrite(qint64 offset, const char* data, qsizetype size) override {
         bytes.replace(offset, size, data, size);
         return true;
     }
@@ -232,10 +227,9 @@ public:
     QByteArray bytes;
 };
 
-}  // namespace
+} // namespace
 
-TEST(TextCodecTest, OwnFileTextWrittenInPiecesEncodesAsTheJoinedText)
-{
+TEST(TextCodecTest, OwnFileTextWrittenInPiecesEncodesAsTheJoinedText) {
     // A text longer than the writer's buffer, so that slices meet a pair at the buffer's end.
     QString long1;
     for (int i = 0; i < 70000; ++i)
@@ -265,8 +259,7 @@ TEST(TextCodecTest, OwnFileTextWrittenInPiecesEncodesAsTheJoinedText)
     }
 }
 
-TEST(TextCodecTest, OwnFileTextWrittenAsBytesAndUnitsEncodesAsTheJoinedText)
-{
+TEST(TextCodecTest, OwnFileTextWrittenAsBytesAndUnitsEncodesAsTheJoinedText) {
     // Each step is a UTF-16 piece (w), a one-byte piece (b) or single code units (u).
     using Step = std::pair<char, QString>;
     const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
@@ -309,8 +302,7 @@ TEST(TextCodecTest, OwnFileTextWrittenAsBytesAndUnitsEncodesAsTheJoinedText)
     }
 }
 
-TEST(TextCodecTest, ShiftJisHelpPagesMatchTheirUtf8Twins)
-{
+TEST(TextCodecTest, ShiftJisHelpPagesMatchTheirUtf8Twins) {
     const QString sjisRoot = corpus("sakura-help-sjis");
     const QStringList pages = filesUnder(sjisRoot, {QStringLiteral("*.html")});
     if (pages.isEmpty())
@@ -333,8 +325,7 @@ TEST(TextCodecTest, ShiftJisHelpPagesMatchTheirUtf8Twins)
     EXPECT_EQ(pages.size(), 768);
 }
 
-TEST(TextCodecTest, JapaneseDetectionCorpusRoundTrips)
-{
+TEST(TextCodecTest, JapaneseDetectionCorpusRoundTrips) {
     const QStringList files = filesUnder(corpus("chardet-ja/tests"), {QStringLiteral("*")});
     if (files.isEmpty())
         GTEST_SKIP() << "shared corpus not found at " << QUILB_CORPUS_DIR;
@@ -363,4 +354,4 @@ TEST(TextCodecTest, JapaneseDetectionCorpusRoundTrips)
     }
 }
 
-}  // namespace
+} // namespace

@@ -13,8 +13,7 @@ namespace {
 // The Trash of a test home on the same file system as the file.
 class TrashTest : public platform::test::FolderSyncFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FolderSyncFixture::SetUp();
         m_oldHome = qgetenv("HOME");
         m_oldData = qgetenv("XDG_DATA_HOME");
@@ -22,8 +21,7 @@ protected:
         qputenv("HOME", (m_c + QStringLiteral("/home")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", (m_c + QStringLiteral("/home/.local/share")).toLocal8Bit());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (const auto& [name, value] : {std::pair{"HOME", m_oldHome}, std::pair{"XDG_DATA_HOME", m_oldData}}) {
             if (value.isEmpty())
                 qunsetenv(name);
@@ -36,8 +34,7 @@ protected:
     QByteArray m_oldData;
 };
 
-TEST_F(TrashTest, TheNoteIsSyncedBeforeTheFileMovesAndTheFilesFolderAfter)
-{
+TEST_F(TrashTest, TheNoteIsSyncedBeforeTheFileMovesAndTheFilesFolderAfter) {
     put(QStringLiteral("view/a b%.htm"), "page");
     watched = m_c + QStringLiteral("/view/a b%.htm");
     const auto landed = moveToTrash(QStringLiteral("C:\\view\\a b%.htm"));
@@ -54,8 +51,7 @@ TEST_F(TrashTest, TheNoteIsSyncedBeforeTheFileMovesAndTheFilesFolderAfter)
         << text.constData();
 }
 
-TEST_F(TrashTest, AnUnusableHomeTrashRefusesTheFileInsteadOfUsingTheVolumesTrash)
-{
+TEST_F(TrashTest, AnUnusableHomeTrashRefusesTheFileInsteadOfUsingTheVolumesTrash) {
     // Whoever runs this (also root): the file lies on the home folder's file system, so only the
     // home Trash may take it. The top of this volume must not get a trash folder of its own.
     struct stat top;
@@ -72,8 +68,7 @@ TEST_F(TrashTest, AnUnusableHomeTrashRefusesTheFileInsteadOfUsingTheVolumesTrash
     }
 }
 
-TEST_F(TrashTest, AFileOfAnotherVolumeGoesToThatVolumesTrash)
-{
+TEST_F(TrashTest, AFileOfAnotherVolumeGoesToThatVolumesTrash) {
     // /dev/shm is a file system of its own on most machines.
     struct stat shm, here;
     if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(m_c).constData(), &here) != 0 ||
@@ -107,4 +102,4 @@ TEST_F(TrashTest, AFileOfAnotherVolumeGoesToThatVolumesTrash)
     }
 }
 
-}  // namespace
+} // namespace

@@ -28,13 +28,11 @@ struct Row {
     QDateTime date; // invalid: no file date
 };
 
-QString address(int i)
-{
+QString address(int i) {
     return QStringLiteral("host/%1").arg(i);
 }
 
-catalogue::Catalogue catalogueOf(const std::vector<Row>& rows)
-{
+catalogue::Catalogue catalogueOf(const std::vector<Row>& rows) {
     catalogue::Catalogue c;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
@@ -48,8 +46,7 @@ catalogue::Catalogue catalogueOf(const std::vector<Row>& rows)
     return c;
 }
 
-QStringList titles(const grid::GridRec& g)
-{
+QStringList titles(const grid::GridRec& g) {
     QStringList out;
     for (int r = 0; r < g.RowCount; ++r)
         out << grid::GridCell(g, 0, r);
@@ -58,8 +55,7 @@ QStringList titles(const grid::GridRec& g)
 
 // Every row's cells, mark and order entry agree with the catalogue row it shows, and the end
 // marker follows the last row.
-void expectConsistent(const grid::GridRec& g, const catalogue::Catalogue& c)
-{
+void expectConsistent(const grid::GridRec& g, const catalogue::Catalogue& c) {
     for (int r = 0; r < g.RowCount; ++r) {
         const int e = c.order.at(r);
         EXPECT_EQ(grid::GridRowText(g, r), c.rowCells(e).join(QChar(2))) << "row " << r;
@@ -91,8 +87,7 @@ public:
 
 class PresentationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         platform::resetDriveMap(m_dir.path());
         platform::mapDrive(u'D', m_dir.path());
@@ -104,8 +99,7 @@ protected:
     }
 
     // Rebuilds the presentation over `rows` and shows it in URL order.
-    presentation::ListPresentation& start(const std::vector<Row>& rows)
-    {
+    presentation::ListPresentation& start(const std::vector<Row>& rows) {
         catalogue = catalogueOf(rows);
         presentation::PresentationData data;
         data.list = &g;
@@ -128,8 +122,7 @@ protected:
     std::unique_ptr<presentation::ListPresentation> p;
 };
 
-QDateTime at(int year, int month, int day, int hour = 12)
-{
+QDateTime at(int year, int month, int day, int hour = 12) {
     return QDateTime(QDate(year, month, day), QTime(hour, 0, 0));
 }
 
@@ -142,25 +135,23 @@ const std::vector<Row> kSite = {
     {1, QStringLiteral("Mid site"), QStringLiteral("m.htm"), at(1999, 3, 3)},
 };
 
-}  // namespace
+} // namespace
 
-TEST(SortKeys, DateKeyIsCalendarTimeInHexadecimal)
-{
+TEST(SortKeys, DateKeyIsCalendarTimeInHexadecimal) {
     const QDateTime utc(QDate(1997, 8, 29), QTime(12, 0, 0), Qt::UTC);
     EXPECT_EQ(presentation::dateSortKey(quint64(platform::dateTimeToFileTime(utc.toLocalTime()))),
               QStringLiteral("7CD81D0C0000"));
-    EXPECT_EQ(presentation::dateSortKey(0), QStringLiteral("641101000000"));  // no file: the oldest
+    EXPECT_EQ(presentation::dateSortKey(0), QStringLiteral("641101000000")); // no file: the oldest
 }
 
-TEST_F(PresentationTest, SortedOrdersAreFlatAndKeepTheRows)
-{
+TEST_F(PresentationTest, SortedOrdersAreFlatAndKeepTheRows) {
     presentation::ListPresentation& view = start(kSite);
     const int endBefore = g.RowStart[g.RowCount];
 
-    view.pressSortButton(0, false);  // title
+    view.pressSortButton(0, false); // title
     EXPECT_EQ(view.sortMode(), presentation::SortTitle);
     EXPECT_EQ(titles(g), QStringList({"  alpha site", "Beta", "beta deep", "Mid site", "zeta page", "Zeta site"}));
-    EXPECT_EQ(g.Indent[1], 2);  // flat
+    EXPECT_EQ(g.Indent[1], 2); // flat
     EXPECT_EQ(g.RowStart[g.RowCount], endBefore);
     expectConsistent(g, catalogue);
     // The console showed the sorting line on its light background, then white and the free space.
@@ -168,19 +159,18 @@ TEST_F(PresentationTest, SortedOrdersAreFlatAndKeepTheRows)
     EXPECT_EQ(host.consoleLines.last(), QStringLiteral("free"));
     EXPECT_EQ(host.busy, 0);
 
-    view.pressSortButton(1, false);  // date: newest first, rows without a file last
+    view.pressSortButton(1, false); // date: newest first, rows without a file last
     EXPECT_FALSE(view.sortButtonPressed(0));
     EXPECT_TRUE(view.sortButtonPressed(1));
     EXPECT_EQ(titles(g), QStringList({"Mid site", "  alpha site", "Zeta site", "Beta", "zeta page", "beta deep"}));
     expectConsistent(g, catalogue);
 
-    view.pressSortButton(2, false);  // file name: empty names last, in list order
+    view.pressSortButton(2, false); // file name: empty names last, in list order
     EXPECT_EQ(titles(g), QStringList({"  alpha site", "Beta", "Mid site", "Zeta site", "zeta page", "beta deep"}));
     expectConsistent(g, catalogue);
 }
 
-TEST_F(PresentationTest, FileNameOrderPutsRowsWithoutANameAfterEveryName)
-{
+TEST_F(PresentationTest, FileNameOrderPutsRowsWithoutANameAfterEveryName) {
     // Names that a collator places after most fillers: kanji, compatibility ideographs, Hangul.
     const std::vector<Row> rows = {
         {1, QStringLiteral("no file 1"), QString(), QDateTime()},
@@ -202,23 +192,21 @@ TEST_F(PresentationTest, FileNameOrderPutsRowsWithoutANameAfterEveryName)
     expectConsistent(g, catalogue);
 }
 
-TEST_F(PresentationTest, SecondPressReturnsToUrlOrderOnTheSameCatalogueRow)
-{
+TEST_F(PresentationTest, SecondPressReturnsToUrlOrderOnTheSameCatalogueRow) {
     presentation::ListPresentation& view = start(kSite);
     view.pressSortButton(0, false);
-    g.CurRow = 1;  // "Beta", catalogue row 3
+    g.CurRow = 1; // "Beta", catalogue row 3
     view.pressSortButton(0, false);
     EXPECT_EQ(view.sortMode(), presentation::SortUrl);
     EXPECT_FALSE(view.sortButtonPressed(0));
     EXPECT_EQ(titles(g), QStringList({"Zeta site", "zeta page", "  alpha site", "Beta", "beta deep", "Mid site"}));
     EXPECT_EQ(host.lastRow, 3);
-    EXPECT_EQ(g.Indent[4], 2 + 2 * 16);  // levels are back
+    EXPECT_EQ(g.Indent[4], 2 + 2 * 16); // levels are back
 }
 
-TEST_F(PresentationTest, FirstLevelViewListsLevelOneRowsIncludingTheLast)
-{
+TEST_F(PresentationTest, FirstLevelViewListsLevelOneRowsIncludingTheLast) {
     presentation::ListPresentation& view = start(kSite);
-    g.CurRow = 4;  // "beta deep": its level-1 ancestor is "  alpha site"
+    g.CurRow = 4; // "beta deep": its level-1 ancestor is "  alpha site"
     view.pressLevelButton();
     EXPECT_TRUE(view.firstLevelView());
     EXPECT_EQ(titles(g), QStringList({"Zeta site", "  alpha site", "Mid site"}));
@@ -230,8 +218,7 @@ TEST_F(PresentationTest, FirstLevelViewListsLevelOneRowsIncludingTheLast)
     EXPECT_EQ(titles(g), QStringList({"  alpha site", "Mid site", "Zeta site"}));
 }
 
-TEST_F(PresentationTest, RightPressInFirstLevelViewSortsGroupsWithTheirPages)
-{
+TEST_F(PresentationTest, RightPressInFirstLevelViewSortsGroupsWithTheirPages) {
     presentation::ListPresentation& view = start(kSite);
     view.pressLevelButton();
     view.pressSortButton(0, true);
@@ -239,8 +226,8 @@ TEST_F(PresentationTest, RightPressInFirstLevelViewSortsGroupsWithTheirPages)
     EXPECT_EQ(view.sortMode(), presentation::SortFirstLevelTitle);
     EXPECT_TRUE(view.sortButtonPressed(0));
     EXPECT_EQ(titles(g), QStringList({"  alpha site", "Beta", "beta deep", "Mid site", "Zeta site", "zeta page"}));
-    EXPECT_EQ(g.Indent[2], 2 + 2 * 16);  // groups keep their levels
-    EXPECT_EQ(g.treeFlagsOf(2), 2);      // "beta deep" ends the alpha group
+    EXPECT_EQ(g.Indent[2], 2 + 2 * 16); // groups keep their levels
+    EXPECT_EQ(g.treeFlagsOf(2), 2);     // "beta deep" ends the alpha group
     EXPECT_EQ(g.treeFlagsOf(5), 2);
     EXPECT_EQ(g.treeFlagsOf(0), 0);
     expectConsistent(g, catalogue);
@@ -253,23 +240,19 @@ TEST_F(PresentationTest, RightPressInFirstLevelViewSortsGroupsWithTheirPages)
     EXPECT_EQ(titles(g), QStringList({"Zeta site", "  alpha site", "Mid site"}));
 }
 
-TEST_F(PresentationTest, GroupSortKeepsRowsBeforeTheFirstTopLevelRow)
-{
-    presentation::ListPresentation& view = start({{2, "orphan", "o.htm", {}},
-                                                  {1, "b", "b.htm", {}},
-                                                  {1, "a", "a.htm", {}},
-                                                  {2, "a child", "", {}}});
+TEST_F(PresentationTest, GroupSortKeepsRowsBeforeTheFirstTopLevelRow) {
+    presentation::ListPresentation& view =
+        start({{2, "orphan", "o.htm", {}}, {1, "b", "b.htm", {}}, {1, "a", "a.htm", {}}, {2, "a child", "", {}}});
     view.sortByFirstLevelTitle();
     EXPECT_EQ(titles(g), QStringList({"orphan", "a", "a child", "b"}));
     expectConsistent(g, catalogue);
 }
 
-TEST_F(PresentationTest, MenuItemsFollowTheButtons)
-{
+TEST_F(PresentationTest, MenuItemsFollowTheButtons) {
     presentation::ListPresentation& view = start(kSite);
     view.sortMenu(1);
     EXPECT_EQ(view.sortMode(), presentation::SortTitle);
-    view.sortByFirstLevelTitle();  // from title order: releases, then the right press
+    view.sortByFirstLevelTitle(); // from title order: releases, then the right press
     EXPECT_EQ(view.sortMode(), presentation::SortFirstLevelTitle);
     view.sortMenu(1);
     EXPECT_EQ(view.sortMode(), presentation::SortTitle);
@@ -277,7 +260,7 @@ TEST_F(PresentationTest, MenuItemsFollowTheButtons)
     view.sortMenu(3);
     EXPECT_EQ(view.sortMode(), presentation::SortFileName);
     EXPECT_TRUE(view.sortButtonPressed(2));
-    view.sortMenu(3);  // already there: nothing
+    view.sortMenu(3); // already there: nothing
     EXPECT_EQ(view.sortMode(), presentation::SortFileName);
     view.sortMenu(0);
     EXPECT_EQ(view.sortMode(), presentation::SortUrl);
@@ -285,8 +268,7 @@ TEST_F(PresentationTest, MenuItemsFollowTheButtons)
     EXPECT_TRUE(view.treeItemEnabled());
 }
 
-TEST_F(PresentationTest, ColourShiftTenTimesReturnsToTheStart)
-{
+TEST_F(PresentationTest, ColourShiftTenTimesReturnsToTheStart) {
     presentation::ListPresentation& view = start(kSite);
     store.writeNumber(keys::TopColor, 4);
     colours = settings::levelColourTable(4);
@@ -294,15 +276,14 @@ TEST_F(PresentationTest, ColourShiftTenTimesReturnsToTheStart)
     view.shiftLevelColours();
     EXPECT_EQ(colours, settings::levelColourTable(5));
     EXPECT_EQ(store.readNumber(keys::TopColor, 1), 5);
-    EXPECT_EQ(g.RowColor[1], colours[1]);  // re-applied: level 2 has the new colour
+    EXPECT_EQ(g.RowColor[1], colours[1]); // re-applied: level 2 has the new colour
     for (int i = 1; i < 10; ++i)
         view.shiftLevelColours();
     EXPECT_EQ(colours, before);
     EXPECT_EQ(store.readNumber(keys::TopColor, 1), 4);
 }
 
-TEST_F(PresentationTest, ButtonsOnAnEmptyCatalogueOnlyChangeState)
-{
+TEST_F(PresentationTest, ButtonsOnAnEmptyCatalogueOnlyChangeState) {
     presentation::ListPresentation& view = start({});
     view.pressSortButton(1, false);
     EXPECT_EQ(view.sortMode(), presentation::SortDate);
@@ -312,8 +293,7 @@ TEST_F(PresentationTest, ButtonsOnAnEmptyCatalogueOnlyChangeState)
     EXPECT_TRUE(view.firstLevelView());
 }
 
-TEST_F(PresentationTest, RuleTogglesAndThe3DLook)
-{
+TEST_F(PresentationTest, RuleTogglesAndThe3DLook) {
     store.writeFlag(keys::KeiDispH, false);
     store.writeFlag(keys::KeiDispV, false);
     quint32 back = 0xFFFFFF;
@@ -325,7 +305,7 @@ TEST_F(PresentationTest, RuleTogglesAndThe3DLook)
     EXPECT_EQ(g.HLineWidth, 1);
     EXPECT_EQ(g.VLineWidth, 1);
     EXPECT_EQ(back, 0xF0F0F0u);
-    EXPECT_EQ(store.readText(keys::ListBackCol), QString());  // the setting is left alone
+    EXPECT_EQ(store.readText(keys::ListBackCol), QString()); // the setting is left alone
 
     presentation::toggleHorizontalRules(g, store);
     EXPECT_EQ(g.HLineWidth, 0);
@@ -336,7 +316,7 @@ TEST_F(PresentationTest, RuleTogglesAndThe3DLook)
     quint32 coloured = 0x80FFFF;
     presentation::toggle3DRules(g, store, coloured, 256);
     EXPECT_EQ(coloured, 0x80FFFFu);
-    presentation::toggle3DRules(g, store, back, 256);  // off again
+    presentation::toggle3DRules(g, store, back, 256); // off again
     quint32 white = 0xFFFFFF;
     presentation::toggle3DRules(g, store, white, 256);
     EXPECT_EQ(white, 0xE0E0E0u);
@@ -347,12 +327,11 @@ TEST_F(PresentationTest, RuleTogglesAndThe3DLook)
     EXPECT_EQ(store.readNumber(keys::UseJPGonly, 5), 0);
 }
 
-TEST(FontRegistry, OffersTheFixedNamesTheScreenHas)
-{
+TEST(FontRegistry, OffersTheFixedNamesTheScreenHas) {
     presentation::FontRegistry registry;
     registry.registerNames({"@ＭＳ 明朝", "Courier", "", "ＭＳ 明朝", "System", "DejaVu Sans"});
     EXPECT_EQ(registry.size(), 4);
-    EXPECT_EQ(registry.offeredNames(), QStringList({"System", "ＭＳ 明朝", "Courier"}));  // no Arial here
+    EXPECT_EQ(registry.offeredNames(), QStringList({"System", "ＭＳ 明朝", "Courier"})); // no Arial here
 
     presentation::FontRegistry full;
     QStringList many;

@@ -7,12 +7,11 @@
 
 #include <gtest/gtest.h>
 
-TEST(StatusBox, CountLinesAlignNumbersInFiveCharacters)
-{
+TEST(StatusBox, CountLinesAlignNumbersInFiveCharacters) {
     catalogue::CatalogueTexts texts;
     for (int i = 0; i < 12; ++i)
         texts.scan.scanList.append(QStringLiteral("\\p%1.htm").arg(i), i);
-    texts.scan.scanList.append(QString(QChar(0xFF9E)) + QStringLiteral("gone.htm"), 12);  // deleted page
+    texts.scan.scanList.append(QString(QChar(0xFF9E)) + QStringLiteral("gone.htm"), 12); // deleted page
     for (int i = 0; i < 30; ++i)
         texts.scan.imageList.append(QStringLiteral("\\i%1.gif").arg(i));
     for (int i = 0; i < 5; ++i)
@@ -23,8 +22,7 @@ TEST(StatusBox, CountLinesAlignNumbersInFiveCharacters)
     EXPECT_EQ(lines[1], QString::fromUtf8("URL ：    5 個"));
 }
 
-TEST(StatusBox, AWalkStoppedAtTheDepthLimitIsNamed)
-{
+TEST(StatusBox, AWalkStoppedAtTheDepthLimitIsNamed) {
     catalogue::CatalogueTexts texts;
     texts.scan.scanList.append(QStringLiteral("a\\b\\c\\p.htm"), 0);
     EXPECT_EQ(presentation::countLines(texts).size(), 2);
@@ -38,8 +36,7 @@ TEST(StatusBox, AWalkStoppedAtTheDepthLimitIsNamed)
               QString::fromUtf8("※ 検索を中止したため、一部のフォルダーしか検索していません"));
 }
 
-TEST(StatusBox, CountLinesShowEveryDigitOfLargeCounts)
-{
+TEST(StatusBox, CountLinesShowEveryDigitOfLargeCounts) {
     struct Case {
         int pages, images, addresses;
         const char* htmlLine;
@@ -65,8 +62,7 @@ TEST(StatusBox, CountLinesShowEveryDigitOfLargeCounts)
     }
 }
 
-TEST(StatusBox, FreeSpaceLineNamesTheDrive)
-{
+TEST(StatusBox, FreeSpaceLineNamesTheDrive) {
     QTemporaryDir dir;
     platform::resetDriveMap(dir.path());
     platform::mapDrive(u'D', dir.path());
@@ -74,11 +70,11 @@ TEST(StatusBox, FreeSpaceLineNamesTheDrive)
     EXPECT_TRUE(line.startsWith(QString::fromUtf8("ドライブ D:の空き容量："))) << qPrintable(line);
     EXPECT_TRUE(line.endsWith(QString::fromUtf8(" Kバイト")));
     // An unmapped drive reports 0.
-    EXPECT_EQ(presentation::freeSpaceLine(QStringLiteral("Q:\\x")), QString::fromUtf8("ドライブ Q:の空き容量：0 Kバイト"));
+    EXPECT_EQ(presentation::freeSpaceLine(QStringLiteral("Q:\\x")),
+              QString::fromUtf8("ドライブ Q:の空き容量：0 Kバイト"));
 }
 
-TEST(StatusBox, ABrowserCacheViewCountsItsPagesAndPictures)
-{
+TEST(StatusBox, ABrowserCacheViewCountsItsPagesAndPictures) {
     catalogue::CatalogueTexts texts;
     auto view = std::make_shared<catalogue::BrowserCacheCatalogue>();
     const auto answer = [](const char* type) {
@@ -86,7 +82,8 @@ TEST(StatusBox, ABrowserCacheViewCountsItsPagesAndPictures)
         r.head = QByteArray("HTTP/1.1 200 OK\r\nContent-Type: ") + type + "\r\n";
         return r;
     };
-    view->responses = {answer("text/html"), answer("image/png"), answer("image/gif"), answer("text/css"), answer("text/html")};
+    view->responses = {answer("text/html"), answer("image/png"), answer("image/gif"), answer("text/css"),
+                       answer("text/html")};
     view->pages.resize(2);
     texts.browserCache = view;
     EXPECT_EQ(presentation::countLines(texts).value(0), QString::fromUtf8("HTML：    2 個　　画像：    2 個"));

@@ -8,8 +8,7 @@
 namespace {
 
 // A catalogue of rows with the given levels; row i is titled "t<i>".
-catalogue::Catalogue catalogueWithLevels(const std::vector<int>& levels)
-{
+catalogue::Catalogue catalogueWithLevels(const std::vector<int>& levels) {
     catalogue::Catalogue c;
     for (size_t i = 0; i < levels.size(); ++i) {
         c.rowText += QChar(8) + QStringLiteral("t%1").arg(i) + QChar(2) + QStringLiteral("host/%1.htm").arg(i) +
@@ -23,10 +22,9 @@ catalogue::Catalogue catalogueWithLevels(const std::vector<int>& levels)
     return c;
 }
 
-}  // namespace
+} // namespace
 
-TEST(UrlOrder, RowsGetTheLooksOfTheirLevel)
-{
+TEST(UrlOrder, RowsGetTheLooksOfTheirLevel) {
     catalogue::Catalogue c = catalogueWithLevels({1, 2, 3, 2});
     c.states[2] = QChar(13);
     grid::GridRec g;
@@ -46,11 +44,10 @@ TEST(UrlOrder, RowsGetTheLooksOfTheirLevel)
 
     looks.treeDisplay = false;
     presentation::ShowUrlOrder(g, c, looks);
-    EXPECT_EQ(g.Indent[2], 2);  // flat without the tree display
+    EXPECT_EQ(g.Indent[2], 2); // flat without the tree display
 }
 
-TEST(UrlOrder, TreeFlagsMarkTheLastRowOfEachGroup)
-{
+TEST(UrlOrder, TreeFlagsMarkTheLastRowOfEachGroup) {
     // Levels 2, 3, 3, 2, 1: the second level-3 row and the level-2 row before the level-1 row
     // end their groups; row 0 does not.
     catalogue::Catalogue c = catalogueWithLevels({2, 3, 3, 2, 1});

@@ -26,10 +26,9 @@ struct RecordingHost : settings::FolderRegistryHost {
     QStringList pickCaptions;
     QStringList pickStarts;
     QStringList messages;
-    QStringList events;  // "save", "change:<folder>", "clear" in the order they happened
+    QStringList events; // "save", "change:<folder>", "clear" in the order they happened
 
-    QString pickFolder(const QString& caption, const QString& startFolder) override
-    {
+    QString pickFolder(const QString& caption, const QString& startFolder) override {
         pickCaptions << caption;
         pickStarts << startFolder;
         return picks.isEmpty() ? QString() : picks.takeFirst();
@@ -43,12 +42,11 @@ const QString NotFound = QStringLiteral("指定されたフォルダーが見つ
 const QString NoCache = QStringLiteral("IE3.0のキャッシュ・フォルダーへ保存することはできません");
 const QString ComesBack = QStringLiteral("保存先に登録されたフォルダーは、次回起動時に再び追加されます");
 
-}  // namespace
+} // namespace
 
 class FolderRegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         QDir root(m_dir.path());
         for (const char* sub : {"prog", "view", "pages/a", "pages/b", "保存", "ie/cache1"})
@@ -62,8 +60,7 @@ protected:
     }
 
     // A new registry over empty lists, as after a restart of the program.
-    void restart()
-    {
+    void restart() {
         m_destinations = std::make_unique<SortedFolderList>();
         m_views = std::make_unique<SortedFolderList>();
         m_host = RecordingHost();
@@ -72,13 +69,11 @@ protected:
                          [this](const QString& folder) { m_host.events << "change:" + folder; });
     }
 
-    QByteArray fileBytes() const
-    {
+    QByteArray fileBytes() const {
         QFile f(m_dir.path() + "/prog/DirList.DAT");
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void writeDirList(const QString& text)
-    {
+    void writeDirList(const QString& text) {
         QFile f(m_dir.path() + "/prog/DirList.DAT");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
@@ -94,8 +89,7 @@ protected:
     std::unique_ptr<FolderRegistry> m_registry;
 };
 
-TEST_F(FolderRegistryTest, TransDirIsMovedIntoTheFileOnce)
-{
+TEST_F(FolderRegistryTest, TransDirIsMovedIntoTheFileOnce) {
     m_store.writeText(keys::TransDir, "D:\\pages\\a|D:\\pages\\b|003");
     EXPECT_EQ(m_registry->ReadDestinationList(), "D:\\pages\\a|D:\\pages\\b|003|");
     EXPECT_EQ(fileBytes(), QByteArray("00190000D:\\pages\\a|D:\\pages\\b|003"));
@@ -110,8 +104,7 @@ TEST_F(FolderRegistryTest, TransDirIsMovedIntoTheFileOnce)
     EXPECT_EQ(m_destinations->selectedIndex(), 1);
 }
 
-TEST_F(FolderRegistryTest, FileHeaderCountsUtf16UnitsAndNumbersFollowTheirEntry)
-{
+TEST_F(FolderRegistryTest, FileHeaderCountsUtf16UnitsAndNumbersFollowTheirEntry) {
     m_registry->FillDestinations();
     m_host.picks = QStringList{"D:\\保存", "D:\\pages\\a"};
     m_registry->AddDestination();
@@ -126,8 +119,7 @@ TEST_F(FolderRegistryTest, FileHeaderCountsUtf16UnitsAndNumbersFollowTheirEntry)
     EXPECT_EQ(m_host.pickStarts, QStringList({"", "D:\\保存"}));
 }
 
-TEST_F(FolderRegistryTest, VanishedDestinationDropsItsNumberWithIt)
-{
+TEST_F(FolderRegistryTest, VanishedDestinationDropsItsNumberWithIt) {
     writeDirList("00240000D:\\pages\\a|005D:\\gone|007D:\\pages\\b|");
     m_registry->FillDestinations();
     ASSERT_EQ(m_destinations->texts(), QStringList({"D:\\pages\\a", "D:\\pages\\b"}));
@@ -142,15 +134,14 @@ TEST_F(FolderRegistryTest, VanishedDestinationDropsItsNumberWithIt)
     EXPECT_EQ(fileBytes(), QByteArray("00190000D:\\pages\\a|005D:\\pages\\b|"));
 }
 
-TEST_F(FolderRegistryTest, NewDestinationIsOfferedAsViewFolderAtOnceAndAfterRestart)
-{
+TEST_F(FolderRegistryTest, NewDestinationIsOfferedAsViewFolderAtOnceAndAfterRestart) {
     m_registry->FillDestinations();
     m_registry->FillViewFolders("D:\\view");
     m_host.picks = QStringList{"  D:\\pages\\a  "};
     m_registry->AddDestination();
     EXPECT_EQ(m_destinations->selectedText(), "D:\\pages\\a");
     EXPECT_EQ(m_views->texts(), QStringList({"D:\\pages\\a", "D:\\view"}));
-    EXPECT_EQ(m_views->selectedText(), "D:\\view");  // adding does not change the view folder
+    EXPECT_EQ(m_views->selectedText(), "D:\\view"); // adding does not change the view folder
     EXPECT_EQ(m_store.readText(keys::ListDir), "");
 
     restart();
@@ -159,8 +150,7 @@ TEST_F(FolderRegistryTest, NewDestinationIsOfferedAsViewFolderAtOnceAndAfterRest
     EXPECT_EQ(m_views->texts(), QStringList({"D:\\pages\\a", "D:\\view"}));
 }
 
-TEST_F(FolderRegistryTest, AddDestinationRefusesMissingCacheAndKnownFolders)
-{
+TEST_F(FolderRegistryTest, AddDestinationRefusesMissingCacheAndKnownFolders) {
     writeDirList("000B0000D:\\pages\\a|");
     m_registry->FillDestinations("D:\\pages\\a");
     m_host.picks = QStringList{"D:\\missing", "D:\\ie", "d:\\PAGES\\A"};
@@ -177,20 +167,18 @@ TEST_F(FolderRegistryTest, AddDestinationRefusesMissingCacheAndKnownFolders)
     EXPECT_TRUE(m_host.messages.isEmpty());
 }
 
-TEST_F(FolderRegistryTest, RemovingDestinationIsWrittenAtOnce)
-{
+TEST_F(FolderRegistryTest, RemovingDestinationIsWrittenAtOnce) {
     writeDirList("00190000D:\\pages\\a|D:\\pages\\b|003");
     m_registry->FillDestinations("D:\\pages\\b");
     m_registry->RemoveDestination();
     EXPECT_EQ(m_destinations->texts(), QStringList({"D:\\pages\\a"}));
     EXPECT_EQ(m_destinations->selectedIndex(), -1);
     EXPECT_EQ(fileBytes(), QByteArray("000B0000D:\\pages\\a|"));
-    m_registry->RemoveDestination();  // nothing selected: nothing happens
+    m_registry->RemoveDestination(); // nothing selected: nothing happens
     EXPECT_EQ(m_destinations->entryCount(), 1);
 }
 
-TEST_F(FolderRegistryTest, RemovingViewFolderThatIsDestinationLastsUntilRestart)
-{
+TEST_F(FolderRegistryTest, RemovingViewFolderThatIsDestinationLastsUntilRestart) {
     writeDirList("000B0000D:\\pages\\a|");
     m_store.writeText(keys::ListDir, "D:\\view|");
     m_registry->FillDestinations();
@@ -209,8 +197,7 @@ TEST_F(FolderRegistryTest, RemovingViewFolderThatIsDestinationLastsUntilRestart)
     EXPECT_EQ(m_views->texts(), QStringList({"D:\\pages\\a", "D:\\view"}));
 }
 
-TEST_F(FolderRegistryTest, RemovingListedViewFolderRewritesListDir)
-{
+TEST_F(FolderRegistryTest, RemovingListedViewFolderRewritesListDir) {
     m_store.writeText(keys::ListDir, "D:\\view|D:\\pages\\b|D:\\pages\\bb|");
     QDir(m_dir.path()).mkpath("pages/bb");
     platform::clearPathCache();
@@ -221,9 +208,8 @@ TEST_F(FolderRegistryTest, RemovingListedViewFolderRewritesListDir)
     EXPECT_EQ(m_views->texts(), QStringList({"D:\\pages\\bb", "D:\\view"}));
 }
 
-TEST_F(FolderRegistryTest, AddViewFolderExtendsListDirAndSelectsIt)
-{
-    m_store.writeText(keys::ListDir, "D:\\view");  // an old value without the final "|"
+TEST_F(FolderRegistryTest, AddViewFolderExtendsListDirAndSelectsIt) {
+    m_store.writeText(keys::ListDir, "D:\\view"); // an old value without the final "|"
     m_registry->FillViewFolders("D:\\view");
     m_host.events.clear();
     m_host.picks = QStringList{"D:\\missing", "D:\\pages\\b"};
@@ -243,8 +229,7 @@ TEST_F(FolderRegistryTest, AddViewFolderExtendsListDirAndSelectsIt)
     EXPECT_EQ(m_host.events, QStringList({"save", "change:D:\\view"}));
 }
 
-TEST_F(FolderRegistryTest, OfferedViewFoldersJoinListDirOnceWithoutASelection)
-{
+TEST_F(FolderRegistryTest, OfferedViewFoldersJoinListDirOnceWithoutASelection) {
     m_store.writeText(keys::ListDir, "D:\\view");
     m_registry->offerViewFolder("D:\\profiles\\taro\\Temporary Internet Files");
     m_registry->offerViewFolder("D:\\PROFILES\\TARO\\Temporary Internet Files");
@@ -254,8 +239,7 @@ TEST_F(FolderRegistryTest, OfferedViewFoldersJoinListDirOnceWithoutASelection)
     EXPECT_TRUE(m_host.events.isEmpty());
 }
 
-TEST_F(FolderRegistryTest, TheFirstWriteOfListDirKeepsTheFolderShownUntilThen)
-{
+TEST_F(FolderRegistryTest, TheFirstWriteOfListDirKeepsTheFolderShownUntilThen) {
     // The browser cache is the view folder without being in ListDir; adding the first folder
     // must not drop it from the list at the next change.
     m_registry->FillViewFolders("D:\\view");
@@ -267,8 +251,7 @@ TEST_F(FolderRegistryTest, TheFirstWriteOfListDirKeepsTheFolderShownUntilThen)
     EXPECT_EQ(m_views->texts(), QStringList({"D:\\pages\\b", "D:\\view"}));
 }
 
-TEST_F(FolderRegistryTest, ListDirLongerThanTheOldLimitIsKeptWhole)
-{
+TEST_F(FolderRegistryTest, ListDirLongerThanTheOldLimitIsKeptWhole) {
     QString seed;
     for (int i = 0; i < 40; ++i)
         seed += QStringLiteral("D:\\gone\\folder number %1|").arg(i);
@@ -280,8 +263,7 @@ TEST_F(FolderRegistryTest, ListDirLongerThanTheOldLimitIsKeptWhole)
     EXPECT_EQ(m_views->selectedText(), "D:\\pages\\b");
 }
 
-TEST_F(FolderRegistryTest, ViewFolderOutsideListDirIsShownButNotWritten)
-{
+TEST_F(FolderRegistryTest, ViewFolderOutsideListDirIsShownButNotWritten) {
     m_store.writeText(keys::ListDir, "D:\\pages\\b|D:\\gone|");
     EXPECT_TRUE(m_registry->FillViewFolders("D:\\view"));
     EXPECT_EQ(m_views->texts(), QStringList({"D:\\pages\\b", "D:\\view"}));
@@ -293,8 +275,7 @@ TEST_F(FolderRegistryTest, ViewFolderOutsideListDirIsShownButNotWritten)
     EXPECT_TRUE(m_host.events.isEmpty());
 }
 
-TEST_F(FolderRegistryTest, ListingTheViewFoldersSelectsWithoutAnnouncing)
-{
+TEST_F(FolderRegistryTest, ListingTheViewFoldersSelectsWithoutAnnouncing) {
     // The refresh refills the list and changes to the folder itself: the list must not also
     // announce the selection, or the folder would be loaded twice.
     m_store.writeText(keys::ListDir, "D:\\pages\\b|");
@@ -307,8 +288,7 @@ TEST_F(FolderRegistryTest, ListingTheViewFoldersSelectsWithoutAnnouncing)
     EXPECT_TRUE(m_host.events.isEmpty());
 }
 
-TEST_F(FolderRegistryTest, FocusLossReturnsToTheViewFolderWithoutLoading)
-{
+TEST_F(FolderRegistryTest, FocusLossReturnsToTheViewFolderWithoutLoading) {
     m_store.writeText(keys::ListDir, "D:\\pages\\b|");
     m_registry->FillViewFolders("D:\\view");
     m_host.events.clear();
@@ -318,8 +298,7 @@ TEST_F(FolderRegistryTest, FocusLossReturnsToTheViewFolderWithoutLoading)
     EXPECT_TRUE(m_host.events.isEmpty());
 }
 
-TEST_F(FolderRegistryTest, RefreshRequestKeepsOtherBitsAndMatchesExactly)
-{
+TEST_F(FolderRegistryTest, RefreshRequestKeepsOtherBitsAndMatchesExactly) {
     writeDirList("000E0000D:\\pages\\a|006");
     m_registry->FillDestinations("D:\\pages\\a");
     m_registry->markCurrentDestinationSaved();
@@ -331,16 +310,15 @@ TEST_F(FolderRegistryTest, RefreshRequestKeepsOtherBitsAndMatchesExactly)
     EXPECT_FALSE(m_registry->takeRefreshRequest("D:\\pages\\a"));
 }
 
-TEST(FolderRegistryFormat, ListTextEntriesAndNumbers)
-{
+TEST(FolderRegistryFormat, ListTextEntriesAndNumbers) {
     using E = FolderRegistry::Entry;
     struct Case {
         const char* text;
         QList<E> entries;
     } cases[] = {
         {"a|012b|c|", {E{"a", 12}, E{"b", 0}, E{"c", 0}}},
-        {"|005a|", {E{"a", 0}}},          // the number of an empty entry goes with it
-        {"a|12", {E{"a", 0}, E{"12", 0}}},  // two digits are not a number
+        {"|005a|", {E{"a", 0}}},           // the number of an empty entry goes with it
+        {"a|12", {E{"a", 0}, E{"12", 0}}}, // two digits are not a number
         {"a|1x3b|", {E{"a", 0}, E{"1x3b", 0}}},
         {"", {}},
     };
@@ -349,15 +327,14 @@ TEST(FolderRegistryFormat, ListTextEntriesAndNumbers)
     EXPECT_EQ(FolderRegistry::destinationListText({E{"a", 12}, E{"b", 0}, E{"c", 1}}), "a|012b|c|001");
 }
 
-TEST(FolderRegistryFormat, HeaderReadingAndWideVariant)
-{
+TEST(FolderRegistryFormat, HeaderReadingAndWideVariant) {
     struct Case {
         const char* file;
         const char* text;
     } cases[] = {
         {"00050000abcde|xyz", "abcde"},
-        {"00FF0000ab", "ab"},  // shorter than the header says
-        {"zz000000ab", ""},    // not a length
+        {"00FF0000ab", "ab"}, // shorter than the header says
+        {"zz000000ab", ""},   // not a length
         {"0002", ""},
         {"", ""},
     };

@@ -10,8 +10,7 @@ public:
     int closes = 0;
 
 protected:
-    void closeEvent(QCloseEvent* event) override
-    {
+    void closeEvent(QCloseEvent* event) override {
         ++closes;
         event->accept();
     }

@@ -23,12 +23,9 @@ TEST(FirstFreeNameTest, TakesTheFirstNumberNoOneHas) {
         const char* alsoTaken;
         const char* free; // nullptr: none
     } cases[] = {
-        {"nothing taken", 0, nullptr, "a～01.gif"},
-        {"a gap is used", 0, "a～01.gif", "a～02.gif"},
-        {"two digits to 99", 98, nullptr, "a～99.gif"},
-        {"then the digits widen", 99, nullptr, "a～100.gif"},
-        {"the last number", 99998, nullptr, "a～99999.gif"},
-        {"every number taken", 99999, nullptr, nullptr},
+        {"nothing taken", 0, nullptr, "a～01.gif"},          {"a gap is used", 0, "a～01.gif", "a～02.gif"},
+        {"two digits to 99", 98, nullptr, "a～99.gif"},      {"then the digits widen", 99, nullptr, "a～100.gif"},
+        {"the last number", 99998, nullptr, "a～99999.gif"}, {"every number taken", 99999, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         QSet<QString> taken;

@@ -25,7 +25,8 @@ TEST(ParallelSort, givesTheOrderOfOneStableSort) {
         int distinctKeys;
     };
     // Below one worker's share, a few runs, many runs with long stretches of ties, no ties.
-    const Case cases[] = {{"short", 1000, 10}, {"two runs", 20000, 50}, {"four runs", 100003, 3}, {"distinct", 50000, 1 << 30}};
+    const Case cases[] = {
+        {"short", 1000, 10}, {"two runs", 20000, 50}, {"four runs", 100003, 3}, {"distinct", 50000, 1 << 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::mt19937 random(7);
@@ -65,11 +66,52 @@ TEST(ListBoxCollation, keysOfManyTextsOrderAsOneByOne) {
 TEST(ListBoxCollation, packedKeysOrderEveryPairAsTheCollatorsKeys) {
     // Widths, kana forms, voiced marks, case, accents, digits, punctuation, symbols, a
     // surrogate pair, a lone surrogate (an undecodable byte) and control codes.
-    const QStringList texts = {"", "a", "A", "ａ", "Ａ", "あ", "ア", "ｱ", "ぁ", "が", "か", "ｶﾞ", "ｶ", "1", "１", "10",
-                               "9", "a-b", "ab", "a b", "a_b", "a.b", "é", "e", "E", "日本", "日記", "www.x.com/",
-                               "www.x.com/a.htm", "WWW.X.COM/A.HTM", "～", "ー", "-", "ﾞ", "Straße", "strasse",
-                               QString::fromUcs4(U"\U0002000B"), QString(QChar(0xDC80)), QString(QChar(1)), "\t",
-                               "~", "(1)", "（１）", "abc(2)", "abc (2)", "abc～"};
+    const QStringList texts = {"",
+                               "a",
+                               "A",
+                               "ａ",
+                               "Ａ",
+                               "あ",
+                               "ア",
+                               "ｱ",
+                               "ぁ",
+                               "が",
+                               "か",
+                               "ｶﾞ",
+                               "ｶ",
+                               "1",
+                               "１",
+                               "10",
+                               "9",
+                               "a-b",
+                               "ab",
+                               "a b",
+                               "a_b",
+                               "a.b",
+                               "é",
+                               "e",
+                               "E",
+                               "日本",
+                               "日記",
+                               "www.x.com/",
+                               "www.x.com/a.htm",
+                               "WWW.X.COM/A.HTM",
+                               "～",
+                               "ー",
+                               "-",
+                               "ﾞ",
+                               "Straße",
+                               "strasse",
+                               QString::fromUcs4(U"\U0002000B"),
+                               QString(QChar(0xDC80)),
+                               QString(QChar(1)),
+                               "\t",
+                               "~",
+                               "(1)",
+                               "（１）",
+                               "abc(2)",
+                               "abc (2)",
+                               "abc～"};
     util::ListBoxKeyMaker maker;
     util::PackedSortKeys keys;
     for (const QString& t : texts)

@@ -10,8 +10,7 @@
 
 using namespace util;
 
-TEST(Parallel, EveryIndexRunsExactlyOnce)
-{
+TEST(Parallel, EveryIndexRunsExactlyOnce) {
     struct Case {
         qsizetype count;
         int threads;
@@ -24,8 +23,7 @@ TEST(Parallel, EveryIndexRunsExactlyOnce)
     }
 }
 
-TEST(Parallel, AFailingCallReachesTheCaller)
-{
+TEST(Parallel, AFailingCallReachesTheCaller) {
     std::atomic<int> calls{0};
     EXPECT_THROW(runInParallel(10000, 4,
                                [&](qsizetype i) {
@@ -37,14 +35,14 @@ TEST(Parallel, AFailingCallReachesTheCaller)
     EXPECT_GE(calls.load(), 18);
 }
 
-TEST(ReadAheadQueue, HandsOutEveryResultInOrderOnce)
-{
+TEST(ReadAheadQueue, HandsOutEveryResultInOrderOnce) {
     struct Case {
         qsizetype count;
         int threads;
         qsizetype window;
     };
-    for (const Case c : {Case{0, 4, 8}, Case{1, 4, 8}, Case{50, 4, 1}, Case{50, 4, 8}, Case{50, 0, 8}, Case{7, 16, 0}}) {
+    for (const Case c :
+         {Case{0, 4, 8}, Case{1, 4, 8}, Case{50, 4, 1}, Case{50, 4, 8}, Case{50, 0, 8}, Case{7, 16, 0}}) {
         std::vector<std::atomic<int>> made(static_cast<size_t>(c.count));
         ReadAheadQueue<std::vector<qsizetype>> queue(c.count, c.threads, c.window, [&](qsizetype i) {
             ++made[size_t(i)];
@@ -58,8 +56,7 @@ TEST(ReadAheadQueue, HandsOutEveryResultInOrderOnce)
     }
 }
 
-TEST(ReadAheadQueue, StopsEarlyAndPassesOnFailures)
-{
+TEST(ReadAheadQueue, StopsEarlyAndPassesOnFailures) {
     std::atomic<int> made{0};
     {
         ReadAheadQueue<int> queue(1000, 4, 3, [&](qsizetype i) {

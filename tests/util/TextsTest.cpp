@@ -4,20 +4,18 @@
 
 using namespace util;
 
-TEST(Texts, LastIndexBeforeSearchesBackwardsFromTheLimit)
-{
+TEST(Texts, LastIndexBeforeSearchesBackwardsFromTheLimit) {
     EXPECT_EQ(LastIndexBefore("a//", "/", 3), 3);
     EXPECT_EQ(LastIndexBefore("a/", "/", 2), 2);
     EXPECT_EQ(LastIndexBefore("a/b/c", "/", 3), 2);
-    EXPECT_EQ(LastIndexBefore("a/b/c", "/", 1), 0);  // limit before the first occurrence
+    EXPECT_EQ(LastIndexBefore("a/b/c", "/", 1), 0); // limit before the first occurrence
     EXPECT_EQ(LastIndexBefore("abcabc", "bc", 5), 5);
     EXPECT_EQ(LastIndexBefore("abcabc", "bc", 4), 2);
-    EXPECT_EQ(LastIndexBefore("abc", "bc", 100), 2);  // a limit past the end is the end
+    EXPECT_EQ(LastIndexBefore("abc", "bc", 100), 2); // a limit past the end is the end
     EXPECT_EQ(LastIndexBefore("abc", "x", 3), 0);
 }
 
-TEST(Texts, NumberForms)
-{
+TEST(Texts, NumberForms) {
     EXPECT_EQ(PadNumber(5, 5), "    5");
     EXPECT_EQ(PadNumber(123456, 5), "23456");
     EXPECT_EQ(PadNumber(-3, 4), "  -3");
@@ -33,25 +31,21 @@ TEST(Texts, NumberForms)
     EXPECT_EQ(AlignRight("abcdef", 4), "cdef");
 }
 
-TEST(Texts, SkipBlanksIncludesIdeographicSpace)
-{
+TEST(Texts, SkipBlanksIncludesIdeographicSpace) {
     EXPECT_EQ(SkipBlanks(QString::fromUtf8(" \t\u3000x"), 1), 4);
-    EXPECT_EQ(SkipBlanks("ab  ", 3), 5);  // rest blank: length + 1
-    EXPECT_EQ(SkipBlanks("ab", 7), 7);    // past the end: start itself
+    EXPECT_EQ(SkipBlanks("ab  ", 3), 5); // rest blank: length + 1
+    EXPECT_EQ(SkipBlanks("ab", 7), 7);   // past the end: start itself
 }
 
-TEST(Texts, UpperAsciiLeavesFullWidthLetters)
-{
+TEST(Texts, UpperAsciiLeavesFullWidthLetters) {
     EXPECT_EQ(UpperAscii(QString::fromUtf8("abcＡｂｃé")), QString::fromUtf8("ABCＡｂｃé"));
 }
 
-TEST(Texts, AnsiByteLengthCountsDoubleByteCharacters)
-{
+TEST(Texts, AnsiByteLengthCountsDoubleByteCharacters) {
     EXPECT_EQ(AnsiByteLength(QString::fromUtf8("aｱ漢字")), 1 + 1 + 2 + 2);
 }
 
-TEST(Texts, PositionHelpersKeepOneBasedConvention)
-{
+TEST(Texts, PositionHelpersKeepOneBasedConvention) {
     EXPECT_EQ(InStr("abcabc", "c"), 3);
     EXPECT_EQ(InStr("abcabc", "c", 4), 6);
     EXPECT_EQ(InStr("abc", "x"), 0);

@@ -13,9 +13,9 @@ enum class BrowserCacheShape { Firefox, ChromiumSimple, ChromiumBlockfile };
 
 struct BrowserCacheReport {
     bool ok = false;
-    int pages = 0;    // answers that are pages
-    int answers = 0;  // every answer written
-    QString folder;   // host path of the cache folder ("cache2", "Cache_Data", "Cache")
+    int pages = 0;   // answers that are pages
+    int answers = 0; // every answer written
+    QString folder;  // host path of the cache folder ("cache2", "Cache_Data", "Cache")
 };
 
 // Writes the cache below `outDir`: "<outDir>/cache2", "<outDir>/Cache_Data" or "<outDir>/Cache".

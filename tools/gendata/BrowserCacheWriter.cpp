@@ -86,7 +86,8 @@ QByteArray firefoxEntryBytes(const CachedAnswer& a) {
     be32(out, 0); // metadata hash (not checked by the reader)
     const qint64 chunks = a.body.isEmpty() ? 0 : (a.body.size() - 1) / (256 * 1024) + 1;
     out.append(QByteArray(qsizetype(chunks * 2), '\0'));
-    const quint32 fetched = a.fetched > UnixEpochInFileTime ? quint32((a.fetched - UnixEpochInFileTime) / 10000000ULL) : 0;
+    const quint32 fetched =
+        a.fetched > UnixEpochInFileTime ? quint32((a.fetched - UnixEpochInFileTime) / 10000000ULL) : 0;
     const QByteArray key = firefoxKey(a);
     be32(out, 3); // version
     be32(out, 1); // fetch count
@@ -181,7 +182,8 @@ struct BlockFile {
         block.resize(qsizetype(count * blockSize), '\0');
         bytes += block;
         const int type = blockSize == 256 ? 2 : blockSize == 1024 ? 3 : 4;
-        return 0x80000000u | (quint32(type) << 28) | (quint32(count - 1) << 24) | (quint32(number) << 16) | quint32(start);
+        return 0x80000000u | (quint32(type) << 28) | (quint32(count - 1) << 24) | (quint32(number) << 16) |
+               quint32(start);
     }
 };
 

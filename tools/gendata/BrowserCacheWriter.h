@@ -12,10 +12,10 @@
 namespace gendata {
 
 struct CachedAnswer {
-    QString url;       // "http://host/path"
-    QString partition; // what the key holds before the address; empty for none
-    QByteArray head;   // status line and header lines, each ending in CR LF
-    QByteArray body;   // as stored (encoded as the head says)
+    QString url;         // "http://host/path"
+    QString partition;   // what the key holds before the address; empty for none
+    QByteArray head;     // status line and header lines, each ending in CR LF
+    QByteArray body;     // as stored (encoded as the head says)
     quint64 fetched = 0; // FILETIME of the last fetch
 };
 

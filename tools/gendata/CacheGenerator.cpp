@@ -322,7 +322,8 @@ GeneratorReport generateCache(const GeneratorOptions& options) {
     auto indexRecord = [&](int cache, const QString& address, const QString& fileName) {
         if (ie5) {
             const quint64 time = fileTimeOf(base.addSecs(qint64(report.indexRecords) * 60));
-            ie5Index.add({Ie5IndexEntry::Kind::Url, "http://" + address.toUtf8(), cache, fileName.toUtf8(), time, time});
+            ie5Index.add(
+                {Ie5IndexEntry::Kind::Url, "http://" + address.toUtf8(), cache, fileName.toUtf8(), time, time});
             ++report.indexRecords;
             return;
         }

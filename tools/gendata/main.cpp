@@ -18,8 +18,8 @@
 
 #include <cstdio>
 
-static const char Usage[] =
-    "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S] [--ie5 | --browser firefox|simple|blockfile]\n";
+static const char Usage[] = "usage: quilb-gendata --out <folder> [--pages N] [--caches K] [--seed S] [--ie5 | "
+                            "--browser firefox|simple|blockfile]\n";
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -61,14 +61,17 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     if (!browser.isEmpty()) {
-        const gendata::BrowserCacheShape shape = browser == QLatin1String("firefox") ? gendata::BrowserCacheShape::Firefox
-                                                 : browser == QLatin1String("simple") ? gendata::BrowserCacheShape::ChromiumSimple
-                                                                                      : gendata::BrowserCacheShape::ChromiumBlockfile;
-        if (browser != QLatin1String("firefox") && browser != QLatin1String("simple") && browser != QLatin1String("blockfile")) {
+        const gendata::BrowserCacheShape shape =
+            browser == QLatin1String("firefox")  ? gendata::BrowserCacheShape::Firefox
+            : browser == QLatin1String("simple") ? gendata::BrowserCacheShape::ChromiumSimple
+                                                 : gendata::BrowserCacheShape::ChromiumBlockfile;
+        if (browser != QLatin1String("firefox") && browser != QLatin1String("simple") &&
+            browser != QLatin1String("blockfile")) {
             std::fprintf(stderr, "quilb-gendata: --browser takes firefox, simple or blockfile\n");
             return 2;
         }
-        const gendata::BrowserCacheReport r = gendata::generateBrowserCache(shape, options.outDir, options.pages, options.seed);
+        const gendata::BrowserCacheReport r =
+            gendata::generateBrowserCache(shape, options.outDir, options.pages, options.seed);
         if (!r.ok) {
             std::fprintf(stderr, "quilb-gendata: could not write under %s\n", qPrintable(options.outDir));
             return 1;

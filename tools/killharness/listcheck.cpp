@@ -20,8 +20,7 @@
 
 using namespace catalogue;
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
@@ -77,7 +76,8 @@ int main(int argc, char* argv[])
             path.compare(cells.at(2), Qt::CaseInsensitive) != 0)
             fault(QStringLiteral("row %1 shows %2 but its serial names %3").arg(r).arg(cells.at(2), path));
         // A row of a file a delete took away (to the backup folder or the Trash) is stale.
-        else if (!path.isEmpty() && !platform::fileExists(util::JoinPath(viewFolder, path.startsWith(u'\\') ? path.mid(1) : path)))
+        else if (!path.isEmpty() &&
+                 !platform::fileExists(util::JoinPath(viewFolder, path.startsWith(u'\\') ? path.mid(1) : path)))
             fault(QStringLiteral("row %1 shows %2, whose file is gone").arg(r).arg(cells.at(2)));
     }
     out << "checked: " << rows << " rows with a file, " << scan->scanList.size() << " scanned pages\n";

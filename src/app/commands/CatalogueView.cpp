@@ -31,98 +31,81 @@
 
 namespace app {
 
-QString CatalogueView::pickFolder(const QString& caption, const QString& startFolder)
-{
+QString CatalogueView::pickFolder(const QString& caption, const QString& startFolder) {
     const QString folder = dialogs::PickFolder(caption, startFolder);
     m_form.show();
     m_form.activateWindow();
     return folder;
 }
 
-void CatalogueView::showMessage(const QString& text)
-{
+void CatalogueView::showMessage(const QString& text) {
     platform::messageBox(&m_form, text);
 }
 
-void CatalogueView::reportError(const QString& text)
-{
+void CatalogueView::reportError(const QString& text) {
     platform::messageBox(&m_form, text, platform::Buttons::Ok, platform::Icon::Critical);
 }
 
-void CatalogueView::beep()
-{
+void CatalogueView::beep() {
     platform::beep();
 }
 
-void CatalogueView::clearStatus()
-{
+void CatalogueView::clearStatus() {
     m_form.m_console->clearConsole();
 }
 
-void CatalogueView::appendStatusLine(const QString& line)
-{
+void CatalogueView::appendStatusLine(const QString& line) {
     appendConsoleLine(line, 0);
 }
 
-void CatalogueView::setStatusLine(int index, const QString& line)
-{
+void CatalogueView::setStatusLine(int index, const QString& line) {
     grid::GridRec& g = m_form.CONGRD->rec();
     while (g.RowCount <= index)
         m_form.m_console->addConsoleLine(QString(), 0, false);
     m_form.m_console->setConsoleLine(index, line);
 }
 
-void CatalogueView::setBusyPointer(bool busy)
-{
+void CatalogueView::setBusyPointer(bool busy) {
     platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
 }
 
-void CatalogueView::setWindowEnabled(bool enabled)
-{
+void CatalogueView::setWindowEnabled(bool enabled) {
     dialogs::setMainWindowEnabled(&m_form, enabled);
 }
 
-void CatalogueView::processEvents()
-{
+void CatalogueView::processEvents() {
     platform::processPendingEvents();
 }
 
-void CatalogueView::letEventsRun(const std::function<void()>& beforeUserInput)
-{
+void CatalogueView::letEventsRun(const std::function<void()>& beforeUserInput) {
     platform::processPendingEvents(beforeUserInput);
 }
 
-util::LongWork* CatalogueView::longWork()
-{
+util::LongWork* CatalogueView::longWork() {
     // The walk of the first catalogue lets the window paint and shows its count: during the load
     // sequence a close only hides the window and is carried out when the load returns. A later
     // walk (another view folder, a refresh) runs within a command that has no such guard.
     return m_form.m_core.state.loading ? m_form.m_work.get() : nullptr;
 }
 
-QString CatalogueView::listViewFolders(const QString& folder)
-{
+QString CatalogueView::listViewFolders(const QString& folder) {
     return m_form.m_registry->listViewFolders(folder);
 }
 
-bool CatalogueView::takeRefreshRequest(const QString& folder)
-{
+bool CatalogueView::takeRefreshRequest(const QString& folder) {
     return m_form.m_registry->takeRefreshRequest(folder);
 }
 
-void CatalogueView::removeShowFiles()
-{
+void CatalogueView::removeShowFiles() {
     if (m_form.m_display)
         m_form.m_display->removeShowFiles();
 }
 
-void CatalogueView::saveChangedLists()
-{
+void CatalogueView::saveChangedLists() {
     m_form.m_refresh->SaveChangedLists();
 }
 
-catalogue::LevelLookOptions CatalogueView::levelLooks() const
-{
+catalogue::LevelLookOptions CatalogueView::levelLooks() const {
     catalogue::LevelLookOptions looks;
     looks.colours = m_form.m_core.state.levelColours;
     looks.indentStep = m_form.GRIDDISP->rec().TreeStep;
@@ -131,8 +114,7 @@ catalogue::LevelLookOptions CatalogueView::levelLooks() const
     return looks;
 }
 
-void CatalogueView::showCatalogue(const catalogue::Catalogue& catalogue)
-{
+void CatalogueView::showCatalogue(const catalogue::Catalogue& catalogue) {
     grid::GridRec& g = m_form.GRIDDISP->rec();
     grid::GridClear(g, &m_form.GRIDDISP->surface(), m_form.GRIDDISP->scrollBar());
     if (&catalogue == &m_form.m_core.texts.catalogue) {
@@ -145,19 +127,16 @@ void CatalogueView::showCatalogue(const catalogue::Catalogue& catalogue)
     grid::GridGoRowRefresh(g, m_form.GRIDDISP->surface(), m_form.GRIDDISP->scrollBar(), 0);
 }
 
-void CatalogueView::showEarlyRows(const catalogue::Catalogue& rowsSoFar)
-{
+void CatalogueView::showEarlyRows(const catalogue::Catalogue& rowsSoFar) {
     showCatalogue(rowsSoFar);
     platform::processPendingEvents();
 }
 
-void CatalogueView::showAssembledCatalogue(const catalogue::Catalogue& catalogue)
-{
+void CatalogueView::showAssembledCatalogue(const catalogue::Catalogue& catalogue) {
     showLoadedCatalogue(catalogue);
 }
 
-void CatalogueView::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
-{
+void CatalogueView::showLoadedCatalogue(const catalogue::Catalogue& catalogue) {
     // A catalogue in its place is shown in the current presentation (sort order, first level).
     if (&catalogue != &m_form.m_core.texts.catalogue) {
         showCatalogue(catalogue);
@@ -166,13 +145,11 @@ void CatalogueView::showLoadedCatalogue(const catalogue::Catalogue& catalogue)
     m_form.m_controls->showLoadedCatalogue();
 }
 
-void CatalogueView::resetSortModes()
-{
+void CatalogueView::resetSortModes() {
     m_form.m_controls->resetSortModes();
 }
 
-void CatalogueView::setRowMark(int row, QChar state)
-{
+void CatalogueView::setRowMark(int row, QChar state) {
     grid::GridRec& g = m_form.GRIDDISP->rec();
     const catalogue::Catalogue& catalogue = m_form.m_core.texts.catalogue;
     const auto shows = [&](int r) { return catalogue.catalogueRowOf(r) == row; };
@@ -188,8 +165,7 @@ void CatalogueView::setRowMark(int row, QChar state)
     grid::GridDrawRow(g, m_form.GRIDDISP->surface(), found);
 }
 
-void CatalogueView::catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows)
-{
+void CatalogueView::catalogueRowsChanged(const QHash<int, std::pair<QString, QString>>& rows) {
     grid::GridRec& g = m_form.GRIDDISP->rec();
     const QList<qint32>& order = m_form.m_core.texts.catalogue.order;
     std::vector<int> displayRowOf(size_t(std::max<qsizetype>(order.size(), g.RowCount)), -1);
@@ -212,13 +188,11 @@ void CatalogueView::catalogueRowsChanged(const QHash<int, std::pair<QString, QSt
     m_form.GRIDDISP->refresh();
 }
 
-void CatalogueView::focusPageGrid()
-{
+void CatalogueView::focusPageGrid() {
     m_form.GRIDDISP->setFocus();
 }
 
-void CatalogueView::deferredCloseDue()
-{
+void CatalogueView::deferredCloseDue() {
     // A close that arrived while the title cache was built: at start-up the start-up routine
     // carries it out when the load returns; after a later folder change the window, already
     // hidden, closes as soon as the build has returned.
@@ -226,32 +200,28 @@ void CatalogueView::deferredCloseDue()
         QTimer::singleShot(0, &m_form, [this] { m_form.close(); });
 }
 
-int CatalogueView::pageRowsVisible() const
-{
+int CatalogueView::pageRowsVisible() const {
     return qMax(1, m_form.GRIDDISP->rec().PageRows);
 }
 
-void CatalogueView::clearPageGrid()
-{
+void CatalogueView::clearPageGrid() {
     grid::GridClear(m_form.GRIDDISP->rec(), &m_form.GRIDDISP->surface(), m_form.GRIDDISP->scrollBar());
     m_form.GRIDDISP->refresh();
 }
 
-void CatalogueView::progressFrame()
-{
-    m_form.m_progress->place(m_form.COPBTN->y(), m_form.m_core.state.twipsPerPixelX, m_form.m_core.state.twipsPerPixelY);
+void CatalogueView::progressFrame() {
+    m_form.m_progress->place(m_form.COPBTN->y(), m_form.m_core.state.twipsPerPixelX,
+                             m_form.m_core.state.twipsPerPixelY);
     m_form.m_progress->clearBar();
     m_form.m_progress->show();
     m_form.m_progress->raise();
 }
 
-void CatalogueView::progressClear()
-{
+void CatalogueView::progressClear() {
     m_form.m_progress->clearBar();
 }
 
-void CatalogueView::progressStep(int filled)
-{
+void CatalogueView::progressStep(int filled) {
     m_form.m_progress->setFilled(filled);
     // The bar moves at most 50 times a phase. While the load sequence builds the first catalogue
     // the window's events run with it (a close then only hides the window); at other times only
@@ -262,59 +232,50 @@ void CatalogueView::progressStep(int filled)
         m_form.m_progress->repaint();
 }
 
-void CatalogueView::progressErase()
-{
+void CatalogueView::progressErase() {
     m_form.m_progress->hide();
 }
 
-void CatalogueView::appendConsoleLine(const QString& line, quint8 colour)
-{
+void CatalogueView::appendConsoleLine(const QString& line, quint8 colour) {
     m_form.m_console->addConsoleLine(line, colour);
 }
 
-void CatalogueView::replaceLastStatusLine(const QString& line)
-{
+void CatalogueView::replaceLastStatusLine(const QString& line) {
     m_form.m_console->replaceLastLine(line);
 }
 
-void CatalogueView::showCounts()
-{
+void CatalogueView::showCounts() {
     for (const QString& line : presentation::countLines(m_form.m_core.texts))
         appendConsoleLine(line, 2);
     showFreeSpace(m_form.m_core.folders.viewFolder);
 }
 
-void CatalogueView::showFreeSpace(const QString& path)
-{
+void CatalogueView::showFreeSpace(const QString& path) {
     appendConsoleLine(presentation::freeSpaceLine(path), 2);
 }
 
-void CatalogueView::setCommandButtonsVisible(bool visible)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{m_form.COPBTN, m_form.DELBTN, m_form.FNDBTN, m_form.REFBTN, m_form.LSTNAM})
+void CatalogueView::setCommandButtonsVisible(bool visible) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_form.COPBTN, m_form.DELBTN, m_form.FNDBTN, m_form.REFBTN, m_form.LSTNAM})
         w->setVisible(visible);
 }
 
-void CatalogueView::setFolderControlsEnabled(bool enabled)
-{
+void CatalogueView::setFolderControlsEnabled(bool enabled) {
     m_form.DELBTN->setEnabled(enabled);
     m_form.CACLST->setEnabled(enabled);
 }
 
-void CatalogueView::setRefreshMenusEnabled(bool enabled)
-{
+void CatalogueView::setRefreshMenusEnabled(bool enabled) {
     m_refreshMenusEnabled = enabled;
     m_form.m_actionState.updateActionState();
 }
 
-void CatalogueView::addActionRules(ActionState& state)
-{
+void CatalogueView::addActionRules(ActionState& state) {
     for (const char* name : {"MENUFNURL", "MENUOURL"})
         state.setRule(QString::fromLatin1(name), [this] { return m_refreshMenusEnabled; });
 }
 
-void CatalogueView::allAddressesModeChanged(bool on)
-{
+void CatalogueView::allAddressesModeChanged(bool on) {
     m_form.action(QStringLiteral("MENUOURL"))->setChecked(on);
 }
 

@@ -17,9 +17,7 @@ namespace app {
 class ActionState;
 class ListForm;
 
-class CatalogueView : public catalogue::AssemblyUi,
-                      public catalogue::RefreshHost,
-                      public settings::FolderRegistryHost {
+class CatalogueView : public catalogue::AssemblyUi, public catalogue::RefreshHost, public settings::FolderRegistryHost {
 public:
     explicit CatalogueView(ListForm& form) : m_form(form) {}
 

@@ -61,9 +61,9 @@ DeleteConnector::DeleteConnector(WindowContext& context, QPushButton* DELBTN, co
             deletePages(true, true);
         });
     connect(&m_context.GRIDDISP, &grid::PageListView::deleteRequested, this, [this] {
-            focusPageList();
-            deletePages(true, true);
-        });
+        focusPageList();
+        deletePages(true, true);
+    });
 }
 
 DeleteConnector::~DeleteConnector() = default;

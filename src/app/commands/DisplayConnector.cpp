@@ -30,8 +30,7 @@ DisplayConnector::DisplayConnector(WindowContext& context, QPushButton* DSPBTN)
         QObject::connect(a, &QAction::triggered, this, [this] { showSelected(); });
     if (QAction* a = m_context.action(QStringLiteral("MENUDURL")))
         QObject::connect(a, &QAction::triggered, this, [this] { connectToAddress(); });
-    QObject::connect(&m_context.GRIDDISP, &grid::PageListView::showSelectedRequested, this,
-                     [this] { showSelected(); });
+    QObject::connect(&m_context.GRIDDISP, &grid::PageListView::showSelectedRequested, this, [this] { showSelected(); });
 }
 
 DisplayConnector::~DisplayConnector() = default;

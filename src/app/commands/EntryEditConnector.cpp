@@ -74,8 +74,7 @@ void EntryEditConnector::appendRow(const QString& text, QChar mark) {
 }
 
 void EntryEditConnector::goRowRefresh(int row) {
-    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(),
-                           row);
+    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(), row);
     m_context.GRIDDISP.refresh();
 }
 

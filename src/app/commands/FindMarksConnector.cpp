@@ -14,8 +14,8 @@ using presentation::MarksCommands;
 
 FindMarksConnector::FindMarksConnector(WindowContext& context, QPushButton* FNDBTN)
     : QObject(context.window), m_list(&context.GRIDDISP),
-      m_find(context.pages, m_list->rec(), m_list->surface(), m_list->scrollBar(), m_list->history(), context.core.findString,
-             &dialogs::InputDialog),
+      m_find(context.pages, m_list->rec(), m_list->surface(), m_list->scrollBar(), m_list->history(),
+             context.core.findString, &dialogs::InputDialog),
       m_marks(context.pages, m_list->rec(), m_list->surface(), m_list->scrollBar(), m_list->history(),
               context.core.texts.catalogue) {
     m_find.setFocusList([this] { m_list->setFocus(); });

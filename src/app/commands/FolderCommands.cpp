@@ -44,7 +44,8 @@ FolderCommands::FolderCommands(WindowContext& context, catalogue::Refresh& refre
 }
 
 void FolderCommands::showHelp() {
-    platform::showHelp(m_context.window, util::JoinPath(m_context.core.state.programFolder, QStringLiteral("Quilb.HLP")));
+    platform::showHelp(m_context.window,
+                       util::JoinPath(m_context.core.state.programFolder, QStringLiteral("Quilb.HLP")));
 }
 
 } // namespace app

@@ -23,8 +23,8 @@ using browser::LinkPage;
 
 GeneratedPagesConnector::GeneratedPagesConnector(WindowContext& context, DisplayConnector& display)
     : WindowUi(context), m_display(display),
-      m_linkPage(std::make_unique<LinkPage>(m_context.core.folders, m_context.core.texts,
-                                            m_display.display().state(), *this)) {
+      m_linkPage(std::make_unique<LinkPage>(m_context.core.folders, m_context.core.texts, m_display.display().state(),
+                                            *this)) {
     for (int i = 0; i < 3; ++i) {
         if (QAction* a = m_context.action(QStringLiteral("MENUMPIC%1").arg(i)))
             QObject::connect(a, &QAction::triggered, this, [this, i] { buildImageList(i); });
@@ -45,7 +45,8 @@ void GeneratedPagesConnector::buildImageList(int sortIndex) {
     // A browser cache view's pictures are answers in the browser's files: they are written
     // into a folder of the temporary folder, and its page lists them there.
     const catalogue::FolderState& folders = m_context.core.folders;
-    if (const auto& cache = m_context.core.texts.browserCache; cache && !folder.isEmpty() && !folders.tempFolder.isEmpty()) {
+    if (const auto& cache = m_context.core.texts.browserCache;
+        cache && !folder.isEmpty() && !folders.tempFolder.isEmpty()) {
         folder = browser::cachedPicturesFolder(folders.tempFolder);
         catalogue::writeCachedPictures(*cache, folder);
     }
@@ -80,8 +81,7 @@ void GeneratedPagesConnector::selectListRow(int row) {
 }
 
 void GeneratedPagesConnector::goListRow(int row) {
-    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(),
-                           row);
+    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(), row);
     m_context.GRIDDISP.refresh();
 }
 

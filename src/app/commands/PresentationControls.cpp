@@ -41,39 +41,35 @@ struct FlagItem {
 };
 
 const FlagItem kSimpleToggles[] = {
-    {"MENUONURL", keys::ReadNewURL, 0}, {"MENUOJPG", keys::UseJPGonly, 0}, {"MENUOQRY", keys::QueryDelete, -1},
+    {"MENUONURL", keys::ReadNewURL, 0}, {"MENUOJPG", keys::UseJPGonly, 0},   {"MENUOQRY", keys::QueryDelete, -1},
     {"MENUOPFX", keys::FixPreview, 0},  {"MENUODLS", keys::AutoPicList, -1},
 };
 
-const char* const kHandledItems[] = {"MENUSRTT", "MENUDSRT0", "MENUDSRT1", "MENUDSRT2", "MENUDSRT3", "MENUDTOP",
-                                     "MENUDTRE", "MENUDCOL",  "MENUDCSFT", "MENUDKEV",  "MENUDKEH",  "MENUDKE3",
-                                     "MENUONURL", "MENUOJPG", "MENUOQRY",  "MENUOCON",  "MENUOPFX",  "MENUODLS",
-                                     "MENUFONT"};
+const char* const kHandledItems[] = {"MENUSRTT", "MENUDSRT0", "MENUDSRT1", "MENUDSRT2", "MENUDSRT3",
+                                     "MENUDTOP", "MENUDTRE",  "MENUDCOL",  "MENUDCSFT", "MENUDKEV",
+                                     "MENUDKEH", "MENUDKE3",  "MENUONURL", "MENUOJPG",  "MENUOQRY",
+                                     "MENUOCON", "MENUOPFX",  "MENUODLS",  "MENUFONT"};
 
-QString withoutLeadingBlanks(const QString& text)
-{
+QString withoutLeadingBlanks(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == u' ')
         ++i;
     return text.mid(i);
 }
 
-int twipsX(const grid::MainLayout* layout)
-{
+int twipsX(const grid::MainLayout* layout) {
     return layout && layout->tx > 0 ? layout->tx : platform::twipsPerPixelX();
 }
 
-int twipsY(const grid::MainLayout* layout)
-{
+int twipsY(const grid::MainLayout* layout) {
     return layout && layout->ty > 0 ? layout->ty : platform::twipsPerPixelY();
 }
 
-}  // namespace
+} // namespace
 
-PresentationControls::PresentationControls(WindowContext& context, const std::array<QLabel*, 3>& SRTBTN,
-                                           QLabel* TOPBTN, QObject* parent)
-    : QObject(parent), m_context(context), m_SRTBTN(SRTBTN), m_TOPBTN(TOPBTN)
-{
+PresentationControls::PresentationControls(WindowContext& context, const std::array<QLabel*, 3>& SRTBTN, QLabel* TOPBTN,
+                                           QObject* parent)
+    : QObject(parent), m_context(context), m_SRTBTN(SRTBTN), m_TOPBTN(TOPBTN) {
     PresentationData data;
     data.list = &m_context.GRIDDISP.rec();
     data.catalogue = &m_context.core.texts.catalogue;
@@ -118,40 +114,34 @@ PresentationControls::PresentationControls(WindowContext& context, const std::ar
 
 PresentationControls::~PresentationControls() = default;
 
-QAction* PresentationControls::action(const char* name) const
-{
+QAction* PresentationControls::action(const char* name) const {
     return m_context.action(QString::fromLatin1(name));
 }
 
-qint64 PresentationControls::colourCount() const
-{
+qint64 PresentationControls::colourCount() const {
     return m_context.core.state.displayColourCount;
 }
 
-void PresentationControls::setChecked(const char* name, bool on)
-{
+void PresentationControls::setChecked(const char* name, bool on) {
     if (QAction* a = action(name)) {
         a->setCheckable(true);
         a->setChecked(on);
     }
 }
 
-void PresentationControls::updateActionState() const
-{
+void PresentationControls::updateActionState() const {
     if (m_context.actions)
         m_context.actions->updateActionState();
 }
 
-void PresentationControls::showLoadedCatalogue()
-{
+void PresentationControls::showLoadedCatalogue() {
     grid::GridRec& g = m_context.GRIDDISP.rec();
     grid::GridClear(g, &m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar());
     m_presentation->showInPresentation();
     grid::GridGoRowRefresh(g, m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(), 0);
 }
 
-bool PresentationControls::eventFilter(QObject* watched, QEvent* event)
-{
+bool PresentationControls::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const bool left = mouse->button() == Qt::LeftButton;
@@ -172,8 +162,7 @@ bool PresentationControls::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void PresentationControls::runMenuItem(const QString& name)
-{
+void PresentationControls::runMenuItem(const QString& name) {
     ListPresentation& p = *m_presentation;
     grid::GridRec& g = m_context.GRIDDISP.rec();
     settings::SettingsStore& store = m_context.core.store;
@@ -215,8 +204,7 @@ void PresentationControls::runMenuItem(const QString& name)
     updateOptionsMenu();
 }
 
-void PresentationControls::updateDisplayMenu()
-{
+void PresentationControls::updateDisplayMenu() {
     const ListPresentation& p = *m_presentation;
     const grid::GridRec& g = m_context.GRIDDISP.rec();
     settings::SettingsStore& store = m_context.core.store;
@@ -235,8 +223,7 @@ void PresentationControls::updateDisplayMenu()
     updateActionState();
 }
 
-void PresentationControls::updateOptionsMenu()
-{
+void PresentationControls::updateOptionsMenu() {
     settings::SettingsStore& store = m_context.core.store;
     for (const FlagItem& item : kSimpleToggles)
         setChecked(item.item, store.readFlag(item.key, item.defaultNumber));
@@ -246,8 +233,7 @@ void PresentationControls::updateOptionsMenu()
     updateActionState();
 }
 
-void PresentationControls::toggleConsolePlacement()
-{
+void PresentationControls::toggleConsolePlacement() {
     settings::SettingsStore& store = m_context.core.store;
     const bool right = toggleFlagSetting(store, keys::ConsoleRight, -1);
     QWidget* window = m_context.window;
@@ -288,8 +274,7 @@ void PresentationControls::toggleConsolePlacement()
         m_context.CONGRD->show();
 }
 
-QString PresentationControls::fontSampleText() const
-{
+QString PresentationControls::fontSampleText() const {
     const pageops::PageList& rows = m_context.pages;
     QString title = withoutLeadingBlanks(rows.cell(0, rows.cursorRow()));
     if (title.isEmpty())
@@ -301,8 +286,7 @@ QString PresentationControls::fontSampleText() const
     return title + cr + address + cr + QStringLiteral("Quilb") + cr + QStringLiteral("Windows95");
 }
 
-void PresentationControls::changeListFont()
-{
+void PresentationControls::changeListFont() {
     processEvents();
     grid::PageListView* list = &m_context.GRIDDISP;
     if (!m_fontForm)
@@ -350,27 +334,23 @@ void PresentationControls::changeListFont()
     store.writeFlag(keys::FontBold, font.bold());
 }
 
-void PresentationControls::setBusyPointer(bool busy)
-{
+void PresentationControls::setBusyPointer(bool busy) {
     platform::setPointer(busy ? platform::Pointer::Hourglass : platform::Pointer::Default);
 }
 
-void PresentationControls::clearConsole()
-{
+void PresentationControls::clearConsole() {
     if (grid::GridView* console = m_context.CONGRD) {
         grid::GridClear(console->rec(), &console->surface(), console->scrollBar());
         console->refresh();
     }
 }
 
-void PresentationControls::setConsoleBackground(quint32 colour)
-{
+void PresentationControls::setConsoleBackground(quint32 colour) {
     if (m_context.CONGRD)
         m_context.CONGRD->surface().setBackColour(colour);
 }
 
-void PresentationControls::appendConsoleLine(const QString& line)
-{
+void PresentationControls::appendConsoleLine(const QString& line) {
     if (grid::GridView* console = m_context.CONGRD) {
         grid::GridRec& g = console->rec();
         grid::GridAddRow(g, line, 0);
@@ -378,8 +358,7 @@ void PresentationControls::appendConsoleLine(const QString& line)
     }
 }
 
-void PresentationControls::showFreeSpace()
-{
+void PresentationControls::showFreeSpace() {
     if (grid::GridView* console = m_context.CONGRD) {
         grid::GridRec& g = console->rec();
         grid::GridAddRow(g, freeSpaceLine(m_context.core.folders.viewFolder), 2);
@@ -387,35 +366,28 @@ void PresentationControls::showFreeSpace()
     }
 }
 
-void PresentationControls::clearSelection()
-{
+void PresentationControls::clearSelection() {
     grid::GridClearSelection(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface());
 }
 
-void PresentationControls::goRowRefresh(int row)
-{
-    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(),
-                           row);
+void PresentationControls::goRowRefresh(int row) {
+    grid::GridGoRowRefresh(m_context.GRIDDISP.rec(), m_context.GRIDDISP.surface(), m_context.GRIDDISP.scrollBar(), row);
 }
 
-void PresentationControls::redrawList()
-{
+void PresentationControls::redrawList() {
     m_context.GRIDDISP.refresh();
 }
 
-void PresentationControls::setListForeColour(quint32 colour)
-{
+void PresentationControls::setListForeColour(quint32 colour) {
     m_context.GRIDDISP.surface().setForeColour(colour);
 }
 
-void PresentationControls::focusList()
-{
+void PresentationControls::focusList() {
     if (m_context.GRIDDISP.isVisible())
         m_context.GRIDDISP.setFocus();
 }
 
-void PresentationControls::labelButtonsChanged()
-{
+void PresentationControls::labelButtonsChanged() {
     for (QLabel* button : m_SRTBTN)
         if (button && button->parentWidget()) {
             button->parentWidget()->update();
@@ -425,9 +397,8 @@ void PresentationControls::labelButtonsChanged()
         m_TOPBTN->parentWidget()->update();
 }
 
-void PresentationControls::processEvents()
-{
+void PresentationControls::processEvents() {
     platform::processPendingEvents();
 }
 
-}  // namespace app
+} // namespace app

@@ -91,4 +91,4 @@ private:
     presentation::FontForm* m_fontForm = nullptr;
 };
 
-}  // namespace app
+} // namespace app

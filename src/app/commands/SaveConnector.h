@@ -19,7 +19,6 @@
 
 class QPushButton;
 
-
 namespace app {
 
 class SaveConnector : public QObject, public WindowUi<pageops::SaveUi> {

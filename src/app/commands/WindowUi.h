@@ -33,9 +33,7 @@ public:
     void message(const QString& text) override { platform::messageBox(m_context.window, text); }
     void beep() override { platform::beep(); }
     void clearConsole() override { lines().clear(); }
-    void focusPageList() override {
-        m_context.GRIDDISP.setFocus();
-    }
+    void focusPageList() override { m_context.GRIDDISP.setFocus(); }
     void setConsoleSourceFolder(const QString& folder) override {
         if (m_context.console)
             m_context.console->setSourceFolder(folder);

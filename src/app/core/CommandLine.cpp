@@ -9,9 +9,28 @@ namespace {
 // Qt's own options (QGuiApplication, QApplication and the xcb platform), with or without a
 // value; Qt takes them with one dash or two, and a few also as "-name=value".
 const char* const QtOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "display", "geometry", "title", "name", "visual", "ncols", "cmap", "im",
-    "style", "stylesheet", "qmljsdebugger", "dialogs", "fontengine", "darkmode",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "session",
+    "display",
+    "geometry",
+    "title",
+    "name",
+    "visual",
+    "ncols",
+    "cmap",
+    "im",
+    "style",
+    "stylesheet",
+    "qmljsdebugger",
+    "dialogs",
+    "fontengine",
+    "darkmode",
 };
 const char* const QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
@@ -24,8 +43,7 @@ QString optionName(const QString& argument) {
     return equals < 0 ? name : name.left(equals);
 }
 
-template <std::size_t N>
-bool isOneOf(const QString& name, const char* const (&names)[N]) {
+template <std::size_t N> bool isOneOf(const QString& name, const char* const (&names)[N]) {
     for (const char* n : names) {
         if (name == QLatin1String(n))
             return true;
@@ -87,27 +105,26 @@ StartRequest parseStartRequest(const QStringList& arguments, const DisplayEnviro
 }
 
 QString usageText() {
-    return QStringLiteral(
-        "usage: quilb [OPTION]...\n"
-        "       quilb export [--format csv|json] [--history FOLDER] [--save-pages DEST] FOLDER\n"
-        "\n"
-        "Without a command, opens the window on the catalogue of the program folder.\n"
-        "export prints the catalogue of FOLDER (a browser cache or a folder of saved pages)\n"
-        "without a window; see `quilb export --help`.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help     print this help and exit\n"
-        "  --version      print the version and exit\n"
-        "  Qt's own options, such as -platform NAME or -style NAME, are passed to Qt.\n"
-        "\n"
-        "Environment:\n"
-        "  QUILB_HOME                the program folder (settings, list files, TEMP, drive C:);\n"
-        "                            default $XDG_DATA_HOME/quilb, normally ~/.local/share/quilb\n"
-        "  DISPLAY, WAYLAND_DISPLAY  the display the window opens on\n"
-        "  QT_QPA_PLATFORM           Qt's platform (offscreen needs no display)\n"
-        "  WINDIR                    the Windows folder looked for on a first start\n"
-        "\n"
-        "More in quilb(1).\n");
+    return QStringLiteral("usage: quilb [OPTION]...\n"
+                          "       quilb export [--format csv|json] [--history FOLDER] [--save-pages DEST] FOLDER\n"
+                          "\n"
+                          "Without a command, opens the window on the catalogue of the program folder.\n"
+                          "export prints the catalogue of FOLDER (a browser cache or a folder of saved pages)\n"
+                          "without a window; see `quilb export --help`.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help     print this help and exit\n"
+                          "  --version      print the version and exit\n"
+                          "  Qt's own options, such as -platform NAME or -style NAME, are passed to Qt.\n"
+                          "\n"
+                          "Environment:\n"
+                          "  QUILB_HOME                the program folder (settings, list files, TEMP, drive C:);\n"
+                          "                            default $XDG_DATA_HOME/quilb, normally ~/.local/share/quilb\n"
+                          "  DISPLAY, WAYLAND_DISPLAY  the display the window opens on\n"
+                          "  QT_QPA_PLATFORM           Qt's platform (offscreen needs no display)\n"
+                          "  WINDIR                    the Windows folder looked for on a first start\n"
+                          "\n"
+                          "More in quilb(1).\n");
 }
 
 QString versionText() {

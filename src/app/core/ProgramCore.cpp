@@ -8,13 +8,11 @@ namespace app {
 
 namespace keys = settings::keys;
 
-ProgramCore::ProgramCore(ProgramState startState) : state(std::move(startState)), store(state.settingsFile)
-{
+ProgramCore::ProgramCore(ProgramState startState) : state(std::move(startState)), store(state.settingsFile) {
     folders.programFolder = state.programFolder;
 }
 
-bool ProgramCore::readFolders()
-{
+bool ProgramCore::readFolders() {
     state.windowsFolder = qEnvironmentVariable("WINDIR", QStringLiteral("C:\\WINDOWS"));
     folders.viewFolder = store.readText(keys::CacheDir);
     const bool firstStart = folders.viewFolder.isEmpty();
@@ -38,4 +36,4 @@ bool ProgramCore::readFolders()
     return firstStart;
 }
 
-}  // namespace app
+} // namespace app

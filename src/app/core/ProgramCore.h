@@ -23,10 +23,10 @@ struct ProgramCore {
     bool readFolders();
 
     ProgramState state;
-    settings::SettingsStore store;  // Quilb.INI in the program folder
+    settings::SettingsStore store; // Quilb.INI in the program folder
     catalogue::FolderState folders;
     catalogue::CatalogueTexts texts;
-    QString findString;  // the word of the find commands and the text search (FindString)
+    QString findString; // the word of the find commands and the text search (FindString)
 };
 
-}  // namespace app
+} // namespace app

@@ -482,7 +482,10 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("title") << "MENUEMODT" << 0 << QStringLiteral("A\x02" "B\rC\nD\x7f" "E\t")
+        QTest::newRow("title") << "MENUEMODT" << 0
+                               << QStringLiteral("A\x02"
+                                                 "B\rC\nD\x7f"
+                                                 "E\t")
                                << QStringLiteral("A B C D E");
         QTest::newRow("address") << "MENUEMODU" << 1 << QStringLiteral("host/\x08new\r/x.htm")
                                  << QStringLiteral("host/ new /p.htm");

@@ -318,7 +318,7 @@ private slots:
         QTest::keyClick(m_view, Qt::Key_F4);
         QCOMPARE(g().CurRow, 30);
         QCOMPARE(platform::beepCount(), beeps + 1);
-        QVERIFY(reports.isEmpty()); // the row is there: the cursor is on it
+        QVERIFY(reports.isEmpty());           // the row is there: the cursor is on it
         trigger(QStringLiteral("MENUFMRK2")); // nobody has the discard mark
         QCOMPARE(g().CurRow, 30);
         QCOMPARE(platform::beepCount(), beeps + 2);

@@ -135,8 +135,8 @@ private slots:
     }
 
     void aBrowserCacheViewListsItsPicturesInTheTemporaryFolder() {
-        const QString capture =
-            platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/chromium-simple/Cache_Data"));
+        const QString capture = platform::windowsPath(
+            QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/chromium-simple/Cache_Data"));
         QStringList warnings;
         const std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(capture, warnings);
         QVERIFY(view.has_value());

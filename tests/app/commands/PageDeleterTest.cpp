@@ -764,7 +764,8 @@ TEST_F(PageDeleterTest, AFileOfASubfolderThatAnotherPageUsesIsKept) {
     addImage(QStringLiteral("a_files/own.gif"), "GIF89a-own");
     addRow(QStringLiteral("a"), QStringLiteral("a.jp/a.htm"), QStringLiteral("a.htm"),
            "<img src=\"a_files/shared.gif\"><img src=\"a_files/own.gif\">");
-    addRow(QStringLiteral("b"), QStringLiteral("a.jp/b.htm"), QStringLiteral("b.htm"), "<img src=\"a_files/Shared.gif\">");
+    addRow(QStringLiteral("b"), QStringLiteral("a.jp/b.htm"), QStringLiteral("b.htm"),
+           "<img src=\"a_files/Shared.gif\">");
     deleterUi.selected = {0};
 
     deleter().DeletePages(true, true);
@@ -772,7 +773,8 @@ TEST_F(PageDeleterTest, AFileOfASubfolderThatAnotherPageUsesIsKept) {
     EXPECT_FALSE(exists(inView(QStringLiteral("a.htm"))));
     EXPECT_FALSE(exists(inView(QStringLiteral("a_files\\own.gif"))));
     EXPECT_TRUE(exists(inView(QStringLiteral("a_files\\shared.gif"))));
-    EXPECT_TRUE(deleterUi.lines.contains(QStringLiteral("　　… 他のページも参照しているため残しました: a_files\\shared.gif")))
+    EXPECT_TRUE(
+        deleterUi.lines.contains(QStringLiteral("　　… 他のページも参照しているため残しました: a_files\\shared.gif")))
         << deleterUi.lines.join(u'\n').toStdString();
     EXPECT_EQ(texts.scan.imageList.paths(), QStringList({QStringLiteral("a_files\\shared.gif")}));
 }
@@ -813,9 +815,9 @@ TEST_F(PageDeleterTest, APageOfTheIe5CacheGoesWithTheImageItsIndexNames) {
     writeFile(QStringLiteral("view/Content.IE5/8XK2JQ1A/index[1].htm"), "<img src=\"logo.gif\">");
     deleterUi.rows.append({QStringLiteral("Top"), QStringLiteral("host/index.htm"), QStringLiteral("index[1].htm")});
     catalogue::Catalogue& c = texts.catalogue;
-    c.rowText.insert(c.rowText.size() - 1,
-                     sep::C8 + QStringLiteral("Top") + sep::C2 + QStringLiteral("host/index.htm") + sep::C2 +
-                         QStringLiteral("index[1].htm"));
+    c.rowText.insert(c.rowText.size() - 1, sep::C8 + QStringLiteral("Top") + sep::C2 +
+                                               QStringLiteral("host/index.htm") + sep::C2 +
+                                               QStringLiteral("index[1].htm"));
     c.states += sep::StatePage;
     c.levels += QChar(1);
     c.fileDates.append(0);

@@ -57,12 +57,16 @@ struct Window {
     bool& colouring = core.state.levelColouring;
     grid::MainLayout layout;
     app::ActionState actionState{menus};
-    app::WindowContext context{.core = core, .window = &form, .GRIDDISP = *list, .CONGRD = console,
-                               .layout = &layout, .menus = &menus, .actions = &actionState};
+    app::WindowContext context{.core = core,
+                               .window = &form,
+                               .GRIDDISP = *list,
+                               .CONGRD = console,
+                               .layout = &layout,
+                               .menus = &menus,
+                               .actions = &actionState};
     std::unique_ptr<app::PresentationControls> controls;
 
-    Window()
-    {
+    Window() {
         platform::resetDriveMap(dir.path());
         platform::mapDrive(u'D', dir.path());
         platform::clearPathCache();
@@ -75,8 +79,8 @@ struct Window {
         for (const char* name : {"MENUSRTT", "MENUDSRT0", "MENUDSRT1", "MENUDSRT2", "MENUDSRT3", "MENUDTOP", "MENUDTRE",
                                  "MENUDCOL", "MENUDCSFT", "MENUDKEV", "MENUDKEH", "MENUDKE3"})
             actions.insert(name, display.addAction(name));
-        for (const char* name : {"MENUFONT", "MENUONURL", "MENUOJPG", "MENUOQRY", "MENUOCON", "MENUOPRV", "MENUOPFX",
-                                 "MENUODLS"})
+        for (const char* name :
+             {"MENUFONT", "MENUONURL", "MENUOJPG", "MENUOQRY", "MENUOCON", "MENUOPRV", "MENUOPFX", "MENUODLS"})
             actions.insert(name, options.addAction(name));
         const QStringList titles = {"Zeta", "zeta page", "alpha", "Beta"};
         const int levels[] = {1, 2, 1, 2};
@@ -103,8 +107,7 @@ struct Window {
         controls->showLoadedCatalogue();
     }
 
-    QStringList titles() const
-    {
+    QStringList titles() const {
         QStringList out;
         for (int r = 0; r < list->rec().RowCount; ++r)
             out << grid::GridCell(list->rec(), 0, r);
@@ -112,7 +115,7 @@ struct Window {
     }
 };
 
-}  // namespace
+} // namespace
 
 class PresentationControlsTest : public QObject {
     Q_OBJECT
@@ -120,8 +123,7 @@ class PresentationControlsTest : public QObject {
 private slots:
     void initTestCase() { platform::setMessageBoxTestMode(true); }
 
-    void labelPressesSortAndTheMenuShowsIt()
-    {
+    void labelPressesSortAndTheMenuShowsIt() {
         Window w;
         QTest::mouseClick(w.sortButtons[0], Qt::LeftButton);
         QVERIFY(w.controls->sortButtonPressed(0));
@@ -129,7 +131,7 @@ private slots:
         w.controls->updateDisplayMenu();
         QVERIFY(w.actions["MENUDSRT1"]->isChecked());
         QVERIFY(!w.actions["MENUDSRT0"]->isChecked());
-        QVERIFY(!w.actions["MENUDTRE"]->isEnabled());  // greyed while sorted
+        QVERIFY(!w.actions["MENUDTRE"]->isEnabled()); // greyed while sorted
 
         QTest::mouseClick(w.sortButtons[0], Qt::LeftButton);
         QVERIFY(!w.controls->sortButtonPressed(0));
@@ -142,7 +144,7 @@ private slots:
         QCOMPARE(w.titles(), QStringList({"Zeta", "alpha"}));
         w.controls->updateDisplayMenu();
         QVERIFY(w.actions["MENUDTOP"]->isChecked());
-        QVERIFY(!w.actions["MENUDTRE"]->isEnabled());  // greyed in the first-level view
+        QVERIFY(!w.actions["MENUDTRE"]->isEnabled()); // greyed in the first-level view
 
         QTest::mouseClick(w.sortButtons[0], Qt::RightButton);
         QCOMPARE(w.titles(), QStringList({"alpha", "Beta", "Zeta", "zeta page"}));
@@ -151,8 +153,7 @@ private slots:
         QVERIFY(!w.actions["MENUDTOP"]->isChecked());
     }
 
-    void menuTogglesAreStoredAndChecked()
-    {
+    void menuTogglesAreStoredAndChecked() {
         Window w;
         w.list->surface().setBackColour(0xFFFFFF);
         w.store.writeFlag(keys::KeiDispH, false);
@@ -187,8 +188,7 @@ private slots:
         QVERIFY(!w.actions["MENUDCSFT"]->isEnabled());
     }
 
-    void fontDialogSizesKeysAndList()
-    {
+    void fontDialogSizesKeysAndList() {
         const QStringList screen = {"Arial", "ＭＳ Ｐゴシック", "Other"};
         presentation::FontForm form(nullptr, &screen);
         QCOMPARE(form.FONLST->count(), 2);
@@ -196,12 +196,12 @@ private slots:
         QFont font(QStringLiteral("arial"));
         font.setPointSizeF(16.5);
         form.setSample(font, QStringLiteral("t") + QChar(13) + QStringLiteral("u"));
-        QCOMPARE(form.FONLST->currentRow(), 1);  // matched ignoring case
+        QCOMPARE(form.FONLST->currentRow(), 1); // matched ignoring case
         QCOMPARE(form.COLDSP->text(), QStringLiteral("16.5 Point"));
-        QCOMPARE(form.sampleFont().family(), QStringLiteral("arial"));  // selecting did not change it
+        QCOMPARE(form.sampleFont().family(), QStringLiteral("arial")); // selecting did not change it
 
         const int beeps = platform::beepCount();
-        form.changeSize(1);  // 17.25 is refused
+        form.changeSize(1); // 17.25 is refused
         QCOMPARE(platform::beepCount(), beeps + 1);
         QCOMPARE(form.sampleFont().pointSizeF(), 16.5);
         QTest::keyClick(form.FONLST, Qt::Key_Minus, Qt::KeypadModifier);
@@ -219,8 +219,7 @@ private slots:
         QCOMPARE(presentation::FontForm::sizeText(9), QStringLiteral("9.0 Point"));
     }
 
-    void fontChangeKeepsTheSortOrderAndIsStored()
-    {
+    void fontChangeKeepsTheSortOrderAndIsStored() {
         Window w;
         w.controls->presentation().pressSortButton(0, false);
         const QStringList sorted = w.titles();
@@ -245,8 +244,7 @@ private slots:
         QCOMPARE(w.list->surface().font().pointSizeF(), 9.0);
     }
 
-    void substitutedDesktopNamesAreOffered()
-    {
+    void substitutedDesktopNamesAreOffered() {
         platform::installFontSubstitutions();
         const QStringList families = QFontDatabase::families();
         bool installed = false;

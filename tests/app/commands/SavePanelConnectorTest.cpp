@@ -31,7 +31,7 @@ struct QuietHost : settings::FolderRegistryHost {
     void clearPageGrid() override {}
 };
 
-}  // namespace
+} // namespace
 
 // A program folder D:\prog on a drive mapped to a temporary folder, with destination folders
 // D:\dNN that the folder registry lists.
@@ -78,8 +78,8 @@ private slots:
         auto* list = new grid::PageListView(nullptr, m_lists.get()); // empty: the panel saves no rows
         m_host = std::make_unique<QuietHost>();
         m_registry = std::make_unique<settings::FolderRegistry>(m_core->store, *destinations, *views, *m_host);
-        m_context = std::make_unique<app::WindowContext>(
-            app::WindowContext{.core = *m_core, .GRIDDISP = *list, .DIRLST = destinations, .registry = m_registry.get()});
+        m_context = std::make_unique<app::WindowContext>(app::WindowContext{
+            .core = *m_core, .GRIDDISP = *list, .DIRLST = destinations, .registry = m_registry.get()});
         m_save = std::make_unique<app::SaveConnector>(*m_context, nullptr);
         setDestinations(3);
     }
@@ -116,10 +116,8 @@ private slots:
         QCOMPARE(connector.form(), form);
         QCOMPARE(form->entries().size(), 4);
         connector.writePlace();
-        QCOMPARE(m_core->store.readNumber(keys::SavePosX, -7),
-                 form->frameGeometry().x() * platform::twipsPerPixelX());
-        QCOMPARE(m_core->store.readNumber(keys::SavePosY, -7),
-                 form->frameGeometry().y() * platform::twipsPerPixelY());
+        QCOMPARE(m_core->store.readNumber(keys::SavePosX, -7), form->frameGeometry().x() * platform::twipsPerPixelX());
+        QCOMPARE(m_core->store.readNumber(keys::SavePosY, -7), form->frameGeometry().y() * platform::twipsPerPixelY());
         // The size was stored by the panel's layout.
         QCOMPARE(m_core->store.readNumber(keys::SaveSizeX, 0), form->width() * platform::twipsPerPixelX());
     }

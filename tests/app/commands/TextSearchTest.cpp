@@ -163,20 +163,22 @@ private slots:
         QTest::addColumn<QStringList>("found"); // the file names of the pages holding it
         // Bodies sent with gzip, br, zstd and deflate; a Shift_JIS page whose charset only its
         // answer names.
-        QTest::newRow("compressed bodies") << QStringLiteral("本文")
-                                           << QStringList{"br.html", "deflate.html", "gz.html", "zstd.html"};
+        QTest::newRow("compressed bodies")
+            << QStringLiteral("本文") << QStringList{"br.html", "deflate.html", "gz.html", "zstd.html"};
         QTest::newRow("charset of the answer") << QStringLiteral("宣言のない") << QStringList{"sjis.html"};
     }
     void searchReadsTheDecodedPagesOfABrowserCache() {
         QFETCH(QString, word);
         QFETCH(QStringList, found);
         const QString view = m_folders.viewFolder;
-        m_folders.viewFolder = platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/chromium-simple/Cache_Data"));
+        m_folders.viewFolder = platform::windowsPath(
+            QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/chromium-simple/Cache_Data"));
         class NoUi : public catalogue::AssemblyUi {
         } assemblyUi;
         QVERIFY(catalogue::loadBrowserCacheView(m_folders, m_texts, assemblyUi));
         catalogue::forEachRow(m_texts.catalogue.rowText, [&](const catalogue::RowCells& cells) {
-            GridAddRow(m_view->rec(), cells.title.toString() + QChar(2) + cells.address.toString() + QChar(2) + cells.file.toString());
+            GridAddRow(m_view->rec(),
+                       cells.title.toString() + QChar(2) + cells.address.toString() + QChar(2) + cells.file.toString());
             return true;
         });
         for (int r = 0; r < m_view->rec().RowCount; ++r)
