@@ -133,6 +133,22 @@ bool writeAllTo(int fd, const QByteArray& bytes) {
 
 } // namespace
 
+namespace {
+
+// Moves a file to a name that must not exist yet. A file that another program put under that
+// name after the name was chosen stays; the move then fails with EEXIST. A file system that
+// cannot refuse a replacement in the move itself gets a plain rename after the check made when
+// the name was chosen.
+bool moveWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
+} // namespace
+
 std::optional<QByteArray> moveHostFileToTrash(const QByteArray& hostPath, QString* error) {
     struct stat st;
     if (::lstat(hostPath.constData(), &st) != 0) {
@@ -182,7 +198,7 @@ std::optional<QByteArray> moveHostFileToTrash(const QByteArray& hostPath, QStrin
         ok = false;
         failure = errno;
     }
-    if (ok && ::rename(hostPath.constData(), (files + taken).constData()) != 0) {
+    if (ok && !moveWithoutReplacing(hostPath, files + taken)) {
         ok = false;
         failure = errno;
     }
