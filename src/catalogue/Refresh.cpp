@@ -283,8 +283,13 @@ void Refresh::SaveChangedLists() {
 }
 
 bool Refresh::saveUrlList() {
-    if (!saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList))
+    // The file names the history folder the list was built from, and the history index stamps
+    // are stored only once the history was read into it: a list saved before that (a first
+    // build that was stopped) leaves the history to be read the next time.
+    if (!saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_texts.storedHistoryFolder, m_texts.urlList))
         return false;
+    if (m_texts.storedHistoryFolder != m_folders.historyFolder)
+        return true;
     for (const auto& [key, value] : std::as_const(m_state.pendingHistoryStamps))
         m_settings.writeText(key, value);
     m_state.pendingHistoryStamps.clear();
