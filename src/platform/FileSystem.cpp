@@ -980,6 +980,49 @@ QList<FindEntry> findFiles(const QString& pattern) {
     return entries;
 }
 
+QList<FindEntry> findFolders(const QString& folder) {
+    const Resolved r = resolve(folder);
+    if (!r.ok || !r.exists)
+        return {};
+    DIR* d = opendir(sys(r.host));
+    if (!d)
+        return {};
+    struct Found {
+        QString folded;
+        FindEntry entry;
+    };
+    std::vector<Found> found;
+    const int fd = dirfd(d);
+    while (const dirent* e = readdir(d)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        // Only a folder, a link or a name whose type the listing does not give can be a folder.
+        const bool unsure = e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
+        if (e->d_type != DT_DIR && !unsure)
+            continue;
+        struct stat st;
+        if (fstatat(fd, n, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        const QString name = fromHost(QByteArray(n));
+        Found f{name.toCaseFolded(), entryOf(name, st)};
+        struct stat ls;
+        if (unsure && fstatat(fd, n, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(ls.st_mode))
+            f.entry.attributes |= AttrReparsePoint;
+        found.push_back(std::move(f));
+    }
+    closedir(d);
+    // The order findFiles gives: by the folded name, then by the name as stored.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.folded != b.folded ? a.folded < b.folded : a.entry.name < b.entry.name;
+    });
+    QList<FindEntry> entries;
+    entries.reserve(qsizetype(found.size()));
+    for (Found& f : found)
+        entries.append(std::move(f.entry));
+    return entries;
+}
+
 bool matchesWildcards(const QString& pattern, const QString& name) {
     const QString tokens = compilePattern(pattern);
     static const QChar everything[] = {QChar(DosStar), QChar(DosDot), QChar(Star)};
