@@ -807,17 +807,21 @@ int removeAtomicWriteTemps(const QString& folder, int levels) {
     if (!r.ok || !r.exists)
         return 0;
     // One read of the folder finds both the temporary files and the subfolders; the type readdir
-    // gives spares a stat of every other name in folders that hold thousands of files.
+    // gives spares a stat of every other name in folders that hold thousands of files, and the
+    // temporary files' ASCII prefix spares turning every other file's name into text.
     QStringList temps;
     QStringList subfolders;
+    constexpr size_t prefixLength = sizeof TempPrefix - 1;
     if (DIR* d = opendir(sys(r.host))) {
         while (const dirent* e = readdir(d)) {
             const char* n = e->d_name;
             if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
                 continue;
-            const QString name = fromHost(QByteArray(n));
+            const bool maybeTemp = std::strncmp(n, TempPrefix, prefixLength) == 0;
             bool isFolder = e->d_type == DT_DIR;
             if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                if (!maybeTemp && levels == 0)
+                    continue;
                 struct stat st;
                 if (fstatat(dirfd(d), n, &st, 0) != 0)
                     continue; // a dangling link or a name removed meanwhile
@@ -825,9 +829,11 @@ int removeAtomicWriteTemps(const QString& folder, int levels) {
             }
             if (isFolder) {
                 if (levels > 0 && n[0] != '.')
-                    subfolders.append(name);
-            } else if (isAtomicWriteTemp(name)) {
-                temps.append(name);
+                    subfolders.append(fromHost(QByteArray(n)));
+            } else if (maybeTemp) {
+                QString name = fromHost(QByteArray(n));
+                if (isAtomicWriteTemp(name))
+                    temps.append(std::move(name));
             }
         }
         closedir(d);
