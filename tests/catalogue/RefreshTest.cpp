@@ -729,3 +729,77 @@ TEST(Refresh, ABrowserCacheViewKeepsItsEditedTitlesAndAddressesFromOneStartToThe
     EXPECT_EQ(f.texts.catalogue.states.at(markedAgain), QChar(sep::StateMarkFirst.unicode() + 1));
     EXPECT_FALSE(f.texts.catalogue.changed);
 }
+
+TEST(Refresh, ABrowserCacheViewHasTheTreeAnIe5CacheOfTheSameAddressesHas) {
+    // The same pages as an IE5 cache (index.dat and its subfolders) and as a Firefox cache: both
+    // views must give the same rows in the same order, at the same levels, with the same group
+    // rows. Only the file name column differs (the IE5 cache names its files itself).
+    const struct {
+        const char* url;
+        const char* title; // empty: the page has no title
+    } pages[] = {
+        {"http://www.a.jp/", "A top"},
+        {"http://www.a.jp/news/today.html", "Today"},
+        {"http://www.a.jp/news/x.html", "X"},
+        {"http://www.a.jp/news/2024/old.html", "Old news"},
+        {"http://www.a.jp/docs/guide.htm", "Guide"},
+        {"http://www.a.jp/docs/faq/", "FAQ"},
+        {"http://www.a.jp/Upper.html", "Upper"},
+        {"http://www.a.jp/notitle.html", ""},
+        // A "/" in a query splits the levels there, as in the path.
+        {"https://secure.b.jp/login?from=/a/b", "Login b"},
+        {"https://secure.b.jp/login?from=/a/c", "Login c"},
+        {"http://c.jp/search?q=a/b", "Search"},
+        {"http://c.jp/two.htm", "Two"},
+        {"http://127.0.0.1:8765/own/index.html", "Own"},
+        {"http://127.0.0.1:8765/own/sub/page.html", "Own sub"},
+        {"http://d.jp/only.html", "Only"},
+    };
+    constexpr quint64 Time = 133800000000000000ULL;
+    const auto titled = [](const char* title) {
+        return QByteArray("<html><head>") + (*title ? QByteArray("<title>") + title + "</title>" : QByteArray()) +
+               "</head><body>x</body></html>";
+    };
+    // "level state title|address" per row.
+    const auto tree = [](const CacheFixture& f) {
+        QStringList out;
+        const QList<RowCells> cells = splitRows(f.texts.catalogue.rowText);
+        for (int r = 0; r < cells.size(); ++r)
+            out.append(QString::number(f.texts.catalogue.levels.at(r).unicode()) + u' ' +
+                       QString::number(f.texts.catalogue.states.at(r).unicode()) + u' ' + cells.at(r).title.toString() +
+                       u'|' + cells.at(r).address.toString());
+        return out;
+    };
+
+    Flows ie5;
+    gendata::Ie5IndexWriter index;
+    index.setDirectories({"8XK2JQ1A"});
+    int n = 0;
+    for (const auto& p : pages) {
+        const QByteArray file = "p" + QByteArray::number(n++) + "[1].htm";
+        index.add({gendata::Ie5IndexEntry::Kind::Url, p.url, 0, file, Time, Time});
+        ie5.prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/") + QString::fromLatin1(file),
+                               titled(p.title));
+    }
+    ie5.prog.writeHostFile(QStringLiteral("tif/Content.IE5/index.dat"), index.bytes());
+    ie5.refresh->viewFolderChange(ie5.folders.viewFolder);
+    ASSERT_FALSE(ie5.texts.browserCache);
+
+    Flows firefox;
+    QList<gendata::CachedAnswer> answers;
+    for (const auto& p : pages)
+        answers.append({QString::fromLatin1(p.url), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+                        titled(p.title), Time});
+    ASSERT_TRUE(gendata::writeFirefoxCache(firefox.prog.host(QStringLiteral("profile/cache2")), answers));
+    platform::clearPathCache();
+    firefox.refresh->viewFolderChange(QStringLiteral("C:\\profile"));
+    ASSERT_TRUE(firefox.texts.browserCache);
+
+    const QStringList want = tree(ie5);
+    EXPECT_EQ(tree(firefox).join(u'\n').toStdString(), want.join(u'\n').toStdString());
+    // The tree has depth and group rows, so the comparison shows more than a flat list.
+    EXPECT_TRUE(want.join(u'\n').contains(QStringLiteral("\n3 "))) << want.join(u'\n').toStdString();
+    EXPECT_GE(firefox.states().count(QString::number(sep::StateGroup.unicode())), 3) << firefox.states().toStdString();
+    EXPECT_EQ(want.size(),
+              qsizetype(std::size(pages)) + firefox.states().count(QString::number(sep::StateGroup.unicode())));
+}
