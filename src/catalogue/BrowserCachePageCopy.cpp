@@ -249,6 +249,10 @@ PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const 
     return copy;
 }
 
+QString listedPicturesFolder(const QString& tempFolder) {
+    return util::JoinPath(tempFolder, QStringLiteral("ページの画像"));
+}
+
 int writeCachedPictures(const BrowserCacheCatalogue& catalogue, const QString& folder) {
     if (!util::FolderExists(folder) && !platform::createFolder(folder))
         return 0;

@@ -67,6 +67,11 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
 PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
                         const QString& clashSign, const LinkedPageName& linkedName, bool picturesOnly = false);
 
+// The folder of the temporary folder `tempFolder` that holds the pictures of the page the image
+// console listed last, and nothing else: each keeps the name its page's save gives it, whatever
+// other files of that name the temporary folder holds.
+QString listedPicturesFolder(const QString& tempFolder);
+
 // Writes every picture of the view's cache (whole answers of an image type) into `folder`
 // (Windows form, created when missing) under its URL's last segment, with "_01", "_02", ...
 // when names clash; the number written. So the image list page of a browser cache view lists
