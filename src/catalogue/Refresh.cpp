@@ -147,23 +147,34 @@ QList<RememberedMark> rememberMarks(const Catalogue& catalogue) {
     return marks;
 }
 
-// The titles and addresses the user gave the page rows of a browser cache view, as `stored`
-// (the catalogue list file of the last visit) holds them, for the rows of `now` (made from the
-// cache again) that they stand for: the page row of the same file name (unique in the view)
-// whose answer has the same date, or the same address when the browser fetched it again. Only
-// rows whose title or address differs are named.
+// The titles and addresses the user gave the rows of a browser cache view, as `stored` (the
+// catalogue list file of the last visit) holds them, for the rows of `now` (made from the cache
+// again) that they stand for: the page row of the same file name (unique in the view) whose
+// answer has the same date, or the same address when the browser fetched it again; the group
+// row of the same address (a group row has no file, and its address cannot be edited). Only rows
+// whose title or address differs are named.
 QHash<int, std::pair<QString, QString>> editedCacheRows(const Catalogue& stored, const Catalogue& now) {
     const QList<RowCells> current = splitRows(now.rowText);
     QHash<QStringView, int> byFile;
+    QHash<QStringView, int> groupByAddress;
     for (int r = 0; r < current.size(); ++r) {
         if (!current.at(r).file.isEmpty())
             byFile.insert(current.at(r).file, r);
+        else if (!groupByAddress.contains(current.at(r).address))
+            groupByAddress.insert(current.at(r).address, r);
     }
     QHash<int, std::pair<QString, QString>> edited;
     const QList<RowCells> kept = splitRows(stored.rowText);
     for (int s = 0; s < kept.size(); ++s) {
         const RowCells& was = kept.at(s);
-        const int r = was.file.isEmpty() ? -1 : byFile.value(was.file, -1);
+        if (was.file.isEmpty()) {
+            const bool group = s < stored.states.size() && stored.states.at(s) == StateGroup;
+            const int r = group ? groupByAddress.value(was.address, -1) : -1;
+            if (r >= 0 && was.title != current.at(r).title)
+                edited.insert(r, {was.title.toString(), current.at(r).address.toString()});
+            continue;
+        }
+        const int r = byFile.value(was.file, -1);
         if (r < 0)
             continue;
         const RowCells& is = current.at(r);
