@@ -1,13 +1,14 @@
 #pragma once
 
 // The window's side of a long command (util::LongWork): while a save, a delete, a display of
-// many pages, a text search, a generated page or a build of the catalogue runs, the window stays painted (the command lets
-// its events run a few times a second), the command buttons give way to a bar with the count
-// ("保存中 1234 / 20000"), the hourglass shows, and the menu commands and the user's input to the
-// program's windows are held off, so no other command can start meanwhile. Escape asks the
-// command to stop; so does a close of the window (the close box, SIGTERM, SIGINT), which the
-// busy flag turns into hiding the window at once, and which is carried out when the command
-// has stopped. Windows the command opens itself (a question about an image) take input as usual.
+// many pages, a text search, a generated page or a build of the catalogue runs, the window
+// stays painted (the command lets its events run a few times a second), the command buttons
+// give way to a bar with the count ("保存中 1234 / 20000"), the hourglass shows, and the menu
+// commands and the user's input to the program's windows are held off, so no other command can
+// start meanwhile. Escape asks the command to stop; so does a close of the window (the close
+// box, SIGTERM, SIGINT), which the busy flag turns into hiding the window at once, and which is
+// carried out when the command has stopped. Windows the command opens itself (a question about
+// an image) take input as usual.
 
 #include "app/core/ProgramState.h"
 #include "util/LongWork.h"
