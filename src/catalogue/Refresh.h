@@ -99,6 +99,8 @@ private:
     bool runBuild(BuildKind kind, const std::function<void()>& work);
     // Gives up a stopped build: what `before` holds goes back in place.
     void undoBuild(Build& before);
+    // AssembleCatalogue, within a build first keeping aside what it changes in place.
+    bool assemble();
     // After a walk within a build: true, with the stop recorded, when a stop cut it short.
     bool walkStopped();
     // Refills CACLST with `folder` selected and changes to it when it is listed.
