@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -779,6 +780,153 @@ TEST(Refresh, ABrowserCacheViewKeepsItsEditedTitlesAndAddressesFromOneStartToThe
     ASSERT_GE(markedAgain, 0);
     EXPECT_EQ(f.texts.catalogue.states.at(markedAgain), QChar(sep::StateMarkFirst.unicode() + 1));
     EXPECT_FALSE(f.texts.catalogue.changed);
+}
+
+namespace {
+
+// The window's long work as a build sees it: a stop is asked (Escape, a close) as the
+// `stopAtPart`-th part of the running command begins (1: the command itself, then the walk and
+// the assembly's phases), and stays asked.
+struct StopInPart : util::LongWork {
+    explicit StopInPart(int stopAtPart) : stopAtPart(stopAtPart) {}
+    void beginWork(const QString&, qsizetype, util::Stoppable) override {
+        ++depth;
+        asked = asked || ++parts == stopAtPart;
+    }
+    bool workStep(qsizetype) override { return asked; }
+    bool stopAsked() const override { return asked; }
+    void endWork() override { --depth; }
+    int stopAtPart;
+    int parts = 0;
+    int depth = 0;
+    bool asked = false;
+};
+
+// Every file of the program folder but the settings, by name.
+QMap<QString, QByteArray> listFiles(const catalogue::test::TestProgramFolder& prog) {
+    QMap<QString, QByteArray> files;
+    const QDir dir(prog.host(QStringLiteral("prog")));
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        if (name != QLatin1String("Quilb.INI"))
+            files.insert(name, prog.readHostFile(QStringLiteral("prog/") + name));
+    }
+    return files;
+}
+
+// The names of the files that differ between two such sets (added, removed or changed).
+std::string differing(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after) {
+    QStringList names;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key()) != it.value() || !after.contains(it.key()))
+            names.append(it.key());
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            names.append(it.key());
+    }
+    return names.join(u' ').toStdString();
+}
+
+} // namespace
+
+TEST(Refresh, ARefreshStoppedAnywhereLeavesTheListsAsTheyWere) {
+    // Stopped in the walk or in any phase of the assembly, the refresh writes nothing, and the
+    // window shows the catalogue it had, with its marks; a refresh that is not stopped sees the
+    // page added meanwhile.
+    int stoppedRuns = 0;
+    for (int part = 1; part <= 12; ++part) {
+        SCOPED_TRACE(part);
+        Flows f;
+        f.smallCache();
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        const int marked = f.rowOf(QStringLiteral("host/b.htm"));
+        ASSERT_GE(marked, 0);
+        f.texts.catalogue.states[marked] = QChar(15);
+        f.texts.catalogue.changed = true;
+        f.refresh->SaveChangedLists();
+        f.page(QStringLiteral("0.htm"), QStringLiteral("Zero"));
+        f.indexed(QStringLiteral("host/0.htm"), QStringLiteral("0.htm"));
+        f.writeIndexes();
+        const QMap<QString, QByteArray> before = listFiles(f.prog);
+        const QStringList rows = f.rows();
+        const int urls = f.texts.urlList.size();
+        const int files = f.texts.scan.scanList.size();
+        const int shown = f.ui.loadedShown;
+
+        StopInPart work(part);
+        f.ui.work = &work;
+        f.refresh->RefreshCommand();
+        EXPECT_EQ(work.depth, 0);
+        if (!work.asked) {
+            EXPECT_GE(f.rowOf(QStringLiteral("host/0.htm")), 0);
+            EXPECT_NE(differing(before, listFiles(f.prog)), "");
+            break;
+        }
+        ++stoppedRuns;
+        EXPECT_EQ(differing(before, listFiles(f.prog)), "");
+        EXPECT_EQ(f.rows(), rows);
+        EXPECT_EQ(f.texts.catalogue.states.at(marked), QChar(15));
+        EXPECT_EQ(f.texts.urlList.size(), urls);
+        EXPECT_EQ(f.texts.scan.scanList.size(), files);
+        EXPECT_EQ(f.ui.loadedShown, shown + 1); // the old catalogue is shown again
+        ASSERT_GE(f.ui.status.size(), 2);
+        EXPECT_TRUE(f.ui.status.at(f.ui.status.size() - 2).startsWith(QStringLiteral("更新を中止しました（")));
+        EXPECT_TRUE(f.ui.status.contains(Refresh::rebuildStoppedLine()));
+        // Nothing is pending that a later save point would write.
+        f.ui.work = nullptr;
+        f.refresh->saveListsAtClose();
+        EXPECT_EQ(differing(before, listFiles(f.prog)), "");
+    }
+    // The walk, the address selection, the rows and the other pages each stopped a run.
+    EXPECT_GE(stoppedRuns, 4);
+}
+
+TEST(Refresh, AFirstBuildStoppedAnywhereStoresNothingAndIsBuiltAgainNextTime) {
+    // An address added by hand before the build is the URL list's own change: it is kept and
+    // written at the close, while nothing of the stopped build is.
+    const auto start = [](Flows& f) {
+        f.smallCache();
+        f.refresh->loadLists(false);
+        f.texts.urlList.append(QStringLiteral("By hand"), QStringLiteral("other/hand.htm"), u' ');
+        f.texts.urlList.setChanged(true);
+    };
+    Flows unstopped;
+    start(unstopped);
+    unstopped.refresh->viewFolderChange(unstopped.folders.viewFolder);
+    const QStringList built = unstopped.rows();
+    ASSERT_EQ(built.size(), 5);
+
+    int stoppedRuns = 0;
+    for (int part = 1; part <= 12; ++part) {
+        SCOPED_TRACE(part);
+        Flows f;
+        start(f);
+        StopInPart work(part);
+        f.ui.work = &work;
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        f.ui.work = nullptr;
+        f.refresh->saveListsAtClose();
+        if (!work.asked) {
+            EXPECT_EQ(f.rows(), built);
+            break;
+        }
+        ++stoppedRuns;
+        EXPECT_EQ(differing({}, listFiles(f.prog)), "URLLIST.DAT");
+        EXPECT_EQ(f.texts.catalogue.rowCount(), 0);
+        EXPECT_TRUE(f.ui.status.contains(Refresh::newFolderStoppedLine()));
+
+        // The next start walks and assembles the folder, with the address added by hand.
+        f.texts = CatalogueTexts();
+        f.texts.listStamp = QStringLiteral("991231235959");
+        f.makeRefresh();
+        f.refresh->loadLists(false);
+        EXPECT_GE(f.texts.urlList.indexOfAddress(QStringLiteral("other/hand.htm")), 0);
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        EXPECT_TRUE(f.folders.rescanned);
+        EXPECT_EQ(f.rows(), built);
+    }
+    // The walk, the history pass, the address selection, the rows and the other pages.
+    EXPECT_GE(stoppedRuns, 5);
 }
 
 TEST(Refresh, ABrowserCacheViewHasTheTreeAnIe5CacheOfTheSameAddressesHas) {
