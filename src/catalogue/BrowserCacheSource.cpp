@@ -40,4 +40,9 @@ QString browserCacheDeleteRefusal() {
                           "一覧から外すには、編集メニューの「選択された行をリストから抹消」を使って下さい。");
 }
 
+QString browserCacheRenameRefusal() {
+    return QStringLiteral("この一覧はブラウザーのキャッシュです。ファイル名欄は保存するときの名前で、"
+                          "ここでは変更できません。");
+}
+
 } // namespace catalogue

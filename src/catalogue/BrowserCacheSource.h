@@ -27,5 +27,7 @@ int browserCachePageOfRow(const BrowserCacheCatalogue& view, const QString& file
 
 // Refused for these views: the browser's cache is the browser's.
 QString browserCacheDeleteRefusal();
+// Refused too: the file name column shows the name a page is saved under, which names no file.
+QString browserCacheRenameRefusal();
 
 } // namespace catalogue
