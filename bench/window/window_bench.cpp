@@ -13,14 +13,18 @@
 //  - the first start of an IE5 cache next to a floor that also decodes the index records with
 //    libmsiecf, and of an IE3 cache of the same size for the ratio of the two.
 //
-//   window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--site F ...] [--runs R]
+//   window_bench --dir D [--pages N ...] [--start N ...] [--save N ...] [--ie5 N ...] [--site F ...]
+//                [--runs R]
 //
 // --site F: a folder of saved pages F viewed in the window, every row selected and saved (File >
 // save), next to `cp -r` of what the save wrote plus an fdatasync per file.
 // --pages N: the whole sequence at N pages; --start N: the first start alone of the IE3 cache;
+// --save N: the first start and the save alone (after the sort by date, untimed, so that the same
+// 1,000 rows are saved as in the whole sequence);
 // --ie5 N: the first starts of the IE5 cache and the IE3 cache of N pages. The caches are
 // generated into D (D/N, D/N-ie5) by quilb-gendata beside this program on their first use and
-// kept; each run's program folder lies in D/window-runs and goes at its end. quilb,
+// kept; each run's program folder lies in D/window-runs, and all of them go when the bench
+// ends (removeRuns says why not earlier). quilb,
 // quilb-gendata and startup_bench (which gives the size of the catalogue texts) must lie beside
 // this program; Xvfb, xdotool, cp and rg must be installed. WINDOW_BENCH_DISPLAY=:N runs the
 // windows on that X server instead of a private one (to watch them).
@@ -54,10 +58,12 @@ QString g_display; // ":N" of the private Xvfb
 
 void usage(FILE* to) {
     std::fprintf(to,
-                 "usage: window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--site F ...] [--runs R]\n"
+                 "usage: window_bench --dir D [--pages N ...] [--start N ...] [--save N ...] [--ie5 N ...] [--site F ...]\n"
+                 "                    [--runs R]\n"
                  "  --dir D    generated caches (D/N, D/N-ie5) and the runs' program folders\n"
                  "  --pages N  first start and the commands in the window at N pages\n"
                  "  --start N  first start alone at N pages\n"
+                 "  --save N   first start and the save of 1,000 rows' pages alone at N pages\n"
                  "  --ie5 N    first start of the IE5 cache and of the IE3 cache of N pages\n"
                  "  --site F   save every page of the folder of saved pages F in the window\n"
                  "  --runs R   runs of each figure, each with its floor right after it (default 3)\n");
@@ -207,6 +213,23 @@ double textsMbOf(const Cache& cache) {
     return NAN;
 }
 
+// Removes the runs' program folders and writes the folder's metadata out. Not done after each
+// run: on ext4 without a journal (the machines this runs on) a new file skips every inode freed
+// in its block group in the last minutes (six while the inode table is dirty, one once it is
+// written), each skip a buffer lookup, so the first program to make files after the removal of
+// a run's ~4,000 files paid for it: the save of the next run took 1.8 s instead of 0.77 s at
+// 20,000 pages, while the `cp -r` after it did not (perf: ext4 find_inode_bit and
+// recently_deleted, 60 % of the save's samples). The sync lets the freed inodes age in one
+// minute; a bench started within a minute of another's end in the same folder still pays.
+void removeRuns(const QString& runsFolder) {
+    QDir(runsFolder).removeRecursively();
+    const int fd = ::open(QFile::encodeName(QFileInfo(runsFolder).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
 class Window {
 public:
     Window(const QString& runs, const Cache& cache) : m_home(runs + QStringLiteral("/home-%1").arg(++s_count)) {
@@ -232,7 +255,7 @@ public:
             m_process.kill();
             m_process.waitForFinished(10000);
         }
-        QDir(m_home).removeRecursively();
+        // The program folder stays until the bench ends (see removeRuns).
     }
 
     // Starts the program; returns the seconds to idle (NaN when it did not get there).
@@ -447,8 +470,11 @@ void reportBelow(Values& v, const char* measure, const QString& size, const std:
                    peer.isEmpty() ? NAN : f.median / limit, goal, f.max <= limit});
 }
 
-// One first start (and with `work` the commands after it), its figures added to `v`.
-void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
+// What runWindow does after the first start.
+enum class Work { None, All, SaveOnly };
+
+// One first start and the `work` after it, its figures added to `v`.
+void runWindow(const QString& runs, const Cache& cache, Work work, Values& v) {
     const auto readFloor = [&] {
         return cache.ie5 ? floors::ie5Start(cache.view().toStdString(), cache.history().toStdString())
                          : floors::ie3Start(cache.view().toStdString(), cache.history().toStdString());
@@ -477,7 +503,7 @@ void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
     std::printf("  start %.3f s (floor %.3f s, %lld bytes, %lld records), %d rows, load %s\n", idle, floor.seconds,
                 qlonglong(floor.bytes), qlonglong(floor.records), w.rowsShown(), qPrintable(loadNote()));
     std::fflush(stdout);
-    if (!work)
+    if (work == Work::None)
         return;
     const auto step = [&](const char* name, double seconds) {
         v[name].push_back(seconds);
@@ -485,6 +511,18 @@ void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
         std::printf("  %-12s %.3f s, %.1f MB\n", name, seconds, w.rssMb());
         std::fflush(stdout);
     };
+    const auto save = [&] {
+        w.select(999);
+        step("save", w.keys({QStringLiteral("alt+f"), QStringLiteral("v")}));
+        v["savedPages"].push_back(pagesIn(w.destination()));
+        v["saveFloor"].push_back(cpFloor(w.destination(), w.home() + QStringLiteral("/cp")));
+    };
+    if (work == Work::SaveOnly) {
+        w.toFirstRow();
+        w.keys({QStringLiteral("alt+d"), QStringLiteral("s"), QStringLiteral("d")});
+        save();
+        return;
+    }
     // Select all: the click on the first row is not timed, Shift+End is.
     w.toFirstRow();
     step("selectAll", w.keys({QStringLiteral("shift+End")}));
@@ -495,10 +533,7 @@ void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
     step("find", w.keys({QStringLiteral("alt+s"), QStringLiteral("t"), QStringLiteral("Return")}, true));
     w.select(99);
     step("display", w.keys({QStringLiteral("alt+d"), QStringLiteral("d")}));
-    w.select(999);
-    step("save", w.keys({QStringLiteral("alt+f"), QStringLiteral("v")}));
-    v["savedPages"].push_back(pagesIn(w.destination()));
-    v["saveFloor"].push_back(cpFloor(w.destination(), w.home() + QStringLiteral("/cp")));
+    save();
     // The text search last: the console lines of every page it read are what it leaves.
     w.select(-1);
     step("search", w.keys({QStringLiteral("alt+s"), QStringLiteral("g"), QStringLiteral("Return")}, true));
@@ -561,6 +596,11 @@ double reportStart(Values& v, const QString& size, double textsMb, const char* f
     return ratio;
 }
 
+void reportSave(Values& v, const QString& size) {
+    reportRatio(v, "window: save 1,000 rows' pages", size, "save", "saveFloor",
+                QStringLiteral("cp -r + fdatasync/file"), 3.0);
+}
+
 void reportWork(Values& v, const QString& size, double textsMb) {
     for (const auto& [name, key] :
          {std::pair("window: select all rows", "selectAll"), std::pair("window: sort by title", "sortTitle"),
@@ -569,8 +609,7 @@ void reportWork(Values& v, const QString& size, double textsMb) {
         reportBelow(v, name, size, key, "s", 1.0, QString(), QStringLiteral("< 1 s"));
     reportRatio(v, "window: text search of all selected pages", size, "search", "searchFloor",
                 QStringLiteral("rg -F -i -l"), 1.5);
-    reportRatio(v, "window: save 1,000 rows' pages", size, "save", "saveFloor",
-                QStringLiteral("cp -r + fdatasync/file"), 3.0);
+    reportSave(v, size);
     if (!std::isnan(textsMb)) {
         const double budget = 1.5 * textsMb + 40;
         const QString peer = QStringLiteral("budget %1 MB").arg(budget, 0, 'f', 1);
@@ -657,6 +696,7 @@ int main(int argc, char** argv) {
     QString dir;
     QList<int> full;
     QList<int> startOnly;
+    QList<int> saveOnly;
     QList<int> ie5;
     QStringList sites;
     int runs = 3;
@@ -668,6 +708,8 @@ int main(int argc, char** argv) {
             full.append(value.toInt());
         else if (args.at(i) == QLatin1String("--start"))
             startOnly.append(value.toInt());
+        else if (args.at(i) == QLatin1String("--save"))
+            saveOnly.append(value.toInt());
         else if (args.at(i) == QLatin1String("--ie5"))
             ie5.append(value.toInt());
         else if (args.at(i) == QLatin1String("--site"))
@@ -680,7 +722,7 @@ int main(int argc, char** argv) {
         }
         ++i;
     }
-    if (dir.isEmpty() || (full.isEmpty() && startOnly.isEmpty() && ie5.isEmpty() && sites.isEmpty())) {
+    if (dir.isEmpty() || (full.isEmpty() && startOnly.isEmpty() && saveOnly.isEmpty() && ie5.isEmpty() && sites.isEmpty())) {
         usage(stderr);
         return 2;
     }
@@ -698,9 +740,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString runsFolder = dir + QStringLiteral("/window-runs");
+    if (QFileInfo::exists(runsFolder)) {
+        std::printf("removing the runs of a bench that did not end; the first run may pay for it\n");
+        removeRuns(runsFolder);
+    }
     std::printf("display %s, %d runs each, load %s\n", qPrintable(g_display), runs, qPrintable(loadNote()));
 
-    const auto measure = [&](int pages, bool isIe5, bool work, const char* floorName, double goal) -> double {
+    const auto measure = [&](int pages, bool isIe5, Work work, const char* floorName, double goal) -> double {
         const std::optional<Cache> cache = cacheOf(dir, pages, isIe5);
         if (!cache)
             return NAN;
@@ -715,22 +761,26 @@ int main(int argc, char** argv) {
             runWindow(runsFolder, *cache, work, v);
         const QString size = QString::number(pages);
         const double ratio = reportStart(v, size, texts, floorName, goal);
-        if (work)
+        if (work == Work::All)
             reportWork(v, size, texts);
+        else if (work == Work::SaveOnly)
+            reportSave(v, size);
         const bench::Spread load = bench::spreadOf(v["load"]);
         std::printf("  load average during the runs: %.1f / %.1f / %.1f\n", load.min, load.median, load.max);
         std::fflush(stdout);
         return ratio;
     };
     for (int pages : full)
-        measure(pages, false, true, "plain I/O floor", 2.0);
+        measure(pages, false, Work::All, "plain I/O floor", 2.0);
     for (int pages : startOnly)
-        measure(pages, false, false, "plain I/O floor", 2.0);
+        measure(pages, false, Work::None, "plain I/O floor", 2.0);
+    for (int pages : saveOnly)
+        measure(pages, false, Work::SaveOnly, "plain I/O floor", 2.0);
     // Below 200,000 pages the window's fixed start-up weighs on both caches: the IE5 start is
     // then held to the ratio the IE3 cache of the same size gets, measured just before it.
     for (int pages : ie5) {
-        const double ie3 = pages < 200000 ? measure(pages, false, false, "plain I/O floor", 2.0) : 2.0;
-        measure(pages, true, false, "IE5 floor (libmsiecf)", std::isnan(ie3) ? 2.0 : ie3);
+        const double ie3 = pages < 200000 ? measure(pages, false, Work::None, "plain I/O floor", 2.0) : 2.0;
+        measure(pages, true, Work::None, "IE5 floor (libmsiecf)", std::isnan(ie3) ? 2.0 : ie3);
     }
     for (const QString& folder : sites) {
         if (!QFileInfo(folder).isDir()) {
@@ -747,6 +797,6 @@ int main(int argc, char** argv) {
         reportRatio(v, "window: save a folder of saved pages", QString::number(site.pages), "save", "saveFloor",
                     QStringLiteral("cp -r + fdatasync/file"), 3.0);
     }
-    QDir(runsFolder).removeRecursively();
+    removeRuns(runsFolder);
     return 0;
 }
