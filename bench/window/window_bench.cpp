@@ -23,8 +23,8 @@
 // 1,000 rows are saved as in the whole sequence);
 // --ie5 N: the first starts of the IE5 cache and the IE3 cache of N pages. The caches are
 // generated into D (D/N, D/N-ie5) by quilb-gendata beside this program on their first use and
-// kept; each run's program folder lies in D/window-runs, and all of them go when the bench
-// ends (removeRuns says why not earlier). quilb,
+// kept; each run's program folder lies in D/window-runs-<pid>, and all of them go when the bench
+// ends (runsFolderOf says why not earlier). quilb,
 // quilb-gendata and startup_bench (which gives the size of the catalogue texts) must lie beside
 // this program; Xvfb, xdotool, cp and rg must be installed. WINDOW_BENCH_DISPLAY=:N runs the
 // windows on that X server instead of a private one (to watch them).
@@ -57,16 +57,16 @@ QString g_bin;     // the folder of this program and of quilb
 QString g_display; // ":N" of the private Xvfb
 
 void usage(FILE* to) {
-    std::fprintf(to,
-                 "usage: window_bench --dir D [--pages N ...] [--start N ...] [--save N ...] [--ie5 N ...] [--site F ...]\n"
-                 "                    [--runs R]\n"
-                 "  --dir D    generated caches (D/N, D/N-ie5) and the runs' program folders\n"
-                 "  --pages N  first start and the commands in the window at N pages\n"
-                 "  --start N  first start alone at N pages\n"
-                 "  --save N   first start and the save of 1,000 rows' pages alone at N pages\n"
-                 "  --ie5 N    first start of the IE5 cache and of the IE3 cache of N pages\n"
-                 "  --site F   save every page of the folder of saved pages F in the window\n"
-                 "  --runs R   runs of each figure, each with its floor right after it (default 3)\n");
+    std::fprintf(
+        to, "usage: window_bench --dir D [--pages N ...] [--start N ...] [--save N ...] [--ie5 N ...] [--site F ...]\n"
+            "                    [--runs R]\n"
+            "  --dir D    generated caches (D/N, D/N-ie5) and the runs' program folders\n"
+            "  --pages N  first start and the commands in the window at N pages\n"
+            "  --start N  first start alone at N pages\n"
+            "  --save N   first start and the save of 1,000 rows' pages alone at N pages\n"
+            "  --ie5 N    first start of the IE5 cache and of the IE3 cache of N pages\n"
+            "  --site F   save every page of the folder of saved pages F in the window\n"
+            "  --runs R   runs of each figure, each with its floor right after it (default 3)\n");
 }
 
 // ---- The process watched from outside --------------------------------------------------------
@@ -213,21 +213,27 @@ double textsMbOf(const Cache& cache) {
     return NAN;
 }
 
-// Removes the runs' program folders and writes the folder's metadata out. Not done after each
-// run: on ext4 without a journal (the machines this runs on) a new file skips every inode freed
-// in its block group in the last minutes (six while the inode table is dirty, one once it is
-// written), each skip a buffer lookup, so the first program to make files after the removal of
-// a run's ~4,000 files paid for it: the save of the next run took 1.8 s instead of 0.77 s at
-// 20,000 pages, while the `cp -r` after it did not (perf: ext4 find_inode_bit and
-// recently_deleted, 60 % of the save's samples). The sync lets the freed inodes age in one
-// minute; a bench started within a minute of another's end in the same folder still pays.
-void removeRuns(const QString& runsFolder) {
-    QDir(runsFolder).removeRecursively();
-    const int fd = ::open(QFile::encodeName(QFileInfo(runsFolder).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::syncfs(fd);
-        ::close(fd);
+// The runs' program folders are removed when the bench ends, not after each run: on ext4 without
+// a journal (the machines this runs on) a new inode skips every inode freed in its block group in
+// the last minutes (up to six), each skip a buffer lookup, so the first program to make files
+// after the removal of a run's ~4,000 files paid for it: the save of the next run took 1.8 s
+// instead of 0.77 s at 20,000 pages, 60 % of its samples in the kernel's find_inode_bit and
+// recently_deleted, while the `cp -r` floor after it did not. Benches started within minutes of
+// a removal in the same folder (another bench's) still pay: run the sizes in one invocation.
+// Each bench has a runs folder of its own (D/window-runs-<pid>), so two benches on the same D do
+// not remove each other's; those of benches that died are removed at the start.
+QString runsFolderOf(const QString& dir) {
+    const QFileInfoList folders =
+        QDir(dir).entryInfoList({QStringLiteral("window-runs-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : folders) {
+        bool number = false;
+        const qint64 pid = folder.fileName().mid(12).toLongLong(&number);
+        if (number && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+            std::printf("removing %s, left by a bench that did not end\n", qPrintable(folder.filePath()));
+            QDir(folder.filePath()).removeRecursively();
+        }
     }
+    return dir + QStringLiteral("/window-runs-%1").arg(QCoreApplication::applicationPid());
 }
 
 class Window {
@@ -255,7 +261,7 @@ public:
             m_process.kill();
             m_process.waitForFinished(10000);
         }
-        // The program folder stays until the bench ends (see removeRuns).
+        // The program folder stays until the bench ends (see runsFolderOf).
     }
 
     // Starts the program; returns the seconds to idle (NaN when it did not get there).
@@ -315,6 +321,9 @@ public:
     // Only the focus and the first row, nothing selected.
     void toFirstRow() { select(0); }
 
+    // The CPU time of the program (all its threads) during the last keys().
+    double lastCpu() const { return m_lastCpu; }
+
     // Sends the keys (one xdotool argument each) and returns the seconds from the last one to
     // idle. The keys before the last open the menus (or with `dialog` the dialog, waited for);
     // they are sent first and not timed.
@@ -328,8 +337,10 @@ public:
                 return NAN;
         }
         const double from = floors::now();
+        const qint64 cpuFrom = cpuNs(m_pid);
         xdotool({QStringLiteral("key"), last});
         const double idle = idleSince(m_pid);
+        m_lastCpu = double(cpuNs(m_pid) - cpuFrom) / 1e9;
         // A dialog left open (a message at the end of the command) is closed, not timed.
         if (int(windowsOf(m_pid).size()) > windows) {
             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -377,6 +388,7 @@ private:
     QProcess m_process;
     qint64 m_pid = 0;
     double m_started = 0;
+    double m_lastCpu = NAN;
     QString m_window;
 };
 
@@ -508,7 +520,7 @@ void runWindow(const QString& runs, const Cache& cache, Work work, Values& v) {
     const auto step = [&](const char* name, double seconds) {
         v[name].push_back(seconds);
         v[std::string(name) + "Rss"].push_back(w.rssMb());
-        std::printf("  %-12s %.3f s, %.1f MB\n", name, seconds, w.rssMb());
+        std::printf("  %-12s %.3f s (CPU %.3f s), %.1f MB\n", name, seconds, w.lastCpu(), w.rssMb());
         std::fflush(stdout);
     };
     const auto save = [&] {
@@ -722,7 +734,8 @@ int main(int argc, char** argv) {
         }
         ++i;
     }
-    if (dir.isEmpty() || (full.isEmpty() && startOnly.isEmpty() && saveOnly.isEmpty() && ie5.isEmpty() && sites.isEmpty())) {
+    if (dir.isEmpty() ||
+        (full.isEmpty() && startOnly.isEmpty() && saveOnly.isEmpty() && ie5.isEmpty() && sites.isEmpty())) {
         usage(stderr);
         return 2;
     }
@@ -739,11 +752,7 @@ int main(int argc, char** argv) {
         std::printf("could not start Xvfb\n");
         return 1;
     }
-    const QString runsFolder = dir + QStringLiteral("/window-runs");
-    if (QFileInfo::exists(runsFolder)) {
-        std::printf("removing the runs of a bench that did not end; the first run may pay for it\n");
-        removeRuns(runsFolder);
-    }
+    const QString runsFolder = runsFolderOf(dir);
     std::printf("display %s, %d runs each, load %s\n", qPrintable(g_display), runs, qPrintable(loadNote()));
 
     const auto measure = [&](int pages, bool isIe5, Work work, const char* floorName, double goal) -> double {
@@ -797,6 +806,6 @@ int main(int argc, char** argv) {
         reportRatio(v, "window: save a folder of saved pages", QString::number(site.pages), "save", "saveFloor",
                     QStringLiteral("cp -r + fdatasync/file"), 3.0);
     }
-    removeRuns(runsFolder);
+    QDir(runsFolder).removeRecursively();
     return 0;
 }
