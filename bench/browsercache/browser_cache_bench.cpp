@@ -2,7 +2,7 @@
 // 20,000; a picture for every four pages, so a few more entries) of each kind — Firefox
 // cache2, Chromium Simple, Chromium blockfile — opened as the view opens it (the reader
 // process reads every entry and decodes each page's start, the program checks its output,
-// takes the titles and builds the rows), next to the plain floor of floor.c, which reads
+// takes the titles and builds the rows' tree), next to the plain floor of floor.c, which reads
 // the same bytes with POSIX calls and zlib. One row each:
 //
 //   BENCH|first start, <kind>|<N> pages|min|median|max|s|C floor: <median> s|ratio|<= 3x|met
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
             QStringList warnings;
             const std::optional<catalogue::BrowserCacheCatalogue> c =
                 catalogue::openBrowserCacheView(platform::windowsPath(folder), warnings);
-            const QList<catalogue::BrowserCacheRow> rows =
-                c ? catalogue::rowsOfBrowserCache(*c) : QList<catalogue::BrowserCacheRow>();
+            // The rows as the window takes them: the catalogue the level tree builds.
+            const catalogue::Catalogue rows = c ? catalogue::catalogueOfBrowserCache(*c) : catalogue::Catalogue();
             program.push_back(bench::msOf(timer) / 1000.0);
             listed = c ? c->pages.size() : 0;
             for (const QString& w : warnings)

@@ -1,6 +1,7 @@
 #include "browser/ShowFiles.h"
 
 #include "browser/ShowState.h"
+#include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
 #include "platform/FileSystem.h"
@@ -77,10 +78,12 @@ void removeShowFiles(ShowState& state, const catalogue::FolderState& folders) {
     }
     if (!folders.tempFolder.isEmpty()) {
         util::RemoveMatchingFiles(util::JoinPath(folders.tempFolder, QStringLiteral("*.*")));
-        const QString pictures = cachedPicturesFolder(folders.tempFolder);
-        if (util::FolderExists(pictures)) {
-            util::RemoveMatchingFiles(util::JoinPath(pictures, QStringLiteral("*.*")));
-            platform::removeFolder(pictures);
+        for (const QString& pictures :
+             {cachedPicturesFolder(folders.tempFolder), catalogue::listedPicturesFolder(folders.tempFolder)}) {
+            if (util::FolderExists(pictures)) {
+                util::RemoveMatchingFiles(util::JoinPath(pictures, QStringLiteral("*.*")));
+                platform::removeFolder(pictures);
+            }
         }
     }
     if (!folders.viewFolder.isEmpty())

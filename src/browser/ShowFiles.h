@@ -32,7 +32,7 @@ QString cachedPicturesFolder(const QString& tempFolder);
 
 // Removes the files made for showing pages, each failure ignored: the local copies in the view
 // folder and the history folder's shortcut named after each, every file of the temporary
-// folder and of its folder of cached pictures (which goes too once empty), the list pages "Lumtab*.HTM" of the view
+// folder and of its folders of cached pictures (which go too once empty), the list pages "Lumtab*.HTM" of the view
 // folder and their shortcuts "Lumtab*.URL" in the history folder. The local copies are forgotten afterwards. A folder
 // that is not set is left alone.
 void removeShowFiles(ShowState& state, const catalogue::FolderState& folders);

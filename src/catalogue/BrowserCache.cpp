@@ -266,8 +266,10 @@ QList<BrowserCacheFolder> findBrowserCaches(const QString& folder) {
     QList<std::pair<QString, int>> queue{{folder, 0}};
     for (qsizetype i = 0; i < queue.size() && i < MaxFolders; ++i) {
         const auto [path, depth] = queue.at(i);
-        for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(path, QStringLiteral("*.*")))) {
-            if (!e.isFolder() || e.isLink() || e.name.startsWith(u'.'))
+        // Only the subfolders matter: the listing skips the files without a look at each, so an
+        // IE3 cache's subfolders of thousands of pages cost their names alone.
+        for (const platform::FindEntry& e : platform::findFolders(path)) {
+            if (e.isLink() || e.name.startsWith(u'.'))
                 continue;
             const QString sub = util::JoinPath(path, e.name);
             const bool cacheName = e.name.compare(QLatin1String("cache2"), Qt::CaseInsensitive) == 0 ||

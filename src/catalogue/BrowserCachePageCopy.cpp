@@ -106,6 +106,16 @@ QList<PageReference> pageReferences(const QString& text) {
 
 PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
                          const QString& fileName, const QString& clashSign, bool picturesOnly) {
+    PageCopy copy = copyCachedPage(catalogue, page, folder, clashSign, LinkedPageName(), picturesOnly);
+    if (!copy.ok || picturesOnly)
+        return copy;
+    copy.page = util::JoinPath(folder, fileName.isEmpty() ? catalogue.pages.at(page).fileName : fileName);
+    copy.ok = platform::writeFile(copy.page, copy.bytes);
+    return copy;
+}
+
+PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
+                        const QString& clashSign, const LinkedPageName& linkedName, bool picturesOnly) {
     PageCopy copy;
     if (page < 0 || page >= catalogue.pages.size())
         return copy;
@@ -141,6 +151,34 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
         if (value.isEmpty() || value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || value.startsWith(u'#'))
             continue;
         if (ref.link) {
+            QUrl linked = baseUrl.resolved(QUrl(value));
+            const bool hasFragment = linked.hasFragment();
+            const QString fragment = linked.fragment(QUrl::FullyEncoded);
+            linked.setFragment(QString());
+            QString url = linked.toString(QUrl::FullyEncoded);
+            QString name = linkedName ? linkedName(url) : QString();
+            if (name.isEmpty() && linkedName) {
+                url = linked.toString();
+                name = linkedName(url);
+            }
+            if (!name.isEmpty()) {
+                copy.links.append({name, url});
+                // A character the page's encoding cannot carry is named by its escape, as a
+                // browser reads it; the value is quoted, so the name stands apart in the text.
+                QString written;
+                for (const QChar c : name) {
+                    written += platform::carriesText(QString(c), decoded.encoding)
+                                   ? QString(c)
+                                   : QString::fromLatin1(QUrl::toPercentEncoding(QString(c)));
+                }
+                if (hasFragment)
+                    written += u'#' + fragment;
+                const QChar before = ref.start > 0 ? text.at(ref.start - 1) : QChar();
+                if (before != u'"' && before != u'\'')
+                    written = u'"' + written + u'"';
+                edits.push_back({ref.start, ref.length, written});
+                continue;
+            }
             // Without the <base>, a relative link would lead into the copy's folder.
             if (!base.isEmpty() && QUrl(value).isRelative())
                 edits.push_back({ref.start, ref.length, baseUrl.resolved(QUrl(value)).toString(QUrl::FullyEncoded)});
@@ -205,13 +243,14 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.start > b.start; });
     for (const Edit& e : edits)
         text.replace(e.start, e.length, e.value);
-    if (picturesOnly) {
-        copy.ok = true;
-        return copy;
-    }
-    copy.page = util::JoinPath(folder, fileName.isEmpty() ? p.fileName : fileName);
-    copy.ok = platform::writeFile(copy.page, platform::encodeForeign(decoded));
+    copy.ok = true;
+    if (!picturesOnly)
+        copy.bytes = platform::encodeForeign(decoded);
     return copy;
+}
+
+QString listedPicturesFolder(const QString& tempFolder) {
+    return util::JoinPath(tempFolder, QStringLiteral("ページの画像"));
 }
 
 int writeCachedPictures(const BrowserCacheCatalogue& catalogue, const QString& folder) {

@@ -13,8 +13,11 @@
 
 #include "catalogue/BrowserCacheView.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace catalogue {
 
@@ -25,12 +28,24 @@ struct CopiedFile {
     bool identical = false; // a file of the folder already held these bytes: nothing written
 };
 
+// A link of a page copy that names another page copied beside it.
+struct CopiedLink {
+    QString name; // the file name the link names, as LinkedPageName gave it
+    QString url;  // the address it was found by (without a fragment)
+};
+
 struct PageCopy {
     bool ok = false;
     QString page;               // the page's file (Windows form)
+    QByteArray bytes;           // the page as it is written
     QList<CopiedFile> pictures; // the files beside it, in the order of their references
+    QList<CopiedLink> links;    // the links made to name pages beside it, in the page's order
     int remoteReferences = 0;   // references left as written (not in the cache)
 };
+
+// The file name under which the page of `url` (absolute, without a fragment) is copied beside
+// the page being copied; empty when it is not copied there.
+using LinkedPageName = std::function<QString(const QString& url)>;
 
 // Writes page `page` of `catalogue` into `folder` (Windows form, which must exist) under
 // `fileName` (its FileName when empty; a page file of that name is replaced); the referenced
@@ -44,6 +59,18 @@ struct PageCopy {
 PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
                          const QString& fileName = QString(), const QString& clashSign = QStringLiteral("_"),
                          bool picturesOnly = false);
+
+// As writeCachedPage, but the page itself is not written: its bytes are in `bytes` (`page` stays
+// empty), so the caller chooses its name by them. Each link (<a>, <area>) that leads to a page
+// `linkedName` names (tried with the address fully encoded, then as written) names that file
+// instead, its fragment kept, and is listed in `links`.
+PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
+                        const QString& clashSign, const LinkedPageName& linkedName, bool picturesOnly = false);
+
+// The folder of the temporary folder `tempFolder` that holds the pictures of the page the image
+// console listed last, and nothing else: each keeps the name its page's save gives it, whatever
+// other files of that name the temporary folder holds.
+QString listedPicturesFolder(const QString& tempFolder);
 
 // Writes every picture of the view's cache (whole answers of an image type) into `folder`
 // (Windows form, created when missing) under its URL's last segment, with "_01", "_02", ...

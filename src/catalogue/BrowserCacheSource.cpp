@@ -7,37 +7,16 @@
 
 namespace catalogue {
 
-Catalogue catalogueOfBrowserCacheRows(const QList<BrowserCacheRow>& rows) {
-    Catalogue c;
-    qsizetype length = 1;
-    for (const BrowserCacheRow& r : rows)
-        length += r.title.size() + r.address.size() + r.fileName.size() + 3;
-    c.rowText.reserve(length);
-    for (const BrowserCacheRow& r : rows) {
-        // The stored texts hold no separators: titles come cleaned, the view leaves out addresses
-        // and names that hold one.
-        c.rowText += sep::C8 + r.title + sep::C2 + r.address + sep::C2 + r.fileName;
-        c.levels += QChar(char16_t(std::clamp(r.level, 1, 0xFFFF)));
-        c.states += r.page >= 0 ? sep::StatePage : sep::StateGroup;
-        c.fileDates.append(r.date);
-        c.fileSerials.append(r.page >= 0 ? qint32(r.page) : qint32(rows.size()));
-    }
-    c.rowText += sep::NUL;
-    c.changed = false;
-    return c;
-}
-
 bool loadBrowserCacheView(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui) {
     texts.browserCache.reset();
     QStringList warnings;
     std::optional<BrowserCacheCatalogue> view = openBrowserCacheView(folders.viewFolder, warnings);
     if (!view)
         return false;
-    const QList<BrowserCacheRow> rows = rowsOfBrowserCache(*view);
     ui.clearPageGrid();
     texts.scan.clear();
     texts.scan.changed = false;
-    texts.catalogue = catalogueOfBrowserCacheRows(rows);
+    texts.catalogue = catalogueOfBrowserCache(*view);
     texts.browserCache = std::make_shared<const BrowserCacheCatalogue>(std::move(*view));
     folders.cacheView = true;
     folders.rescanned = true;
@@ -59,6 +38,11 @@ QString browserCacheDeleteRefusal() {
     return QStringLiteral("この一覧はブラウザーのキャッシュです。キャッシュのファイルはブラウザーのものなので、"
                           "ここから削除することはできません。\n"
                           "一覧から外すには、編集メニューの「選択された行をリストから抹消」を使って下さい。");
+}
+
+QString browserCacheRenameRefusal() {
+    return QStringLiteral("この一覧はブラウザーのキャッシュです。ファイル名欄は保存するときの名前で、"
+                          "ここでは変更できません。");
 }
 
 } // namespace catalogue

@@ -16,11 +16,6 @@ struct CatalogueTexts;
 struct FolderState;
 class AssemblyUi;
 
-// The rows as the catalogue's texts: title C2 address C2 file name, the level, StatePage for a
-// page and StateGroup for a group row, the fetch date; a page row's serial is its page's number
-// in the view, which no scan list holds (the rows have no file of the view folder).
-Catalogue catalogueOfBrowserCacheRows(const QList<BrowserCacheRow>& rows);
-
 // When `folders.viewFolder` holds such a cache: reads it, makes it the catalogue (the scan
 // lists emptied), shows it and tells what could not be read; true then. False, with nothing
 // changed, for any other folder.
@@ -32,5 +27,7 @@ int browserCachePageOfRow(const BrowserCacheCatalogue& view, const QString& file
 
 // Refused for these views: the browser's cache is the browser's.
 QString browserCacheDeleteRefusal();
+// Refused too: the file name column shows the name a page is saved under, which names no file.
+QString browserCacheRenameRefusal();
 
 } // namespace catalogue

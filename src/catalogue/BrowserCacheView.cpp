@@ -1,10 +1,17 @@
 #include "catalogue/BrowserCacheView.h"
 
+#include "catalogue/AssemblyUi.h"
+#include "catalogue/CatalogueRows.h"
+#include "catalogue/CatalogueTexts.h"
+#include "catalogue/FolderState.h"
 #include "catalogue/Ie5Index.h"
-#include "platform/FileSystem.h"
-#include "util/Paths.h"
+#include "catalogue/LevelTree.h"
+#include "catalogue/RefreshState.h"
+#include "catalogue/Separators.h"
 #include "catalogue/TitleReader.h"
+#include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/Paths.h"
 
 #include <QUrl>
 
@@ -21,14 +28,6 @@ bool isWebUrl(const QString& url) {
 
 QString addressOf(const QString& url) {
     return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ? url.mid(7) : url;
-}
-
-// The part of an address before its path: "host:port" or "https://host".
-QString siteOf(const QString& address) {
-    const qsizetype scheme = address.indexOf(QLatin1String("://"));
-    const qsizetype from = scheme < 0 ? 0 : scheme + 3;
-    const qsizetype slash = address.indexOf(u'/', from);
-    return slash < 0 ? address : address.left(slash);
 }
 
 bool hasPageExtension(const QString& name) {
@@ -175,41 +174,77 @@ bool storable(const QString& text) {
                         [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; });
 }
 
+// The level tree's rows of a view: each page is the file of its address, under the name it is
+// saved under, with the title its answer gave and the date it was last fetched. The title of an
+// address is that of the view's page of exactly that address, as an IE5 cache's URL list holds
+// the titles of its pages.
+class PagesOfView final : public LevelTreeSource {
+public:
+    explicit PagesOfView(const BrowserCacheCatalogue& view) : m_view(view) {}
+
+    void addPage(int page) {
+        const BrowserCachePage& p = m_view.pages.at(page);
+        if (!m_titles.contains(p.address))
+            m_titles.insert(p.address, p.title);
+    }
+    File fileOf(qint32 serial) const override {
+        File file;
+        if (serial < 0 || serial >= m_view.pages.size())
+            return file;
+        const BrowserCachePage& page = m_view.pages.at(serial);
+        file.found = true;
+        file.title = page.title;
+        file.path = page.fileName;
+        file.name = page.fileName;
+        return file;
+    }
+    QString titleOfAddress(const QString& address) const override { return m_titles.value(address); }
+    quint64 dateOf(qint32 serial) const override {
+        return serial >= 0 && serial < m_view.pages.size() ? m_view.pages.at(serial).date : 0;
+    }
+    qint32 groupSerial() const override { return qint32(m_view.pages.size()); }
+
+private:
+    const BrowserCacheCatalogue& m_view;
+    QHash<QString, QString> m_titles; // the pages' addresses -> their titles
+};
+
 } // namespace
 
-QList<BrowserCacheRow> rowsOfBrowserCache(const BrowserCacheCatalogue& catalogue) {
-    QList<BrowserCacheRow> rows;
-    const QList<BrowserCachePage>& all = catalogue.pages;
-    QList<int> pages; // the pages that can stand in a row, by their number in the view
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (storable(all.at(i).address) && storable(all.at(i).fileName))
-            pages.append(int(i));
+Catalogue catalogueOfBrowserCache(const BrowserCacheCatalogue& view) {
+    SortedList sorted;
+    PagesOfView source(view);
+    for (qsizetype i = 0; i < view.pages.size(); ++i) {
+        const BrowserCachePage& page = view.pages.at(i);
+        if (storable(page.address) && storable(page.fileName)) {
+            sorted.add(page.address, qint32(i));
+            source.addPage(int(i));
+        }
     }
-    const auto address = [&](qsizetype p) -> const QString& { return all.at(pages.at(p)).address; };
-    for (qsizetype i = 0; i < pages.size();) {
-        const QString site = siteOf(address(i));
-        qsizetype end = i;
-        qsizetype root = -1;
-        while (end < pages.size() && siteOf(address(end)).compare(site, Qt::CaseInsensitive) == 0) {
-            if (root < 0 && address(end) == site + u'/')
-                root = end;
-            ++end;
-        }
-        const bool grouped = end - i > 1;
-        if (grouped && root < 0)
-            rows.append(BrowserCacheRow{site, site + u'/', QString(), 1, 0, -1});
-        const auto pageRow = [&](qsizetype p, int level) {
-            const BrowserCachePage& page = all.at(pages.at(p));
-            rows.append(BrowserCacheRow{page.title.isEmpty() ? page.fileName : page.title, page.address, page.fileName,
-                                        level, page.date, pages.at(p)});
-        };
-        if (root >= 0)
-            pageRow(root, 1);
-        for (qsizetype p = i; p < end; ++p) {
-            if (p != root)
-                pageRow(p, grouped ? 2 : 1);
-        }
-        i = end;
+    // Only the tree's rows of the sorted addresses are built: the pages without an address and
+    // the finish (the scan's list files) are the assembly's, so the folders, texts and state it
+    // is given stay empty, and nothing is shown on the way.
+    FolderState folders;
+    CatalogueTexts texts;
+    AssemblyUi quiet;
+    RefreshState state;
+    LevelTree tree(folders, texts, quiet, state, sorted, &source);
+    tree.BuildRows();
+    Catalogue c = tree.takeCatalogue();
+    c.changed = false;
+    return c;
+}
+
+QList<BrowserCacheRow> rowsOfBrowserCache(const BrowserCacheCatalogue& view) {
+    const Catalogue c = catalogueOfBrowserCache(view);
+    const QList<RowCells> cells = splitRows(c.rowText);
+    QList<BrowserCacheRow> rows;
+    rows.reserve(cells.size());
+    for (qsizetype r = 0; r < cells.size(); ++r) {
+        const bool page = c.states.at(r) == sep::StatePage;
+        rows.append(BrowserCacheRow{cells.at(r).title.toString(), cells.at(r).address.toString(),
+                                    cells.at(r).file.toString(), c.levels.at(r).unicode(), c.fileDates.at(r),
+                                    page ? c.fileSerials.at(r) : -1});
     }
     return rows;
 }

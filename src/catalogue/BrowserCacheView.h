@@ -7,6 +7,7 @@
 
 #include "catalogue/BodyDecoder.h"
 #include "catalogue/BrowserCache.h"
+#include "catalogue/Catalogue.h"
 #include "catalogue/HttpHead.h"
 
 #include <QHash>
@@ -64,10 +65,16 @@ QByteArray withHeaderCharset(const QByteArray& head, const QString& charset);
 BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches,
                                             const QList<BrowserCacheRead>& reads);
 
-// The rows in address order, by site: when a site has several pages they stand at level 2
-// under its root page ("host/") or, when the cache does not hold that, under a group row for
-// the site. A page whose address holds a control character is left out (the catalogue's texts
-// use them as separators).
+// The rows as the catalogue's texts, in the tree by site and directory that every view folder
+// gets (LevelTree.h): the addresses in the sorted list's order, each page at the level its
+// path gives, under a group row for a common address prefix that no page stands for, exactly as
+// an IE5 cache holding the same pages has them. A row is title C2 address C2 file name, its
+// state StatePage for a page and StateGroup for a group row, its date the fetch date; a page
+// row's serial is its page's number in the view (no scan list holds it: the rows have no file
+// of the view folder). A page whose address holds a control character is left out (the
+// catalogue's texts use them as separators).
+Catalogue catalogueOfBrowserCache(const BrowserCacheCatalogue& catalogue);
+// The same rows one by one, as quilb export lists them.
 QList<BrowserCacheRow> rowsOfBrowserCache(const BrowserCacheCatalogue& catalogue);
 
 } // namespace catalogue

@@ -9,6 +9,7 @@
 #include "catalogue/ListFiles.h"
 #include "catalogue/ProgressSteps.h"
 #include "catalogue/RefreshState.h"
+#include "catalogue/ScanLevelTreeSource.h"
 #include "catalogue/Separators.h"
 #include "catalogue/SortedList.h"
 #include "catalogue/TitleReader.h"
@@ -90,8 +91,10 @@ template <typename T> void roomForOneMore(std::vector<T>& list) {
 } // namespace
 
 LevelTree::LevelTree(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui, RefreshState& state,
-                     SortedList& sorted)
-    : m_folders(folders), m_texts(texts), m_ui(ui), m_state(state), m_sorted(sorted) {}
+                     SortedList& sorted, const LevelTreeSource* source)
+    : m_folders(folders), m_texts(texts), m_ui(ui), m_state(state), m_sorted(sorted),
+      m_ownSource(source ? nullptr : std::make_unique<ScanLevelTreeSource>(folders, texts)),
+      m_source(source ? *source : *m_ownSource) {}
 
 QStringView LevelTree::textAt(quint32 place, qsizetype length) const {
     if (place & GroupText)
@@ -191,13 +194,12 @@ void LevelTree::appendRow(Row row) {
 }
 
 QString LevelTree::groupTitle(const QString& prefix) const {
-    const UrlList& urls = m_texts.urlList;
-    // The record of the prefix, else the nearest record of the prefix cut at an earlier "/".
+    // The title of the prefix, else the nearest title of the prefix cut at an earlier "/".
     qsizetype cut = prefix.size();
     while (cut > 0) {
-        const int record = urls.indexOfAddress(prefix.left(cut));
-        if (record >= 0 && urls.hasTitle(record))
-            return urls.title(record);
+        QString title = m_source.titleOfAddress(prefix.left(cut));
+        if (!title.isEmpty())
+            return title;
         cut = prefix.lastIndexOf(u'/', cut - 1);
     }
     return prefix;
@@ -217,7 +219,7 @@ bool LevelTree::InsertGroupRow(int row, const QString& prefix) {
         Row group = writeRow(groupTitle(prefix), prefix, QStringView(), true);
         group.level = m_rows[size_t(row)].level;
         group.state = StateGroup;
-        group.serial = m_folders.nextSerial;
+        group.serial = m_source.groupSerial();
         group.id = int(m_position.size());
         m_position.push_back(row);
         m_rows.insert(m_rows.begin() + row, group);
@@ -278,7 +280,6 @@ int LevelTree::commonPrefixLevel(QStringView address, QStringView previous, QStr
 void LevelTree::fillRowData(Catalogue& c) const {
     const int rows = int(m_rows.size());
     const int capacity = rowCapacity(rows);
-    const QList<quint64>& dates = m_texts.scan.fileDates;
     c.levels = QString(capacity, NUL);
     c.states = QString(capacity, NUL);
     c.fileDates = QList<quint64>(capacity, 0);
@@ -289,7 +290,7 @@ void LevelTree::fillRowData(Catalogue& c) const {
         c.levels[i] = QChar(char16_t(std::clamp(r.level, 1, 0xFFFF)));
         c.states[i] = r.state;
         // A page row's date is its file's; other rows have none.
-        c.fileDates[i] = r.state == StatePage && r.serial < dates.size() ? dates.at(r.serial) : 0;
+        c.fileDates[i] = r.state == StatePage ? m_source.dateOf(r.serial) : 0;
         c.fileSerials[i] = r.serial;
         c.order[i] = i;
     }
@@ -346,12 +347,6 @@ Catalogue LevelTree::takeCatalogue() {
     return c;
 }
 
-QString LevelTree::shownFileName(const QString& relative) const {
-    if (m_folders.cacheView)
-        return util::FileNameOf(relative);
-    return relative.startsWith(u'\\') ? relative.mid(1) : relative;
-}
-
 void LevelTree::showEarlyRowsOnce() {
     if (m_earlyShown || int(m_rows.size()) <= m_ui.pageRowsVisible())
         return;
@@ -362,12 +357,8 @@ void LevelTree::showEarlyRowsOnce() {
 LevelTree::FilesOfRows LevelTree::filesOfRows(const QList<SortedList::Entry>& entries, qsizetype from,
                                               qsizetype to) const {
     // Step 1 of the rows from..to - 1 and their titles as far as they depend on their files alone.
-    // They only look up the scan list and the URL list by serial and record number, which nothing
-    // changes meanwhile, so blocks of them are made on a few threads ahead of the rows: those
-    // lookups wait on memory far more than they compute.
-    const ScanList& scan = m_texts.scan.scanList;
-    const UrlList& urls = m_texts.urlList;
-    const qint32 fileCount = m_folders.nextSerial;
+    // The source only reads lists that nothing changes meanwhile, so blocks of them are made on a
+    // few threads ahead of the rows: its lookups wait on memory far more than they compute.
     FilesOfRows files;
     files.rows.resize(size_t(to - from));
     files.text.reserve((to - from) * 32);
@@ -377,26 +368,13 @@ LevelTree::FilesOfRows LevelTree::filesOfRows(const QList<SortedList::Entry>& en
         files.text.append(piece);
     };
     for (qsizetype n = from; n < to; ++n) {
-        const qint32 serial = entries.at(n).serial;
         FileOfRow& file = files.rows[size_t(n - from)];
-        file.scanIndex = serial < fileCount ? scan.indexOfSerial(serial) : -1;
-        if (file.scanIndex < 0)
+        const LevelTreeSource::File found = m_source.fileOf(entries.at(n).serial);
+        file.skip = found.skip;
+        file.found = found.found && !found.skip;
+        if (!file.found)
             continue;
-        const QString relative = scan.relativePathOfSerial(serial);
-        const qint32 number = scan.urlNumberAt(file.scanIndex);
-        QString recordTitle;
-        QStringView title;
-        if (number != 0) {
-            const int record = urls.indexOfNumber(number);
-            if (record >= 0) {
-                if (urls.origin(record) == u'2') {
-                    file.skip = true;
-                    continue;
-                }
-                recordTitle = urls.title(record);
-                title = trimmedOfBlanks(recordTitle);
-            }
-        }
+        QStringView title = trimmedOfBlanks(found.title);
         QString baseName;
         if (title.isEmpty()) {
             const QString& address = entries.at(n).key;
@@ -404,12 +382,12 @@ LevelTree::FilesOfRows LevelTree::filesOfRows(const QList<SortedList::Entry>& en
             // An address ending in "/" has no last segment: the file's name stands in, as it
             // does for a page without an address, so no row with a file shows no title.
             if (title.isEmpty()) {
-                baseName = util::BaseNameOf(relative);
+                baseName = util::BaseNameOf(found.path);
                 title = baseName;
             }
         }
         put(title, file.titleStart, file.titleLength);
-        put(shownFileName(relative), file.nameStart, file.nameLength);
+        put(found.name, file.nameStart, file.nameLength);
     }
     return files;
 }
@@ -424,15 +402,9 @@ void LevelTree::BuildRows() {
     m_groupText = QString();
     m_lastAppended = -1;
 
-    const UrlList& urls = m_texts.urlList;
     const QList<SortedList::Entry>& entries = m_sorted.sorted();
-    // The rows' files are looked up on other threads from the start, while room is made here. A
-    // list may build an index on its first lookup of a kind: one lookup of each kind here first,
-    // so that those threads only read.
-    if (!entries.isEmpty()) {
-        (void)m_texts.scan.scanList.indexOfSerial(entries.first().serial);
-        (void)urls.indexOfNumber(0);
-    }
+    // The rows' files are looked up on other threads from the start, while room is made here.
+    m_source.prepare(entries);
     util::ReadAheadQueue<FilesOfRows> filesAhead(
         (entries.size() + FileBlock - 1) / FileBlock, RowThreads, 2 * RowThreads, [&](qsizetype block) {
             return filesOfRows(entries, block * FileBlock, std::min(entries.size(), (block + 1) * FileBlock));
@@ -452,7 +424,7 @@ void LevelTree::BuildRows() {
     m_firstUnder.reserve(entries.size() + entries.size() / 4, text);
     m_firstHtm.reserve(entries.size(), text);
 
-    ProgressSteps progress(m_ui, entries.size());
+    ProgressSteps progress(m_ui, m_state, entries.size());
     FilesOfRows files;
 
     bool havePrevious = false;
@@ -476,7 +448,8 @@ void LevelTree::BuildRows() {
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 32);
         }
-        progress.at(n);
+        if (!progress.at(n))
+            return;
         if ((n + 1) % 20 == 0)
             m_ui.replaceLastStatusLine(QStringLiteral("リスト作成中： ") +
                                        settings::SettingsStore::numberText(int(n + 1)));
@@ -489,15 +462,12 @@ void LevelTree::BuildRows() {
         const FileOfRow& file = files.rows[size_t(n % FileBlock)];
         if (file.skip)
             continue;
-        const bool hasFile = file.scanIndex >= 0;
+        const bool hasFile = file.found;
         QString recordTitle;
         QStringView title = files.title(file);
         if (!hasFile) {
-            const int record = urls.indexOfAddress(entries.at(n).key);
-            if (record >= 0) {
-                recordTitle = urls.title(record);
-                title = trimmedOfBlanks(recordTitle);
-            }
+            recordTitle = m_source.titleOfAddress(entries.at(n).key);
+            title = trimmedOfBlanks(recordTitle);
         }
 
         // 2. Level.
@@ -572,9 +542,10 @@ void LevelTree::AppendOtherPages() {
     std::vector<OtherPage> pages;
     QString pageTexts;
     const ScanList& scan = m_texts.scan.scanList;
-    ProgressSteps progress(m_ui, scan.size());
+    ProgressSteps progress(m_ui, m_state, scan.size());
     for (int i = 0; i < scan.size(); ++i) {
-        progress.at(i);
+        if (!progress.at(i))
+            return;
         if (scan.urlNumberAt(i) != 0)
             continue;
         const ScanRecord r = scan.at(i);
@@ -586,7 +557,7 @@ void LevelTree::AppendOtherPages() {
         if (title.isEmpty())
             title = util::BaseNameOf(path);
         const QStringView shown = trimmedOfBlanks(title);
-        const QString file = shownFileName(path);
+        const QString file = shownFileName(m_folders, path);
         m_sorted.add(shown.left(80).toString().toLower(), qint32(pages.size()));
         pages.push_back(OtherPage{quint32(pageTexts.size()), quint32(shown.size()), quint32(file.size()), r.serial});
         pageTexts.append(shown);

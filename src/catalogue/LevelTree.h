@@ -15,6 +15,7 @@
 // row insertion shifts only the rows after it, which are the rows built since the first row
 // under that prefix.
 
+#include "catalogue/LevelTreeSource.h"
 #include "catalogue/PrefixIndex.h"
 #include "catalogue/SortedList.h"
 
@@ -22,6 +23,7 @@
 #include <QStringView>
 
 #include <future>
+#include <memory>
 #include <vector>
 
 namespace catalogue {
@@ -34,9 +36,13 @@ class Catalogue;
 
 class LevelTree {
 public:
-    LevelTree(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui, RefreshState& state, SortedList& sorted);
+    // The rows' files, titles and dates come from `source`; without one, from the folder scan and
+    // the URL list of `folders` and `texts` (ScanLevelTreeSource.h), as the assembly has them.
+    LevelTree(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui, RefreshState& state, SortedList& sorted,
+              const LevelTreeSource* source = nullptr);
 
-    // "リスト作成中": one row per sorted address.
+    // "リスト作成中": one row per sorted address. This phase and the next end early when a stop
+    // is asked (RefreshState::buildStopped); the rows built so far are then not handed over.
     void BuildRows();
     // Inserts a group row for `prefix` before row `row`; false (reported as "InsertAddr", nothing
     // changed) for a row that does not exist.
@@ -49,6 +55,9 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     // The rows built so far as a catalogue (identity order).
     Catalogue catalogueOfRows() const;
+    // Moves the rows into their places within the rows' text, which becomes the catalogue's row
+    // text (identity order); the rows' records and indexes go.
+    Catalogue takeCatalogue();
 
 private:
     // One row: where its text stands (in the rows' text, or in the group rows' text for a group
@@ -67,8 +76,8 @@ private:
     static constexpr quint32 GroupText = 0x80000000u;
     // What a sorted address's row takes from its file.
     struct FileOfRow {
-        int scanIndex = -1; // -1: no file
-        bool skip = false;  // its URL record has origin "2": no row
+        bool found = false; // the address has a file
+        bool skip = false;  // no row (its URL record has origin "2")
         // In the block's text: the title (trimmed, and made from the address or the file when
         // empty) and the file name.
         quint32 titleStart = 0;
@@ -100,24 +109,18 @@ private:
     int commonPrefixLevel(QStringView address, QStringView previous, QStringView directory, int level);
     QString groupTitle(const QString& prefix) const;
     void showEarlyRowsOnce();
-    // The file name a row shows (column 2): in a cache view the file's own name; in a folder of
-    // saved pages its path relative to the view folder ("ars-1\\source.html"), so that pages of
-    // the same name in different subfolders can be told apart, and sorting by file name sorts
-    // by that path.
-    QString shownFileName(const QString& relative) const;
     // Empties the sorted list, letting its entries go on another thread.
     void dropSortedMeanwhile();
     // The per-row arrays of the catalogue (levels, states, dates, serials, order).
     void fillRowData(Catalogue& c) const;
-    // Moves the rows into their places within the rows' text, which becomes the catalogue's row
-    // text; the rows' records and indexes go.
-    Catalogue takeCatalogue();
 
     FolderState& m_folders;
     CatalogueTexts& m_texts;
     AssemblyUi& m_ui;
     RefreshState& m_state;
     SortedList& m_sorted;
+    std::unique_ptr<LevelTreeSource> m_ownSource; // the scan's, when none was given
+    const LevelTreeSource& m_source;
 
     std::vector<Row> m_rows;     // in row order
     std::vector<int> m_position; // row id -> current index

@@ -237,18 +237,25 @@ void ImageConsole::listPageImages() {
 }
 
 void ImageConsole::listCachedPageImages(const catalogue::BrowserCacheCatalogue& view, const QString& fileName) {
-    // The page's display copy with its pictures goes into the temporary folder, where the
-    // console's rows then find the pictures for the preview.
+    // The page's pictures go into a folder of the temporary folder that holds only them, where
+    // the console's rows then find them for the preview and the copy: each has the name a save
+    // gives it, so its copy into a destination is named and asked about as a save's would be.
     const QString temp = m_folders.tempFolder;
     const int page = catalogue::browserCachePageOfRow(view, fileName);
     if (page < 0 || temp.isEmpty())
         return;
+    const QString folder = catalogue::listedPicturesFolder(temp);
     if (!util::FolderExists(temp))
         platform::createFolder(temp);
-    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, temp);
+    if (util::FolderExists(folder))
+        util::RemoveMatchingFiles(util::JoinPath(folder, QStringLiteral("*.*")));
+    else
+        platform::createFolder(folder);
+    const catalogue::PageCopy copy =
+        catalogue::writeCachedPage(view, page, folder, QString(), QStringLiteral("_"), true);
     if (!copy.ok)
         return;
-    m_sourceFolder = temp;
+    m_sourceFolder = folder;
     addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + fileName + u']', 1);
     for (const catalogue::CopiedFile& picture : copy.pictures) {
         if (util::IsImageFileName(util::FileNameOf(picture.path)))

@@ -1,5 +1,6 @@
 #include "pageops/EditCommands.h"
 
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
@@ -9,6 +10,7 @@
 #include "pageops/PageText.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/Addresses.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
@@ -241,6 +243,12 @@ void EditCommands::RenameFile() {
         m_list.beep();
         return;
     }
+    // The name shown is the one the page is saved under; no file of the view folder has it, and
+    // a file of the browser's folder that happens to must not be renamed.
+    if (m_texts.browserCache) {
+        m_list.message(catalogue::browserCacheRenameRefusal());
+        return;
+    }
     const int entry = m_rows.catalogueRowOf(row);
     QString relative = relativePathOfEntry(m_folders, m_texts, entry);
     if (relative.isEmpty())
@@ -358,6 +366,12 @@ void EditCommands::ChangeTitle() {
 
     SetCatalogueCell(m_texts.catalogue, 0, entry, title);
     m_list.setCell(0, row, title);
+    // A browser cache view keeps the title in its catalogue alone: the title cache in memory is
+    // still the last folder's, and the URL list and the shortcuts are the IE caches' history.
+    if (m_texts.browserCache) {
+        m_list.focusList();
+        return;
+    }
 
     catalogue::TitleCache& cache = m_texts.titleCache;
     bool cacheChanged = false;
@@ -459,6 +473,10 @@ void EditCommands::renameShortcut(const QString& oldTitle, const QString& newTit
 void EditCommands::ChangeAddress() {
     const int cursor = m_rows.cursorRow();
     m_list.selectRow(cursor);
+    if (m_texts.browserCache) {
+        changeCachedRowAddress(cursor);
+        return;
+    }
     m_list.setBusyPointer(true);
     QString answer;
     for (int row = 0; row < m_rows.rowCount(); ++row) {
@@ -466,6 +484,30 @@ void EditCommands::ChangeAddress() {
             break;
     }
     m_list.setBusyPointer(false);
+}
+
+void EditCommands::changeCachedRowAddress(int row) {
+    // The view's addresses are exact (only "http://" taken off) and name no file, so the address
+    // is kept as typed; the page the row stands for stays the same (its saved name names it).
+    // Only the catalogue changes, so one row at a time.
+    const QString oldAddress = m_rows.cell(1, row);
+    if (m_rows.cell(2, row).isEmpty()) {
+        m_list.message(QStringLiteral("自動挿入された ＵＲＬは変更できません"));
+        return;
+    }
+    const QString address =
+        util::WithoutHttp(util::blankControlCharacters(m_list.ask(QStringLiteral("新しいＵＲＬを入力して下さい"),
+                                                                  QStringLiteral("アドレスの指定"), oldAddress))
+                              .trimmed());
+    if (address.isEmpty() || address == oldAddress)
+        return;
+    if (ShownAddressRow(m_rows, address) >= 0) {
+        m_list.message(QStringLiteral("URL: ") + address + QStringLiteral("は、既に使われています。") + LineBreak +
+                       QStringLiteral("別のＵＲＬを指定して下さい。"));
+        return;
+    }
+    SetCatalogueCell(m_texts.catalogue, 1, m_rows.catalogueRowOf(row), address);
+    m_list.setCell(1, row, address);
 }
 
 bool EditCommands::changeRowAddress(int row, QString& answer) {

@@ -5,6 +5,11 @@
 // the page file's <title> element and the history folder's Internet shortcut too) or the address
 // of the cursor row and every selected row. The cursor column decides which.
 //
+// A browser cache view (CatalogueTexts::browserCache) keeps its edits in its own catalogue: its
+// rows have no file of the view folder, and the URL list, the title cache and the history
+// shortcuts belong to the IE caches, so none of them is changed, and the browser's folder is
+// never written to (its file names, the names pages are saved under, are not renamed).
+//
 // The edits keep every text in step: the row store cell (through EditList), the catalogue's row
 // text, the URL list, the scan list and the title cache, each with its unsaved-change flag.
 //
@@ -82,6 +87,8 @@ private:
     void writeTitleElement(const QString& path, const QString& title);
     // One row of ChangeAddress; false ends the whole command.
     bool changeRowAddress(int row, QString& answer);
+    // ChangeAddress on a browser cache view: the cursor row's address as typed.
+    void changeCachedRowAddress(int row);
 
     catalogue::FolderState& m_folders;
     catalogue::CatalogueTexts& m_texts;

@@ -97,6 +97,9 @@ void EntryCommands::AddAddress() {
         }
     }
 
+    // A browser cache view keeps the row in its own catalogue alone (its list file brings it back
+    // at the next start): the URL list is the IE caches' history.
+    const bool ownRows = m_texts.browserCache != nullptr;
     QString address;
     int known = -1;
     for (;;) {
@@ -107,10 +110,12 @@ void EntryCommands::AddAddress() {
                                   .trimmed());
         if (address.isEmpty())
             return;
-        known = findAddressRecord(urls, address.toLower());
-        if (known < 0)
-            known = findAddressRecord(urls, address);
-        if (known >= 0 && ShownAddressRow(m_rows, address) >= 0) {
+        if (!ownRows) {
+            known = findAddressRecord(urls, address.toLower());
+            if (known < 0)
+                known = findAddressRecord(urls, address);
+        }
+        if ((known >= 0 || ownRows) && ShownAddressRow(m_rows, address) >= 0) {
             m_list.message(QStringLiteral("このＵＲＬは既に使われています。　別のＵＲＬを指定して下さい。"));
             continue;
         }
@@ -122,34 +127,17 @@ void EntryCommands::AddAddress() {
             title = urls.title(known);
         removeUrlRecord(urls, known);
     }
-    const int record = urls.append(title, address, u'0');
-    urls.setOrigin(record, u'1');
-    urls.setChanged(true);
+    if (!ownRows) {
+        const int record = urls.append(title, address, u'0');
+        urls.setOrigin(record, u'1');
+        urls.setChanged(true);
+    }
 
     const QString text = title + C2 + address + C2;
     m_list.appendRow(text, QChar(16));
 
     catalogue::Catalogue& c = m_texts.catalogue;
-    const int count = c.rowCount();
-    qsizetype end = c.rowText.indexOf(NUL);
-    if (end < 0)
-        end = c.rowText.size();
-    c.rowText.insert(end, C8 + text);
-    if (!c.rowText.contains(NUL))
-        c.rowText.append(NUL);
-    const auto place = [count](QString& s, QChar ch) {
-        if (s.size() < count + 2)
-            s.append(QString(count + 2 - s.size(), NUL));
-        s[count] = ch;
-    };
-    place(c.states, QChar(16));
-    place(c.levels, QChar(1));
-    while (c.fileDates.size() <= count)
-        c.fileDates.append(0);
-    while (c.fileSerials.size() <= count)
-        c.fileSerials.append(NoFileSerial);
-    c.fileDates[count] = 0;
-    c.fileSerials[count] = NoFileSerial;
+    const int count = c.appendRow(text, QChar(1), QChar(16), 0, NoFileSerial);
     const int listRow = m_rows.rowCount() - 1;
     while (c.order.size() <= listRow)
         c.order.append(qint32(c.order.size()));

@@ -33,7 +33,9 @@ public:
 
     // MENUERTIT: the titles of the selected rows read again from their files.
     void ReadTitlesAgain();
-    // MENUEADD: a new row for an address typed by the user, at the end of the list.
+    // MENUEADD: a new row for an address typed by the user, at the end of the list. In a browser
+    // cache view the row is the view's own (its catalogue list file brings it back); the URL list
+    // is left as it is.
     void AddAddress();
 
 private:

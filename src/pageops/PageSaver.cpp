@@ -48,6 +48,12 @@ bool isLinkBoundary(QChar c) {
            c == u'\n';
 }
 
+// What may follow a linked name in a link: a boundary, the end of an unquoted value, or the
+// fragment of the link ("page.htm#part").
+bool endsLinkedName(QChar c) {
+    return isLinkBoundary(c) || c == u'>' || c == u'#';
+}
+
 // A number as the count line shows it: a leading space for a positive number.
 QString countText(int n) {
     return n >= 0 ? u' ' + QString::number(n) : QString::number(n);
@@ -114,6 +120,8 @@ void PageSaver::resetBatch(const QString& destination) {
     m_renames.clear();
     m_renamesByOldName.clear();
     m_cacheFilesWritten.clear();
+    m_cachePageOfFile.clear();
+    m_cachePagesByUrl.clear();
     m_scanner.lists().linkList.reset();
     m_pagesDone = 0;
     m_pagesWritten = 0;
@@ -153,44 +161,81 @@ void PageSaver::reportCacheFiles(const catalogue::PageCopy& copy) {
     }
 }
 
+void PageSaver::noteCachePagesOfBatch(const QList<SaveRow>& selected) {
+    const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
+    m_cachePageOfFile.reserve(view.pages.size());
+    for (qsizetype i = 0; i < view.pages.size(); ++i)
+        m_cachePageOfFile.insert(view.pages.at(i).fileName, int(i));
+    for (const SaveRow& row : selected) {
+        const auto page = m_cachePageOfFile.constFind(row.fileName);
+        if (row.fileName.isEmpty() || page == m_cachePageOfFile.cend())
+            continue;
+        const QString& url = view.responses.at(view.pages.at(*page).response).url;
+        m_cachePagesByUrl.insert(url, {saveNameOf(row), row.address.toLower()});
+    }
+}
+
 bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name) {
     const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
-    const int page = catalogue::browserCachePageOfRow(view, row.fileName);
+    const auto found = m_cachePageOfFile.constFind(row.fileName);
+    const int page = found == m_cachePageOfFile.cend() ? catalogue::browserCachePageOfRow(view, row.fileName) : *found;
     if (page < 0) {
         m_failure = NotSaved::Unreadable;
         return false;
     }
-    // A file of that name in the destination is kept: the copy gets the next free number.
-    QString target = name;
-    if (util::FileExists(util::JoinPath(destination, name))) {
-        const std::optional<QString> free =
-            util::firstFreeName(name, QStringLiteral("～"), [&](const QString& candidate) {
-                return util::FileExists(util::JoinPath(destination, candidate));
-            });
-        if (!free) {
-            m_failure = NotSaved::NoFreeName;
-            return false;
-        }
-        target = *free;
-    }
-    const int fileLine =
-        m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + util::JoinPath(destination, target) + u']', 1);
-    const catalogue::PageCopy copy = catalogue::writeCachedPage(view, page, destination, target, QStringLiteral("～"));
+    // Links to the other pages of the batch name their copies: the name each is saved under,
+    // or has been saved under already. A link to the page itself keeps its address.
+    const QString ownUrl = view.responses.at(view.pages.at(page).response).url;
+    const auto linkedName = [&](const QString& url) {
+        const auto linked = m_cachePagesByUrl.constFind(url);
+        return url == ownUrl || linked == m_cachePagesByUrl.cend() ? QString() : linked->name;
+    };
+    const QString plainPath = util::JoinPath(destination, name);
+    const int fileLine = m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + plainPath + u']', 1);
+    const catalogue::PageCopy copy =
+        catalogue::copyCachedPage(view, page, destination, QStringLiteral("～"), linkedName);
     if (!copy.ok) {
-        m_failure = NotSaved::WriteFailed;
+        m_failure = NotSaved::Unreadable;
+        m_ui.addConsoleLine(ReadFailed, 0);
+        return false;
+    }
+    // The page takes the first of its name and its numbered names that has no file or one with
+    // these bytes (the page already there, kept as it is), as its pictures do.
+    bool identical = false;
+    const auto taken = [&](const QString& candidate) {
+        const QString path = util::JoinPath(destination, candidate);
+        identical = false;
+        if (!fileExists(path))
+            return false;
+        identical = platform::readFile(path) == std::optional<QByteArray>(copy.bytes);
+        return !identical;
+    };
+    const std::optional<QString> free = util::freeName(name, QStringLiteral("～"), taken);
+    if (!free) {
+        m_failure = NotSaved::NoFreeName;
+        m_ui.addConsoleLine(
+            QStringLiteral("　　… ") + notSavedText(m_failure) + QStringLiteral("（保存しませんでした）"), 5);
+        return false;
+    }
+    const QString target = util::JoinPath(destination, *free);
+    if (identical)
+        m_ui.setConsoleLine(fileLine, QStringLiteral("HTMﾌｧｲﾙ [") + target + QStringLiteral("] 同一内容が既に存在"));
+    else if (*free != name)
+        m_ui.setConsoleLine(fileLine, QStringLiteral("HTMﾌｧｲﾙ [") + target + u']');
+    if (!identical && !platform::writeFile(target, copy.bytes)) {
+        noteWriteFailure();
         m_ui.addConsoleLine(WriteFailed, 5);
         return false;
     }
-    // A page already there with these bytes is kept as it is: the numbered copy goes again.
-    const QString plainPath = util::JoinPath(destination, name);
-    bool identical = false;
-    if (target != name) {
-        const std::optional<QByteArray> there = platform::readFile(plainPath);
-        identical = there && platform::readFile(copy.page) == there && platform::deleteFile(copy.page);
-        if (identical)
-            m_ui.setConsoleLine(fileLine,
-                                QStringLiteral("HTMﾌｧｲﾙ [") + plainPath + QStringLiteral("] 同一内容が既に存在"));
-    }
+    // The links to pages of the batch go into the link list, so that a page saved later under
+    // a numbered name is named by its new name here too; this page's own new name is noted.
+    LinkList& links = m_scanner.lists().linkList;
+    for (const catalogue::CopiedLink& link : copy.links)
+        links.add(link.name.toLower(), name.toLower(), m_cachePagesByUrl.value(link.url).address);
+    noteNewName(plainPath, target, identical, row.title, QString());
+    const auto own = m_cachePagesByUrl.find(ownUrl);
+    if (own != m_cachePagesByUrl.end())
+        own->name = *free;
     reportCacheFiles(copy);
     const bool anyWritten = std::any_of(copy.pictures.cbegin(), copy.pictures.cend(),
                                         [](const catalogue::CopiedFile& f) { return !f.identical; });
@@ -216,6 +261,8 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         saveTree(selected, destination, folderSync);
         return;
     }
+    if (m_texts.browserCache)
+        noteCachePagesOfBatch(selected);
     qsizetype pages = 0;
     for (const SaveRow& row : selected) {
         if (!row.fileName.isEmpty()) {
@@ -531,7 +578,7 @@ bool PageSaver::replaceLinkedName(PageText& page, const QString& linkedFile, con
         const int after = at + int(linkedFile.size());
         const QString& lower = page.searchCopy();
         if (at > 1 && after <= lower.size() && isLinkBoundary(lower.at(at - 2)) &&
-            isLinkBoundary(lower.at(after - 1))) {
+            endsLinkedName(lower.at(after - 1))) {
             page.replace(at, int(linkedFile.size()), written);
             replaced = true;
             from = at + int(written.size());

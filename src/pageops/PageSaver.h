@@ -133,6 +133,16 @@ private:
     QList<Rename> m_renames;
     QHash<QString, QList<int>> m_renamesByOldName; // old name -> positions in m_renames, in order
     QSet<QString> m_cacheFilesWritten; // lower-cased paths of the files the browser cache pages of this batch named
+    // The pages of a save from a browser cache view: each row's page by its file name, and each
+    // page's address in the cache with the name its copy has (the name it is saved under until
+    // it is saved) and its row's address (lower case, as the rename list names it).
+    struct CachePageOfBatch {
+        QString name;
+        QString address;
+    };
+    QHash<QString, int> m_cachePageOfFile;
+    QHash<QString, CachePageOfBatch> m_cachePagesByUrl;
+    void noteCachePagesOfBatch(const QList<SaveRow>& selected);
 };
 
 } // namespace pageops

@@ -807,17 +807,21 @@ int removeAtomicWriteTemps(const QString& folder, int levels) {
     if (!r.ok || !r.exists)
         return 0;
     // One read of the folder finds both the temporary files and the subfolders; the type readdir
-    // gives spares a stat of every other name in folders that hold thousands of files.
+    // gives spares a stat of every other name in folders that hold thousands of files, and the
+    // temporary files' ASCII prefix spares turning every other file's name into text.
     QStringList temps;
     QStringList subfolders;
+    constexpr size_t prefixLength = sizeof TempPrefix - 1;
     if (DIR* d = opendir(sys(r.host))) {
         while (const dirent* e = readdir(d)) {
             const char* n = e->d_name;
             if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
                 continue;
-            const QString name = fromHost(QByteArray(n));
+            const bool maybeTemp = std::strncmp(n, TempPrefix, prefixLength) == 0;
             bool isFolder = e->d_type == DT_DIR;
             if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                if (!maybeTemp && levels == 0)
+                    continue;
                 struct stat st;
                 if (fstatat(dirfd(d), n, &st, 0) != 0)
                     continue; // a dangling link or a name removed meanwhile
@@ -825,9 +829,11 @@ int removeAtomicWriteTemps(const QString& folder, int levels) {
             }
             if (isFolder) {
                 if (levels > 0 && n[0] != '.')
-                    subfolders.append(name);
-            } else if (isAtomicWriteTemp(name)) {
-                temps.append(name);
+                    subfolders.append(fromHost(QByteArray(n)));
+            } else if (maybeTemp) {
+                QString name = fromHost(QByteArray(n));
+                if (isAtomicWriteTemp(name))
+                    temps.append(std::move(name));
             }
         }
         closedir(d);
@@ -977,6 +983,49 @@ QList<FindEntry> findFiles(const QString& pattern) {
         ChangeLock lock(cache());
         cache().store(folder.host, std::move(listing));
     }
+    return entries;
+}
+
+QList<FindEntry> findFolders(const QString& folder) {
+    const Resolved r = resolve(folder);
+    if (!r.ok || !r.exists)
+        return {};
+    DIR* d = opendir(sys(r.host));
+    if (!d)
+        return {};
+    struct Found {
+        QString folded;
+        FindEntry entry;
+    };
+    std::vector<Found> found;
+    const int fd = dirfd(d);
+    while (const dirent* e = readdir(d)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        // Only a folder, a link or a name whose type the listing does not give can be a folder.
+        const bool unsure = e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
+        if (e->d_type != DT_DIR && !unsure)
+            continue;
+        struct stat st;
+        if (fstatat(fd, n, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        const QString name = fromHost(QByteArray(n));
+        Found f{name.toCaseFolded(), entryOf(name, st)};
+        struct stat ls;
+        if (unsure && fstatat(fd, n, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(ls.st_mode))
+            f.entry.attributes |= AttrReparsePoint;
+        found.push_back(std::move(f));
+    }
+    closedir(d);
+    // The order findFiles gives: by the folded name, then by the name as stored.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.folded != b.folded ? a.folded < b.folded : a.entry.name < b.entry.name;
+    });
+    QList<FindEntry> entries;
+    entries.reserve(qsizetype(found.size()));
+    for (Found& f : found)
+        entries.append(std::move(f.entry));
     return entries;
 }
 

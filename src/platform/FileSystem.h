@@ -50,6 +50,12 @@ enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Rem
 // sorted by name so results are repeatable.
 QList<FindEntry> findFiles(const QString& pattern);
 
+// The subfolders of `folder`, as findFiles(folder + "\\*.*") lists them once its files are left
+// out (a link to a folder carries AttrReparsePoint), in the same order. The types the folder's
+// listing gives spare a look at each file, so finding the few subfolders of a folder of
+// thousands of pages costs little more than reading its names.
+QList<FindEntry> findFolders(const QString& folder);
+
 // Whether a name (of one file, without its folder) matches a pattern as findFiles matches the
 // last component of its pattern: so a listing taken once can be sifted by further patterns.
 bool matchesWildcards(const QString& pattern, const QString& name);

@@ -7,6 +7,7 @@
 #include "StopAfter.h"
 #include "browser/ShowFiles.h"
 #include "catalogue/AssemblyUi.h"
+#include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheSource.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
@@ -294,11 +295,14 @@ TEST_F(PageDisplayTest, HeadingOutsideACacheViewShowsLocalCopiesAndCleanUpRemove
     writeFile("prog/TEMP/left.htm", "x");
     writeFile("prog/TEMP/キャッシュの画像/red.png", "png");
     writeFile("prog/TEMP/キャッシュの画像/noext", "x");
+    writeFile("prog/TEMP/ページの画像/blue.png", "png");
     display().removeShowFiles();
 
-    const QString pictures = browser::cachedPicturesFolder(folders.tempFolder);
-    EXPECT_FALSE(exists(util::JoinPath(pictures, QStringLiteral("red.png"))));
-    EXPECT_FALSE(exists(pictures));
+    for (const QString& pictures :
+         {browser::cachedPicturesFolder(folders.tempFolder), catalogue::listedPicturesFolder(folders.tempFolder)}) {
+        EXPECT_FALSE(exists(util::JoinPath(pictures, QStringLiteral("red.png"))));
+        EXPECT_FALSE(exists(pictures)) << pictures.toStdString();
+    }
     EXPECT_FALSE(exists(inView(QStringLiteral("Local_a.htm"))));
     EXPECT_FALSE(exists(inView(QStringLiteral("Lumtab01.HTM"))));
     EXPECT_FALSE(exists(inTemp(QStringLiteral("left.htm"))));

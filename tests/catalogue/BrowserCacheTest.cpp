@@ -46,9 +46,9 @@ struct Row {
 };
 
 // The rows both browsers' captures of our own pages give (the redirection, the text file and
-// the missing icon are not pages).
+// the missing icon are not pages): a group row for the directory all of them lie in.
 const Row OwnPages[] = {
-    {"127.0.0.1:8765/", "127.0.0.1:8765", "", 1},
+    {"127.0.0.1:8765/own", "127.0.0.1:8765/own", "", 1},
     {"127.0.0.1:8765/own/a/page.html", "Page in a", "page.html", 2},
     {"127.0.0.1:8765/own/b/page.html", "Page in b", "page[1].html", 2},
     {"127.0.0.1:8765/own/br.html", "圧縮 br のページ", "br.html", 2},
@@ -309,7 +309,9 @@ TEST(BrowserCacheView, BlockfileCacheBuiltFromTheFormat) {
     QStringList got;
     for (const BrowserCacheRow& r : rows)
         got.append(QString::number(r.level) + u' ' + r.title + u' ' + r.fileName);
-    EXPECT_EQ(got, (QStringList{"1 Top index.html", "2 Big big.html", "2 Long long.html", "2 圧縮 gz.html",
+    // The site's root page stands beside its other pages under the group row of the site, as in
+    // every view's tree.
+    EXPECT_EQ(got, (QStringList{"1 a.jp ", "2 Top index.html", "2 Big big.html", "2 Long long.html", "2 圧縮 gz.html",
                                 "2 Mid mid.html"}));
     const int bigAt = c->byUrl.value(QStringLiteral("http://a.jp/big.html"));
     const std::optional<DecodedBody> body = decodedBodyOf(c->caches.at(0).folder, c->responses.at(bigAt), 1 << 20);

@@ -4,12 +4,17 @@
 
 #include "catalogue/Refresh.h"
 #include "AssemblyFixture.h"
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/ListFileNames.h"
 #include "catalogue/ListFiles.h"
 #include "catalogue/RefreshHost.h"
 #include "catalogue/Separators.h"
 #include "gendata/BrowserCacheWriter.h"
 #include "gendata/Ie5IndexWriter.h"
+#include "pageops/EditCommands.h"
+#include "pageops/EditList.h"
+#include "pageops/EntryCommands.h"
+#include "pageops/PageList.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
 #include "util/Paths.h"
@@ -18,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -74,6 +80,52 @@ struct Flows : CacheFixture, RefreshHost {
         }
         return -1;
     }
+};
+
+// The page list and its edits over a copy of the catalogue's cells (in the catalogue's order),
+// with the answers the input dialog gives and the messages shown.
+class CatalogueRowList : public pageops::PageList, public pageops::EditList {
+public:
+    explicit CatalogueRowList(const Catalogue& catalogue) : m_catalogue(catalogue) { show(); }
+
+    // The catalogue's rows put into the list.
+    void show() {
+        m_cells.clear();
+        for (int r = 0; r < m_catalogue.rowCount(); ++r)
+            m_cells.append(m_catalogue.rowCells(m_catalogue.catalogueRowOf(r)));
+    }
+    int rowCount() const override { return int(m_cells.size()); }
+    int cursorRow() const override { return cursor; }
+    int cursorColumn() const override { return column; }
+    QString cell(int c, int row) const override { return m_cells.value(row).value(c); }
+    bool isSelected(int row) const override { return row == cursor; }
+    int markOf(int) const override { return 0; }
+    int catalogueRowOf(int row) const override { return m_catalogue.catalogueRowOf(row); }
+
+    void setCursorColumn(int c) override { column = c; }
+    void setCell(int c, int row, const QString& text) override { m_cells[row][c] = text; }
+    void selectRow(int) override {}
+    bool sortedDisplay() const override { return false; }
+    void appendRow(const QString& text, QChar) override { m_cells.append(text.split(sep::C2)); }
+    void goRowRefresh(int) override {}
+    void focusList() override {}
+    void clearConsole() override {}
+    void beep() override {}
+    void setBusyPointer(bool) override {}
+    void message(const QString& text) override { messages.append(text); }
+    QString ask(const QString&, const QString&, const QString&) override {
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    void setClipboardText(const QString&) override {}
+
+    int cursor = 0;
+    int column = 0;
+    QStringList answers;
+    QStringList messages;
+
+private:
+    const Catalogue& m_catalogue;
+    QList<QStringList> m_cells;
 };
 
 } // namespace
@@ -728,4 +780,297 @@ TEST(Refresh, ABrowserCacheViewKeepsItsEditedTitlesAndAddressesFromOneStartToThe
     ASSERT_GE(markedAgain, 0);
     EXPECT_EQ(f.texts.catalogue.states.at(markedAgain), QChar(sep::StateMarkFirst.unicode() + 1));
     EXPECT_FALSE(f.texts.catalogue.changed);
+}
+
+namespace {
+
+// The window's long work as a build sees it: a stop is asked (Escape, a close) as the
+// `stopAtPart`-th part of the running command begins (1: the command itself, then the walk and
+// the assembly's phases), and stays asked.
+struct StopInPart : util::LongWork {
+    explicit StopInPart(int stopAtPart) : stopAtPart(stopAtPart) {}
+    void beginWork(const QString&, qsizetype, util::Stoppable) override {
+        ++depth;
+        asked = asked || ++parts == stopAtPart;
+    }
+    bool workStep(qsizetype) override { return asked; }
+    bool stopAsked() const override { return asked; }
+    void endWork() override { --depth; }
+    int stopAtPart;
+    int parts = 0;
+    int depth = 0;
+    bool asked = false;
+};
+
+// Every file of the program folder but the settings, by name.
+QMap<QString, QByteArray> listFiles(const catalogue::test::TestProgramFolder& prog) {
+    QMap<QString, QByteArray> files;
+    const QDir dir(prog.host(QStringLiteral("prog")));
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        if (name != QLatin1String("Quilb.INI"))
+            files.insert(name, prog.readHostFile(QStringLiteral("prog/") + name));
+    }
+    return files;
+}
+
+// The names of the files that differ between two such sets (added, removed or changed).
+std::string differing(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after) {
+    QStringList names;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key()) != it.value() || !after.contains(it.key()))
+            names.append(it.key());
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            names.append(it.key());
+    }
+    return names.join(u' ').toStdString();
+}
+
+} // namespace
+
+TEST(Refresh, ARefreshStoppedAnywhereLeavesTheListsAsTheyWere) {
+    // Stopped in the walk or in any phase of the assembly, the refresh writes nothing, and the
+    // window shows the catalogue it had, with its marks; a refresh that is not stopped sees the
+    // page added meanwhile.
+    int stoppedRuns = 0;
+    for (int part = 1; part <= 12; ++part) {
+        SCOPED_TRACE(part);
+        Flows f;
+        f.smallCache();
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        const int marked = f.rowOf(QStringLiteral("host/b.htm"));
+        ASSERT_GE(marked, 0);
+        f.texts.catalogue.states[marked] = QChar(15);
+        f.texts.catalogue.changed = true;
+        f.refresh->SaveChangedLists();
+        f.page(QStringLiteral("0.htm"), QStringLiteral("Zero"));
+        f.indexed(QStringLiteral("host/0.htm"), QStringLiteral("0.htm"));
+        f.writeIndexes();
+        const QMap<QString, QByteArray> before = listFiles(f.prog);
+        const QStringList rows = f.rows();
+        const int urls = f.texts.urlList.size();
+        const int files = f.texts.scan.scanList.size();
+        const int shown = f.ui.loadedShown;
+
+        StopInPart work(part);
+        f.ui.work = &work;
+        f.refresh->RefreshCommand();
+        EXPECT_EQ(work.depth, 0);
+        if (!work.asked) {
+            EXPECT_GE(f.rowOf(QStringLiteral("host/0.htm")), 0);
+            EXPECT_NE(differing(before, listFiles(f.prog)), "");
+            break;
+        }
+        ++stoppedRuns;
+        EXPECT_EQ(differing(before, listFiles(f.prog)), "");
+        EXPECT_EQ(f.rows(), rows);
+        EXPECT_EQ(f.texts.catalogue.states.at(marked), QChar(15));
+        EXPECT_EQ(f.texts.urlList.size(), urls);
+        EXPECT_EQ(f.texts.scan.scanList.size(), files);
+        EXPECT_EQ(f.ui.loadedShown, shown + 1); // the old catalogue is shown again
+        ASSERT_GE(f.ui.status.size(), 2);
+        EXPECT_TRUE(f.ui.status.at(f.ui.status.size() - 2).startsWith(QStringLiteral("更新を中止しました（")));
+        EXPECT_TRUE(f.ui.status.contains(Refresh::rebuildStoppedLine()));
+        // Nothing is pending that a later save point would write.
+        f.ui.work = nullptr;
+        f.refresh->saveListsAtClose();
+        EXPECT_EQ(differing(before, listFiles(f.prog)), "");
+    }
+    // The walk, the address selection, the rows and the other pages each stopped a run.
+    EXPECT_GE(stoppedRuns, 4);
+}
+
+TEST(Refresh, AFirstBuildStoppedAnywhereStoresNothingAndIsBuiltAgainNextTime) {
+    // An address added by hand before the build is the URL list's own change: it is kept and
+    // written at the close, while nothing of the stopped build is.
+    const auto start = [](Flows& f) {
+        f.smallCache();
+        f.refresh->loadLists(false);
+        f.texts.urlList.append(QStringLiteral("By hand"), QStringLiteral("other/hand.htm"), u' ');
+        f.texts.urlList.setChanged(true);
+    };
+    Flows unstopped;
+    start(unstopped);
+    unstopped.refresh->viewFolderChange(unstopped.folders.viewFolder);
+    const QStringList built = unstopped.rows();
+    ASSERT_EQ(built.size(), 5);
+
+    int stoppedRuns = 0;
+    for (int part = 1; part <= 12; ++part) {
+        SCOPED_TRACE(part);
+        Flows f;
+        start(f);
+        StopInPart work(part);
+        f.ui.work = &work;
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        f.ui.work = nullptr;
+        f.refresh->saveListsAtClose();
+        if (!work.asked) {
+            EXPECT_EQ(f.rows(), built);
+            break;
+        }
+        ++stoppedRuns;
+        EXPECT_EQ(differing({}, listFiles(f.prog)), "URLLIST.DAT");
+        EXPECT_EQ(f.texts.catalogue.rowCount(), 0);
+        EXPECT_TRUE(f.ui.status.contains(Refresh::newFolderStoppedLine()));
+
+        // The next start walks and assembles the folder, with the address added by hand.
+        f.texts = CatalogueTexts();
+        f.texts.listStamp = QStringLiteral("991231235959");
+        f.makeRefresh();
+        f.refresh->loadLists(false);
+        EXPECT_GE(f.texts.urlList.indexOfAddress(QStringLiteral("other/hand.htm")), 0);
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        EXPECT_TRUE(f.folders.rescanned);
+        EXPECT_EQ(f.rows(), built);
+    }
+    // The walk, the history pass, the address selection, the rows and the other pages.
+    EXPECT_GE(stoppedRuns, 5);
+}
+
+TEST(Refresh, ABrowserCacheViewHasTheTreeAnIe5CacheOfTheSameAddressesHas) {
+    // The same pages as an IE5 cache (index.dat and its subfolders) and as a Firefox cache: both
+    // views must give the same rows in the same order, at the same levels, with the same group
+    // rows. Only the file name column differs (the IE5 cache names its files itself).
+    const struct {
+        const char* url;
+        const char* title; // empty: the page has no title
+    } pages[] = {
+        {"http://www.a.jp/", "A top"},
+        {"http://www.a.jp/news/today.html", "Today"},
+        {"http://www.a.jp/news/x.html", "X"},
+        {"http://www.a.jp/news/2024/old.html", "Old news"},
+        {"http://www.a.jp/docs/guide.htm", "Guide"},
+        {"http://www.a.jp/docs/faq/", "FAQ"},
+        {"http://www.a.jp/Upper.html", "Upper"},
+        {"http://www.a.jp/notitle.html", ""},
+        // A "/" in a query splits the levels there, as in the path.
+        {"https://secure.b.jp/login?from=/a/b", "Login b"},
+        {"https://secure.b.jp/login?from=/a/c", "Login c"},
+        {"http://c.jp/search?q=a/b", "Search"},
+        {"http://c.jp/two.htm", "Two"},
+        {"http://127.0.0.1:8765/own/index.html", "Own"},
+        {"http://127.0.0.1:8765/own/sub/page.html", "Own sub"},
+        {"http://d.jp/only.html", "Only"},
+    };
+    constexpr quint64 Time = 133800000000000000ULL;
+    const auto titled = [](const char* title) {
+        return QByteArray("<html><head>") + (*title ? QByteArray("<title>") + title + "</title>" : QByteArray()) +
+               "</head><body>x</body></html>";
+    };
+    // "level state title|address" per row.
+    const auto tree = [](const CacheFixture& f) {
+        QStringList out;
+        const QList<RowCells> cells = splitRows(f.texts.catalogue.rowText);
+        for (int r = 0; r < cells.size(); ++r)
+            out.append(QString::number(f.texts.catalogue.levels.at(r).unicode()) + u' ' +
+                       QString::number(f.texts.catalogue.states.at(r).unicode()) + u' ' + cells.at(r).title.toString() +
+                       u'|' + cells.at(r).address.toString());
+        return out;
+    };
+
+    Flows ie5;
+    gendata::Ie5IndexWriter index;
+    index.setDirectories({"8XK2JQ1A"});
+    int n = 0;
+    for (const auto& p : pages) {
+        const QByteArray file = "p" + QByteArray::number(n++) + "[1].htm";
+        index.add({gendata::Ie5IndexEntry::Kind::Url, p.url, 0, file, Time, Time});
+        ie5.prog.writeHostFile(QStringLiteral("tif/Content.IE5/8XK2JQ1A/") + QString::fromLatin1(file),
+                               titled(p.title));
+    }
+    ie5.prog.writeHostFile(QStringLiteral("tif/Content.IE5/index.dat"), index.bytes());
+    ie5.refresh->viewFolderChange(ie5.folders.viewFolder);
+    ASSERT_FALSE(ie5.texts.browserCache);
+
+    Flows firefox;
+    QList<gendata::CachedAnswer> answers;
+    for (const auto& p : pages)
+        answers.append({QString::fromLatin1(p.url), QString(), gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+                        titled(p.title), Time});
+    ASSERT_TRUE(gendata::writeFirefoxCache(firefox.prog.host(QStringLiteral("profile/cache2")), answers));
+    platform::clearPathCache();
+    firefox.refresh->viewFolderChange(QStringLiteral("C:\\profile"));
+    ASSERT_TRUE(firefox.texts.browserCache);
+
+    const QStringList want = tree(ie5);
+    EXPECT_EQ(tree(firefox).join(u'\n').toStdString(), want.join(u'\n').toStdString());
+    // The tree has depth and group rows, so the comparison shows more than a flat list.
+    EXPECT_TRUE(want.join(u'\n').contains(QStringLiteral("\n3 "))) << want.join(u'\n').toStdString();
+    EXPECT_GE(firefox.states().count(QString::number(sep::StateGroup.unicode())), 3) << firefox.states().toStdString();
+    EXPECT_EQ(want.size(),
+              qsizetype(std::size(pages)) + firefox.states().count(QString::number(sep::StateGroup.unicode())));
+}
+
+TEST(Refresh, ABrowserCacheViewKeepsItsEditsInItsOwnListsAndLeavesTheUrlListAlone) {
+    Flows f;
+    // The URL list of the IE caches holds one of the cache's addresses too.
+    f.texts.urlList.append(QStringLiteral("IE page"), QStringLiteral("a.jp/top.html"), u' ');
+    ASSERT_TRUE(saveUrlListFile(f.folders.programFolder, f.texts.listStamp, f.folders.historyFolder, f.texts.urlList));
+    const QByteArray urlFile = f.prog.readHostFile(QStringLiteral("prog/URLLIST.DAT"));
+    ASSERT_FALSE(urlFile.isEmpty());
+    const auto answer = [](const char* url, const char* title) {
+        return gendata::CachedAnswer{QString::fromLatin1(url), QString(),
+                                     gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+                                     QByteArray("<title>") + title + "</title>", 133800000000000000ULL};
+    };
+    ASSERT_TRUE(
+        gendata::writeFirefoxCache(f.prog.host(QStringLiteral("profile/cache2")),
+                                   {answer("http://a.jp/news/x.html", "X"), answer("http://a.jp/news/y.html", "Y"),
+                                    answer("http://a.jp/top.html", "Top"), answer("http://b.jp/one.html", "One")}));
+    // A file of the browser's folder that has a row's saved name.
+    f.prog.writeHostFile(QStringLiteral("profile/top.html"), "the browser's");
+    const QString view = QStringLiteral("C:\\profile");
+    f.refresh->loadLists(false);
+    f.refresh->viewFolderChange(view);
+    ASSERT_TRUE(f.texts.browserCache);
+    const int group = f.rowOf(QStringLiteral("a.jp/news"));
+    ASSERT_GE(group, 0) << f.rows().join(u'\n').toStdString();
+    ASSERT_EQ(f.texts.catalogue.states.at(group), sep::StateGroup);
+
+    CatalogueRowList list(f.texts.catalogue);
+    pageops::EditCommands edits(f.folders, f.texts, list, list);
+    const auto edit = [&](const QString& address, int column, const QString& typed) {
+        list.cursor = f.rowOf(address);
+        ASSERT_GE(list.cursor, 0) << address.toStdString();
+        list.column = column;
+        list.answers = {typed};
+        edits.EditCursorCell();
+    };
+    edit(QStringLiteral("a.jp/news"), 0, QStringLiteral("ニュース"));
+    edit(QStringLiteral("a.jp/top.html"), 0, QStringLiteral("My top"));
+    edit(QStringLiteral("b.jp/one.html"), 1, QStringLiteral("http://b.jp/moved.html"));
+    EXPECT_TRUE(list.messages.isEmpty()) << list.messages.join(u'\n').toStdString();
+    // A row added by hand stays in the view's own lists too.
+    pageops::EntryCommands entries(f.folders, f.texts, list, list);
+    list.answers = {QStringLiteral("http://c.jp/added.html")};
+    entries.AddAddress();
+    // The file name is the name the page is saved under: renaming it is refused, and the
+    // browser's file of that name stays as it is.
+    edit(QStringLiteral("a.jp/top.html"), 2, QStringLiteral("renamed.html"));
+    EXPECT_EQ(list.messages, QStringList{browserCacheRenameRefusal()});
+    EXPECT_EQ(f.prog.readHostFile(QStringLiteral("profile/top.html")), QByteArray("the browser's"));
+    EXPECT_FALSE(f.prog.hostFileExists(QStringLiteral("profile/renamed.html")));
+
+    const QStringList edited = f.rows();
+    EXPECT_TRUE(edited.contains(QStringLiteral("ニュース|a.jp/news|"))) << edited.join(u'\n').toStdString();
+    EXPECT_TRUE(edited.contains(QStringLiteral("My top|a.jp/top.html|top.html")));
+    EXPECT_TRUE(edited.contains(QStringLiteral("One|b.jp/moved.html|one.html")));
+    EXPECT_EQ(edited.last(), QStringLiteral("new-000|c.jp/added.html|"));
+    EXPECT_FALSE(f.texts.urlList.isChanged());
+    ASSERT_EQ(f.texts.urlList.size(), 1);
+    EXPECT_EQ(f.texts.urlList.title(0), QStringLiteral("IE page"));
+    f.refresh->saveListsAtClose();
+
+    // The next start: the rows are made from the cache again and every edit comes back.
+    f.texts = CatalogueTexts();
+    f.makeRefresh();
+    f.refresh->loadLists(false);
+    f.refresh->viewFolderChange(view);
+    ASSERT_TRUE(f.texts.browserCache);
+    EXPECT_EQ(f.rows(), edited);
+    f.refresh->saveListsAtClose();
+    EXPECT_EQ(f.texts.urlList.size(), 1);
+    EXPECT_EQ(f.prog.readHostFile(QStringLiteral("prog/URLLIST.DAT")), urlFile);
 }

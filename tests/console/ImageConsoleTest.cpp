@@ -1,4 +1,5 @@
 #include "HostFiles.h"
+#include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheView.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueTexts.h"
@@ -319,8 +320,10 @@ private slots:
         QCOMPARE(consoleTexts(),
                  (QStringList{QStringLiteral("HTMﾌｧｲﾙ [index.html]"), QStringLiteral(" ・画像: red.png"),
                               QStringLiteral(" ・画像: blue.png")}));
-        QCOMPARE(m_image->imagePathOfRow(1), util::JoinPath(m_folders.tempFolder, QStringLiteral("red.png")));
-        QCOMPARE(m_image->imagePathOfRow(2), util::JoinPath(m_folders.tempFolder, QStringLiteral("blue.png")));
+        const QString pictures = catalogue::listedPicturesFolder(m_folders.tempFolder);
+        QCOMPARE(m_image->imagePathOfRow(1), util::JoinPath(pictures, QStringLiteral("red.png")));
+        QCOMPARE(m_image->imagePathOfRow(2), util::JoinPath(pictures, QStringLiteral("blue.png")));
+        QVERIFY(QFile::exists(platform::hostPath(m_image->imagePathOfRow(1))));
     }
 
     void listingFindsAPageInACacheSubfolderThroughItsSerial() {
@@ -686,6 +689,65 @@ private slots:
         QCOMPARE(QFile::exists(m_dir->path() + QStringLiteral("/dest/b～01.gif")), numbered);
         if (answer != pageops::answer::No)
             QCOMPARE(consoleTexts().last(), QStringLiteral(" ・画像: ") + m_destination + line);
+    }
+
+    // The console's copy of a browser cache page's picture asks as the copy of a view folder's
+    // picture does, under the picture's own name, whatever the temporary folder held before.
+    void copyOfABrowserCachePictureWithTheOverwriteQuestion_data() {
+        QTest::addColumn<QByteArray>("there"); // red.png in the destination before; "=": the picture
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("line");    // the console's last line after " ・画像: " + destination
+        QTest::addColumn<QString>("written"); // the name the picture is in the destination under
+        QTest::newRow("no file there") << QByteArray() << int(pageops::answer::Yes) << false << "\\red.png"
+                                       << "red.png";
+        QTest::newRow("same content") << QByteArray("=") << int(pageops::answer::Yes) << false
+                                      << "\\red.png（同一内容が既に存在）"
+                                      << "red.png";
+        QTest::newRow("other file, overwrite")
+            << QByteArray("other") << int(pageops::answer::Yes) << true << "\\red.png"
+            << "red.png";
+        QTest::newRow("other file, add") << QByteArray("other") << int(pageops::answer::All) << true << "\\red～01.png"
+                                         << "red～01.png";
+    }
+    void copyOfABrowserCachePictureWithTheOverwriteQuestion() {
+        QFETCH(QByteArray, there);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, line);
+        QFETCH(QString, written);
+        QStringList warnings;
+        const std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
+            platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/firefox/profile/cache2")),
+            warnings);
+        QVERIFY(view.has_value());
+        m_browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
+        m_folders.tempFolder = platform::windowsPath(m_dir->path() + QStringLiteral("/temp"));
+        // A shown page of another site left a picture of that name in the temporary folder.
+        writeFile(QStringLiteral("temp/red.png"), pictureBytes(5, 5, Qt::green));
+        GridAddRow(m_list->rec(), QStringLiteral("Index") + Sep + QStringLiteral("127.0.0.1:8765/own/index.html") +
+                                      Sep + QStringLiteral("index.html"));
+        listRow(m_list->rec().RowCount - 1);
+        QCOMPARE(consoleTexts().value(1), QStringLiteral(" ・画像: red.png"));
+        const QString picture = m_image->imagePathOfRow(1);
+        QFile shown(platform::hostPath(picture));
+        QVERIFY(shown.open(QIODevice::ReadOnly));
+        const QByteArray red = shown.readAll();
+        QVERIFY(red.startsWith("\x89PNG"));
+        if (!there.isEmpty())
+            writeFile(QStringLiteral("dest/red.png"), there == "=" ? red : there);
+
+        AnsweringView dialog(answer);
+        pageops::ImageQuestions questions(m_image->scanner().resolver(), m_folders.viewFolder, dialog);
+        ConsoleSaveUi ui(*m_image);
+        connect(m_image.get(), &console::ImageConsole::copyRequested, this,
+                [&](const QString& source, const QString& target) { questions.copyOneImage(source, target, ui); });
+        m_image->copyToDestination(picture, m_destination);
+        QCOMPARE(dialog.asked, asked ? QStringList{m_destination + QStringLiteral("\\red.png")} : QStringList());
+        QCOMPARE(consoleTexts().last(), QStringLiteral(" ・画像: ") + m_destination + line);
+        QFile copy(m_dir->path() + QStringLiteral("/dest/") + written);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), red);
     }
 
     void focusSetsTheSaveTarget() {

@@ -22,6 +22,26 @@ for page in quilb quilb-gendata; do
 done
 # The window's class is that of the application name the program sets (WM_CLASS "quilb", "Quilb").
 grep -qx 'StartupWMClass=Quilb' "$prefix/share/applications/$id.desktop" || { echo "no StartupWMClass=Quilb"; exit 1; }
+# The installed program finds its reader in libexec/quilb (no QUILB_READ_INDEX, no build tree):
+# each kind of cache that the reader process reads gives rows with addresses, which only the
+# reader finds. (An unread cache still ends the export with 0, said on standard error.)
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+for kind in ie5 firefox simple blockfile; do
+    if [ "$kind" = ie5 ]; then
+        "$prefix/bin/quilb-gendata" --ie5 --pages 20 --out "$work/$kind" >/dev/null
+        cache="$work/$kind/WINDOWS/Temporary Internet Files"
+    else
+        "$prefix/bin/quilb-gendata" --browser "$kind" --pages 20 --out "$work/$kind" >/dev/null
+        cache="$work/$kind"
+    fi
+    env -u QUILB_READ_INDEX QUILB_HOME="$work/home" XDG_CACHE_HOME="$work/xdg" QT_QPA_PLATFORM=offscreen \
+        "$prefix/bin/quilb" export --format csv "$cache" >"$work/$kind.csv" 2>"$work/$kind.err" ||
+        { echo "installed export of the $kind cache failed"; cat "$work/$kind.err"; exit 1; }
+    rows=$(awk -F, 'NR > 1 && $2 ~ /\.html?$/' "$work/$kind.csv" | wc -l)
+    [ "$rows" -ge 15 ] && [ ! -s "$work/$kind.err" ] ||
+        { echo "installed export of the $kind cache: $rows rows with a page address"; cat "$work/$kind.err"; exit 1; }
+done
 if command -v desktop-file-validate >/dev/null; then
     out=$(desktop-file-validate "$prefix/share/applications/$id.desktop" 2>&1) || { echo "$out"; exit 1; }
     [ -z "$out" ] || { echo "$out"; exit 1; }

@@ -155,6 +155,7 @@ TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
     } cases[] = {
         {"a.host/index.htm", "index.htm", "index.htm", "page.htm", "index～01.htm"},
         {"b.host/dir/page.htm", "../index.htm", "index～01.htm", "page.htm", "index～01.htm"},
+        {"b.host/dir/page.htm", "../index.htm#part", "index～01.htm#part", "page.htm", "index～01.htm"},
         {"b.host/page.htm", "http://a.host/index.htm", "http://a.host/index.htm", "page.htm", "index～01.htm"},
         {nullptr, "index.htm", "index.htm", "b/page.htm", "b/index.htm"},
         {nullptr, "../a/index.htm", "../a/index.htm", "b/page.htm", "b/index.htm"},
@@ -378,6 +379,117 @@ TEST_F(PageSaverTest, ABrowserCacheViewsPicturesAreNamedAndReportedAsInASave) {
     EXPECT_EQ(destinationFiles(), (QStringList{QStringLiteral("blue.png"), QStringLiteral("red.png")}));
     EXPECT_TRUE(ui.texts().contains(QStringLiteral(" ・画像: red.png（コピー）")))
         << ui.texts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The captures of one site (own/) by both browsers: their index page links to the others by
+// relative addresses ("a/page.html", "b/page.html", "sub/", "notes").
+const char* const CapturedCaches[] = {"firefox/profile/cache2", "chromium-simple/Cache_Data"};
+
+class BrowserCacheSaveTest : public PageSaverTest {
+protected:
+    void openCapture(const char* cache) {
+        QStringList warnings;
+        const std::optional<catalogue::BrowserCacheCatalogue> view = catalogue::openBrowserCacheView(
+            platform::windowsPath(QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/") + QLatin1String(cache)),
+            warnings);
+        ASSERT_TRUE(view.has_value()) << cache;
+        texts.browserCache = std::make_shared<const catalogue::BrowserCacheCatalogue>(*view);
+        folders.cacheView = true;
+    }
+    static SaveRow row(const char* path, const char* fileName) {
+        return SaveRow{-1, QString::fromUtf8(path), QStringLiteral("127.0.0.1:8765/own/") + QLatin1String(path),
+                       QString::fromUtf8(fileName), QString::fromUtf8(fileName)};
+    }
+};
+
+} // namespace
+
+TEST_F(BrowserCacheSaveTest, PagesSavedTogetherLinkToEachOthersCopies) {
+    // b/page.html is saved as page[1].html, or numbered when the destination holds another
+    // page of that name: after the page that links to it, or before it.
+    const SaveRow index = row("index.html", "index.html");
+    const SaveRow a = row("a/page.html", "page.html");
+    const SaveRow b = row("b/page.html", "page[1].html");
+    const SaveRow sub = row("sub/", "index[1].html");
+    struct Case {
+        QList<SaveRow> rows;
+        bool otherPageThere;
+        QString bName;
+    };
+    const QList<Case> cases = {
+        {{index, a, b, sub}, false, QStringLiteral("page[1].html")},
+        {{index, a, b, sub}, true, QStringLiteral("page[1]～01.html")},
+        {{b, sub, a, index}, true, QStringLiteral("page[1]～01.html")},
+    };
+    for (const char* cache : CapturedCaches) {
+        for (const Case& c : cases) {
+            freshFolders();
+            build();
+            openCapture(cache);
+            if (c.otherPageThere)
+                writeFile(QStringLiteral("dest/page[1].html"), "another page");
+            saveAll(c.rows);
+            const QString context = QLatin1String(cache) + u' ' + c.bName + u'\n' + ui.texts().join(u'\n');
+            const QString copy = QString::fromUtf8(readBack(dest(QStringLiteral("index.html"))));
+            for (const QString& link :
+                 {QStringLiteral("<a href=\"page.html\">a</a>"),
+                  QStringLiteral("<a href=\"") + c.bName + QStringLiteral("\">b</a>"),
+                  QStringLiteral("<a href=\"index[1].html\">sub</a>"),
+                  // Pages not saved with it keep their links as written.
+                  QStringLiteral("<a href=\"gz.html\">gz</a>"), QStringLiteral("<a href=\"notes\">notes</a>")})
+                EXPECT_TRUE(copy.contains(link)) << link.toStdString() << "\n"
+                                                 << copy.toStdString() << context.toStdString();
+            EXPECT_TRUE(exists(dest(c.bName))) << context.toStdString();
+            if (c.otherPageThere) {
+                EXPECT_EQ(readBack(dest(QStringLiteral("page[1].html"))), QByteArray("another page"));
+            }
+        }
+    }
+}
+
+TEST_F(BrowserCacheSaveTest, APageIsTheSameAsAnyOfItsNumberedCopies) {
+    openCapture(CapturedCaches[0]);
+    const SaveRow br = row("br.html", "br.html");
+    saveAll({br});
+    const QByteArray saved = readBack(dest(QStringLiteral("br.html")));
+    ASSERT_FALSE(saved.isEmpty());
+    // The files there before the save (name -> bytes; "=" for the page's own bytes), and the name
+    // the page has afterwards; with the page's bytes there it is identical and nothing is written.
+    struct Case {
+        QList<std::pair<QString, QByteArray>> there;
+        QString name;
+        bool identical;
+    };
+    const QList<Case> cases = {
+        {{{QStringLiteral("br.html"), "="}}, QStringLiteral("br.html"), true},
+        {{{QStringLiteral("br.html"), "other"}, {QStringLiteral("br～01.html"), "="}},
+         QStringLiteral("br～01.html"),
+         true},
+        {{{QStringLiteral("br.html"), "other"},
+          {QStringLiteral("br～01.html"), "other"},
+          {QStringLiteral("br～02.html"), "="}},
+         QStringLiteral("br～02.html"),
+         true},
+        {{{QStringLiteral("br.html"), "other"}, {QStringLiteral("br～01.html"), "other"}},
+         QStringLiteral("br～02.html"),
+         false},
+    };
+    for (const Case& c : cases) {
+        freshFolders();
+        build();
+        openCapture(CapturedCaches[0]);
+        for (const auto& [name, bytes] : c.there)
+            writeFile(QStringLiteral("dest/") + name, bytes == "=" ? saved : bytes);
+        saveAll({br});
+        const QStringList lines = ui.texts();
+        const QString context = c.name + u'\n' + lines.join(u'\n');
+        EXPECT_EQ(readBack(dest(c.name)), saved) << context.toStdString();
+        EXPECT_EQ(lines.contains(FileLine + dest(c.name) + QStringLiteral("] 同一内容が既に存在")), c.identical)
+            << context.toStdString();
+        EXPECT_EQ(destinationFiles().size(), c.there.size() + (c.identical ? 0 : 1) + 2) << context.toStdString();
+    }
 }
 
 TEST_F(PageSaverTest, FailuresLeaveTheDestinationAndSayWhy) {

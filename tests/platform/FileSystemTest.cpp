@@ -417,6 +417,36 @@ TEST_F(FileSystemTest, ALargeFolderGivesEveryEntryWithItsOwnDetails) {
     EXPECT_EQ(names(findFiles(QStringLiteral("C:\\big\\p149?.htm"))).size(), 10);
 }
 
+TEST_F(FileSystemTest, FindFoldersGivesTheFoldersFindFilesListsInItsOrder) {
+    for (const char* file : {"v/page.htm", "v/Sub/inner.htm", "v/sub/x.htm", "v/a/deeper/y.htm", "v/.hid/z.htm", "v/B"})
+        put(QString::fromLatin1(file));
+    QDir(m_c).mkpath(QStringLiteral("v/emptyfolder"));
+    const QByteArray v = QFile::encodeName(m_c + QStringLiteral("/v/"));
+    ASSERT_EQ(::symlink("a", (v + "linked").constData()), 0);
+    ASSERT_EQ(::symlink("page.htm", (v + "filelink").constData()), 0);
+    ASSERT_EQ(::symlink("nowhere", (v + "dangling").constData()), 0);
+    clearPathCache();
+
+    QList<FindEntry> expected;
+    for (const FindEntry& e : findFiles(QStringLiteral("C:\\v\\*.*")))
+        if (e.isFolder())
+            expected.append(e);
+    ASSERT_EQ(names(expected), QStringList({".hid", "a", "emptyfolder", "linked", "Sub", "sub"}));
+    // Looked up through another spelling of the folder, as every path may be.
+    const QList<FindEntry> folders = findFolders(QStringLiteral("C:\\V"));
+    ASSERT_EQ(names(folders), names(expected));
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        EXPECT_EQ(folders.at(i).attributes, expected.at(i).attributes) << qPrintable(folders.at(i).name);
+        EXPECT_EQ(folders.at(i).writeTime, expected.at(i).writeTime) << qPrintable(folders.at(i).name);
+        EXPECT_EQ(folders.at(i).size, 0);
+    }
+    EXPECT_TRUE(folders.at(3).isLink());
+    EXPECT_FALSE(folders.at(1).isLink());
+    EXPECT_TRUE(findFolders(QStringLiteral("C:\\v\\emptyfolder")).isEmpty());
+    EXPECT_TRUE(findFolders(QStringLiteral("C:\\missing")).isEmpty());
+    EXPECT_TRUE(findFolders(QStringLiteral("C:\\v\\page.htm")).isEmpty());
+}
+
 TEST_F(FileSystemTest, EntriesCarrySizeAttributesAndTime) {
     put(QStringLiteral("d/page.htm"), "12345");
     put(QStringLiteral("d/.dot"));
