@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <tuple>
 
 namespace app {
 
@@ -23,8 +24,15 @@ WorkRunner::~WorkRunner() {
 }
 
 void WorkRunner::beginWork(const QString& what, qsizetype total, util::Stoppable stoppable) {
-    if (m_depth++ > 0)
+    if (m_depth++ > 0) {
+        // A part of the running command (a phase of a catalogue build) shows its own count
+        // under the command's name until it ends.
+        m_outerCounts.append({m_total, m_done});
+        m_total = total;
+        m_done = 0;
         return;
+    }
+    m_outerCounts.clear();
     m_what = what;
     m_stoppable = stoppable;
     m_total = total;
@@ -103,8 +111,13 @@ void WorkRunner::showCount() {
 }
 
 void WorkRunner::endWork() {
-    if (m_depth == 0 || --m_depth > 0)
+    if (m_depth == 0)
         return;
+    if (--m_depth > 0) {
+        if (!m_outerCounts.isEmpty())
+            std::tie(m_total, m_done) = m_outerCounts.takeLast();
+        return;
+    }
     qApp->removeEventFilter(this);
     m_heldOff.clear();
     if (m_setup.console)

@@ -1,13 +1,14 @@
 #pragma once
 
 // The window's side of a long command (util::LongWork): while a save, a delete, a display of
-// many pages, a text search or a generated page runs, the window stays painted (the command lets
-// its events run a few times a second), the command buttons give way to a bar with the count
-// ("保存中 1234 / 20000"), the hourglass shows, and the menu commands and the user's input to the
-// program's windows are held off, so no other command can start meanwhile. Escape asks the
-// command to stop; so does a close of the window (the close box, SIGTERM, SIGINT), which the
-// busy flag turns into hiding the window at once, and which is carried out when the command
-// has stopped. Windows the command opens itself (a question about an image) take input as usual.
+// many pages, a text search, a generated page or a build of the catalogue runs, the window
+// stays painted (the command lets its events run a few times a second), the command buttons
+// give way to a bar with the count ("保存中 1234 / 20000"), the hourglass shows, and the menu
+// commands and the user's input to the program's windows are held off, so no other command can
+// start meanwhile. Escape asks the command to stop; so does a close of the window (the close
+// box, SIGTERM, SIGINT), which the busy flag turns into hiding the window at once, and which is
+// carried out when the command has stopped. Windows the command opens itself (a question about
+// an image) take input as usual.
 
 #include "app/core/ProgramState.h"
 #include "util/LongWork.h"
@@ -49,7 +50,7 @@ public:
 
     bool running() const { return m_depth > 0; }
     // True once Escape or a close asked the running command to stop.
-    bool stopAsked() const;
+    bool stopAsked() const override;
     // The window's events run at most this often while a command works; the count shows from
     // the first of them that comes ShowAfterMs after the command began.
     static constexpr int EventsEveryMs = 50;
@@ -66,6 +67,8 @@ private:
     QString m_what;
     qsizetype m_total = 0;
     qsizetype m_done = 0;
+    // The counts of the enclosing parts while a nested part counts its own.
+    QList<std::pair<qsizetype, qsizetype>> m_outerCounts;
     bool m_stopAsked = false;
     util::Stoppable m_stoppable = util::Stoppable::Yes;
     bool m_wasBusy = false;

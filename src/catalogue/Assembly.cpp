@@ -140,7 +140,6 @@ bool Assembly::AssembleCatalogue() {
     m_ui.setWindowEnabled(false);
     m_ui.setCommandButtonsVisible(false);
     m_state.assemblyRunning = true;
-    m_ui.processEvents();
     m_ui.progressFrame();
     m_ui.clearPageGrid();
     m_sorted.clear();
@@ -161,13 +160,19 @@ bool Assembly::AssembleCatalogue() {
         }
     }
 
+    if (m_state.buildStopped)
+        return abandon();
     if (m_folders.cacheView)
         placeCacheAddresses();
     else
         placeSavedPages();
+    if (m_state.buildStopped)
+        return abandon();
     m_ui.appendStatusLine(QStringLiteral("URL ソート中"));
     selectAddresses();
     m_shortcuts.clear();
+    if (m_state.buildStopped)
+        return abandon();
     dropMatcherMeanwhile();
     // Most titles read ahead have been taken by now: only those still to come are carried
     // into the rows.
@@ -175,12 +180,30 @@ bool Assembly::AssembleCatalogue() {
 
     LevelTree tree(m_folders, m_texts, m_ui, m_state, m_sorted);
     tree.BuildRows();
-    tree.AppendOtherPages();
+    if (!m_state.buildStopped)
+        tree.AppendOtherPages();
+    if (m_state.buildStopped)
+        return abandon();
     // Every phase that takes titles has run: the titles not taken and the pool's index of
     // paths go before the catalogue is shown and written.
     m_texts.titleCache.clearReadAhead();
     tree.FinishAssembly();
     return true;
+}
+
+bool Assembly::abandon() {
+    // A stop ended a phase early: the rows built so far go and nothing is written. The catalogue
+    // in place is still the one before the assembly; the build that ran the assembly puts back
+    // the lists the phases changed.
+    m_sorted.clear();
+    m_shortcuts.clear();
+    dropMatcherMeanwhile();
+    m_ui.progressErase();
+    m_ui.setBusyPointer(false);
+    m_ui.setCommandButtonsVisible(true);
+    m_ui.setWindowEnabled(true);
+    m_state.assemblyRunning = false;
+    return false;
 }
 
 void Assembly::dropMatcherMeanwhile() {
@@ -233,9 +256,10 @@ void Assembly::historyPass() {
     matcher().names();
     // A first pass adds a record for nearly every address of the history index.
     urls.reserve(records.size());
-    ProgressSteps progress(m_ui, records.size());
+    ProgressSteps progress(m_ui, m_state, records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
-        progress.at(i);
+        if (!progress.at(i))
+            return;
         records.dropBefore(i);
         const HistoryRecord h = records.at(i);
         int record = urls.indexOfAddress(h.address);
@@ -340,7 +364,11 @@ int Assembly::fileOfRecord(int record, const QString& address) {
 void Assembly::placeCacheAddresses() {
     UrlList& urls = m_texts.urlList;
     const ScanList& scan = m_texts.scan.scanList;
+    ProgressSteps progress(m_ui, m_state, m_texts.scan.exactAddresses.size());
+    qsizetype done = 0;
     for (const CacheAddress& c : std::as_const(m_texts.scan.exactAddresses)) {
+        if (!progress.at(done++))
+            return;
         const int file = scan.indexOfPath(c.path);
         if (file < 0 || scan.urlNumberAt(file) != 0)
             continue;
@@ -454,7 +482,12 @@ void Assembly::PlaceAddress(const QString& title, const QString& address, int re
 void Assembly::placeSavedPages() {
     UrlList& urls = m_texts.urlList;
     const ScanList& scan = m_texts.scan.scanList;
+    // A page without an address is read for the one it names: the walk over a large folder
+    // shows its count and can be stopped.
+    ProgressSteps progress(m_ui, m_state, scan.size());
     for (int i = 0; i < scan.size(); ++i) {
+        if (!progress.at(i))
+            return;
         const ScanRecord& file = scan.at(i);
         const QString path = file.path.startsWith(u'\\') ? file.path.mid(1) : file.path;
         int record = file.urlNumber != 0 ? urls.indexOfNumber(file.urlNumber) : -1;
@@ -487,9 +520,10 @@ void Assembly::placeSavedPages() {
 
 void Assembly::selectAddresses() {
     UrlList& urls = m_texts.urlList;
-    ProgressSteps progress(m_ui, urls.size());
+    ProgressSteps progress(m_ui, m_state, urls.size());
     for (int i = 0; i < urls.size(); ++i) {
-        progress.at(i);
+        if (!progress.at(i))
+            return;
         if (urls.secondMark(i) == u'2')
             continue;
         const QString address = urls.address(i);

@@ -45,7 +45,10 @@ public:
 
     // Assembles the catalogue of the current view folder and saves its list files. False, with
     // the message shown and the previous catalogue kept, when the view folder is a browser
-    // cache and the history folder is not set or does not exist.
+    // cache and the history folder is not set or does not exist; false too when a stop was asked
+    // meanwhile (RefreshState::buildStopped): the phases end between two items, the previous
+    // catalogue stays in place and nothing is written, but the URL list and the scan list hold
+    // what the phases did so far (the build that ran the assembly puts them back).
     bool AssembleCatalogue();
 
     // The phases, for tests. `record` is the URL list record the address belongs to.
@@ -72,6 +75,7 @@ public:
     const QStringList& historyShortcuts() const { return m_shortcuts; }
 
 private:
+    bool abandon();
     void tie(int scanIndex, qint32 recordNumber);
     // MatchFile, giving nothing when the file found is another address's: tied to another URL
     // record than `recordNumber` (0: any record is another), or named by the cache index for

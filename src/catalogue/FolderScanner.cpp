@@ -198,6 +198,7 @@ bool FolderScanner::scanViewFolder() {
     ScanData& scan = m_texts.scan;
     scan.fileDates = QList<quint64>(100, 0);
     scan.replacedForm.reset();
+    scan.notStored = false;
 
     m_ui.setBusyPointer(true);
     m_ui.setWindowEnabled(false);
@@ -258,9 +259,9 @@ bool FolderScanner::scanViewFolder() {
         m_folders.nextSerial = 0;
         scan.depthLimitReached = false;
         {
-            // The window shows how many pages the walk found. The walk of a folder of saved pages
-            // can be stopped between two folders: what it found is listed, and not stored, so the
-            // next start walks the folder again.
+            // The window shows how many pages the walk found. The walk can be stopped between two
+            // folders (two cache folders of a cache): what it found is not stored, so the next
+            // start walks the folder again.
             util::WorkScope work(m_ui.longWork(), QStringLiteral("HTMファイル 検索"), 0);
             m_work = &work;
             CacheIndexAppender appender(scan.cacheIndex);
@@ -405,6 +406,11 @@ void FolderScanner::walkEntries(const QString& path, int depth, const QList<Walk
             });
         qsizetype next = 0; // the next of `caches` to walk
         for (const QString& name : folders) {
+            // A stop asked meanwhile ends the walk between two cache folders.
+            if (m_work && m_work->stopAsked()) {
+                scan.cutShort = true;
+                return;
+            }
             const QString sub = util::JoinPath(path, name);
             if (isIe5Cache(name)) {
                 walkIe5Cache(sub);

@@ -424,7 +424,7 @@ void LevelTree::BuildRows() {
     m_firstUnder.reserve(entries.size() + entries.size() / 4, text);
     m_firstHtm.reserve(entries.size(), text);
 
-    ProgressSteps progress(m_ui, entries.size());
+    ProgressSteps progress(m_ui, m_state, entries.size());
     FilesOfRows files;
 
     bool havePrevious = false;
@@ -448,7 +448,8 @@ void LevelTree::BuildRows() {
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 32);
         }
-        progress.at(n);
+        if (!progress.at(n))
+            return;
         if ((n + 1) % 20 == 0)
             m_ui.replaceLastStatusLine(QStringLiteral("リスト作成中： ") +
                                        settings::SettingsStore::numberText(int(n + 1)));
@@ -541,9 +542,10 @@ void LevelTree::AppendOtherPages() {
     std::vector<OtherPage> pages;
     QString pageTexts;
     const ScanList& scan = m_texts.scan.scanList;
-    ProgressSteps progress(m_ui, scan.size());
+    ProgressSteps progress(m_ui, m_state, scan.size());
     for (int i = 0; i < scan.size(); ++i) {
-        progress.at(i);
+        if (!progress.at(i))
+            return;
         if (scan.urlNumberAt(i) != 0)
             continue;
         const ScanRecord r = scan.at(i);

@@ -41,7 +41,8 @@ public:
     LevelTree(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui, RefreshState& state, SortedList& sorted,
               const LevelTreeSource* source = nullptr);
 
-    // "リスト作成中": one row per sorted address.
+    // "リスト作成中": one row per sorted address. This phase and the next end early when a stop
+    // is asked (RefreshState::buildStopped); the rows built so far are then not handed over.
     void BuildRows();
     // Inserts a group row for `prefix` before row `row`; false (reported as "InsertAddr", nothing
     // changed) for a row that does not exist.

@@ -390,6 +390,9 @@ std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes) {
 }
 
 bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp, ScanData& scan) {
+    // The lists of a stopped build are not written: the next start builds from what is stored.
+    if (scan.notStored)
+        return true;
     // A walk the program's end cut short is not stored, and the one stored before goes too: the
     // next start walks the folder again (and so assembles its catalogue again).
     if (scan.cutShort) {

@@ -101,7 +101,8 @@ std::optional<QList<quint64>> parseFileDates(const QByteArray& bytes);
 
 // Writes the dates file, then the folder scan file; clears the scan's flag on success. A dates
 // file that cannot be written leaves the old pair in place. A scan cut short (ScanData::cutShort)
-// is not written, and the folder scan file stored before is deleted.
+// is not written, and the folder scan file stored before is deleted; the lists of a stopped build
+// (ScanData::notStored) are not written either, and what is stored stays.
 bool saveFolderScanFile(const QString& programFolder, const QString& viewFolder, const QString& stamp, ScanData& scan);
 std::optional<ScanData> loadFolderScanFile(const QString& programFolder, const QString& viewFolder,
                                            const QString& stamp);

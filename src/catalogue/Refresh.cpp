@@ -16,6 +16,7 @@
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "util/LongWork.h"
 #include "util/Parallel.h"
 #include "util/Paths.h"
 
@@ -187,6 +188,34 @@ QHash<int, std::pair<QString, QString>> editedCacheRows(const Catalogue& stored,
     return edited;
 }
 
+// The rows the user added by hand to a browser cache view (an address without a file, no group
+// row), as `stored` holds them, put back at the end of `now` in their order with their states,
+// unless a row of `now` shows the address already. Gives how many came back.
+int restoreAddedCacheRows(const Catalogue& stored, Catalogue& now) {
+    QSet<QString> shown;
+    forEachRow(now.rowText, [&](const RowCells& r) {
+        shown.insert(r.address.toString());
+        return true;
+    });
+    int added = 0;
+    const QList<RowCells> kept = splitRows(stored.rowText);
+    for (int s = 0; s < kept.size(); ++s) {
+        const RowCells& was = kept.at(s);
+        const QChar state = s < stored.states.size() ? stored.states.at(s) : StateGroup;
+        if (!was.file.isEmpty() || was.address.isEmpty() || state == StateGroup ||
+            shown.contains(was.address.toString()))
+            continue;
+        shown.insert(was.address.toString());
+        const int row = now.appendRow(was.title.toString() + C2 + was.address.toString() + C2, QChar(1), state, 0,
+                                      s < stored.fileSerials.size() ? stored.fileSerials.at(s) : 0);
+        while (now.order.size() <= row)
+            now.order.append(qint32(now.order.size()));
+        now.order[row] = row;
+        ++added;
+    }
+    return added;
+}
+
 } // namespace
 
 void Refresh::restoreMarks(const QList<RememberedMark>& marks) {
@@ -294,8 +323,13 @@ void Refresh::SaveChangedLists() {
 }
 
 bool Refresh::saveUrlList() {
-    if (!saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_folders.historyFolder, m_texts.urlList))
+    // The file names the history folder the list was built from, and the history index stamps
+    // are stored only once the history was read into it: a list saved before that (a first
+    // build that was stopped) leaves the history to be read the next time.
+    if (!saveUrlListFile(m_folders.programFolder, m_texts.listStamp, m_texts.storedHistoryFolder, m_texts.urlList))
         return false;
+    if (m_texts.storedHistoryFolder != m_folders.historyFolder)
+        return true;
     for (const auto& [key, value] : std::as_const(m_state.pendingHistoryStamps))
         m_settings.writeText(key, value);
     m_state.pendingHistoryStamps.clear();
@@ -370,6 +404,113 @@ void Refresh::applyMarks(const QHash<QString, QChar>& marks) {
         c.changed = true;
         m_ui.setRowMark(r, *it);
     }
+}
+
+// What a build may replace, as it was when the build began.
+struct Refresh::Build {
+    BuildKind kind = BuildKind::Rebuild;
+    UrlList urlList;
+    ScanData scan;
+    Catalogue catalogue;
+    TitleCache titleCache;
+    QString storedHistoryFolder;
+    QString titleCacheFolder;
+    QList<std::pair<QString, QString>> pendingHistoryStamps;
+    qint32 nextSerial = 0;
+    bool cacheView = false;
+    bool rescanned = false;
+    bool allAddresses = false;
+};
+
+QString Refresh::rebuildStoppedLine() {
+    return QStringLiteral("一覧は更新前のままです");
+}
+
+QString Refresh::newFolderStoppedLine() {
+    return QStringLiteral("一覧は保存していません（次に開くときに作り直します）");
+}
+
+bool Refresh::runBuild(BuildKind kind, const std::function<void()>& work) {
+    if (m_build) {
+        work();
+        return !m_state.buildStopped;
+    }
+    // The URL list and the title cache are copied, as the phases change them in place; a
+    // rebuild keeps the scan lists too, and the catalogue, which shares its texts until the
+    // assembly replaces it.
+    Build before;
+    before.kind = kind;
+    before.urlList = m_texts.urlList;
+    before.titleCache = m_texts.titleCache;
+    before.storedHistoryFolder = m_texts.storedHistoryFolder;
+    before.titleCacheFolder = m_state.titleCacheFolder;
+    before.pendingHistoryStamps = m_state.pendingHistoryStamps;
+    if (kind == BuildKind::Rebuild) {
+        before.scan = m_texts.scan;
+        before.catalogue = m_texts.catalogue;
+        before.nextSerial = m_folders.nextSerial;
+        before.cacheView = m_folders.cacheView;
+        before.rescanned = m_folders.rescanned;
+        before.allAddresses = m_state.allAddresses;
+    }
+    m_state.buildStopped = false;
+    const QString what = kind == BuildKind::Rebuild ? QStringLiteral("更新") : QStringLiteral("一覧の作成");
+    util::WorkScope scope(m_ui.longWork(), what, 0);
+    m_build = &before;
+    work();
+    m_build = nullptr;
+    const bool stopped = m_state.buildStopped;
+    if (stopped) {
+        undoBuild(before);
+        m_ui.appendStatusLine(util::stoppedLine(what, m_state.stoppedDone, m_state.stoppedTotal, QStringLiteral("件")));
+        m_ui.appendStatusLine(kind == BuildKind::Rebuild ? rebuildStoppedLine() : newFolderStoppedLine());
+    }
+    m_state.buildStopped = false;
+    return !stopped;
+}
+
+bool Refresh::walkStopped() {
+    if (m_state.buildStopped)
+        return true;
+    const util::LongWork* work = m_ui.longWork();
+    if (!m_texts.scan.cutShort || !work || !work->stopAsked())
+        return false;
+    m_state.buildStopped = true;
+    m_state.stoppedDone = m_texts.scan.scanList.size();
+    m_state.stoppedTotal = 0;
+    return true;
+}
+
+void Refresh::undoBuild(Build& before) {
+    // The URL list, the title cache and what was pending for them are the ones from before in
+    // either case: the phases changed them for a catalogue that is not kept.
+    m_texts.urlList = std::move(before.urlList);
+    m_texts.titleCache = std::move(before.titleCache);
+    m_texts.storedHistoryFolder = std::move(before.storedHistoryFolder);
+    m_state.titleCacheFolder = std::move(before.titleCacheFolder);
+    m_state.pendingHistoryStamps = std::move(before.pendingHistoryStamps);
+    ++m_state.catalogueGeneration;
+    if (before.kind == BuildKind::Rebuild) {
+        m_texts.scan = std::move(before.scan);
+        m_texts.catalogue = std::move(before.catalogue);
+        m_folders.nextSerial = before.nextSerial;
+        m_folders.cacheView = before.cacheView;
+        m_folders.rescanned = before.rescanned;
+        if (m_state.allAddresses != before.allAddresses) {
+            m_state.allAddresses = before.allAddresses;
+            m_ui.allAddressesModeChanged(m_state.allAddresses);
+        }
+        m_ui.showLoadedCatalogue(m_texts.catalogue);
+        return;
+    }
+    // The folder stays the view folder, with nothing listed and nothing of this build stored.
+    m_texts.scan.clear();
+    m_texts.scan.notStored = true;
+    m_texts.scan.changed = false;
+    m_texts.catalogue.clear();
+    m_texts.catalogue.rowText = QString(NUL);
+    m_texts.catalogue.changed = false;
+    m_ui.clearPageGrid();
 }
 
 void Refresh::loadCatalogueOrAssemble() {
@@ -447,7 +588,8 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
         }
         if (loadBrowserCacheView(m_folders, m_texts, m_ui)) {
             // The rows are made from the cache each time; the titles and addresses the user
-            // edited, then the marks, come back from the catalogue list file the last visit left.
+            // edited, the rows added by hand, then the marks, come back from the catalogue list
+            // file the last visit left.
             if (catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder)) {
                 Catalogue stored;
                 if (loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.scan.scanList,
@@ -457,6 +599,8 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
                         replaceTitlesAndAddresses(m_texts.catalogue, edited);
                         m_ui.catalogueRowsChanged(edited);
                     }
+                    if (restoreAddedCacheRows(stored, m_texts.catalogue) > 0)
+                        m_ui.showLoadedCatalogue(m_texts.catalogue);
                     restoreMarks(rememberMarks(stored));
                 }
                 // What came back is what the file holds.
@@ -466,19 +610,22 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
             m_ui.showCounts();
             return;
         }
-        FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);
-        if (scanner.scanViewFolder()) {
-            loadCatalogueOrAssemble();
-        } else {
-            // The folder cannot be listed: nothing of the previous folder stays under its name.
-            m_texts.scan.clear();
-            m_texts.scan.changed = false;
-            m_texts.catalogue.clear();
-            m_texts.catalogue.rowText = QString(NUL);
-            m_texts.catalogue.changed = false;
-            ++m_state.catalogueGeneration;
-            m_ui.clearPageGrid();
-        }
+        runBuild(BuildKind::NewFolder, [this] {
+            FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);
+            if (!scanner.scanViewFolder()) {
+                // The folder cannot be listed: nothing of the previous folder stays under its name.
+                m_texts.scan.clear();
+                m_texts.scan.changed = false;
+                m_texts.catalogue.clear();
+                m_texts.catalogue.rowText = QString(NUL);
+                m_texts.catalogue.changed = false;
+                ++m_state.catalogueGeneration;
+                m_ui.clearPageGrid();
+                return;
+            }
+            if (!walkStopped())
+                loadCatalogueOrAssemble();
+        });
     }
     m_ui.showCounts();
     for (const QString& path : std::as_const(m_texts.scan.leftOut))
@@ -487,6 +634,8 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
 
 void Refresh::BuildTitleCache() {
     m_ui.setFolderControlsEnabled(false);
+    // Within a long command the window is busy already; it stays so until the command ends.
+    const bool wasBusy = m_busy.busy;
     m_busy.busy = true;
     bool failed = false;
     try {
@@ -532,9 +681,11 @@ void Refresh::BuildTitleCache() {
     }
     if (failed)
         m_ui.beep();
-    m_busy.busy = false;
+    m_busy.busy = wasBusy;
     if (m_busy.closeRequested) {
-        m_ui.deferredCloseDue();
+        // The command around the build carries the close out when it ends.
+        if (!wasBusy)
+            m_ui.deferredCloseDue();
         return;
     }
     m_ui.setFolderControlsEnabled(true);
@@ -549,14 +700,17 @@ void Refresh::RefreshCommand() {
     const bool wasRunning = m_state.dailySearchRunning;
 
     SaveChangedLists();
-    m_texts.urlList.resetMarks();
-    deleteCatalogueListFile(m_folders.programFolder, m_folders.viewFolder);
-    m_folders.freshAssemblyRequest = true;
-    showViewFolder(m_folders.viewFolder);
-
-    restoreMarks(marks);
-
-    DailySearch();
+    // The catalogue list file stays until the new catalogue replaces it: the walk makes the
+    // catalogue be assembled afresh, and a stopped refresh leaves every list file as it was.
+    const bool built = runBuild(BuildKind::Rebuild, [this] {
+        m_texts.urlList.resetMarks();
+        m_folders.freshAssemblyRequest = true;
+        showViewFolder(m_folders.viewFolder);
+    });
+    if (built) {
+        restoreMarks(marks);
+        DailySearch();
+    }
     if (wasRunning)
         m_state.dailySearchStopRequest = true;
     m_ui.setRefreshMenusEnabled(true);
@@ -687,9 +841,11 @@ void Refresh::DailySearch() {
 void Refresh::SwitchAllAddresses() {
     requestDailySearchStop();
     SaveChangedLists();
-    m_state.allAddresses = !m_state.allAddresses;
-    m_ui.allAddressesModeChanged(m_state.allAddresses);
-    m_assembly.AssembleCatalogue();
+    runBuild(BuildKind::Rebuild, [this] {
+        m_state.allAddresses = !m_state.allAddresses;
+        m_ui.allAddressesModeChanged(m_state.allAddresses);
+        m_assembly.AssembleCatalogue();
+    });
 }
 
 void Refresh::OptionsChanged(const QString& viewFolder, const QString& historyFolder, const QString& backupFolder) {
@@ -703,15 +859,19 @@ void Refresh::OptionsChanged(const QString& viewFolder, const QString& historyFo
         m_ui.processEvents();
         SaveChangedLists();
         m_folders.historyFolder = historyFolder;
-        if (m_texts.scan.scanList.isEmpty())
-            FolderScanner(m_folders, m_texts, m_settings, m_ui).scanViewFolder();
-        if (m_state.allAddresses) {
-            m_state.allAddresses = false;
-            m_ui.allAddressesModeChanged(false);
-        }
         requestDailySearchStop();
-        if (m_assembly.AssembleCatalogue())
-            BuildTitleCache();
+        runBuild(BuildKind::Rebuild, [this] {
+            if (m_texts.scan.scanList.isEmpty())
+                FolderScanner(m_folders, m_texts, m_settings, m_ui).scanViewFolder();
+            if (walkStopped())
+                return;
+            if (m_state.allAddresses) {
+                m_state.allAddresses = false;
+                m_ui.allAddressesModeChanged(false);
+            }
+            if (m_assembly.AssembleCatalogue())
+                BuildTitleCache();
+        });
     }
     m_folders.backupFolder = backupFolder;
     m_ui.focusPageGrid();

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -77,7 +78,29 @@ public:
     void DailySearch();
     void requestDailySearchStop();
 
+    // The closing lines of a build that was stopped (Escape, a close).
+    static QString rebuildStoppedLine();
+    static QString newFolderStoppedLine();
+
 private:
+    // How a stopped build leaves the catalogue: a rebuild of the catalogue shown (the refresh,
+    // the all-addresses switch, a new history folder) puts back everything it replaced; the
+    // build of a folder without stored lists (a first start, another view folder) leaves the
+    // folder with an empty list that is not stored, so it is built again the next time.
+    enum class BuildKind { Rebuild, NewFolder };
+    struct Build;
+    // Runs `work`, which walks the view folder and assembles its catalogue, as one long command
+    // (util::WorkScope named `what`): the window stays painted and shows the count, no other
+    // command starts, and Escape or a close stops it between two files or rows; a close then
+    // waits until the build has given up. The catalogue texts it may replace are kept aside
+    // meanwhile (a copy of the URL list, the scan lists and the title cache); a stopped build
+    // puts them back, as `kind` says, writes no list file and shows its closing line. A build
+    // within a build is part of the outer one. True when the build ran to its end.
+    bool runBuild(BuildKind kind, const std::function<void()>& work);
+    // Gives up a stopped build: what `before` holds goes back in place.
+    void undoBuild(Build& before);
+    // After a walk within a build: true, with the stop recorded, when a stop cut it short.
+    bool walkStopped();
     // Refills CACLST with `folder` selected and changes to it when it is listed.
     void showViewFolder(const QString& folder);
     // Without a readable URL list file the stored history stamps are void (see the function).
@@ -113,6 +136,7 @@ private:
     RefreshHost& m_host;
     BusyFlags m_busy;
     RefreshState m_state;
+    Build* m_build = nullptr; // the build running, null when none
     Assembly m_assembly;
     // The daily search's row changes reach the window at least this often while it runs.
     static constexpr qint64 RowFlushIntervalMs = 2000;

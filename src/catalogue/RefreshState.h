@@ -26,6 +26,12 @@ struct RefreshState {
     QList<std::pair<QString, QString>> pendingHistoryStamps;
     // The view folder whose title cache is in memory (its file is written there when it changed).
     QString titleCacheFolder;
+    // The running build of the catalogue (a walk, an assembly) was asked to stop (Escape, a
+    // close) and ended a phase early: nothing of it is kept. The phase had done `stoppedDone` of
+    // its `stoppedTotal` items (0: not known). Cleared when the next build begins.
+    bool buildStopped = false;
+    qsizetype stoppedDone = 0;
+    qsizetype stoppedTotal = 0;
     // Counts every catalogue put in place, so a flow that let window messages run can tell that
     // the catalogue it worked on was replaced meanwhile.
     int catalogueGeneration = 0;

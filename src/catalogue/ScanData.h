@@ -39,6 +39,9 @@ struct ScanData {
     // The last walk was cut short by the program's end (an index reader stopped): what it found
     // is used but never stored, so that the next start walks the folder again (not stored).
     bool cutShort = false;
+    // The lists stand for a build of the catalogue that was stopped (nothing of it is kept):
+    // they are never written, and the folder scan file stored before stays as it is (not stored).
+    bool notStored = false;
     // The last walk left subfolders below the depth limit unwalked (not stored).
     bool depthLimitReached = false;
     // Read from a folder scan file written in the current form (see ScanFormMarker).
@@ -67,6 +70,7 @@ struct ScanData {
         leftOut.clear();
         exactAddresses.clear();
         cutShort = false;
+        notStored = false;
         depthLimitReached = false;
         replacedForm.reset();
     }

@@ -32,8 +32,6 @@ public:
     virtual void goRowRefresh(int row) {}
     // The counts of the view folder and the free space of its drive, in the console.
     virtual void showFolderSummary() {}
-    // Lets pending window messages run.
-    virtual void processEvents() {}
 };
 
 } // namespace pageops

@@ -350,7 +350,6 @@ void PageDeleter::DeletePages(bool withImages, bool askDoubtful) {
                 }
             }
         }
-        m_ui.processEvents();
     }
     EraseRows(marks, true);
     if (work.stopped())

@@ -25,10 +25,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 using app::ListForm;
@@ -573,6 +575,50 @@ private slots:
         QVERIFY(!again.folders().rescanned);
         QCOMPARE(again.texts().catalogue.rowText, firstRows);
         QVERIFY(again.GRIDDISP->rec().RowCount > 60);
+    }
+
+    void aCloseDuringARefreshWaitsUntilTheRefreshHasStopped() {
+        // The close arrives while the refresh builds the rows (the window lets its events run
+        // when the first screenful of rows is shown). It only hides the window; the refresh
+        // stops between two rows and leaves the lists as they were, and then the close sequence
+        // runs. Run in the middle of the assembly, it would have written the lists half-built.
+        QTemporaryDir dir;
+        gendata::GeneratorOptions options;
+        options.outDir = dir.path() + "/drive_c";
+        options.pages = 400;
+        QVERIFY(gendata::generateCache(options).ok);
+        ListForm form(app::startUp(dir.path()));
+        form.load();
+        QVERIFY(form.GRIDDISP->rec().RowCount > form.GRIDDISP->rec().PageRows + 64);
+        const auto listFiles = [&dir] {
+            QMap<QString, QByteArray> files;
+            for (const QString& name : QDir(dir.path()).entryList({"_F_*", "_L_*", "URLLIST.DAT", "TIT*"})) {
+                QFile f(dir.path() + "/" + name);
+                f.open(QIODevice::ReadOnly);
+                files.insert(name, f.readAll());
+            }
+            return files;
+        };
+        const QMap<QString, QByteArray> before = listFiles();
+        QVERIFY(before.size() >= 4);
+        const QString rows = form.texts().catalogue.rowText;
+        // A page that a refresh run to its end would list.
+        QFile page(dir.path() + "/drive_c/WINDOWS/Temporary Internet Files/cache1/added.htm");
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>added</title></head></html>");
+        page.close();
+
+        bool busyAtClose = false;
+        QTimer::singleShot(0, &form, [&] {
+            busyAtClose = form.state().busy;
+            form.close();
+        });
+        form.action("MENUFNURL")->trigger();
+        QVERIFY(busyAtClose);
+        QTRY_VERIFY(form.ended());
+        QVERIFY(form.isHidden());
+        QCOMPARE(form.texts().catalogue.rowText, rows);
+        QCOMPARE(listFiles(), before);
     }
 
     void commandsOfTheMainWindowReachTheirParts() {

@@ -5,6 +5,7 @@
 #include "app/WorkRunner.h"
 #include "app/ActionState.h"
 #include "app/MenuBar.h"
+#include "app/ProgressStrip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@ private slots:
     void whileRunningCommandsAndInputAreHeldOff();
     void escapeOrACloseStopsTheCommand_data();
     void escapeOrACloseStopsTheCommand();
+    void aPartOfACommandShowsItsCountAndSeesTheCommandsStop();
 };
 
 void WorkRunnerTest::whileRunningCommandsAndInputAreHeldOff() {
@@ -99,6 +101,39 @@ void WorkRunnerTest::escapeOrACloseStopsTheCommand() {
     runner.endWork();
     // A close that arrived is carried out once the command has ended.
     QTRY_COMPARE(window.closes, close ? 1 : 0);
+}
+
+void WorkRunnerTest::aPartOfACommandShowsItsCountAndSeesTheCommandsStop() {
+    // A catalogue build: the command counts nothing itself, its phases count their rows.
+    Window window;
+    auto* strip = new app::ProgressStrip(&window);
+    strip->resize(400, 22);
+    window.show();
+    app::ProgramState state;
+    WorkRunner runner({&window, &state, strip, {}, nullptr, nullptr});
+    const auto stepAfterInterval = [&](qsizetype done) {
+        QTest::qWait(std::max(WorkRunner::EventsEveryMs, WorkRunner::ShowAfterMs) + 10);
+        return runner.workStep(done);
+    };
+    runner.beginWork(QStringLiteral("更新"), 0, util::Stoppable::Yes);
+    QVERIFY(!stepAfterInterval(0));
+    runner.beginWork(QString(), 10, util::Stoppable::Yes);
+    QVERIFY(!stepAfterInterval(4));
+    QVERIFY(strip->text().startsWith(QStringLiteral("更新中 4 / 10")));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(stepAfterInterval(5));
+    runner.endWork();
+    // The command and its next phase see the stop, which only the command's end clears.
+    QVERIFY(runner.stopAsked());
+    runner.beginWork(QString(), 3, util::Stoppable::Yes);
+    QVERIFY(runner.workStep(0));
+    runner.endWork();
+    QVERIFY(state.busy);
+    runner.endWork();
+    QVERIFY(!state.busy);
+    runner.beginWork(QStringLiteral("保存"), 2, util::Stoppable::Yes);
+    QVERIFY(!runner.stopAsked());
+    runner.endWork();
 }
 
 QTEST_MAIN(WorkRunnerTest)

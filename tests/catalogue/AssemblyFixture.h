@@ -14,6 +14,7 @@
 #include "catalogue/FolderState.h"
 #include "catalogue/RefreshState.h"
 #include "catalogue/Separators.h"
+#include "util/LongWork.h"
 
 #include <QStringList>
 
@@ -66,6 +67,7 @@ public:
         changedBatches.append(batch);
     }
     void deferredCloseDue() override { ++deferredCloses; }
+    util::LongWork* longWork() override { return work; }
 
     QStringList messages, errors, status;
     int beeps = 0, loadedShown = 0, assembledShown = 0, deferredCloses = 0;
@@ -76,6 +78,7 @@ public:
     std::function<void()> onEvents;
     std::function<void(bool enabled)> onFolderControls; // the title cache build begins and ends with these
     bool userInput = true;
+    util::LongWork* work = nullptr; // the window's long work, when a test plays it
 };
 
 struct CacheFixture {

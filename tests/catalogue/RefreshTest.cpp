@@ -13,6 +13,7 @@
 #include "gendata/Ie5IndexWriter.h"
 #include "pageops/EditCommands.h"
 #include "pageops/EditList.h"
+#include "pageops/EntryCommands.h"
 #include "pageops/PageList.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
@@ -22,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -80,25 +82,31 @@ struct Flows : CacheFixture, RefreshHost {
     }
 };
 
-// The page list and its edits over the catalogue alone (display row = catalogue row), with the
-// answers the input dialog gives and the messages shown.
+// The page list and its edits over a copy of the catalogue's cells (in the catalogue's order),
+// with the answers the input dialog gives and the messages shown.
 class CatalogueRowList : public pageops::PageList, public pageops::EditList {
 public:
-    explicit CatalogueRowList(const Catalogue& catalogue) : m_catalogue(catalogue) {}
+    explicit CatalogueRowList(const Catalogue& catalogue) : m_catalogue(catalogue) { show(); }
 
-    int rowCount() const override { return m_catalogue.rowCount(); }
+    // The catalogue's rows put into the list.
+    void show() {
+        m_cells.clear();
+        for (int r = 0; r < m_catalogue.rowCount(); ++r)
+            m_cells.append(m_catalogue.rowCells(m_catalogue.catalogueRowOf(r)));
+    }
+    int rowCount() const override { return int(m_cells.size()); }
     int cursorRow() const override { return cursor; }
     int cursorColumn() const override { return column; }
-    QString cell(int c, int row) const override { return m_catalogue.rowCells(row).value(c); }
+    QString cell(int c, int row) const override { return m_cells.value(row).value(c); }
     bool isSelected(int row) const override { return row == cursor; }
     int markOf(int) const override { return 0; }
-    int catalogueRowOf(int row) const override { return row; }
+    int catalogueRowOf(int row) const override { return m_catalogue.catalogueRowOf(row); }
 
     void setCursorColumn(int c) override { column = c; }
-    void setCell(int, int, const QString&) override {}
+    void setCell(int c, int row, const QString& text) override { m_cells[row][c] = text; }
     void selectRow(int) override {}
     bool sortedDisplay() const override { return false; }
-    void appendRow(const QString&, QChar) override {}
+    void appendRow(const QString& text, QChar) override { m_cells.append(text.split(sep::C2)); }
     void goRowRefresh(int) override {}
     void focusList() override {}
     void clearConsole() override {}
@@ -117,6 +125,7 @@ public:
 
 private:
     const Catalogue& m_catalogue;
+    QList<QStringList> m_cells;
 };
 
 } // namespace
@@ -773,6 +782,153 @@ TEST(Refresh, ABrowserCacheViewKeepsItsEditedTitlesAndAddressesFromOneStartToThe
     EXPECT_FALSE(f.texts.catalogue.changed);
 }
 
+namespace {
+
+// The window's long work as a build sees it: a stop is asked (Escape, a close) as the
+// `stopAtPart`-th part of the running command begins (1: the command itself, then the walk and
+// the assembly's phases), and stays asked.
+struct StopInPart : util::LongWork {
+    explicit StopInPart(int stopAtPart) : stopAtPart(stopAtPart) {}
+    void beginWork(const QString&, qsizetype, util::Stoppable) override {
+        ++depth;
+        asked = asked || ++parts == stopAtPart;
+    }
+    bool workStep(qsizetype) override { return asked; }
+    bool stopAsked() const override { return asked; }
+    void endWork() override { --depth; }
+    int stopAtPart;
+    int parts = 0;
+    int depth = 0;
+    bool asked = false;
+};
+
+// Every file of the program folder but the settings, by name.
+QMap<QString, QByteArray> listFiles(const catalogue::test::TestProgramFolder& prog) {
+    QMap<QString, QByteArray> files;
+    const QDir dir(prog.host(QStringLiteral("prog")));
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        if (name != QLatin1String("Quilb.INI"))
+            files.insert(name, prog.readHostFile(QStringLiteral("prog/") + name));
+    }
+    return files;
+}
+
+// The names of the files that differ between two such sets (added, removed or changed).
+std::string differing(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after) {
+    QStringList names;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key()) != it.value() || !after.contains(it.key()))
+            names.append(it.key());
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            names.append(it.key());
+    }
+    return names.join(u' ').toStdString();
+}
+
+} // namespace
+
+TEST(Refresh, ARefreshStoppedAnywhereLeavesTheListsAsTheyWere) {
+    // Stopped in the walk or in any phase of the assembly, the refresh writes nothing, and the
+    // window shows the catalogue it had, with its marks; a refresh that is not stopped sees the
+    // page added meanwhile.
+    int stoppedRuns = 0;
+    for (int part = 1; part <= 12; ++part) {
+        SCOPED_TRACE(part);
+        Flows f;
+        f.smallCache();
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        const int marked = f.rowOf(QStringLiteral("host/b.htm"));
+        ASSERT_GE(marked, 0);
+        f.texts.catalogue.states[marked] = QChar(15);
+        f.texts.catalogue.changed = true;
+        f.refresh->SaveChangedLists();
+        f.page(QStringLiteral("0.htm"), QStringLiteral("Zero"));
+        f.indexed(QStringLiteral("host/0.htm"), QStringLiteral("0.htm"));
+        f.writeIndexes();
+        const QMap<QString, QByteArray> before = listFiles(f.prog);
+        const QStringList rows = f.rows();
+        const int urls = f.texts.urlList.size();
+        const int files = f.texts.scan.scanList.size();
+        const int shown = f.ui.loadedShown;
+
+        StopInPart work(part);
+        f.ui.work = &work;
+        f.refresh->RefreshCommand();
+        EXPECT_EQ(work.depth, 0);
+        if (!work.asked) {
+            EXPECT_GE(f.rowOf(QStringLiteral("host/0.htm")), 0);
+            EXPECT_NE(differing(before, listFiles(f.prog)), "");
+            break;
+        }
+        ++stoppedRuns;
+        EXPECT_EQ(differing(before, listFiles(f.prog)), "");
+        EXPECT_EQ(f.rows(), rows);
+        EXPECT_EQ(f.texts.catalogue.states.at(marked), QChar(15));
+        EXPECT_EQ(f.texts.urlList.size(), urls);
+        EXPECT_EQ(f.texts.scan.scanList.size(), files);
+        EXPECT_EQ(f.ui.loadedShown, shown + 1); // the old catalogue is shown again
+        ASSERT_GE(f.ui.status.size(), 2);
+        EXPECT_TRUE(f.ui.status.at(f.ui.status.size() - 2).startsWith(QStringLiteral("更新を中止しました（")));
+        EXPECT_TRUE(f.ui.status.contains(Refresh::rebuildStoppedLine()));
+        // Nothing is pending that a later save point would write.
+        f.ui.work = nullptr;
+        f.refresh->saveListsAtClose();
+        EXPECT_EQ(differing(before, listFiles(f.prog)), "");
+    }
+    // The walk, the address selection, the rows and the other pages each stopped a run.
+    EXPECT_GE(stoppedRuns, 4);
+}
+
+TEST(Refresh, AFirstBuildStoppedAnywhereStoresNothingAndIsBuiltAgainNextTime) {
+    // An address added by hand before the build is the URL list's own change: it is kept and
+    // written at the close, while nothing of the stopped build is.
+    const auto start = [](Flows& f) {
+        f.smallCache();
+        f.refresh->loadLists(false);
+        f.texts.urlList.append(QStringLiteral("By hand"), QStringLiteral("other/hand.htm"), u' ');
+        f.texts.urlList.setChanged(true);
+    };
+    Flows unstopped;
+    start(unstopped);
+    unstopped.refresh->viewFolderChange(unstopped.folders.viewFolder);
+    const QStringList built = unstopped.rows();
+    ASSERT_EQ(built.size(), 5);
+
+    int stoppedRuns = 0;
+    for (int part = 1; part <= 12; ++part) {
+        SCOPED_TRACE(part);
+        Flows f;
+        start(f);
+        StopInPart work(part);
+        f.ui.work = &work;
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        f.ui.work = nullptr;
+        f.refresh->saveListsAtClose();
+        if (!work.asked) {
+            EXPECT_EQ(f.rows(), built);
+            break;
+        }
+        ++stoppedRuns;
+        EXPECT_EQ(differing({}, listFiles(f.prog)), "URLLIST.DAT");
+        EXPECT_EQ(f.texts.catalogue.rowCount(), 0);
+        EXPECT_TRUE(f.ui.status.contains(Refresh::newFolderStoppedLine()));
+
+        // The next start walks and assembles the folder, with the address added by hand.
+        f.texts = CatalogueTexts();
+        f.texts.listStamp = QStringLiteral("991231235959");
+        f.makeRefresh();
+        f.refresh->loadLists(false);
+        EXPECT_GE(f.texts.urlList.indexOfAddress(QStringLiteral("other/hand.htm")), 0);
+        f.refresh->viewFolderChange(f.folders.viewFolder);
+        EXPECT_TRUE(f.folders.rescanned);
+        EXPECT_EQ(f.rows(), built);
+    }
+    // The walk, the history pass, the address selection, the rows and the other pages.
+    EXPECT_GE(stoppedRuns, 5);
+}
+
 TEST(Refresh, ABrowserCacheViewHasTheTreeAnIe5CacheOfTheSameAddressesHas) {
     // The same pages as an IE5 cache (index.dat and its subfolders) and as a Firefox cache: both
     // views must give the same rows in the same order, at the same levels, with the same group
@@ -886,6 +1042,16 @@ TEST(Refresh, ABrowserCacheViewKeepsItsEditsInItsOwnListsAndLeavesTheUrlListAlon
     edit(QStringLiteral("a.jp/top.html"), 0, QStringLiteral("My top"));
     edit(QStringLiteral("b.jp/one.html"), 1, QStringLiteral("http://b.jp/moved.html"));
     EXPECT_TRUE(list.messages.isEmpty()) << list.messages.join(u'\n').toStdString();
+    // A row added by hand stays in the view's own lists too.
+    pageops::EntryCommands entries(f.folders, f.texts, list, list);
+    list.answers = {QStringLiteral("http://c.jp/added.html")};
+    entries.AddAddress();
+    // Reading a title again gives back the one the cache holds.
+    edit(QStringLiteral("a.jp/news/x.html"), 0, QStringLiteral("Temporary"));
+    ASSERT_TRUE(f.rows().contains(QStringLiteral("Temporary|a.jp/news/x.html|x.html")));
+    entries.ReadTitlesAgain();
+    EXPECT_TRUE(f.rows().contains(QStringLiteral("X|a.jp/news/x.html|x.html")));
+    EXPECT_EQ(list.cell(0, list.cursor), QStringLiteral("X"));
     // The file name is the name the page is saved under: renaming it is refused, and the
     // browser's file of that name stays as it is.
     edit(QStringLiteral("a.jp/top.html"), 2, QStringLiteral("renamed.html"));
@@ -897,6 +1063,7 @@ TEST(Refresh, ABrowserCacheViewKeepsItsEditsInItsOwnListsAndLeavesTheUrlListAlon
     EXPECT_TRUE(edited.contains(QStringLiteral("ニュース|a.jp/news|"))) << edited.join(u'\n').toStdString();
     EXPECT_TRUE(edited.contains(QStringLiteral("My top|a.jp/top.html|top.html")));
     EXPECT_TRUE(edited.contains(QStringLiteral("One|b.jp/moved.html|one.html")));
+    EXPECT_EQ(edited.last(), QStringLiteral("new-000|c.jp/added.html|"));
     EXPECT_FALSE(f.texts.urlList.isChanged());
     ASSERT_EQ(f.texts.urlList.size(), 1);
     EXPECT_EQ(f.texts.urlList.title(0), QStringLiteral("IE page"));

@@ -449,6 +449,59 @@ TEST_F(BrowserCacheSaveTest, PagesSavedTogetherLinkToEachOthersCopies) {
     }
 }
 
+TEST_F(BrowserCacheSaveTest, LinksByAbsoluteAddressesFragmentsAndUnquotedValuesNameTheCopies) {
+    // The links/ captures: index.html links to a/page.html and b/page.html by their absolute
+    // addresses (b's with a fragment, in single quotes) and without quotes, and to itself; the
+    // pages link back absolutely and from the site's root. b/page.html is numbered, saved last or
+    // first, and so is index.html when the destination holds another page of its name.
+    const auto linkRow = [](const char* path, const char* fileName) {
+        return SaveRow{-1, QString(), QStringLiteral("127.0.0.1:8766/links/") + QLatin1String(path),
+                       QLatin1String(fileName), QLatin1String(fileName)};
+    };
+    const SaveRow index = linkRow("index.html", "index.html");
+    const SaveRow a = linkRow("a/page.html", "page.html");
+    const SaveRow b = linkRow("b/page.html", "page[1].html");
+    for (const char* cache : {"links/firefox/cache2", "links/chromium-simple/Cache_Data"}) {
+        for (const bool indexThere : {false, true}) {
+            for (const QList<SaveRow>& rows : {QList<SaveRow>{index, a, b}, QList<SaveRow>{b, index, a}}) {
+                freshFolders();
+                build();
+                openCapture(cache);
+                writeFile(QStringLiteral("dest/page[1].html"), "another page");
+                if (indexThere)
+                    writeFile(QStringLiteral("dest/index.html"), "another index");
+                saveAll(rows);
+                const QString indexName = indexThere ? QStringLiteral("index～01.html") : QStringLiteral("index.html");
+                const std::pair<QString, QStringList> expected[] = {
+                    {indexName,
+                     {QStringLiteral("<a href=\"page.html\">a (absolute)</a>"),
+                      QStringLiteral("<a href='page[1]～01.html#part'>b part (absolute)</a>"),
+                      QStringLiteral("<a href=\"page[1]～01.html\">b (unquoted)</a>"),
+                      QStringLiteral("<a href=\"http://127.0.0.1:8766/links/\">root</a>"),
+                      QStringLiteral("<a href=\"other.html\">other</a>"),
+                      QStringLiteral("<a href=\"#top\">top</a> <a href=\"\">self</a>")}},
+                    {QStringLiteral("page.html"),
+                     {QStringLiteral("<a href=\"") + indexName + QStringLiteral("\">index</a> ") +
+                      QStringLiteral("<a href=\"page[1]～01.html\">b</a>")}},
+                    {QStringLiteral("page[1]～01.html"),
+                     {QStringLiteral("<a href=\"") + indexName + QStringLiteral("\">index</a>")}},
+                };
+                for (const auto& [name, links] : expected) {
+                    const QString copy = QString::fromUtf8(readBack(dest(name)));
+                    for (const QString& link : links)
+                        EXPECT_TRUE(copy.contains(link))
+                            << cache << " " << rows.first().fileName.toStdString() << " " << indexThere << "\n"
+                            << link.toStdString() << "\n"
+                            << copy.toStdString();
+                }
+                if (indexThere) {
+                    EXPECT_EQ(readBack(dest(QStringLiteral("index.html"))), QByteArray("another index"));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BrowserCacheSaveTest, APageIsTheSameAsAnyOfItsNumberedCopies) {
     openCapture(CapturedCaches[0]);
     const SaveRow br = row("br.html", "br.html");

@@ -16,10 +16,15 @@ public:
         ++depth;
         begun.append({what, total});
     }
-    bool workStep(qsizetype done) override { return stopAt >= 0 && done >= stopAt; }
+    bool workStep(qsizetype done) override {
+        asked = asked || (stopAt >= 0 && done >= stopAt);
+        return stopAt >= 0 && done >= stopAt;
+    }
+    bool stopAsked() const override { return asked; }
     void endWork() override { --depth; }
 
     qsizetype stopAt;
-    int depth = 0; // 0 again once every command that began has ended
+    int depth = 0;      // 0 again once every command that began has ended
+    bool asked = false; // a step has seen the stop
     QList<QPair<QString, qsizetype>> begun;
 };

@@ -82,10 +82,10 @@ void CatalogueView::letEventsRun(const std::function<void()>& beforeUserInput) {
 }
 
 util::LongWork* CatalogueView::longWork() {
-    // The walk of the first catalogue lets the window paint and shows its count: during the load
-    // sequence a close only hides the window and is carried out when the load returns. A later
-    // walk (another view folder, a refresh) runs within a command that has no such guard.
-    return m_form.m_core.state.loading ? m_form.m_work.get() : nullptr;
+    // Every build of the catalogue (the first one, another view folder, a refresh) runs as one
+    // long command: the window paints and shows its count, and a close only hides the window
+    // until the build has stopped.
+    return m_form.m_work.get();
 }
 
 QString CatalogueView::listViewFolders(const QString& folder) {
@@ -209,7 +209,14 @@ void CatalogueView::clearPageGrid() {
     m_form.GRIDDISP->refresh();
 }
 
+bool CatalogueView::longWorkShown() const {
+    return m_form.m_work && m_form.m_work->running();
+}
+
 void CatalogueView::progressFrame() {
+    // Within a long command the bar shows the command's count instead.
+    if (longWorkShown())
+        return;
     m_form.m_progress->place(m_form.COPBTN->y(), m_form.m_core.state.twipsPerPixelX,
                              m_form.m_core.state.twipsPerPixelY);
     m_form.m_progress->clearBar();
@@ -218,22 +225,23 @@ void CatalogueView::progressFrame() {
 }
 
 void CatalogueView::progressClear() {
-    m_form.m_progress->clearBar();
+    if (!longWorkShown())
+        m_form.m_progress->clearBar();
 }
 
 void CatalogueView::progressStep(int filled) {
+    // The bar moves at most 50 times a phase. Within a long command (every build of the
+    // catalogue in the window) the command's count takes its place; otherwise only the bar is
+    // drawn, so no command can start in the middle of the assembly.
+    if (longWorkShown())
+        return;
     m_form.m_progress->setFilled(filled);
-    // The bar moves at most 50 times a phase. While the load sequence builds the first catalogue
-    // the window's events run with it (a close then only hides the window); at other times only
-    // the bar is drawn, so no command can start in the middle of the assembly.
-    if (m_form.m_core.state.loading)
-        platform::processPendingEvents();
-    else
-        m_form.m_progress->repaint();
+    m_form.m_progress->repaint();
 }
 
 void CatalogueView::progressErase() {
-    m_form.m_progress->hide();
+    if (!longWorkShown())
+        m_form.m_progress->hide();
 }
 
 void CatalogueView::appendConsoleLine(const QString& line, quint8 colour) {
@@ -255,6 +263,9 @@ void CatalogueView::showFreeSpace(const QString& path) {
 }
 
 void CatalogueView::setCommandButtonsVisible(bool visible) {
+    // Within a long command the count stands over the buttons, and puts them back at its end.
+    if (longWorkShown())
+        return;
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_form.COPBTN, m_form.DELBTN, m_form.FNDBTN, m_form.REFBTN, m_form.LSTNAM})
         w->setVisible(visible);

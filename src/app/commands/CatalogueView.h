@@ -73,6 +73,10 @@ public:
     void removeShowFiles() override;
 
 private:
+    // A long command runs (app::WorkRunner): its count stands where the assembly's bar and the
+    // command buttons are.
+    bool longWorkShown() const;
+
     ListForm& m_form;
     bool m_refreshMenusEnabled = true;
 };

@@ -181,8 +181,4 @@ void DeleteConnector::showFolderSummary() {
         m_context.ui->showCounts();
 }
 
-void DeleteConnector::processEvents() {
-    platform::processPendingEvents();
-}
-
 } // namespace app

@@ -62,7 +62,6 @@ public:
     void listRowsErased(const QString& eraseMarks) override;
     void goRowRefresh(int row) override;
     void showFolderSummary() override;
-    void processEvents() override;
 
 private:
     void prepare();
