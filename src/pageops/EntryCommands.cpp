@@ -1,5 +1,6 @@
 #include "pageops/EntryCommands.h"
 
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
@@ -50,6 +51,10 @@ void EntryCommands::ReadTitlesAgain() {
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         if (!m_rows.isSelected(row))
             continue;
+        if (m_texts.browserCache) {
+            anyFile = cachedTitleAgain(row) || anyFile;
+            continue;
+        }
         const int entry = m_rows.catalogueRowOf(row);
         const QString relative = relativePathOfEntry(m_folders, m_texts, entry);
         if (relative.isEmpty() || !platform::findEntry(util::JoinPath(m_folders.viewFolder, relative)))
@@ -77,6 +82,29 @@ void EntryCommands::ReadTitlesAgain() {
     if (!anyFile)
         m_list.message(QStringLiteral("HTMLファイルが存在しません"));
     m_list.setBusyPointer(false);
+}
+
+bool EntryCommands::cachedTitleAgain(int row) {
+    // The view read every page's title from the cache when it opened; the row gets it back as
+    // the view first showed it (the last segment of the address, else the saved name's base,
+    // for a page without one). Only the catalogue changes.
+    const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
+    const int page = catalogue::browserCachePageOfRow(view, m_rows.cell(2, row));
+    if (page < 0 || m_rows.cell(2, row).isEmpty())
+        return false;
+    QString title = view.pages.at(page).title;
+    while (title.startsWith(u' '))
+        title.remove(0, 1);
+    while (title.endsWith(u' '))
+        title.chop(1);
+    const QString address = m_rows.cell(1, row);
+    if (title.isEmpty())
+        title = address.mid(address.lastIndexOf(u'/') + 1);
+    if (title.isEmpty())
+        title = util::BaseNameOf(view.pages.at(page).fileName);
+    SetCatalogueCell(m_texts.catalogue, 0, m_rows.catalogueRowOf(row), title);
+    m_list.setCell(0, row, title);
+    return true;
 }
 
 void EntryCommands::AddAddress() {

@@ -1046,6 +1046,12 @@ TEST(Refresh, ABrowserCacheViewKeepsItsEditsInItsOwnListsAndLeavesTheUrlListAlon
     pageops::EntryCommands entries(f.folders, f.texts, list, list);
     list.answers = {QStringLiteral("http://c.jp/added.html")};
     entries.AddAddress();
+    // Reading a title again gives back the one the cache holds.
+    edit(QStringLiteral("a.jp/news/x.html"), 0, QStringLiteral("Temporary"));
+    ASSERT_TRUE(f.rows().contains(QStringLiteral("Temporary|a.jp/news/x.html|x.html")));
+    entries.ReadTitlesAgain();
+    EXPECT_TRUE(f.rows().contains(QStringLiteral("X|a.jp/news/x.html|x.html")));
+    EXPECT_EQ(list.cell(0, list.cursor), QStringLiteral("X"));
     // The file name is the name the page is saved under: renaming it is refused, and the
     // browser's file of that name stays as it is.
     edit(QStringLiteral("a.jp/top.html"), 2, QStringLiteral("renamed.html"));
