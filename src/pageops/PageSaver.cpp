@@ -230,6 +230,7 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
     // The links to pages of the batch go into the link list, so that a page saved later under
     // a numbered name is named by its new name here too; this page's own new name is noted.
     LinkList& links = m_scanner.lists().linkList;
+    links.beginPage();
     for (const catalogue::CopiedLink& link : copy.links)
         links.add(link.name.toLower(), name.toLower(), m_cachePagesByUrl.value(link.url).address);
     noteNewName(plainPath, target, identical, row.title, QString());
