@@ -13,14 +13,18 @@
 //  - the first start of an IE5 cache next to a floor that also decodes the index records with
 //    libmsiecf, and of an IE3 cache of the same size for the ratio of the two.
 //
-//   window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--site F ...] [--runs R]
+//   window_bench --dir D [--pages N ...] [--start N ...] [--save N ...] [--ie5 N ...] [--site F ...]
+//                [--runs R]
 //
 // --site F: a folder of saved pages F viewed in the window, every row selected and saved (File >
 // save), next to `cp -r` of what the save wrote plus an fdatasync per file.
 // --pages N: the whole sequence at N pages; --start N: the first start alone of the IE3 cache;
+// --save N: the first start and the save alone (after the sort by date, untimed, so that the same
+// 1,000 rows are saved as in the whole sequence);
 // --ie5 N: the first starts of the IE5 cache and the IE3 cache of N pages. The caches are
 // generated into D (D/N, D/N-ie5) by quilb-gendata beside this program on their first use and
-// kept; each run's program folder lies in D/window-runs and goes at its end. quilb,
+// kept; each run's program folder lies in D/window-runs-<pid>, and all of them go when the bench
+// ends (runsFolderOf says why not earlier). quilb,
 // quilb-gendata and startup_bench (which gives the size of the catalogue texts) must lie beside
 // this program; Xvfb, xdotool, cp and rg must be installed. WINDOW_BENCH_DISPLAY=:N runs the
 // windows on that X server instead of a private one (to watch them).
@@ -53,14 +57,16 @@ QString g_bin;     // the folder of this program and of quilb
 QString g_display; // ":N" of the private Xvfb
 
 void usage(FILE* to) {
-    std::fprintf(to,
-                 "usage: window_bench --dir D [--pages N ...] [--start N ...] [--ie5 N ...] [--site F ...] [--runs R]\n"
-                 "  --dir D    generated caches (D/N, D/N-ie5) and the runs' program folders\n"
-                 "  --pages N  first start and the commands in the window at N pages\n"
-                 "  --start N  first start alone at N pages\n"
-                 "  --ie5 N    first start of the IE5 cache and of the IE3 cache of N pages\n"
-                 "  --site F   save every page of the folder of saved pages F in the window\n"
-                 "  --runs R   runs of each figure, each with its floor right after it (default 3)\n");
+    std::fprintf(
+        to, "usage: window_bench --dir D [--pages N ...] [--start N ...] [--save N ...] [--ie5 N ...] [--site F ...]\n"
+            "                    [--runs R]\n"
+            "  --dir D    generated caches (D/N, D/N-ie5) and the runs' program folders\n"
+            "  --pages N  first start and the commands in the window at N pages\n"
+            "  --start N  first start alone at N pages\n"
+            "  --save N   first start and the save of 1,000 rows' pages alone at N pages\n"
+            "  --ie5 N    first start of the IE5 cache and of the IE3 cache of N pages\n"
+            "  --site F   save every page of the folder of saved pages F in the window\n"
+            "  --runs R   runs of each figure, each with its floor right after it (default 3)\n");
 }
 
 // ---- The process watched from outside --------------------------------------------------------
@@ -207,6 +213,29 @@ double textsMbOf(const Cache& cache) {
     return NAN;
 }
 
+// The runs' program folders are removed when the bench ends, not after each run: on ext4 without
+// a journal (the machines this runs on) a new inode skips every inode freed in its block group in
+// the last minutes (up to six), each skip a buffer lookup, so the first program to make files
+// after the removal of a run's ~4,000 files paid for it: the save of the next run took 1.8 s
+// instead of 0.77 s at 20,000 pages, 60 % of its samples in the kernel's find_inode_bit and
+// recently_deleted, while the `cp -r` floor after it did not. Benches started within minutes of
+// a removal in the same folder (another bench's) still pay: run the sizes in one invocation.
+// Each bench has a runs folder of its own (D/window-runs-<pid>), so two benches on the same D do
+// not remove each other's; those of benches that died are removed at the start.
+QString runsFolderOf(const QString& dir) {
+    const QFileInfoList folders =
+        QDir(dir).entryInfoList({QStringLiteral("window-runs-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : folders) {
+        bool number = false;
+        const qint64 pid = folder.fileName().mid(12).toLongLong(&number);
+        if (number && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+            std::printf("removing %s, left by a bench that did not end\n", qPrintable(folder.filePath()));
+            QDir(folder.filePath()).removeRecursively();
+        }
+    }
+    return dir + QStringLiteral("/window-runs-%1").arg(QCoreApplication::applicationPid());
+}
+
 class Window {
 public:
     Window(const QString& runs, const Cache& cache) : m_home(runs + QStringLiteral("/home-%1").arg(++s_count)) {
@@ -232,7 +261,7 @@ public:
             m_process.kill();
             m_process.waitForFinished(10000);
         }
-        QDir(m_home).removeRecursively();
+        // The program folder stays until the bench ends (see runsFolderOf).
     }
 
     // Starts the program; returns the seconds to idle (NaN when it did not get there).
@@ -292,6 +321,9 @@ public:
     // Only the focus and the first row, nothing selected.
     void toFirstRow() { select(0); }
 
+    // The CPU time of the program (all its threads) during the last keys().
+    double lastCpu() const { return m_lastCpu; }
+
     // Sends the keys (one xdotool argument each) and returns the seconds from the last one to
     // idle. The keys before the last open the menus (or with `dialog` the dialog, waited for);
     // they are sent first and not timed.
@@ -305,8 +337,10 @@ public:
                 return NAN;
         }
         const double from = floors::now();
+        const qint64 cpuFrom = cpuNs(m_pid);
         xdotool({QStringLiteral("key"), last});
         const double idle = idleSince(m_pid);
+        m_lastCpu = double(cpuNs(m_pid) - cpuFrom) / 1e9;
         // A dialog left open (a message at the end of the command) is closed, not timed.
         if (int(windowsOf(m_pid).size()) > windows) {
             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -354,6 +388,7 @@ private:
     QProcess m_process;
     qint64 m_pid = 0;
     double m_started = 0;
+    double m_lastCpu = NAN;
     QString m_window;
 };
 
@@ -447,8 +482,11 @@ void reportBelow(Values& v, const char* measure, const QString& size, const std:
                    peer.isEmpty() ? NAN : f.median / limit, goal, f.max <= limit});
 }
 
-// One first start (and with `work` the commands after it), its figures added to `v`.
-void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
+// What runWindow does after the first start.
+enum class Work { None, All, SaveOnly };
+
+// One first start and the `work` after it, its figures added to `v`.
+void runWindow(const QString& runs, const Cache& cache, Work work, Values& v) {
     const auto readFloor = [&] {
         return cache.ie5 ? floors::ie5Start(cache.view().toStdString(), cache.history().toStdString())
                          : floors::ie3Start(cache.view().toStdString(), cache.history().toStdString());
@@ -477,14 +515,26 @@ void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
     std::printf("  start %.3f s (floor %.3f s, %lld bytes, %lld records), %d rows, load %s\n", idle, floor.seconds,
                 qlonglong(floor.bytes), qlonglong(floor.records), w.rowsShown(), qPrintable(loadNote()));
     std::fflush(stdout);
-    if (!work)
+    if (work == Work::None)
         return;
     const auto step = [&](const char* name, double seconds) {
         v[name].push_back(seconds);
         v[std::string(name) + "Rss"].push_back(w.rssMb());
-        std::printf("  %-12s %.3f s, %.1f MB\n", name, seconds, w.rssMb());
+        std::printf("  %-12s %.3f s (CPU %.3f s), %.1f MB\n", name, seconds, w.lastCpu(), w.rssMb());
         std::fflush(stdout);
     };
+    const auto save = [&] {
+        w.select(999);
+        step("save", w.keys({QStringLiteral("alt+f"), QStringLiteral("v")}));
+        v["savedPages"].push_back(pagesIn(w.destination()));
+        v["saveFloor"].push_back(cpFloor(w.destination(), w.home() + QStringLiteral("/cp")));
+    };
+    if (work == Work::SaveOnly) {
+        w.toFirstRow();
+        w.keys({QStringLiteral("alt+d"), QStringLiteral("s"), QStringLiteral("d")});
+        save();
+        return;
+    }
     // Select all: the click on the first row is not timed, Shift+End is.
     w.toFirstRow();
     step("selectAll", w.keys({QStringLiteral("shift+End")}));
@@ -495,10 +545,7 @@ void runWindow(const QString& runs, const Cache& cache, bool work, Values& v) {
     step("find", w.keys({QStringLiteral("alt+s"), QStringLiteral("t"), QStringLiteral("Return")}, true));
     w.select(99);
     step("display", w.keys({QStringLiteral("alt+d"), QStringLiteral("d")}));
-    w.select(999);
-    step("save", w.keys({QStringLiteral("alt+f"), QStringLiteral("v")}));
-    v["savedPages"].push_back(pagesIn(w.destination()));
-    v["saveFloor"].push_back(cpFloor(w.destination(), w.home() + QStringLiteral("/cp")));
+    save();
     // The text search last: the console lines of every page it read are what it leaves.
     w.select(-1);
     step("search", w.keys({QStringLiteral("alt+s"), QStringLiteral("g"), QStringLiteral("Return")}, true));
@@ -561,6 +608,11 @@ double reportStart(Values& v, const QString& size, double textsMb, const char* f
     return ratio;
 }
 
+void reportSave(Values& v, const QString& size) {
+    reportRatio(v, "window: save 1,000 rows' pages", size, "save", "saveFloor",
+                QStringLiteral("cp -r + fdatasync/file"), 3.0);
+}
+
 void reportWork(Values& v, const QString& size, double textsMb) {
     for (const auto& [name, key] :
          {std::pair("window: select all rows", "selectAll"), std::pair("window: sort by title", "sortTitle"),
@@ -569,8 +621,7 @@ void reportWork(Values& v, const QString& size, double textsMb) {
         reportBelow(v, name, size, key, "s", 1.0, QString(), QStringLiteral("< 1 s"));
     reportRatio(v, "window: text search of all selected pages", size, "search", "searchFloor",
                 QStringLiteral("rg -F -i -l"), 1.5);
-    reportRatio(v, "window: save 1,000 rows' pages", size, "save", "saveFloor",
-                QStringLiteral("cp -r + fdatasync/file"), 3.0);
+    reportSave(v, size);
     if (!std::isnan(textsMb)) {
         const double budget = 1.5 * textsMb + 40;
         const QString peer = QStringLiteral("budget %1 MB").arg(budget, 0, 'f', 1);
@@ -657,6 +708,7 @@ int main(int argc, char** argv) {
     QString dir;
     QList<int> full;
     QList<int> startOnly;
+    QList<int> saveOnly;
     QList<int> ie5;
     QStringList sites;
     int runs = 3;
@@ -668,6 +720,8 @@ int main(int argc, char** argv) {
             full.append(value.toInt());
         else if (args.at(i) == QLatin1String("--start"))
             startOnly.append(value.toInt());
+        else if (args.at(i) == QLatin1String("--save"))
+            saveOnly.append(value.toInt());
         else if (args.at(i) == QLatin1String("--ie5"))
             ie5.append(value.toInt());
         else if (args.at(i) == QLatin1String("--site"))
@@ -680,7 +734,8 @@ int main(int argc, char** argv) {
         }
         ++i;
     }
-    if (dir.isEmpty() || (full.isEmpty() && startOnly.isEmpty() && ie5.isEmpty() && sites.isEmpty())) {
+    if (dir.isEmpty() ||
+        (full.isEmpty() && startOnly.isEmpty() && saveOnly.isEmpty() && ie5.isEmpty() && sites.isEmpty())) {
         usage(stderr);
         return 2;
     }
@@ -697,10 +752,10 @@ int main(int argc, char** argv) {
         std::printf("could not start Xvfb\n");
         return 1;
     }
-    const QString runsFolder = dir + QStringLiteral("/window-runs");
+    const QString runsFolder = runsFolderOf(dir);
     std::printf("display %s, %d runs each, load %s\n", qPrintable(g_display), runs, qPrintable(loadNote()));
 
-    const auto measure = [&](int pages, bool isIe5, bool work, const char* floorName, double goal) -> double {
+    const auto measure = [&](int pages, bool isIe5, Work work, const char* floorName, double goal) -> double {
         const std::optional<Cache> cache = cacheOf(dir, pages, isIe5);
         if (!cache)
             return NAN;
@@ -715,22 +770,26 @@ int main(int argc, char** argv) {
             runWindow(runsFolder, *cache, work, v);
         const QString size = QString::number(pages);
         const double ratio = reportStart(v, size, texts, floorName, goal);
-        if (work)
+        if (work == Work::All)
             reportWork(v, size, texts);
+        else if (work == Work::SaveOnly)
+            reportSave(v, size);
         const bench::Spread load = bench::spreadOf(v["load"]);
         std::printf("  load average during the runs: %.1f / %.1f / %.1f\n", load.min, load.median, load.max);
         std::fflush(stdout);
         return ratio;
     };
     for (int pages : full)
-        measure(pages, false, true, "plain I/O floor", 2.0);
+        measure(pages, false, Work::All, "plain I/O floor", 2.0);
     for (int pages : startOnly)
-        measure(pages, false, false, "plain I/O floor", 2.0);
+        measure(pages, false, Work::None, "plain I/O floor", 2.0);
+    for (int pages : saveOnly)
+        measure(pages, false, Work::SaveOnly, "plain I/O floor", 2.0);
     // Below 200,000 pages the window's fixed start-up weighs on both caches: the IE5 start is
     // then held to the ratio the IE3 cache of the same size gets, measured just before it.
     for (int pages : ie5) {
-        const double ie3 = pages < 200000 ? measure(pages, false, false, "plain I/O floor", 2.0) : 2.0;
-        measure(pages, true, false, "IE5 floor (libmsiecf)", std::isnan(ie3) ? 2.0 : ie3);
+        const double ie3 = pages < 200000 ? measure(pages, false, Work::None, "plain I/O floor", 2.0) : 2.0;
+        measure(pages, true, Work::None, "IE5 floor (libmsiecf)", std::isnan(ie3) ? 2.0 : ie3);
     }
     for (const QString& folder : sites) {
         if (!QFileInfo(folder).isDir()) {

@@ -136,6 +136,7 @@ PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const 
     const QString base = text.mid(baseRef.start, baseRef.length).trimmed();
     const QUrl pageUrl(response.url);
     const QUrl baseUrl = base.isEmpty() ? pageUrl : pageUrl.resolved(QUrl(base));
+    const QString ownUrl = pageUrl.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
     QHash<QString, QString> written; // address -> name given
     QHash<QString, QString> names;   // lower-cased name -> address
     const QList<PageReference> refs = pageReferences(text);
@@ -156,6 +157,15 @@ PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const 
             const QString fragment = linked.fragment(QUrl::FullyEncoded);
             linked.setFragment(QString());
             QString url = linked.toString(QUrl::FullyEncoded);
+            const QChar before = ref.start > 0 ? text.at(ref.start - 1) : QChar();
+            const bool quoted = before == u'"' || before == u'\'';
+            if (linkedName && url == ownUrl) {
+                // A link to the page itself names no file: the copy's own name is not known
+                // yet, and the page's bytes must not depend on it.
+                const QString written = hasFragment ? u'#' + fragment : QString();
+                edits.push_back({ref.start, ref.length, quoted ? written : u'"' + written + u'"'});
+                continue;
+            }
             QString name = linkedName ? linkedName(url) : QString();
             if (name.isEmpty() && linkedName) {
                 url = linked.toString();
@@ -173,8 +183,7 @@ PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const 
                 }
                 if (hasFragment)
                     written += u'#' + fragment;
-                const QChar before = ref.start > 0 ? text.at(ref.start - 1) : QChar();
-                if (before != u'"' && before != u'\'')
+                if (!quoted)
                     written = u'"' + written + u'"';
                 edits.push_back({ref.start, ref.length, written});
                 continue;

@@ -63,7 +63,8 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
 // As writeCachedPage, but the page itself is not written: its bytes are in `bytes` (`page` stays
 // empty), so the caller chooses its name by them. Each link (<a>, <area>) that leads to a page
 // `linkedName` names (tried with the address fully encoded, then as written) names that file
-// instead, its fragment kept, and is listed in `links`.
+// instead, its fragment kept, and is listed in `links`; with `linkedName`, a link to the page
+// itself keeps only its fragment (an empty href without one).
 PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
                         const QString& clashSign, const LinkedPageName& linkedName, bool picturesOnly = false);
 

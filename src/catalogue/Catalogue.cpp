@@ -45,6 +45,31 @@ QStringList Catalogue::rowCells(int row) const {
     return rowText.mid(start + 1, end - start - 1).split(C2);
 }
 
+int Catalogue::appendRow(const QString& text, QChar level, QChar state, quint64 date, qint32 serial) {
+    const int count = rowCount();
+    qsizetype end = rowText.indexOf(sep::NUL);
+    if (end < 0)
+        end = rowText.size();
+    rowText.insert(end, sep::C8 + text);
+    if (!rowText.contains(sep::NUL))
+        rowText.append(sep::NUL);
+    // The characters per row slot keep one slot to spare beyond the rows.
+    const auto place = [count](QString& perRow, QChar ch) {
+        if (perRow.size() < count + 2)
+            perRow.append(QString(count + 2 - perRow.size(), sep::NUL));
+        perRow[count] = ch;
+    };
+    place(states, state);
+    place(levels, level);
+    while (fileDates.size() <= count)
+        fileDates.append(0);
+    while (fileSerials.size() <= count)
+        fileSerials.append(serial);
+    fileDates[count] = date;
+    fileSerials[count] = serial;
+    return count;
+}
+
 void Catalogue::clear() {
     rowText.clear();
     levels.clear();

@@ -39,6 +39,11 @@ public:
         return displayRow >= 0 && displayRow < order.size() ? order.at(displayRow) : displayRow;
     }
 
+    // Appends a row (`text`: title C2 address C2 file name) after the last one with its level,
+    // state, date and serial, the arrays grown to hold it; gives its number. The order is left as
+    // it is: the caller says which display row shows it.
+    int appendRow(const QString& text, QChar level, QChar state, quint64 date, qint32 serial);
+
     void clear();
 };
 

@@ -188,6 +188,34 @@ QHash<int, std::pair<QString, QString>> editedCacheRows(const Catalogue& stored,
     return edited;
 }
 
+// The rows the user added by hand to a browser cache view (an address without a file, no group
+// row), as `stored` holds them, put back at the end of `now` in their order with their states,
+// unless a row of `now` shows the address already. Gives how many came back.
+int restoreAddedCacheRows(const Catalogue& stored, Catalogue& now) {
+    QSet<QString> shown;
+    forEachRow(now.rowText, [&](const RowCells& r) {
+        shown.insert(r.address.toString());
+        return true;
+    });
+    int added = 0;
+    const QList<RowCells> kept = splitRows(stored.rowText);
+    for (int s = 0; s < kept.size(); ++s) {
+        const RowCells& was = kept.at(s);
+        const QChar state = s < stored.states.size() ? stored.states.at(s) : StateGroup;
+        if (!was.file.isEmpty() || was.address.isEmpty() || state == StateGroup ||
+            shown.contains(was.address.toString()))
+            continue;
+        shown.insert(was.address.toString());
+        const int row = now.appendRow(was.title.toString() + C2 + was.address.toString() + C2, QChar(1), state, 0,
+                                      s < stored.fileSerials.size() ? stored.fileSerials.at(s) : 0);
+        while (now.order.size() <= row)
+            now.order.append(qint32(now.order.size()));
+        now.order[row] = row;
+        ++added;
+    }
+    return added;
+}
+
 } // namespace
 
 void Refresh::restoreMarks(const QList<RememberedMark>& marks) {
@@ -570,7 +598,8 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
         }
         if (loadBrowserCacheView(m_folders, m_texts, m_ui)) {
             // The rows are made from the cache each time; the titles and addresses the user
-            // edited, then the marks, come back from the catalogue list file the last visit left.
+            // edited, the rows added by hand, then the marks, come back from the catalogue list
+            // file the last visit left.
             if (catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder)) {
                 Catalogue stored;
                 if (loadCatalogueListFile(m_folders.programFolder, m_folders.viewFolder, m_texts.scan.scanList,
@@ -580,6 +609,8 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
                         replaceTitlesAndAddresses(m_texts.catalogue, edited);
                         m_ui.catalogueRowsChanged(edited);
                     }
+                    if (restoreAddedCacheRows(stored, m_texts.catalogue) > 0)
+                        m_ui.showLoadedCatalogue(m_texts.catalogue);
                     restoreMarks(rememberMarks(stored));
                 }
                 // What came back is what the file holds.

@@ -1,5 +1,6 @@
 #include "pageops/EntryCommands.h"
 
+#include "catalogue/BrowserCacheSource.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
 #include "catalogue/Separators.h"
@@ -50,6 +51,10 @@ void EntryCommands::ReadTitlesAgain() {
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         if (!m_rows.isSelected(row))
             continue;
+        if (m_texts.browserCache) {
+            anyFile = cachedTitleAgain(row) || anyFile;
+            continue;
+        }
         const int entry = m_rows.catalogueRowOf(row);
         const QString relative = relativePathOfEntry(m_folders, m_texts, entry);
         if (relative.isEmpty() || !platform::findEntry(util::JoinPath(m_folders.viewFolder, relative)))
@@ -79,6 +84,29 @@ void EntryCommands::ReadTitlesAgain() {
     m_list.setBusyPointer(false);
 }
 
+bool EntryCommands::cachedTitleAgain(int row) {
+    // The view read every page's title from the cache when it opened; the row gets it back as
+    // the view first showed it (the last segment of the address, else the saved name's base,
+    // for a page without one). Only the catalogue changes.
+    const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
+    const int page = catalogue::browserCachePageOfRow(view, m_rows.cell(2, row));
+    if (page < 0 || m_rows.cell(2, row).isEmpty())
+        return false;
+    QString title = view.pages.at(page).title;
+    while (title.startsWith(u' '))
+        title.remove(0, 1);
+    while (title.endsWith(u' '))
+        title.chop(1);
+    const QString address = m_rows.cell(1, row);
+    if (title.isEmpty())
+        title = address.mid(address.lastIndexOf(u'/') + 1);
+    if (title.isEmpty())
+        title = util::BaseNameOf(view.pages.at(page).fileName);
+    SetCatalogueCell(m_texts.catalogue, 0, m_rows.catalogueRowOf(row), title);
+    m_list.setCell(0, row, title);
+    return true;
+}
+
 void EntryCommands::AddAddress() {
     if (m_list.sortedDisplay()) {
         m_list.message(QStringLiteral("ソート表示をオフにして下さい"));
@@ -97,6 +125,9 @@ void EntryCommands::AddAddress() {
         }
     }
 
+    // A browser cache view keeps the row in its own catalogue alone (its list file brings it back
+    // at the next start): the URL list is the IE caches' history.
+    const bool ownRows = m_texts.browserCache != nullptr;
     QString address;
     int known = -1;
     for (;;) {
@@ -107,10 +138,12 @@ void EntryCommands::AddAddress() {
                                   .trimmed());
         if (address.isEmpty())
             return;
-        known = findAddressRecord(urls, address.toLower());
-        if (known < 0)
-            known = findAddressRecord(urls, address);
-        if (known >= 0 && ShownAddressRow(m_rows, address) >= 0) {
+        if (!ownRows) {
+            known = findAddressRecord(urls, address.toLower());
+            if (known < 0)
+                known = findAddressRecord(urls, address);
+        }
+        if ((known >= 0 || ownRows) && ShownAddressRow(m_rows, address) >= 0) {
             m_list.message(QStringLiteral("このＵＲＬは既に使われています。　別のＵＲＬを指定して下さい。"));
             continue;
         }
@@ -122,34 +155,17 @@ void EntryCommands::AddAddress() {
             title = urls.title(known);
         removeUrlRecord(urls, known);
     }
-    const int record = urls.append(title, address, u'0');
-    urls.setOrigin(record, u'1');
-    urls.setChanged(true);
+    if (!ownRows) {
+        const int record = urls.append(title, address, u'0');
+        urls.setOrigin(record, u'1');
+        urls.setChanged(true);
+    }
 
     const QString text = title + C2 + address + C2;
     m_list.appendRow(text, QChar(16));
 
     catalogue::Catalogue& c = m_texts.catalogue;
-    const int count = c.rowCount();
-    qsizetype end = c.rowText.indexOf(NUL);
-    if (end < 0)
-        end = c.rowText.size();
-    c.rowText.insert(end, C8 + text);
-    if (!c.rowText.contains(NUL))
-        c.rowText.append(NUL);
-    const auto place = [count](QString& s, QChar ch) {
-        if (s.size() < count + 2)
-            s.append(QString(count + 2 - s.size(), NUL));
-        s[count] = ch;
-    };
-    place(c.states, QChar(16));
-    place(c.levels, QChar(1));
-    while (c.fileDates.size() <= count)
-        c.fileDates.append(0);
-    while (c.fileSerials.size() <= count)
-        c.fileSerials.append(NoFileSerial);
-    c.fileDates[count] = 0;
-    c.fileSerials[count] = NoFileSerial;
+    const int count = c.appendRow(text, QChar(1), QChar(16), 0, NoFileSerial);
     const int listRow = m_rows.rowCount() - 1;
     while (c.order.size() <= listRow)
         c.order.append(qint32(c.order.size()));

@@ -31,13 +31,18 @@ public:
     void copyAddress();
     void copyCursorCell();
 
-    // MENUERTIT: the titles of the selected rows read again from their files.
+    // MENUERTIT: the titles of the selected rows read again from their files (in a browser cache
+    // view: the titles the view read from the cache).
     void ReadTitlesAgain();
-    // MENUEADD: a new row for an address typed by the user, at the end of the list.
+    // MENUEADD: a new row for an address typed by the user, at the end of the list. In a browser
+    // cache view the row is the view's own (its catalogue list file brings it back); the URL list
+    // is left as it is.
     void AddAddress();
 
 private:
     void copyCell(int column);
+    // ReadTitlesAgain on a row of a browser cache view; false for a row that is no page.
+    bool cachedTitleAgain(int row);
 
     catalogue::FolderState& m_folders;
     catalogue::CatalogueTexts& m_texts;

@@ -184,11 +184,11 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
         return false;
     }
     // Links to the other pages of the batch name their copies: the name each is saved under,
-    // or has been saved under already. A link to the page itself keeps its address.
+    // or has been saved under already.
     const QString ownUrl = view.responses.at(view.pages.at(page).response).url;
     const auto linkedName = [&](const QString& url) {
         const auto linked = m_cachePagesByUrl.constFind(url);
-        return url == ownUrl || linked == m_cachePagesByUrl.cend() ? QString() : linked->name;
+        return linked == m_cachePagesByUrl.cend() ? QString() : linked->name;
     };
     const QString plainPath = util::JoinPath(destination, name);
     const int fileLine = m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + plainPath + u']', 1);
@@ -230,6 +230,7 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
     // The links to pages of the batch go into the link list, so that a page saved later under
     // a numbered name is named by its new name here too; this page's own new name is noted.
     LinkList& links = m_scanner.lists().linkList;
+    links.beginPage();
     for (const catalogue::CopiedLink& link : copy.links)
         links.add(link.name.toLower(), name.toLower(), m_cachePagesByUrl.value(link.url).address);
     noteNewName(plainPath, target, identical, row.title, QString());

@@ -13,6 +13,7 @@
 #include "gendata/Ie5IndexWriter.h"
 #include "pageops/EditCommands.h"
 #include "pageops/EditList.h"
+#include "pageops/EntryCommands.h"
 #include "pageops/PageList.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
@@ -81,25 +82,31 @@ struct Flows : CacheFixture, RefreshHost {
     }
 };
 
-// The page list and its edits over the catalogue alone (display row = catalogue row), with the
-// answers the input dialog gives and the messages shown.
+// The page list and its edits over a copy of the catalogue's cells (in the catalogue's order),
+// with the answers the input dialog gives and the messages shown.
 class CatalogueRowList : public pageops::PageList, public pageops::EditList {
 public:
-    explicit CatalogueRowList(const Catalogue& catalogue) : m_catalogue(catalogue) {}
+    explicit CatalogueRowList(const Catalogue& catalogue) : m_catalogue(catalogue) { show(); }
 
-    int rowCount() const override { return m_catalogue.rowCount(); }
+    // The catalogue's rows put into the list.
+    void show() {
+        m_cells.clear();
+        for (int r = 0; r < m_catalogue.rowCount(); ++r)
+            m_cells.append(m_catalogue.rowCells(m_catalogue.catalogueRowOf(r)));
+    }
+    int rowCount() const override { return int(m_cells.size()); }
     int cursorRow() const override { return cursor; }
     int cursorColumn() const override { return column; }
-    QString cell(int c, int row) const override { return m_catalogue.rowCells(row).value(c); }
+    QString cell(int c, int row) const override { return m_cells.value(row).value(c); }
     bool isSelected(int row) const override { return row == cursor; }
     int markOf(int) const override { return 0; }
-    int catalogueRowOf(int row) const override { return row; }
+    int catalogueRowOf(int row) const override { return m_catalogue.catalogueRowOf(row); }
 
     void setCursorColumn(int c) override { column = c; }
-    void setCell(int, int, const QString&) override {}
+    void setCell(int c, int row, const QString& text) override { m_cells[row][c] = text; }
     void selectRow(int) override {}
     bool sortedDisplay() const override { return false; }
-    void appendRow(const QString&, QChar) override {}
+    void appendRow(const QString& text, QChar) override { m_cells.append(text.split(sep::C2)); }
     void goRowRefresh(int) override {}
     void focusList() override {}
     void clearConsole() override {}
@@ -118,6 +125,7 @@ public:
 
 private:
     const Catalogue& m_catalogue;
+    QList<QStringList> m_cells;
 };
 
 } // namespace
@@ -1034,6 +1042,16 @@ TEST(Refresh, ABrowserCacheViewKeepsItsEditsInItsOwnListsAndLeavesTheUrlListAlon
     edit(QStringLiteral("a.jp/top.html"), 0, QStringLiteral("My top"));
     edit(QStringLiteral("b.jp/one.html"), 1, QStringLiteral("http://b.jp/moved.html"));
     EXPECT_TRUE(list.messages.isEmpty()) << list.messages.join(u'\n').toStdString();
+    // A row added by hand stays in the view's own lists too.
+    pageops::EntryCommands entries(f.folders, f.texts, list, list);
+    list.answers = {QStringLiteral("http://c.jp/added.html")};
+    entries.AddAddress();
+    // Reading a title again gives back the one the cache holds.
+    edit(QStringLiteral("a.jp/news/x.html"), 0, QStringLiteral("Temporary"));
+    ASSERT_TRUE(f.rows().contains(QStringLiteral("Temporary|a.jp/news/x.html|x.html")));
+    entries.ReadTitlesAgain();
+    EXPECT_TRUE(f.rows().contains(QStringLiteral("X|a.jp/news/x.html|x.html")));
+    EXPECT_EQ(list.cell(0, list.cursor), QStringLiteral("X"));
     // The file name is the name the page is saved under: renaming it is refused, and the
     // browser's file of that name stays as it is.
     edit(QStringLiteral("a.jp/top.html"), 2, QStringLiteral("renamed.html"));
@@ -1045,6 +1063,7 @@ TEST(Refresh, ABrowserCacheViewKeepsItsEditsInItsOwnListsAndLeavesTheUrlListAlon
     EXPECT_TRUE(edited.contains(QStringLiteral("ニュース|a.jp/news|"))) << edited.join(u'\n').toStdString();
     EXPECT_TRUE(edited.contains(QStringLiteral("My top|a.jp/top.html|top.html")));
     EXPECT_TRUE(edited.contains(QStringLiteral("One|b.jp/moved.html|one.html")));
+    EXPECT_EQ(edited.last(), QStringLiteral("new-000|c.jp/added.html|"));
     EXPECT_FALSE(f.texts.urlList.isChanged());
     ASSERT_EQ(f.texts.urlList.size(), 1);
     EXPECT_EQ(f.texts.urlList.title(0), QStringLiteral("IE page"));

@@ -188,6 +188,30 @@ TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
     }
 }
 
+TEST_F(PageSaverTest, APageNumberedForAnEarlierPageOfTheBatchLeavesThatPagesLinksItsOwn) {
+    // a.host's page.htm is saved first under its name and links to a.host's other.htm; b.host's
+    // page.htm then clashes with it and becomes page～01.htm; a.host's other.htm clashes with a
+    // page already in the destination and becomes other～01.htm. The link fix-up at the end
+    // changes the link in page.htm, the copy that holds it, and not the link of b.host's page to
+    // its own site's other.htm.
+    folders.cacheView = true;
+    const auto row = [&](const char* path, const QByteArray& bytes, const QString& address) {
+        writeFile(QStringLiteral("view/") + QString::fromLatin1(path), bytes);
+        const QString relative = QString::fromLatin1(path).replace(u'/', u'\\');
+        return SaveRow{-1, QString(), address, util::FileNameOf(relative), relative};
+    };
+    const SaveRow a = row("a/page.htm", "<a href=\"other.htm\">a</a>", QStringLiteral("a.host/page.htm"));
+    const SaveRow b = row("b/page.htm", "<a href=\"other.htm\">b</a>", QStringLiteral("b.host/page.htm"));
+    const SaveRow other = row("a/other.htm", "<p>a's other</p>", QStringLiteral("a.host/other.htm"));
+    writeFile(QStringLiteral("dest/other.htm"), "<p>a page already there</p>");
+
+    saveAll({a, b, other});
+
+    EXPECT_EQ(readBack(dest(QStringLiteral("other～01.htm"))), QByteArray("<p>a's other</p>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("page.htm"))), QByteArray("<a href=\"other～01.htm\">a</a>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("page～01.htm"))), QByteArray("<a href=\"other.htm\">b</a>"));
+}
+
 TEST_F(PageSaverTest, APageThatCannotHoldTheTildeLinksToTheNumberedCopyEscaped) {
     const SaveRow first = page(QStringLiteral("page.htm"), "<p>new page</p>", QStringLiteral("host/page.htm"));
     const SaveRow second = page(QStringLiteral("other.htm"), "<meta charset=iso-8859-1><a href='page.htm'>x</a>",
@@ -444,6 +468,59 @@ TEST_F(BrowserCacheSaveTest, PagesSavedTogetherLinkToEachOthersCopies) {
             EXPECT_TRUE(exists(dest(c.bName))) << context.toStdString();
             if (c.otherPageThere) {
                 EXPECT_EQ(readBack(dest(QStringLiteral("page[1].html"))), QByteArray("another page"));
+            }
+        }
+    }
+}
+
+TEST_F(BrowserCacheSaveTest, LinksByAbsoluteAddressesFragmentsAndUnquotedValuesNameTheCopies) {
+    // The links/ captures: index.html links to a/page.html and b/page.html by their absolute
+    // addresses (b's with a fragment, in single quotes) and without quotes, and to itself; the
+    // pages link back absolutely and from the site's root. b/page.html is numbered, saved last or
+    // first, and so is index.html when the destination holds another page of its name.
+    const auto linkRow = [](const char* path, const char* fileName) {
+        return SaveRow{-1, QString(), QStringLiteral("127.0.0.1:8766/links/") + QLatin1String(path),
+                       QLatin1String(fileName), QLatin1String(fileName)};
+    };
+    const SaveRow index = linkRow("index.html", "index.html");
+    const SaveRow a = linkRow("a/page.html", "page.html");
+    const SaveRow b = linkRow("b/page.html", "page[1].html");
+    for (const char* cache : {"links/firefox/cache2", "links/chromium-simple/Cache_Data"}) {
+        for (const bool indexThere : {false, true}) {
+            for (const QList<SaveRow>& rows : {QList<SaveRow>{index, a, b}, QList<SaveRow>{b, index, a}}) {
+                freshFolders();
+                build();
+                openCapture(cache);
+                writeFile(QStringLiteral("dest/page[1].html"), "another page");
+                if (indexThere)
+                    writeFile(QStringLiteral("dest/index.html"), "another index");
+                saveAll(rows);
+                const QString indexName = indexThere ? QStringLiteral("index～01.html") : QStringLiteral("index.html");
+                const std::pair<QString, QStringList> expected[] = {
+                    {indexName,
+                     {QStringLiteral("<a href=\"page.html\">a (absolute)</a>"),
+                      QStringLiteral("<a href='page[1]～01.html#part'>b part (absolute)</a>"),
+                      QStringLiteral("<a href=\"page[1]～01.html\">b (unquoted)</a>"),
+                      QStringLiteral("<a href=\"http://127.0.0.1:8766/links/\">root</a>"),
+                      QStringLiteral("<a href=\"other.html\">other</a>"),
+                      QStringLiteral("<a href=\"#top\">top</a> <a href=\"\">self</a>")}},
+                    {QStringLiteral("page.html"),
+                     {QStringLiteral("<a href=\"") + indexName + QStringLiteral("\">index</a> ") +
+                      QStringLiteral("<a href=\"page[1]～01.html\">b</a>")}},
+                    {QStringLiteral("page[1]～01.html"),
+                     {QStringLiteral("<a href=\"") + indexName + QStringLiteral("\">index</a>")}},
+                };
+                for (const auto& [name, links] : expected) {
+                    const QString copy = QString::fromUtf8(readBack(dest(name)));
+                    for (const QString& link : links)
+                        EXPECT_TRUE(copy.contains(link))
+                            << cache << " " << rows.first().fileName.toStdString() << " " << indexThere << "\n"
+                            << link.toStdString() << "\n"
+                            << copy.toStdString();
+                }
+                if (indexThere) {
+                    EXPECT_EQ(readBack(dest(QStringLiteral("index.html"))), QByteArray("another index"));
+                }
             }
         }
     }
