@@ -299,6 +299,7 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
     // another name than the one found ahead is named by it here too; this page's own new name
     // is noted, also for the links that named it by the name found ahead.
     LinkList& links = m_scanner.lists().linkList;
+    links.beginPage();
     for (const catalogue::CopiedLink& link : copy.links)
         links.add(link.name.toLower(), name.toLower(), m_cachePagesByUrl.value(link.url).address);
     noteNewName(plainPath, target, identical, row.title, QString());

@@ -188,6 +188,30 @@ TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
     }
 }
 
+TEST_F(PageSaverTest, APageNumberedForAnEarlierPageOfTheBatchLeavesThatPagesLinksItsOwn) {
+    // a.host's page.htm is saved first under its name and links to a.host's other.htm; b.host's
+    // page.htm then clashes with it and becomes page～01.htm; a.host's other.htm clashes with a
+    // page already in the destination and becomes other～01.htm. The link fix-up at the end
+    // changes the link in page.htm, the copy that holds it, and not the link of b.host's page to
+    // its own site's other.htm.
+    folders.cacheView = true;
+    const auto row = [&](const char* path, const QByteArray& bytes, const QString& address) {
+        writeFile(QStringLiteral("view/") + QString::fromLatin1(path), bytes);
+        const QString relative = QString::fromLatin1(path).replace(u'/', u'\\');
+        return SaveRow{-1, QString(), address, util::FileNameOf(relative), relative};
+    };
+    const SaveRow a = row("a/page.htm", "<a href=\"other.htm\">a</a>", QStringLiteral("a.host/page.htm"));
+    const SaveRow b = row("b/page.htm", "<a href=\"other.htm\">b</a>", QStringLiteral("b.host/page.htm"));
+    const SaveRow other = row("a/other.htm", "<p>a's other</p>", QStringLiteral("a.host/other.htm"));
+    writeFile(QStringLiteral("dest/other.htm"), "<p>a page already there</p>");
+
+    saveAll({a, b, other});
+
+    EXPECT_EQ(readBack(dest(QStringLiteral("other～01.htm"))), QByteArray("<p>a's other</p>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("page.htm"))), QByteArray("<a href=\"other～01.htm\">a</a>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("page～01.htm"))), QByteArray("<a href=\"other.htm\">b</a>"));
+}
+
 TEST_F(PageSaverTest, APageThatCannotHoldTheTildeLinksToTheNumberedCopyEscaped) {
     const SaveRow first = page(QStringLiteral("page.htm"), "<p>new page</p>", QStringLiteral("host/page.htm"));
     const SaveRow second = page(QStringLiteral("other.htm"), "<meta charset=iso-8859-1><a href='page.htm'>x</a>",
