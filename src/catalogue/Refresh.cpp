@@ -420,6 +420,7 @@ struct Refresh::Build {
     bool cacheView = false;
     bool rescanned = false;
     bool allAddresses = false;
+    bool scanKept = false;  // the scan lists of a rebuild (kept before the walk or the assembly)
     bool listsKept = false; // the URL list and the title cache (kept when the assembly begins)
 };
 
@@ -436,13 +437,13 @@ bool Refresh::runBuild(BuildKind kind, const std::function<void()>& work) {
         work();
         return !m_state.buildStopped;
     }
-    // A rebuild keeps the scan lists, which the walk replaces, and the catalogue, which shares
-    // its texts until the assembly replaces it; the URL list and the title cache, which the
-    // assembly changes in place, are copied only when an assembly begins (assemble()).
+    // A rebuild keeps the catalogue, which shares its texts until the assembly replaces it, and
+    // the scan lists before the first phase that changes them (keepScan); the URL list and the
+    // title cache, which the assembly changes in place, are copied only when an assembly begins
+    // (assemble()).
     Build before;
     before.kind = kind;
     if (kind == BuildKind::Rebuild) {
-        before.scan = m_texts.scan;
         before.catalogue = m_texts.catalogue;
         before.nextSerial = m_folders.nextSerial;
         before.cacheView = m_folders.cacheView;
@@ -477,7 +478,20 @@ bool Refresh::walkStopped() {
     return true;
 }
 
+void Refresh::keepScan(ScanKeeping how) {
+    if (!m_build || m_build->kind != BuildKind::Rebuild || m_build->scanKept)
+        return;
+    m_build->scanKept = true;
+    if (how == ScanKeeping::Move) {
+        m_build->scan = std::move(m_texts.scan);
+        m_texts.scan = ScanData();
+    } else {
+        m_build->scan = m_texts.scan;
+    }
+}
+
 bool Refresh::assemble() {
+    keepScan(ScanKeeping::Copy);
     if (m_build && !m_build->listsKept) {
         m_build->listsKept = true;
         m_build->urlList = m_texts.urlList;
@@ -501,7 +515,8 @@ void Refresh::undoBuild(Build& before) {
     }
     ++m_state.catalogueGeneration;
     if (before.kind == BuildKind::Rebuild) {
-        m_texts.scan = std::move(before.scan);
+        if (before.scanKept)
+            m_texts.scan = std::move(before.scan);
         m_texts.catalogue = std::move(before.catalogue);
         m_folders.nextSerial = before.nextSerial;
         m_folders.cacheView = before.cacheView;
@@ -621,6 +636,8 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
             return;
         }
         runBuild(BuildKind::NewFolder, [this] {
+            // A refresh walks the folder again: the walk replaces the scan lists, which go aside.
+            keepScan(m_folders.freshAssemblyRequest ? ScanKeeping::Move : ScanKeeping::Copy);
             FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);
             if (!scanner.scanViewFolder()) {
                 // The folder cannot be listed: nothing of the previous folder stays under its name.
@@ -871,6 +888,7 @@ void Refresh::OptionsChanged(const QString& viewFolder, const QString& historyFo
         m_folders.historyFolder = historyFolder;
         requestDailySearchStop();
         runBuild(BuildKind::Rebuild, [this] {
+            keepScan(ScanKeeping::Copy);
             if (m_texts.scan.scanList.isEmpty())
                 FolderScanner(m_folders, m_texts, m_settings, m_ui).scanViewFolder();
             if (walkStopped())
