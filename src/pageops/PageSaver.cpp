@@ -302,14 +302,15 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
     links.beginPage();
     for (const catalogue::CopiedLink& link : copy.links)
         links.add(link.name.toLower(), name.toLower(), m_cachePagesByUrl.value(link.url).address);
-    noteNewName(plainPath, target, identical, row.title, QString());
+    // No URL list record is made: the URL list is the IE caches'.
+    const QString address = row.address.toLower();
+    if (*free != name)
+        noteRename(name.toLower(), *free, address);
     const auto own = m_cachePagesByUrl.find(ownUrl);
     if (own != m_cachePagesByUrl.end()) {
         const QString foundAhead = own->name.toLower();
-        if (foundAhead != name.toLower() && foundAhead != free->toLower()) {
-            m_renamesByOldName[foundAhead].append(int(m_renames.size()));
-            m_renames.append({foundAhead, *free, own->address});
-        }
+        if (foundAhead != name.toLower() && foundAhead != free->toLower())
+            noteRename(foundAhead, *free, address);
         own->name = *free;
     }
     reportCacheFiles(copy);
@@ -572,12 +573,9 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
         return;
     // The old name is the key the links are matched by (their search copy is lower case); the
     // new name keeps the case the copy is written with.
-    const QString oldName = util::FileNameOf(target).toLower();
-    const QString newName = util::FileNameOf(finalTarget);
-    m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
     const QString address = m_scanner.resolver().pageAddress();
-    m_renamesByOldName[oldName].append(int(m_renames.size()));
-    m_renames.append({oldName, newName, address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower()});
+    noteRename(util::FileNameOf(target).toLower(), util::FileNameOf(finalTarget),
+               address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower());
     if (identical)
         return;
     const int slash = int(address.lastIndexOf(u'/'));
@@ -586,6 +584,12 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
         if (m_texts.urlList.indexOfAddress(newAddress) < 0)
             m_texts.urlList.append(title, newAddress, u'0');
     }
+}
+
+void PageSaver::noteRename(const QString& oldName, const QString& newName, const QString& page) {
+    m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
+    m_renamesByOldName[oldName].append(int(m_renames.size()));
+    m_renames.append({oldName, newName, page});
 }
 
 void PageSaver::noteWriteFailure() {

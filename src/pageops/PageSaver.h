@@ -97,6 +97,10 @@ private:
     // why; `stoppedBefore` pages were left out because the user stopped the save (counted apart).
     void reportNotSaved(qsizetype stoppedBefore);
     void noteWriteFailure();
+    // The copy named `oldName` (lower case) in the links of the batch is `newName`: its own links
+    // are recorded under that name, and the fix-up names it so in the links to `page` (its
+    // address, or its file, lower case).
+    void noteRename(const QString& oldName, const QString& newName, const QString& page);
     // Pages of several folders of a folder of saved pages: saved as a tree (SiteSaver).
     bool savesTree(const QList<SaveRow>& selected) const;
     void saveTree(const QList<SaveRow>& selected, const QString& destination, platform::DeferredFolderSync& folderSync);

@@ -521,6 +521,8 @@ TEST_F(BrowserCacheSaveTest, LinksByAbsoluteAddressesFragmentsAndUnquotedValuesN
                 if (indexThere) {
                     EXPECT_EQ(readBack(dest(QStringLiteral("index.html"))), QByteArray("another index"));
                 }
+                // The numbered copies get no URL list record: that list is the IE caches'.
+                EXPECT_FALSE(texts.urlList.isChanged());
             }
         }
     }
