@@ -353,7 +353,7 @@ void Refresh::saveListsAtClose() {
 }
 
 bool Refresh::assembleOrClear() {
-    if (m_assembly.AssembleCatalogue())
+    if (assemble())
         return true;
     // The scan lists now belong to the new view folder: the rows of the previous catalogue
     // would name the wrong files, so the list is emptied instead of kept.
@@ -420,6 +420,7 @@ struct Refresh::Build {
     bool cacheView = false;
     bool rescanned = false;
     bool allAddresses = false;
+    bool listsKept = false; // the URL list and the title cache (kept when the assembly begins)
 };
 
 QString Refresh::rebuildStoppedLine() {
@@ -435,16 +436,11 @@ bool Refresh::runBuild(BuildKind kind, const std::function<void()>& work) {
         work();
         return !m_state.buildStopped;
     }
-    // The URL list and the title cache are copied, as the phases change them in place; a
-    // rebuild keeps the scan lists too, and the catalogue, which shares its texts until the
-    // assembly replaces it.
+    // A rebuild keeps the scan lists, which the walk replaces, and the catalogue, which shares
+    // its texts until the assembly replaces it; the URL list and the title cache, which the
+    // assembly changes in place, are copied only when an assembly begins (assemble()).
     Build before;
     before.kind = kind;
-    before.urlList = m_texts.urlList;
-    before.titleCache = m_texts.titleCache;
-    before.storedHistoryFolder = m_texts.storedHistoryFolder;
-    before.titleCacheFolder = m_state.titleCacheFolder;
-    before.pendingHistoryStamps = m_state.pendingHistoryStamps;
     if (kind == BuildKind::Rebuild) {
         before.scan = m_texts.scan;
         before.catalogue = m_texts.catalogue;
@@ -481,14 +477,28 @@ bool Refresh::walkStopped() {
     return true;
 }
 
+bool Refresh::assemble() {
+    if (m_build && !m_build->listsKept) {
+        m_build->listsKept = true;
+        m_build->urlList = m_texts.urlList;
+        m_build->titleCache = m_texts.titleCache;
+        m_build->storedHistoryFolder = m_texts.storedHistoryFolder;
+        m_build->titleCacheFolder = m_state.titleCacheFolder;
+        m_build->pendingHistoryStamps = m_state.pendingHistoryStamps;
+    }
+    return m_assembly.AssembleCatalogue();
+}
+
 void Refresh::undoBuild(Build& before) {
     // The URL list, the title cache and what was pending for them are the ones from before in
     // either case: the phases changed them for a catalogue that is not kept.
-    m_texts.urlList = std::move(before.urlList);
-    m_texts.titleCache = std::move(before.titleCache);
-    m_texts.storedHistoryFolder = std::move(before.storedHistoryFolder);
-    m_state.titleCacheFolder = std::move(before.titleCacheFolder);
-    m_state.pendingHistoryStamps = std::move(before.pendingHistoryStamps);
+    if (before.listsKept) {
+        m_texts.urlList = std::move(before.urlList);
+        m_texts.titleCache = std::move(before.titleCache);
+        m_texts.storedHistoryFolder = std::move(before.storedHistoryFolder);
+        m_state.titleCacheFolder = std::move(before.titleCacheFolder);
+        m_state.pendingHistoryStamps = std::move(before.pendingHistoryStamps);
+    }
     ++m_state.catalogueGeneration;
     if (before.kind == BuildKind::Rebuild) {
         m_texts.scan = std::move(before.scan);
@@ -844,7 +854,7 @@ void Refresh::SwitchAllAddresses() {
     runBuild(BuildKind::Rebuild, [this] {
         m_state.allAddresses = !m_state.allAddresses;
         m_ui.allAddressesModeChanged(m_state.allAddresses);
-        m_assembly.AssembleCatalogue();
+        assemble();
     });
 }
 
@@ -869,7 +879,7 @@ void Refresh::OptionsChanged(const QString& viewFolder, const QString& historyFo
                 m_state.allAddresses = false;
                 m_ui.allAddressesModeChanged(false);
             }
-            if (m_assembly.AssembleCatalogue())
+            if (assemble())
                 BuildTitleCache();
         });
     }
