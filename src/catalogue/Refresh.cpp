@@ -453,9 +453,13 @@ bool Refresh::runBuild(BuildKind kind, const std::function<void()>& work) {
     m_state.buildStopped = false;
     const QString what = kind == BuildKind::Rebuild ? QStringLiteral("更新") : QStringLiteral("一覧の作成");
     util::WorkScope scope(m_ui.longWork(), what, 0);
-    m_build = &before;
-    work();
-    m_build = nullptr;
+    {
+        struct Running {
+            Build*& at;
+            ~Running() { at = nullptr; }
+        } running{m_build = &before};
+        work();
+    }
     const bool stopped = m_state.buildStopped;
     if (stopped) {
         undoBuild(before);
