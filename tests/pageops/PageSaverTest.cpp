@@ -521,7 +521,49 @@ TEST_F(BrowserCacheSaveTest, LinksByAbsoluteAddressesFragmentsAndUnquotedValuesN
                 if (indexThere) {
                     EXPECT_EQ(readBack(dest(QStringLiteral("index.html"))), QByteArray("another index"));
                 }
+                // The numbered copies get no URL list record: that list is the IE caches'.
+                EXPECT_FALSE(texts.urlList.isChanged());
             }
+        }
+    }
+}
+
+TEST_F(BrowserCacheSaveTest, ABatchSavedAgainIsFoundInTheDestination) {
+    // Saved a second time into the same destination, every page of the links/ capture is the
+    // copy already there: also index.html and a/page.html, whose links were fixed after them to
+    // name b/page.html's numbered copy, and index.html numbered itself, linked to by both.
+    const auto linkRow = [](const char* path, const char* fileName) {
+        return SaveRow{-1, QString(), QStringLiteral("127.0.0.1:8766/links/") + QLatin1String(path),
+                       QLatin1String(fileName), QLatin1String(fileName)};
+    };
+    const QList<SaveRow> rows = {linkRow("index.html", "index.html"), linkRow("a/page.html", "page.html"),
+                                 linkRow("b/page.html", "page[1].html")};
+    const auto contents = [&] {
+        QStringList out;
+        for (const QString& name : destinationFiles())
+            out.append(name + u' ' + QString::fromLatin1(readBack(dest(name)).toBase64()));
+        return out;
+    };
+    for (const char* cache : {"links/firefox/cache2", "links/chromium-simple/Cache_Data"}) {
+        for (const bool indexThere : {false, true}) {
+            freshFolders();
+            build();
+            openCapture(cache);
+            writeFile(QStringLiteral("dest/page[1].html"), "another page");
+            if (indexThere)
+                writeFile(QStringLiteral("dest/index.html"), "another index");
+            saveAll(rows);
+            const QStringList first = contents();
+            saveAll(rows);
+            const QString context =
+                QLatin1String(cache) + u' ' + QString::number(indexThere) + u'\n' + ui.texts().join(u'\n');
+            EXPECT_EQ(contents(), first) << context.toStdString();
+            for (const char* name : {"page.html", "page[1]～01.html"})
+                EXPECT_TRUE(ui.texts().contains(FileLine + dest(QString::fromUtf8(name)) +
+                                                QStringLiteral("] 同一内容が既に存在")))
+                    << name << " " << context.toStdString();
+            EXPECT_TRUE(ui.texts().contains(QStringLiteral("保存先に全く同じ内容のファイルが")))
+                << context.toStdString();
         }
     }
 }
