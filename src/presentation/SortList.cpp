@@ -5,6 +5,7 @@
 #include "presentation/ListRows.h"
 #include "presentation/UrlOrder.h"
 #include "util/Collation.h"
+#include "util/FreeStorage.h"
 #include "util/ParallelSort.h"
 
 #include <QDateTime>
@@ -61,7 +62,7 @@ void sortItems(std::vector<Item>& items, bool descending) {
     for (const Item& item : items)
         texts.push_back(item.text);
     const util::PackedSortKeys keys = util::listBoxSortKeys(texts);
-    texts = {};
+    util::freeStorage(texts);
     std::vector<size_t> index(items.size());
     std::iota(index.begin(), index.end(), size_t(0));
     util::stableSortInParallel(index, [&items, &keys, descending](size_t a, size_t b) {
