@@ -16,7 +16,10 @@
 #include "platform/TextCodec.h"
 #include "util/DropMeanwhile.h"
 #include "util/Files.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
+
+#include <algorithm>
 
 namespace catalogue {
 
@@ -79,7 +82,32 @@ MatchResult Assembly::matchUnheld(const QString& address, const QString& title, 
     const int entry = index.indexOfAddress(address.toLower());
     if (entry >= 0 && index.pathAt(entry) == path)
         return m;
-    return m_texts.scan.imageNames().cacheRecordOfPath(path) >= 0 ? MatchResult() : m;
+    return namedByCacheIndex(m.scanIndex) ? MatchResult() : m;
+}
+
+bool Assembly::namedByCacheIndex(int scanIndex) {
+    const ScanList& scan = m_texts.scan.scanList;
+    const CacheIndexList& index = m_texts.scan.cacheIndex;
+    const ImageNameIndex& names = m_texts.scan.imageNames();
+    if (m_namedFiles.generation != index.generation() || m_namedFiles.scanSize != scan.size()) {
+        // The assembly asks this of nearly every file, and each answer is a binary search of the
+        // cache index's paths, a wait on memory at each step: the answers for every file are
+        // found at the first question, on a few threads, each over its share of the scan list.
+        // The first lookup builds the table of paths, before the threads share it.
+        names.cacheRecordOfPath(QString());
+        const int count = scan.size();
+        m_namedFiles.named.assign(size_t(count), 0);
+        const int parts = std::clamp(count / 16384, 1, 8);
+        const int share = (count + parts - 1) / parts;
+        util::runInParallel(parts, parts, [&](qsizetype part) {
+            const int end = std::min(count, int(part + 1) * share);
+            for (int i = int(part) * share; i < end; ++i)
+                m_namedFiles.named[size_t(i)] = names.cacheRecordOfPath(scan.pathAt(i)) >= 0;
+        });
+        m_namedFiles.generation = index.generation();
+        m_namedFiles.scanSize = count;
+    }
+    return size_t(scanIndex) < m_namedFiles.named.size() && m_namedFiles.named[size_t(scanIndex)];
 }
 
 void Assembly::tie(int scanIndex, qint32 recordNumber) {
@@ -117,6 +145,7 @@ bool Assembly::AssembleCatalogue() {
     m_sorted.clear();
     m_shortcuts.clear();
     m_matcher.reset();
+    m_namedFiles = NamedFiles();
     m_nextVirtual = m_folders.nextSerial;
     m_texts.urlList.resetMarks();
 

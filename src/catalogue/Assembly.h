@@ -81,6 +81,9 @@ private:
     // record than `recordNumber` (0: any record is another), or named by the cache index for
     // another address.
     MatchResult matchUnheld(const QString& address, const QString& title, qint32 recordNumber);
+    // Whether the cache index names the file of a scan record (ImageNameIndex::cacheRecordOfPath
+    // of its path), for a file the matcher found.
+    bool namedByCacheIndex(int scanIndex);
     int fileOfRecord(int record, const QString& address);
     void placeShortcuts();
     void readUncachedTitlesAhead();
@@ -96,6 +99,13 @@ private:
     QStringList m_shortcuts;
     qint32 m_nextVirtual = 0;
     std::unique_ptr<FileMatcher> m_matcher;
+    // namedByCacheIndex of every scan record, asked of the lists with this cache index
+    // generation and scan list size.
+    struct NamedFiles {
+        std::vector<quint8> named;
+        quint64 generation = 0;
+        int scanSize = -1;
+    } m_namedFiles;
     std::future<void> m_dropping; // the last matcher being let go on another thread
 };
 

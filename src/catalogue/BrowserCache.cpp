@@ -19,7 +19,10 @@
 #include <QtEndian>
 
 #include <array>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <system_error>
 
 namespace catalogue {
 
@@ -313,7 +316,9 @@ std::optional<BrowserCacheKind> browserCacheKindOf(const QString& folder) {
     return std::nullopt;
 }
 
-QList<BrowserCacheFolder> findBrowserCaches(const QString& folder) {
+namespace {
+
+QList<BrowserCacheFolder> walkForBrowserCaches(const QString& folder) {
     QList<BrowserCacheFolder> found;
     if (const std::optional<BrowserCacheKind> kind = browserCacheKindOf(folder)) {
         found.append({*kind, folder});
@@ -345,6 +350,63 @@ QList<BrowserCacheFolder> findBrowserCaches(const QString& folder) {
         }
     }
     return found;
+}
+
+// The walk that findBrowserCachesAhead started, and its folder.
+struct WalkAhead {
+    std::mutex lock;
+    QString folder;
+    std::future<QList<BrowserCacheFolder>> answer;
+};
+
+WalkAhead& walkAhead() {
+    static WalkAhead ahead;
+    return ahead;
+}
+
+} // namespace
+
+void findBrowserCachesAhead(const QString& folder) {
+    WalkAhead& ahead = walkAhead();
+    const std::lock_guard<std::mutex> lock(ahead.lock);
+    if (ahead.answer.valid() || folder.isEmpty())
+        return;
+    try {
+        ahead.answer = std::async(std::launch::async, walkForBrowserCaches, folder);
+        ahead.folder = folder;
+    } catch (const std::system_error&) {
+        // No thread to be had: the question walks the folder itself.
+    }
+}
+
+void dropBrowserCachesAhead() {
+    WalkAhead& ahead = walkAhead();
+    std::future<QList<BrowserCacheFolder>> unused;
+    {
+        const std::lock_guard<std::mutex> lock(ahead.lock);
+        unused = std::move(ahead.answer);
+        ahead.folder.clear();
+    }
+    // The walk ends before it goes, outside the lock.
+    if (unused.valid())
+        unused.wait();
+}
+
+QList<BrowserCacheFolder> findBrowserCaches(const QString& folder) {
+    WalkAhead& ahead = walkAhead();
+    std::future<QList<BrowserCacheFolder>> answer;
+    bool same = false;
+    {
+        const std::lock_guard<std::mutex> lock(ahead.lock);
+        same = ahead.answer.valid() && ahead.folder == folder;
+        answer = std::move(ahead.answer);
+        ahead.folder.clear();
+    }
+    if (same)
+        return answer.get();
+    if (answer.valid())
+        answer.wait(); // another folder's walk, not used
+    return walkForBrowserCaches(folder);
 }
 
 BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheLimits& limits) {

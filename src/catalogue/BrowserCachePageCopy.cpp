@@ -115,7 +115,8 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
 }
 
 PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
-                        const QString& clashSign, const LinkedPageName& linkedName, bool picturesOnly) {
+                        const QString& clashSign, const LinkedPageName& linkedName, bool picturesOnly,
+                        bool writePictures) {
     PageCopy copy;
     if (page < 0 || page >= catalogue.pages.size())
         return copy;
@@ -236,7 +237,7 @@ PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const 
             }
             name = *free;
             const QString path = util::JoinPath(folder, name);
-            if (!same && !platform::writeFile(path, picture->bytes)) {
+            if (!same && writePictures && !platform::writeFile(path, picture->bytes)) {
                 ++copy.remoteReferences;
                 continue;
             }

@@ -64,9 +64,12 @@ PageCopy writeCachedPage(const BrowserCacheCatalogue& catalogue, int page, const
 // empty), so the caller chooses its name by them. Each link (<a>, <area>) that leads to a page
 // `linkedName` names (tried with the address fully encoded, then as written) names that file
 // instead, its fragment kept, and is listed in `links`; with `linkedName`, a link to the page
-// itself keeps only its fragment (an empty href without one).
+// itself keeps only its fragment (an empty href without one). Without `writePictures` no file is
+// written: the pictures get the names they would get, which is what a caller that only wants the
+// page's bytes for its name needs.
 PageCopy copyCachedPage(const BrowserCacheCatalogue& catalogue, int page, const QString& folder,
-                        const QString& clashSign, const LinkedPageName& linkedName, bool picturesOnly = false);
+                        const QString& clashSign, const LinkedPageName& linkedName, bool picturesOnly = false,
+                        bool writePictures = true);
 
 // The folder of the temporary folder `tempFolder` that holds the pictures of the page the image
 // console listed last, and nothing else: each keeps the name its page's save gives it, whatever

@@ -229,7 +229,8 @@ const char ExportUsage[] =
     "  --format csv|json  the output: JSON (the default) or CSV with a header row\n"
     "  --history FOLDER   the history folder (default: FOLDER's parent + History, when it exists)\n"
     "  --save-pages DEST  of a Firefox or Chromium cache: also write each page into the folder DEST\n"
-    "                     under its file name, with the pictures the cache holds for it\n"
+    "                     under its file name, with the pictures the cache holds for it and its\n"
+    "                     links to the other pages naming their copies\n"
     "  -h, --help         print this help and exit\n"
     "Exit status: 0 done, 1 the folder could not be read, 2 wrong arguments.\n";
 
@@ -256,9 +257,16 @@ int saveBrowserCachePages(const QString& hostFolder, const QString& hostDestinat
         return 1;
     }
     const QString destination = platform::windowsPath(QFileInfo(hostDestination).canonicalFilePath());
+    // Every page is written, so each link to a page of the cache names that page's copy.
+    QHash<QString, QString> names; // address -> file name
+    for (const BrowserCachePage& page : caches->pages)
+        names.insert(caches->responses.at(page.response).url, page.fileName);
+    const LinkedPageName linkedName = [&names](const QString& url) { return names.value(url); };
     int failed = 0;
     for (int i = 0; i < caches->pages.size(); ++i) {
-        const PageCopy copy = writeCachedPage(*caches, i, destination);
+        PageCopy copy = copyCachedPage(*caches, i, destination, QStringLiteral("_"), linkedName);
+        if (copy.ok)
+            copy.ok = platform::writeFile(util::JoinPath(destination, caches->pages.at(i).fileName), copy.bytes);
         if (!copy.ok) {
             std::fprintf(err, "quilb export: could not write %s\n", caches->pages.at(i).address.toUtf8().constData());
             ++failed;

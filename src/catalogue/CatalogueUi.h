@@ -38,8 +38,9 @@ public:
     // The image listing of the previously selected page is forgotten (a new scan starts).
     virtual void forgetSelectedPageImages() {}
 
-    // Where the folder walk shows its count while it lets the window's events run
-    // (util::WorkScope); null when the window cannot take events meanwhile.
+    // The window's long work, through which every build of the catalogue shows its count, lets
+    // the window's events run and learns of a stop (util::WorkScope); null without a window (the
+    // build runs to its end).
     virtual util::LongWork* longWork() { return nullptr; }
 };
 

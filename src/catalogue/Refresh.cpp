@@ -353,7 +353,7 @@ void Refresh::saveListsAtClose() {
 }
 
 bool Refresh::assembleOrClear() {
-    if (m_assembly.AssembleCatalogue())
+    if (assemble())
         return true;
     // The scan lists now belong to the new view folder: the rows of the previous catalogue
     // would name the wrong files, so the list is emptied instead of kept.
@@ -420,6 +420,8 @@ struct Refresh::Build {
     bool cacheView = false;
     bool rescanned = false;
     bool allAddresses = false;
+    bool scanKept = false;  // the scan lists of a rebuild (kept before the walk or the assembly)
+    bool listsKept = false; // the URL list and the title cache (kept when the assembly begins)
 };
 
 QString Refresh::rebuildStoppedLine() {
@@ -435,18 +437,13 @@ bool Refresh::runBuild(BuildKind kind, const std::function<void()>& work) {
         work();
         return !m_state.buildStopped;
     }
-    // The URL list and the title cache are copied, as the phases change them in place; a
-    // rebuild keeps the scan lists too, and the catalogue, which shares its texts until the
-    // assembly replaces it.
+    // A rebuild keeps the catalogue, which shares its texts until the assembly replaces it, and
+    // the scan lists before the first phase that changes them (keepScan); the URL list and the
+    // title cache, which the assembly changes in place, are copied only when an assembly begins
+    // (assemble()).
     Build before;
     before.kind = kind;
-    before.urlList = m_texts.urlList;
-    before.titleCache = m_texts.titleCache;
-    before.storedHistoryFolder = m_texts.storedHistoryFolder;
-    before.titleCacheFolder = m_state.titleCacheFolder;
-    before.pendingHistoryStamps = m_state.pendingHistoryStamps;
     if (kind == BuildKind::Rebuild) {
-        before.scan = m_texts.scan;
         before.catalogue = m_texts.catalogue;
         before.nextSerial = m_folders.nextSerial;
         before.cacheView = m_folders.cacheView;
@@ -456,9 +453,13 @@ bool Refresh::runBuild(BuildKind kind, const std::function<void()>& work) {
     m_state.buildStopped = false;
     const QString what = kind == BuildKind::Rebuild ? QStringLiteral("更新") : QStringLiteral("一覧の作成");
     util::WorkScope scope(m_ui.longWork(), what, 0);
-    m_build = &before;
-    work();
-    m_build = nullptr;
+    {
+        struct Running {
+            Build*& at;
+            ~Running() { at = nullptr; }
+        } running{m_build = &before};
+        work();
+    }
     const bool stopped = m_state.buildStopped;
     if (stopped) {
         undoBuild(before);
@@ -481,17 +482,45 @@ bool Refresh::walkStopped() {
     return true;
 }
 
+void Refresh::keepScan(ScanKeeping how) {
+    if (!m_build || m_build->kind != BuildKind::Rebuild || m_build->scanKept)
+        return;
+    m_build->scanKept = true;
+    if (how == ScanKeeping::Move) {
+        m_build->scan = std::move(m_texts.scan);
+        m_texts.scan = ScanData();
+    } else {
+        m_build->scan = m_texts.scan;
+    }
+}
+
+bool Refresh::assemble() {
+    keepScan(ScanKeeping::Copy);
+    if (m_build && !m_build->listsKept) {
+        m_build->listsKept = true;
+        m_build->urlList = m_texts.urlList;
+        m_build->titleCache = m_texts.titleCache;
+        m_build->storedHistoryFolder = m_texts.storedHistoryFolder;
+        m_build->titleCacheFolder = m_state.titleCacheFolder;
+        m_build->pendingHistoryStamps = m_state.pendingHistoryStamps;
+    }
+    return m_assembly.AssembleCatalogue();
+}
+
 void Refresh::undoBuild(Build& before) {
     // The URL list, the title cache and what was pending for them are the ones from before in
     // either case: the phases changed them for a catalogue that is not kept.
-    m_texts.urlList = std::move(before.urlList);
-    m_texts.titleCache = std::move(before.titleCache);
-    m_texts.storedHistoryFolder = std::move(before.storedHistoryFolder);
-    m_state.titleCacheFolder = std::move(before.titleCacheFolder);
-    m_state.pendingHistoryStamps = std::move(before.pendingHistoryStamps);
+    if (before.listsKept) {
+        m_texts.urlList = std::move(before.urlList);
+        m_texts.titleCache = std::move(before.titleCache);
+        m_texts.storedHistoryFolder = std::move(before.storedHistoryFolder);
+        m_state.titleCacheFolder = std::move(before.titleCacheFolder);
+        m_state.pendingHistoryStamps = std::move(before.pendingHistoryStamps);
+    }
     ++m_state.catalogueGeneration;
     if (before.kind == BuildKind::Rebuild) {
-        m_texts.scan = std::move(before.scan);
+        if (before.scanKept)
+            m_texts.scan = std::move(before.scan);
         m_texts.catalogue = std::move(before.catalogue);
         m_folders.nextSerial = before.nextSerial;
         m_folders.cacheView = before.cacheView;
@@ -611,6 +640,8 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
             return;
         }
         runBuild(BuildKind::NewFolder, [this] {
+            // A refresh walks the folder again: the walk replaces the scan lists, which go aside.
+            keepScan(m_folders.freshAssemblyRequest ? ScanKeeping::Move : ScanKeeping::Copy);
             FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);
             if (!scanner.scanViewFolder()) {
                 // The folder cannot be listed: nothing of the previous folder stays under its name.
@@ -649,9 +680,15 @@ void Refresh::BuildTitleCache() {
         // list, where rows name their files in an order of their own (and some files twice).
         ScanKnown known(scan, titles);
         const int generation = m_state.catalogueGeneration;
+        // Within a build the window goes on showing the count, row by row; a stop is not
+        // honoured any more, as the catalogue's list files are written already.
+        util::LongWork* work = m_ui.longWork();
+        const util::WorkScope count(work, QString(), serials.size());
         int row = 0;
         forEachRow(rowText, [&](const RowCells& cells) {
             const int r = row++;
+            if (work && r % util::WorkScope::StepsPerCheck == 0)
+                work->workStep(r);
             if (!cells.hasCellSeparator || r >= serials.size())
                 return true;
             const int file = scan.indexOfSerial(serials.at(r));
@@ -844,7 +881,7 @@ void Refresh::SwitchAllAddresses() {
     runBuild(BuildKind::Rebuild, [this] {
         m_state.allAddresses = !m_state.allAddresses;
         m_ui.allAddressesModeChanged(m_state.allAddresses);
-        m_assembly.AssembleCatalogue();
+        assemble();
     });
 }
 
@@ -861,6 +898,7 @@ void Refresh::OptionsChanged(const QString& viewFolder, const QString& historyFo
         m_folders.historyFolder = historyFolder;
         requestDailySearchStop();
         runBuild(BuildKind::Rebuild, [this] {
+            keepScan(ScanKeeping::Copy);
             if (m_texts.scan.scanList.isEmpty())
                 FolderScanner(m_folders, m_texts, m_settings, m_ui).scanViewFolder();
             if (walkStopped())
@@ -869,7 +907,7 @@ void Refresh::OptionsChanged(const QString& viewFolder, const QString& historyFo
                 m_state.allAddresses = false;
                 m_ui.allAddressesModeChanged(false);
             }
-            if (m_assembly.AssembleCatalogue())
+            if (assemble())
                 BuildTitleCache();
         });
     }

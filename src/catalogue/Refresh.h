@@ -7,10 +7,11 @@
 //
 // The main window owns one Refresh for the life of the program and calls it from CACLST,
 // MENUFNURL, MENUOURL and MENUOSET, from its load sequence and from its close sequence. The
-// flows run on the main thread; the title cache build and the daily search let window messages
-// run (at most every RefreshState::yieldIntervalMs), so a command or a close may arrive while
-// they work: the daily search is then told to stop, and a close during the title cache build
-// only hides the window (the busy flag).
+// flows run on the main thread. A walk and assembly of the view folder runs as one long command
+// of the window (runBuild): its events run, no other command starts, and Escape or a close
+// stops it between two files or rows, leaving the lists as they were. The daily search lets
+// window messages run (at most every RefreshState::yieldIntervalMs) with the window's commands
+// open, so a command or a close may arrive while it works: it is then told to stop.
 
 #include "catalogue/Assembly.h"
 #include "catalogue/RefreshState.h"
@@ -99,6 +100,12 @@ private:
     bool runBuild(BuildKind kind, const std::function<void()>& work);
     // Gives up a stopped build: what `before` holds goes back in place.
     void undoBuild(Build& before);
+    // AssembleCatalogue, within a build first keeping aside what it changes in place.
+    bool assemble();
+    // Within a rebuild, once: the scan lists go aside before they change, moved when a walk is
+    // about to replace them, else copied.
+    enum class ScanKeeping { Move, Copy };
+    void keepScan(ScanKeeping how);
     // After a walk within a build: true, with the stop recorded, when a stop cut it short.
     bool walkStopped();
     // Refills CACLST with `folder` selected and changes to it when it is listed.

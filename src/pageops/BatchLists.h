@@ -1,7 +1,8 @@
 #pragma once
 
 // The lists of the page operations. The copy list and the destination map belong to one page and
-// are reset by every scan; the others span a batch (a save, a delete, a display) and are reset by
+// are reset by every scan, which also starts the page's records of the link list; the others span
+// a batch (a save, a delete, a display) and are reset by
 // the operation that starts it.
 
 #include "pageops/AddressMap.h"
@@ -31,6 +32,7 @@ struct BatchLists {
     void resetPage() {
         copyList.reset();
         destinationMap.reset();
+        linkList.beginPage();
     }
     // Seen list, address map, reported list and given names; the link list is reset by the save.
     void resetBatch() {

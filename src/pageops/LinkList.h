@@ -5,12 +5,9 @@
 // it and looks the linked names up in its rename list. text() gives the stored form:
 // { CR linked C2 copied-page }.
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
-
-#include <algorithm>
 
 namespace pageops {
 
@@ -24,44 +21,50 @@ public:
         QString target;
     };
 
-    // Adds a record that is not there yet.
+    // The records added from now on are those of the next page read. Two pages of a batch may be
+    // read under one name before the second is numbered apart: the renames and lookups below
+    // then touch only the page read last, never the earlier page that keeps the name. Before the
+    // first call every record counts as the current page's.
+    void beginPage() {
+        m_pageStart = m_records.size();
+        m_pageKeys.clear();
+    }
+    // Adds a record that the current page does not have yet.
     void add(const QString& linkedFile, const QString& copiedPage, const QString& target = QString()) {
-        const QString key = linkedFile + QChar(2) + copiedPage + QChar(2) + target;
-        if (m_keys.contains(key))
+        const QString key = keyOf(linkedFile, copiedPage, target);
+        if (m_pageKeys.contains(key))
             return;
-        m_keys.insert(key);
-        m_byCopiedPage[copiedPage].append(int(m_records.size()));
+        m_pageKeys.insert(key);
         m_records.append({linkedFile, copiedPage, target});
     }
-    // Every record whose copied page is `oldName` names `newName` instead (the page was saved
-    // under a numbered name). Only that page's records are visited: a save renames thousands of
-    // pages of a batch whose list holds tens of thousands of links.
+    // Every record of the current page whose copied page is `oldName` names `newName` instead
+    // (the page was saved under a numbered name). Only that page's records are visited: a save
+    // renames thousands of pages of a batch whose list holds tens of thousands of links.
     void renameCopiedPage(const QString& oldName, const QString& newName) {
         if (oldName == newName)
             return;
-        const auto found = m_byCopiedPage.find(oldName);
-        if (found == m_byCopiedPage.end())
-            return;
-        const QList<int> moved = std::move(*found);
-        m_byCopiedPage.erase(found);
-        for (int i : moved) {
+        for (qsizetype i = m_pageStart; i < m_records.size(); ++i) {
             Record& r = m_records[i];
-            m_keys.remove(r.linkedFile + QChar(2) + r.copiedPage + QChar(2) + r.target);
+            if (r.copiedPage != oldName)
+                continue;
+            m_pageKeys.remove(keyOf(r.linkedFile, r.copiedPage, r.target));
             r.copiedPage = newName;
-            m_keys.insert(r.linkedFile + QChar(2) + r.copiedPage + QChar(2) + r.target);
+            m_pageKeys.insert(keyOf(r.linkedFile, r.copiedPage, r.target));
         }
-        // The records of a page stay in list order.
-        QList<int>& into = m_byCopiedPage[newName];
-        const qsizetype before = into.size();
-        into.append(moved);
-        std::inplace_merge(into.begin(), into.begin() + before, into.end());
     }
-    // The positions in records() of the records whose copied page is `copiedPage`, in list order.
-    QList<int> recordsOfPage(const QString& copiedPage) const { return m_byCopiedPage.value(copiedPage); }
+    // The positions in records() of the current page's records whose copied page is
+    // `copiedPage`, in list order.
+    QList<int> recordsOfPage(const QString& copiedPage) const {
+        QList<int> out;
+        for (qsizetype i = m_pageStart; i < m_records.size(); ++i)
+            if (m_records.at(i).copiedPage == copiedPage)
+                out.append(int(i));
+        return out;
+    }
     void reset() {
         m_records.clear();
-        m_keys.clear();
-        m_byCopiedPage.clear();
+        m_pageKeys.clear();
+        m_pageStart = 0;
     }
     bool isEmpty() const { return m_records.isEmpty(); }
     const QList<Record>& records() const { return m_records; }
@@ -74,9 +77,13 @@ public:
     }
 
 private:
+    static QString keyOf(const QString& linkedFile, const QString& copiedPage, const QString& target) {
+        return linkedFile + QChar(2) + copiedPage + QChar(2) + target;
+    }
+
     QList<Record> m_records;
-    QSet<QString> m_keys;
-    QHash<QString, QList<int>> m_byCopiedPage; // copied page -> positions of its records
+    qsizetype m_pageStart = 0; // the first record of the current page
+    QSet<QString> m_pageKeys;  // the current page's records, to add each once
 };
 
 } // namespace pageops

@@ -23,6 +23,7 @@
 #include "util/Texts.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pageops {
 
@@ -161,7 +162,26 @@ void PageSaver::reportCacheFiles(const catalogue::PageCopy& copy) {
     }
 }
 
-void PageSaver::noteCachePagesOfBatch(const QList<SaveRow>& selected) {
+namespace {
+
+// The name of a browser cache page's copy in `destination`: the first of `name` and its numbered
+// names that has no file or one with `bytes` (`identical` then), as its pictures' names are.
+std::optional<QString> cachePageName(const QString& destination, const QString& name, const QByteArray& bytes,
+                                     bool& identical) {
+    const auto taken = [&](const QString& candidate) {
+        const QString path = util::JoinPath(destination, candidate);
+        identical = false;
+        if (!fileExists(path))
+            return false;
+        identical = platform::readFile(path) == std::optional<QByteArray>(bytes);
+        return !identical;
+    };
+    return util::freeName(name, QStringLiteral("～"), taken);
+}
+
+} // namespace
+
+void PageSaver::noteCachePagesOfBatch(const QList<SaveRow>& selected, const QString& destination) {
     const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
     m_cachePageOfFile.reserve(view.pages.size());
     for (qsizetype i = 0; i < view.pages.size(); ++i)
@@ -171,8 +191,69 @@ void PageSaver::noteCachePagesOfBatch(const QList<SaveRow>& selected) {
         if (row.fileName.isEmpty() || page == m_cachePageOfFile.cend())
             continue;
         const QString& url = view.responses.at(view.pages.at(*page).response).url;
-        m_cachePagesByUrl.insert(url, {saveNameOf(row), row.address.toLower()});
+        const QString name = saveNameOf(row);
+        m_cachePagesByUrl.insert(url, {name, name, row.address.toLower(), *page});
     }
+    findCachePageNames(destination);
+}
+
+QString PageSaver::cachePageNameOf(const QString& url) const {
+    const auto linked = m_cachePagesByUrl.constFind(url);
+    return linked == m_cachePagesByUrl.cend() ? QString() : linked->name;
+}
+
+void PageSaver::findCachePageNames(const QString& destination) {
+    // A page of the batch whose name the destination holds may be there already, under that name
+    // or a numbered one, its links naming the other pages' copies by the names they have there,
+    // which the save does not know before it has saved them. Its copy is looked for ahead: the
+    // first of its names whose file is the page, the names of the pages it links to being any
+    // file names. The save then names the page by it in the links of the pages it saves, and
+    // compares them whole as usual, so a batch saved again is found there, also pages that link
+    // to pages saved after them under a numbered name. Only these pages are read ahead, and no
+    // picture is written.
+    const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
+    const QString anyName(QChar(1));
+    const auto linkedName = [&](const QString& url) { return m_cachePagesByUrl.contains(url) ? anyName : QString(); };
+    for (CachePageOfBatch& entry : m_cachePagesByUrl) {
+        if (!fileExists(util::JoinPath(destination, entry.plainName)))
+            continue;
+        const catalogue::PageCopy copy =
+            catalogue::copyCachedPage(view, entry.page, destination, QStringLiteral("～"), linkedName, false, false);
+        if (!copy.ok)
+            continue;
+        const QList<QByteArray> parts = copy.bytes.split('\x01');
+        bool there = false;
+        const auto taken = [&](const QString& candidate) {
+            const QString path = util::JoinPath(destination, candidate);
+            if (!fileExists(path))
+                return false;
+            const std::optional<QByteArray> bytes = platform::readFile(path);
+            there = bytes && isPageWithLinkedNames(parts, *bytes);
+            return !there;
+        };
+        const std::optional<QString> name = util::freeName(entry.plainName, QStringLiteral("～"), taken);
+        if (name && there)
+            entry.name = *name;
+    }
+}
+
+bool PageSaver::isPageWithLinkedNames(const QList<QByteArray>& parts, const QByteArray& bytes) {
+    // The parts of the page between its links' names, in order, each name a file name: it runs
+    // up to a quote, a fragment, the tag's end or white space.
+    if (!bytes.startsWith(parts.first()))
+        return false;
+    qsizetype at = parts.first().size();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        qsizetype end = at;
+        while (end < bytes.size() && !std::strchr("\"'#> \t\r\n", bytes.at(end)))
+            ++end;
+        const QByteArray& part = parts.at(i);
+        if (end == at || bytes.size() - end < part.size() ||
+            std::memcmp(bytes.constData() + end, part.constData(), size_t(part.size())) != 0)
+            return false;
+        at = end + part.size();
+    }
+    return at == bytes.size();
 }
 
 bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name) {
@@ -184,12 +265,9 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
         return false;
     }
     // Links to the other pages of the batch name their copies: the name each is saved under,
-    // or has been saved under already.
+    // found ahead, or saved under already.
     const QString ownUrl = view.responses.at(view.pages.at(page).response).url;
-    const auto linkedName = [&](const QString& url) {
-        const auto linked = m_cachePagesByUrl.constFind(url);
-        return linked == m_cachePagesByUrl.cend() ? QString() : linked->name;
-    };
+    const auto linkedName = [this](const QString& url) { return cachePageNameOf(url); };
     const QString plainPath = util::JoinPath(destination, name);
     const int fileLine = m_ui.addConsoleLine(QStringLiteral("HTMﾌｧｲﾙ [") + plainPath + u']', 1);
     const catalogue::PageCopy copy =
@@ -199,18 +277,8 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
         m_ui.addConsoleLine(ReadFailed, 0);
         return false;
     }
-    // The page takes the first of its name and its numbered names that has no file or one with
-    // these bytes (the page already there, kept as it is), as its pictures do.
     bool identical = false;
-    const auto taken = [&](const QString& candidate) {
-        const QString path = util::JoinPath(destination, candidate);
-        identical = false;
-        if (!fileExists(path))
-            return false;
-        identical = platform::readFile(path) == std::optional<QByteArray>(copy.bytes);
-        return !identical;
-    };
-    const std::optional<QString> free = util::freeName(name, QStringLiteral("～"), taken);
+    const std::optional<QString> free = cachePageName(destination, name, copy.bytes, identical);
     if (!free) {
         m_failure = NotSaved::NoFreeName;
         m_ui.addConsoleLine(
@@ -228,14 +296,23 @@ bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destinat
         return false;
     }
     // The links to pages of the batch go into the link list, so that a page saved later under
-    // a numbered name is named by its new name here too; this page's own new name is noted.
+    // another name than the one found ahead is named by it here too; this page's own new name
+    // is noted, also for the links that named it by the name found ahead.
     LinkList& links = m_scanner.lists().linkList;
+    links.beginPage();
     for (const catalogue::CopiedLink& link : copy.links)
         links.add(link.name.toLower(), name.toLower(), m_cachePagesByUrl.value(link.url).address);
-    noteNewName(plainPath, target, identical, row.title, QString());
+    // No URL list record is made: the URL list is the IE caches'.
+    const QString address = row.address.toLower();
+    if (*free != name)
+        noteRename(name.toLower(), *free, address);
     const auto own = m_cachePagesByUrl.find(ownUrl);
-    if (own != m_cachePagesByUrl.end())
+    if (own != m_cachePagesByUrl.end()) {
+        const QString foundAhead = own->name.toLower();
+        if (foundAhead != name.toLower() && foundAhead != free->toLower())
+            noteRename(foundAhead, *free, address);
         own->name = *free;
+    }
     reportCacheFiles(copy);
     const bool anyWritten = std::any_of(copy.pictures.cbegin(), copy.pictures.cend(),
                                         [](const catalogue::CopiedFile& f) { return !f.identical; });
@@ -262,7 +339,7 @@ void PageSaver::savePages(const QList<SaveRow>& selected, const QString& destina
         return;
     }
     if (m_texts.browserCache)
-        noteCachePagesOfBatch(selected);
+        noteCachePagesOfBatch(selected, destination);
     qsizetype pages = 0;
     for (const SaveRow& row : selected) {
         if (!row.fileName.isEmpty()) {
@@ -496,12 +573,9 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
         return;
     // The old name is the key the links are matched by (their search copy is lower case); the
     // new name keeps the case the copy is written with.
-    const QString oldName = util::FileNameOf(target).toLower();
-    const QString newName = util::FileNameOf(finalTarget);
-    m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
     const QString address = m_scanner.resolver().pageAddress();
-    m_renamesByOldName[oldName].append(int(m_renames.size()));
-    m_renames.append({oldName, newName, address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower()});
+    noteRename(util::FileNameOf(target).toLower(), util::FileNameOf(finalTarget),
+               address.isEmpty() ? ReferenceScanner::pageKeyOf(source) : address.toLower());
     if (identical)
         return;
     const int slash = int(address.lastIndexOf(u'/'));
@@ -510,6 +584,12 @@ void PageSaver::noteNewName(const QString& target, const QString& finalTarget, b
         if (m_texts.urlList.indexOfAddress(newAddress) < 0)
             m_texts.urlList.append(title, newAddress, u'0');
     }
+}
+
+void PageSaver::noteRename(const QString& oldName, const QString& newName, const QString& page) {
+    m_scanner.lists().linkList.renameCopiedPage(oldName, newName);
+    m_renamesByOldName[oldName].append(int(m_renames.size()));
+    m_renames.append({oldName, newName, page});
 }
 
 void PageSaver::noteWriteFailure() {

@@ -97,6 +97,10 @@ private:
     // why; `stoppedBefore` pages were left out because the user stopped the save (counted apart).
     void reportNotSaved(qsizetype stoppedBefore);
     void noteWriteFailure();
+    // The copy named `oldName` (lower case) in the links of the batch is `newName`: its own links
+    // are recorded under that name, and the fix-up names it so in the links to `page` (its
+    // address, or its file, lower case).
+    void noteRename(const QString& oldName, const QString& newName, const QString& page);
     // Pages of several folders of a folder of saved pages: saved as a tree (SiteSaver).
     bool savesTree(const QList<SaveRow>& selected) const;
     void saveTree(const QList<SaveRow>& selected, const QString& destination, platform::DeferredFolderSync& folderSync);
@@ -134,15 +138,23 @@ private:
     QHash<QString, QList<int>> m_renamesByOldName; // old name -> positions in m_renames, in order
     QSet<QString> m_cacheFilesWritten; // lower-cased paths of the files the browser cache pages of this batch named
     // The pages of a save from a browser cache view: each row's page by its file name, and each
-    // page's address in the cache with the name its copy has (the name it is saved under until
-    // it is saved) and its row's address (lower case, as the rename list names it).
+    // page's address in the cache with the name it is saved under, the name its copy has (found
+    // ahead, then the one it was saved under), its row's address (lower case, as the rename list
+    // names it) and its page in the cache.
     struct CachePageOfBatch {
+        QString plainName;
         QString name;
         QString address;
+        int page = -1;
     };
     QHash<QString, int> m_cachePageOfFile;
     QHash<QString, CachePageOfBatch> m_cachePagesByUrl;
-    void noteCachePagesOfBatch(const QList<SaveRow>& selected);
+    void noteCachePagesOfBatch(const QList<SaveRow>& selected, const QString& destination);
+    void findCachePageNames(const QString& destination);
+    // Whether `bytes` are the page whose bytes between the names of its links to pages of the
+    // batch are `parts`, whatever file names those links give.
+    static bool isPageWithLinkedNames(const QList<QByteArray>& parts, const QByteArray& bytes);
+    QString cachePageNameOf(const QString& url) const;
 };
 
 } // namespace pageops

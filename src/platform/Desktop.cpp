@@ -230,6 +230,13 @@ int beepCount() {
 }
 
 void setPointer(Pointer shape) {
+    // The shape the pointer has already is left as it is: a long command sets the hourglass for
+    // each of its steps (a save for every page), and each change goes to the window system.
+    static Pointer current = Pointer::Default;
+    const bool overridden = QApplication::overrideCursor() != nullptr;
+    if (shape == current && overridden == (shape != Pointer::Default))
+        return;
+    current = shape;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     switch (shape) {

@@ -288,6 +288,45 @@ TEST(BrowserCacheView, SameAddressInSeveralPartitionsIsOneRowTheNewest) {
     EXPECT_EQ(rows.at(0).date, 133900000000000000ULL);
 }
 
+TEST(BrowserCacheFolders, AWalkAheadAnswersItsOwnFolderOnceAndNeverLate) {
+    QTemporaryDir dir;
+    const QString a = platform::windowsPath(dir.path() + QStringLiteral("/a"));
+    const QString b = platform::windowsPath(dir.path() + QStringLiteral("/b"));
+    QDir(dir.path()).mkpath(QStringLiteral("a/profile/cache2/entries"));
+    QDir(dir.path()).mkpath(QStringLiteral("b/other"));
+    const auto folders = [](const QList<BrowserCacheFolder>& found) {
+        QStringList names;
+        for (const BrowserCacheFolder& f : found)
+            names.append(f.folder);
+        return names;
+    };
+    const QStringList inA{a + QStringLiteral("\\profile\\cache2")};
+
+    findBrowserCachesAhead(a);
+    EXPECT_EQ(folders(findBrowserCaches(a)), inA) << "the walk ahead's answer";
+    EXPECT_EQ(folders(findBrowserCaches(a)), inA) << "walked again";
+
+    // An answer not taken is let go: a cache made after the walk ahead is found.
+    struct Step {
+        const char* why;
+        std::function<void()> beforeTheQuestion;
+    };
+    const Step steps[] = {
+        {"dropped", [] { dropBrowserCachesAhead(); }},
+        {"another folder asked first", [&] { EXPECT_TRUE(findBrowserCaches(b).isEmpty()); }},
+    };
+    int made = 0;
+    for (const Step& step : steps) {
+        findBrowserCachesAhead(a);
+        const QString cache = QStringLiteral("a/made%1/cache2/entries").arg(++made);
+        QDir(dir.path()).mkpath(cache);
+        step.beforeTheQuestion();
+        EXPECT_TRUE(folders(findBrowserCaches(a)).contains(a + QStringLiteral("\\made%1\\cache2").arg(made)))
+            << step.why;
+    }
+    dropBrowserCachesAhead();
+}
+
 TEST(BrowserCacheView, BlockfileCacheBuiltFromTheFormat) {
     // No blockfile cache can be captured here (Chromium on Linux writes the Simple cache): the
     // fixture is written from the format by quilb-gendata's writer. Bodies in each place the

@@ -326,3 +326,19 @@ TEST(Export, LeftoverWorkFoldersGoOnlyWhenTheirOwnerIsGone) {
     EXPECT_EQ(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("other")});
     EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/other/keep.txt")));
 }
+
+TEST(Export, SavedPagesOfABrowserCacheLinkToEachOthersCopies) {
+    // The links/ capture: index.html names a/page.html and b/page.html by absolute addresses; the
+    // second is written as page[1].html. A link to no page of the cache stays as written.
+    QTemporaryDir dir;
+    const QString cache = QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/links/firefox/cache2");
+    const CommandRun run = command({QStringLiteral("--save-pages"), dir.path(), cache});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QFile index(dir.path() + QStringLiteral("/index.html"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QByteArray page = index.readAll();
+    for (const char* link : {"<a href=\"page.html\">a (absolute)</a>", "<a href='page[1].html#part'>",
+                             "<a href=\"page[1].html\">b (unquoted)</a>", "<a href=\"other.html\">other</a>"})
+        EXPECT_TRUE(page.contains(link)) << link << "\n" << page.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/page[1].html")));
+}

@@ -60,4 +60,28 @@ TEST(LinkListTest, APageFindsItsOwnRecordsInListOrderThroughEveryRename) {
     EXPECT_EQ(links.recordsOfPage(QStringLiteral("p.htm")), QList<int>{0});
 }
 
+TEST(LinkListTest, ARenameAndALookupTouchOnlyThePageReadLast) {
+    // Two pages read under the name p.htm, each linking to a.htm: the second is numbered apart.
+    // The first page keeps its record, the second has one of its own (the same link in another
+    // page is not the same record), and only the second page's record follows the rename.
+    LinkList links;
+    links.beginPage();
+    links.add(QStringLiteral("a.htm"), QStringLiteral("p.htm"), QStringLiteral("x.host/a.htm"));
+    links.add(QStringLiteral("b.htm"), QStringLiteral("p.htm"));
+    links.beginPage();
+    EXPECT_TRUE(links.recordsOfPage(QStringLiteral("p.htm")).isEmpty());
+    links.add(QStringLiteral("a.htm"), QStringLiteral("p.htm"), QStringLiteral("x.host/a.htm"));
+    links.add(QStringLiteral("a.htm"), QStringLiteral("p.htm"), QStringLiteral("x.host/a.htm")); // once a page
+    EXPECT_EQ(links.recordsOfPage(QStringLiteral("p.htm")), QList<int>{2});
+    links.renameCopiedPage(QStringLiteral("p.htm"), QStringLiteral("p～01.htm"));
+    EXPECT_EQ(copiedPages(links),
+              QStringList({QStringLiteral("p.htm"), QStringLiteral("p.htm"), QStringLiteral("p～01.htm")}));
+    EXPECT_EQ(links.recordsOfPage(QStringLiteral("p～01.htm")), QList<int>{2});
+    EXPECT_TRUE(links.recordsOfPage(QStringLiteral("p.htm")).isEmpty());
+    // A reset starts over: every record is the current page's until the next page begins.
+    links.reset();
+    links.add(QStringLiteral("a.htm"), QStringLiteral("p.htm"));
+    EXPECT_EQ(links.recordsOfPage(QStringLiteral("p.htm")), QList<int>{0});
+}
+
 } // namespace

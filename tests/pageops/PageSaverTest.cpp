@@ -188,6 +188,30 @@ TEST_F(PageSaverTest, LinksGoToTheCopyOfThePageWithTheirAddress) {
     }
 }
 
+TEST_F(PageSaverTest, APageNumberedForAnEarlierPageOfTheBatchLeavesThatPagesLinksItsOwn) {
+    // a.host's page.htm is saved first under its name and links to a.host's other.htm; b.host's
+    // page.htm then clashes with it and becomes page～01.htm; a.host's other.htm clashes with a
+    // page already in the destination and becomes other～01.htm. The link fix-up at the end
+    // changes the link in page.htm, the copy that holds it, and not the link of b.host's page to
+    // its own site's other.htm.
+    folders.cacheView = true;
+    const auto row = [&](const char* path, const QByteArray& bytes, const QString& address) {
+        writeFile(QStringLiteral("view/") + QString::fromLatin1(path), bytes);
+        const QString relative = QString::fromLatin1(path).replace(u'/', u'\\');
+        return SaveRow{-1, QString(), address, util::FileNameOf(relative), relative};
+    };
+    const SaveRow a = row("a/page.htm", "<a href=\"other.htm\">a</a>", QStringLiteral("a.host/page.htm"));
+    const SaveRow b = row("b/page.htm", "<a href=\"other.htm\">b</a>", QStringLiteral("b.host/page.htm"));
+    const SaveRow other = row("a/other.htm", "<p>a's other</p>", QStringLiteral("a.host/other.htm"));
+    writeFile(QStringLiteral("dest/other.htm"), "<p>a page already there</p>");
+
+    saveAll({a, b, other});
+
+    EXPECT_EQ(readBack(dest(QStringLiteral("other～01.htm"))), QByteArray("<p>a's other</p>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("page.htm"))), QByteArray("<a href=\"other～01.htm\">a</a>"));
+    EXPECT_EQ(readBack(dest(QStringLiteral("page～01.htm"))), QByteArray("<a href=\"other.htm\">b</a>"));
+}
+
 TEST_F(PageSaverTest, APageThatCannotHoldTheTildeLinksToTheNumberedCopyEscaped) {
     const SaveRow first = page(QStringLiteral("page.htm"), "<p>new page</p>", QStringLiteral("host/page.htm"));
     const SaveRow second = page(QStringLiteral("other.htm"), "<meta charset=iso-8859-1><a href='page.htm'>x</a>",
@@ -497,7 +521,49 @@ TEST_F(BrowserCacheSaveTest, LinksByAbsoluteAddressesFragmentsAndUnquotedValuesN
                 if (indexThere) {
                     EXPECT_EQ(readBack(dest(QStringLiteral("index.html"))), QByteArray("another index"));
                 }
+                // The numbered copies get no URL list record: that list is the IE caches'.
+                EXPECT_FALSE(texts.urlList.isChanged());
             }
+        }
+    }
+}
+
+TEST_F(BrowserCacheSaveTest, ABatchSavedAgainIsFoundInTheDestination) {
+    // Saved a second time into the same destination, every page of the links/ capture is the
+    // copy already there: also index.html and a/page.html, whose links were fixed after them to
+    // name b/page.html's numbered copy, and index.html numbered itself, linked to by both.
+    const auto linkRow = [](const char* path, const char* fileName) {
+        return SaveRow{-1, QString(), QStringLiteral("127.0.0.1:8766/links/") + QLatin1String(path),
+                       QLatin1String(fileName), QLatin1String(fileName)};
+    };
+    const QList<SaveRow> rows = {linkRow("index.html", "index.html"), linkRow("a/page.html", "page.html"),
+                                 linkRow("b/page.html", "page[1].html")};
+    const auto contents = [&] {
+        QStringList out;
+        for (const QString& name : destinationFiles())
+            out.append(name + u' ' + QString::fromLatin1(readBack(dest(name)).toBase64()));
+        return out;
+    };
+    for (const char* cache : {"links/firefox/cache2", "links/chromium-simple/Cache_Data"}) {
+        for (const bool indexThere : {false, true}) {
+            freshFolders();
+            build();
+            openCapture(cache);
+            writeFile(QStringLiteral("dest/page[1].html"), "another page");
+            if (indexThere)
+                writeFile(QStringLiteral("dest/index.html"), "another index");
+            saveAll(rows);
+            const QStringList first = contents();
+            saveAll(rows);
+            const QString context =
+                QLatin1String(cache) + u' ' + QString::number(indexThere) + u'\n' + ui.texts().join(u'\n');
+            EXPECT_EQ(contents(), first) << context.toStdString();
+            for (const char* name : {"page.html", "page[1]～01.html"})
+                EXPECT_TRUE(ui.texts().contains(FileLine + dest(QString::fromUtf8(name)) +
+                                                QStringLiteral("] 同一内容が既に存在")))
+                    << name << " " << context.toStdString();
+            EXPECT_TRUE(ui.texts().contains(QStringLiteral("保存先に全く同じ内容のファイルが")))
+                << context.toStdString();
         }
     }
 }
