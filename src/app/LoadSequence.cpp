@@ -5,6 +5,7 @@
 #include "app/WindowPlace.h"
 #include "app/commands/CatalogueView.h"
 #include "app/commands/DeleteConnector.h"
+#include "catalogue/BrowserCache.h"
 #include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/BrowserFolders.h"
 #include "catalogue/FolderScanner.h"
@@ -45,6 +46,9 @@ void LoadSequence::run() {
     // they exist; at a first start the caches of the user profiles are offered too.
     if (m_form.m_core.readFolders())
         offerProfileCaches();
+    // Whether the view folder holds a cache of today's browsers is asked first when it is
+    // shown: the folders are walked for that meanwhile, while the window is made ready.
+    catalogue::findBrowserCachesAhead(m_form.m_core.folders.viewFolder);
 
     // 7: destination list, then the stored destination.
     m_form.m_registry->FillDestinations(m_form.m_core.store.readText(keys::DestDir));
@@ -125,6 +129,7 @@ void LoadSequence::run() {
             !m_form.m_core.state.closeRequested)
             offerFirstFolder();
     }
+    catalogue::dropBrowserCachesAhead();
     // Rows of a delete the last run did not finish, whose files are gone already.
     m_form.m_delete->finishInterruptedDelete();
 

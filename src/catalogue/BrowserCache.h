@@ -34,6 +34,13 @@ std::optional<BrowserCacheKind> browserCacheKindOf(const QString& folder);
 // shader caches, which share the Simple format, are left out). In the order found.
 inline constexpr int MaxProfileDepth = 4;
 QList<BrowserCacheFolder> findBrowserCaches(const QString& folder);
+// Starts findBrowserCaches(folder) on another thread, so that its walk overlaps the work that
+// comes before the question (a start of the window asks it of the view folder): the next
+// findBrowserCaches of that folder takes its answer. Only folders are listed and nothing is
+// written, so the answer is what the question would have found. A call for another folder, or
+// dropBrowserCachesAhead(), lets it go unused; one walk goes ahead at a time.
+void findBrowserCachesAhead(const QString& folder);
+void dropBrowserCachesAhead();
 
 // The limits of one read: entries taken at most, and the bytes of one entry file read at most
 // to find its headers.

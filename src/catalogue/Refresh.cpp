@@ -420,6 +420,7 @@ struct Refresh::Build {
     bool cacheView = false;
     bool rescanned = false;
     bool allAddresses = false;
+    bool scanKept = false;  // the scan lists of a rebuild (kept before the walk or the assembly)
     bool listsKept = false; // the URL list and the title cache (kept when the assembly begins)
 };
 
@@ -436,13 +437,13 @@ bool Refresh::runBuild(BuildKind kind, const std::function<void()>& work) {
         work();
         return !m_state.buildStopped;
     }
-    // A rebuild keeps the scan lists, which the walk replaces, and the catalogue, which shares
-    // its texts until the assembly replaces it; the URL list and the title cache, which the
-    // assembly changes in place, are copied only when an assembly begins (assemble()).
+    // A rebuild keeps the catalogue, which shares its texts until the assembly replaces it, and
+    // the scan lists before the first phase that changes them (keepScan); the URL list and the
+    // title cache, which the assembly changes in place, are copied only when an assembly begins
+    // (assemble()).
     Build before;
     before.kind = kind;
     if (kind == BuildKind::Rebuild) {
-        before.scan = m_texts.scan;
         before.catalogue = m_texts.catalogue;
         before.nextSerial = m_folders.nextSerial;
         before.cacheView = m_folders.cacheView;
@@ -452,9 +453,13 @@ bool Refresh::runBuild(BuildKind kind, const std::function<void()>& work) {
     m_state.buildStopped = false;
     const QString what = kind == BuildKind::Rebuild ? QStringLiteral("更新") : QStringLiteral("一覧の作成");
     util::WorkScope scope(m_ui.longWork(), what, 0);
-    m_build = &before;
-    work();
-    m_build = nullptr;
+    {
+        struct Running {
+            Build*& at;
+            ~Running() { at = nullptr; }
+        } running{m_build = &before};
+        work();
+    }
     const bool stopped = m_state.buildStopped;
     if (stopped) {
         undoBuild(before);
@@ -477,7 +482,20 @@ bool Refresh::walkStopped() {
     return true;
 }
 
+void Refresh::keepScan(ScanKeeping how) {
+    if (!m_build || m_build->kind != BuildKind::Rebuild || m_build->scanKept)
+        return;
+    m_build->scanKept = true;
+    if (how == ScanKeeping::Move) {
+        m_build->scan = std::move(m_texts.scan);
+        m_texts.scan = ScanData();
+    } else {
+        m_build->scan = m_texts.scan;
+    }
+}
+
 bool Refresh::assemble() {
+    keepScan(ScanKeeping::Copy);
     if (m_build && !m_build->listsKept) {
         m_build->listsKept = true;
         m_build->urlList = m_texts.urlList;
@@ -501,7 +519,8 @@ void Refresh::undoBuild(Build& before) {
     }
     ++m_state.catalogueGeneration;
     if (before.kind == BuildKind::Rebuild) {
-        m_texts.scan = std::move(before.scan);
+        if (before.scanKept)
+            m_texts.scan = std::move(before.scan);
         m_texts.catalogue = std::move(before.catalogue);
         m_folders.nextSerial = before.nextSerial;
         m_folders.cacheView = before.cacheView;
@@ -621,6 +640,8 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
             return;
         }
         runBuild(BuildKind::NewFolder, [this] {
+            // A refresh walks the folder again: the walk replaces the scan lists, which go aside.
+            keepScan(m_folders.freshAssemblyRequest ? ScanKeeping::Move : ScanKeeping::Copy);
             FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);
             if (!scanner.scanViewFolder()) {
                 // The folder cannot be listed: nothing of the previous folder stays under its name.
@@ -659,9 +680,15 @@ void Refresh::BuildTitleCache() {
         // list, where rows name their files in an order of their own (and some files twice).
         ScanKnown known(scan, titles);
         const int generation = m_state.catalogueGeneration;
+        // Within a build the window goes on showing the count, row by row; a stop is not
+        // honoured any more, as the catalogue's list files are written already.
+        util::LongWork* work = m_ui.longWork();
+        const util::WorkScope count(work, QString(), serials.size());
         int row = 0;
         forEachRow(rowText, [&](const RowCells& cells) {
             const int r = row++;
+            if (work && r % util::WorkScope::StepsPerCheck == 0)
+                work->workStep(r);
             if (!cells.hasCellSeparator || r >= serials.size())
                 return true;
             const int file = scan.indexOfSerial(serials.at(r));
@@ -871,6 +898,7 @@ void Refresh::OptionsChanged(const QString& viewFolder, const QString& historyFo
         m_folders.historyFolder = historyFolder;
         requestDailySearchStop();
         runBuild(BuildKind::Rebuild, [this] {
+            keepScan(ScanKeeping::Copy);
             if (m_texts.scan.scanList.isEmpty())
                 FolderScanner(m_folders, m_texts, m_settings, m_ui).scanViewFolder();
             if (walkStopped())

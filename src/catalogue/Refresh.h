@@ -102,6 +102,10 @@ private:
     void undoBuild(Build& before);
     // AssembleCatalogue, within a build first keeping aside what it changes in place.
     bool assemble();
+    // Within a rebuild, once: the scan lists go aside before they change, moved when a walk is
+    // about to replace them, else copied.
+    enum class ScanKeeping { Move, Copy };
+    void keepScan(ScanKeeping how);
     // After a walk within a build: true, with the stop recorded, when a stop cut it short.
     bool walkStopped();
     // Refills CACLST with `folder` selected and changes to it when it is listed.

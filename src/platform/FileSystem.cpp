@@ -1204,6 +1204,23 @@ std::optional<QByteArray> readFileRange(const QString& path, qint64 offset, qint
     return bytes;
 }
 
+FileReader::FileReader(const QString& path) {
+    m_fd = openRegular(path, m_size);
+    if (m_fd < 0)
+        m_size = 0;
+}
+
+FileReader::~FileReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::optional<QByteArray> FileReader::read(qint64 offset, qint64 length) const {
+    if (m_fd < 0 || offset < 0 || length < 0)
+        return std::nullopt;
+    return offset >= m_size ? QByteArray() : preadAll(m_fd, offset, qMin(length, m_size - offset));
+}
+
 std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint64 tailBytes) {
     qint64 size = 0;
     const int fd = openRegular(path, size);

@@ -104,6 +104,25 @@ struct FileEnds {
     qint64 size = 0;
 };
 std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint64 tailBytes);
+// A regular file held open to read ranges of it, as readFileRange reads them, without an open
+// and a path lookup for each read: a browser cache's block file read entry by entry. Reads may
+// run on several threads at once.
+class FileReader {
+public:
+    explicit FileReader(const QString& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    bool isOpen() const { return m_fd >= 0; }
+    qint64 size() const { return m_size; } // when it was opened; 0 when it is not open
+    // At most `length` bytes from `offset` on (fewer at the end of the file); nothing when it
+    // is not open or cannot be read.
+    std::optional<QByteArray> read(qint64 offset, qint64 length) const;
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
 // Writes the whole file atomically: a temporary file beside it (flushed to disk), then a
 // rename, so a crash or a full disk never leaves a half-written file; on failure the old file
 // is kept and the temporary file removed. Creates no folders. Like the Windows call it refuses

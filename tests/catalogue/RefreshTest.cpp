@@ -829,56 +829,72 @@ std::string differing(const QMap<QString, QByteArray>& before, const QMap<QStrin
 
 } // namespace
 
-TEST(Refresh, ARefreshStoppedAnywhereLeavesTheListsAsTheyWere) {
-    // Stopped in the walk or in any phase of the assembly, the refresh writes nothing, and the
-    // window shows the catalogue it had, with its marks; a refresh that is not stopped sees the
-    // page added meanwhile.
-    int stoppedRuns = 0;
-    for (int part = 1; part <= 12; ++part) {
-        SCOPED_TRACE(part);
-        Flows f;
-        f.smallCache();
-        f.refresh->viewFolderChange(f.folders.viewFolder);
-        const int marked = f.rowOf(QStringLiteral("host/b.htm"));
-        ASSERT_GE(marked, 0);
-        f.texts.catalogue.states[marked] = QChar(15);
-        f.texts.catalogue.changed = true;
-        f.refresh->SaveChangedLists();
-        f.page(QStringLiteral("0.htm"), QStringLiteral("Zero"));
-        f.indexed(QStringLiteral("host/0.htm"), QStringLiteral("0.htm"));
-        f.writeIndexes();
-        const QMap<QString, QByteArray> before = listFiles(f.prog);
-        const QStringList rows = f.rows();
-        const int urls = f.texts.urlList.size();
-        const int files = f.texts.scan.scanList.size();
-        const int shown = f.ui.loadedShown;
+TEST(Refresh, ARebuildStoppedAnywhereLeavesTheListsAsTheyWere) {
+    // Stopped in the walk or in any phase of the assembly, the refresh (or the all-addresses
+    // switch) writes nothing, and the window shows the catalogue it had, with its marks; one that
+    // is not stopped sees the page added meanwhile (or has the mode switched on).
+    enum Command { RefreshCommand, AllAddresses };
+    for (const Command command : {RefreshCommand, AllAddresses}) {
+        int stoppedRuns = 0;
+        for (int part = 1; part <= 12; ++part) {
+            SCOPED_TRACE(std::to_string(command) + " part " + std::to_string(part));
+            Flows f;
+            f.smallCache();
+            f.refresh->viewFolderChange(f.folders.viewFolder);
+            const int marked = f.rowOf(QStringLiteral("host/b.htm"));
+            ASSERT_GE(marked, 0);
+            f.texts.catalogue.states[marked] = QChar(15);
+            f.texts.catalogue.changed = true;
+            f.refresh->SaveChangedLists();
+            f.page(QStringLiteral("0.htm"), QStringLiteral("Zero"));
+            f.indexed(QStringLiteral("host/0.htm"), QStringLiteral("0.htm"));
+            f.writeIndexes();
+            const QMap<QString, QByteArray> before = listFiles(f.prog);
+            const QStringList rows = f.rows();
+            const int urls = f.texts.urlList.size();
+            const int files = f.texts.scan.scanList.size();
+            const int shown = f.ui.loadedShown;
 
-        StopInPart work(part);
-        f.ui.work = &work;
-        f.refresh->RefreshCommand();
-        EXPECT_EQ(work.depth, 0);
-        if (!work.asked) {
-            EXPECT_GE(f.rowOf(QStringLiteral("host/0.htm")), 0);
-            EXPECT_NE(differing(before, listFiles(f.prog)), "");
-            break;
+            StopInPart work(part);
+            f.ui.work = &work;
+            if (command == RefreshCommand)
+                f.refresh->RefreshCommand();
+            else
+                f.refresh->SwitchAllAddresses();
+            EXPECT_EQ(work.depth, 0);
+            // A stop asked once the lists are being written (the title cache build) is not
+            // honoured: the rebuild ends as one that was not stopped.
+            if (!f.ui.status.contains(Refresh::rebuildStoppedLine())) {
+                if (command == RefreshCommand) {
+                    EXPECT_GE(f.rowOf(QStringLiteral("host/0.htm")), 0);
+                    EXPECT_NE(differing(before, listFiles(f.prog)), "");
+                } else {
+                    EXPECT_TRUE(f.refresh->state().allAddresses);
+                }
+                if (!work.asked)
+                    break;
+                continue;
+            }
+            ++stoppedRuns;
+            EXPECT_EQ(differing(before, listFiles(f.prog)), "");
+            EXPECT_EQ(f.rows(), rows);
+            EXPECT_EQ(f.texts.catalogue.states.at(marked), QChar(15));
+            EXPECT_EQ(f.texts.urlList.size(), urls);
+            EXPECT_EQ(f.texts.scan.scanList.size(), files);
+            EXPECT_FALSE(f.refresh->state().allAddresses);
+            EXPECT_EQ(f.ui.loadedShown, shown + 1); // the old catalogue is shown again
+            ASSERT_GE(f.ui.status.size(), 2);
+            EXPECT_TRUE(f.ui.status.at(f.ui.status.size() - 2).startsWith(QStringLiteral("更新を中止しました（")));
+            EXPECT_TRUE(f.ui.status.contains(Refresh::rebuildStoppedLine()));
+            // Nothing is pending that a later save point would write.
+            f.ui.work = nullptr;
+            f.refresh->saveListsAtClose();
+            EXPECT_EQ(differing(before, listFiles(f.prog)), "");
         }
-        ++stoppedRuns;
-        EXPECT_EQ(differing(before, listFiles(f.prog)), "");
-        EXPECT_EQ(f.rows(), rows);
-        EXPECT_EQ(f.texts.catalogue.states.at(marked), QChar(15));
-        EXPECT_EQ(f.texts.urlList.size(), urls);
-        EXPECT_EQ(f.texts.scan.scanList.size(), files);
-        EXPECT_EQ(f.ui.loadedShown, shown + 1); // the old catalogue is shown again
-        ASSERT_GE(f.ui.status.size(), 2);
-        EXPECT_TRUE(f.ui.status.at(f.ui.status.size() - 2).startsWith(QStringLiteral("更新を中止しました（")));
-        EXPECT_TRUE(f.ui.status.contains(Refresh::rebuildStoppedLine()));
-        // Nothing is pending that a later save point would write.
-        f.ui.work = nullptr;
-        f.refresh->saveListsAtClose();
-        EXPECT_EQ(differing(before, listFiles(f.prog)), "");
+        // The refresh: its walk, the address selection, the rows and the other pages each
+        // stopped a run; the switch: the last three.
+        EXPECT_GE(stoppedRuns, command == RefreshCommand ? 4 : 3);
     }
-    // The walk, the address selection, the rows and the other pages each stopped a run.
-    EXPECT_GE(stoppedRuns, 4);
 }
 
 TEST(Refresh, AFirstBuildStoppedAnywhereStoresNothingAndIsBuiltAgainNextTime) {
@@ -906,9 +922,11 @@ TEST(Refresh, AFirstBuildStoppedAnywhereStoresNothingAndIsBuiltAgainNextTime) {
         f.refresh->viewFolderChange(f.folders.viewFolder);
         f.ui.work = nullptr;
         f.refresh->saveListsAtClose();
-        if (!work.asked) {
+        if (!f.ui.status.contains(Refresh::newFolderStoppedLine())) {
             EXPECT_EQ(f.rows(), built);
-            break;
+            if (!work.asked)
+                break;
+            continue;
         }
         ++stoppedRuns;
         EXPECT_EQ(differing({}, listFiles(f.prog)), "URLLIST.DAT");
