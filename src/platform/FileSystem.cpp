@@ -802,10 +802,10 @@ bool isAtomicWriteTemp(const QString& name) {
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
-int removeAtomicWriteTemps(const QString& folder, int levels) {
+QStringList findAtomicWriteTemps(const QString& folder, int levels) {
     const Resolved r = resolve(folder);
     if (!r.ok || !r.exists)
-        return 0;
+        return {};
     // One read of the folder finds both the temporary files and the subfolders; the type readdir
     // gives spares a stat of every other name in folders that hold thousands of files, and the
     // temporary files' ASCII prefix spares turning every other file's name into text.
@@ -838,14 +838,21 @@ int removeAtomicWriteTemps(const QString& folder, int levels) {
         }
         closedir(d);
     }
-    int removed = 0;
     const QString prefix = folder.endsWith(u'\\') ? folder : folder + u'\\';
-    for (const QString& name : std::as_const(temps)) {
-        if (deleteFile(prefix + name))
+    QStringList found;
+    for (const QString& name : std::as_const(temps))
+        found.append(prefix + name);
+    for (const QString& name : std::as_const(subfolders))
+        found += findAtomicWriteTemps(prefix + name, levels - 1);
+    return found;
+}
+
+int removeAtomicWriteTemps(const QString& folder, int levels) {
+    int removed = 0;
+    for (const QString& path : findAtomicWriteTemps(folder, levels)) {
+        if (deleteFile(path))
             ++removed;
     }
-    for (const QString& name : std::as_const(subfolders))
-        removed += removeAtomicWriteTemps(prefix + name, levels - 1);
     return removed;
 }
 

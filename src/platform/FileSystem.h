@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -183,9 +184,12 @@ bool writeFileStreamed(const QString& path, const std::function<bool(FileOutput&
 // (".~quilb-" + hexadecimal digits + ".tmp"); it is left behind only when the program died
 // between creating and renaming it.
 bool isAtomicWriteTemp(const QString& name);
-// Deletes the temporary files of writeFile and copyFile that a crash left in `folder` (a
-// Windows path) and, `levels` deep, in its subfolders whose names do not begin with "."; nothing
-// else is touched. Returns how many were deleted.
+// The temporary files of writeFile and copyFile in `folder` (a Windows path) and, `levels` deep,
+// in its subfolders whose names do not begin with ".", as Windows paths: what a crash left
+// behind. Only reads the folders.
+QStringList findAtomicWriteTemps(const QString& folder, int levels = 0);
+// Deletes the files findAtomicWriteTemps finds; nothing else is touched. Returns how many were
+// deleted.
 int removeAtomicWriteTemps(const QString& folder, int levels = 0);
 
 // Copies replacing the target, keeping the source's modification time and permission bits (as
