@@ -453,9 +453,13 @@ bool Refresh::runBuild(BuildKind kind, const std::function<void()>& work) {
     m_state.buildStopped = false;
     const QString what = kind == BuildKind::Rebuild ? QStringLiteral("更新") : QStringLiteral("一覧の作成");
     util::WorkScope scope(m_ui.longWork(), what, 0);
-    m_build = &before;
-    work();
-    m_build = nullptr;
+    {
+        struct Running {
+            Build*& at;
+            ~Running() { at = nullptr; }
+        } running{m_build = &before};
+        work();
+    }
     const bool stopped = m_state.buildStopped;
     if (stopped) {
         undoBuild(before);
@@ -676,9 +680,15 @@ void Refresh::BuildTitleCache() {
         // list, where rows name their files in an order of their own (and some files twice).
         ScanKnown known(scan, titles);
         const int generation = m_state.catalogueGeneration;
+        // Within a build the window goes on showing the count, row by row; a stop is not
+        // honoured any more, as the catalogue's list files are written already.
+        util::LongWork* work = m_ui.longWork();
+        const util::WorkScope count(work, QString(), serials.size());
         int row = 0;
         forEachRow(rowText, [&](const RowCells& cells) {
             const int r = row++;
+            if (work && r % util::WorkScope::StepsPerCheck == 0)
+                work->workStep(r);
             if (!cells.hasCellSeparator || r >= serials.size())
                 return true;
             const int file = scan.indexOfSerial(serials.at(r));

@@ -862,14 +862,18 @@ TEST(Refresh, ARebuildStoppedAnywhereLeavesTheListsAsTheyWere) {
             else
                 f.refresh->SwitchAllAddresses();
             EXPECT_EQ(work.depth, 0);
-            if (!work.asked) {
+            // A stop asked once the lists are being written (the title cache build) is not
+            // honoured: the rebuild ends as one that was not stopped.
+            if (!f.ui.status.contains(Refresh::rebuildStoppedLine())) {
                 if (command == RefreshCommand) {
                     EXPECT_GE(f.rowOf(QStringLiteral("host/0.htm")), 0);
                     EXPECT_NE(differing(before, listFiles(f.prog)), "");
                 } else {
                     EXPECT_TRUE(f.refresh->state().allAddresses);
                 }
-                break;
+                if (!work.asked)
+                    break;
+                continue;
             }
             ++stoppedRuns;
             EXPECT_EQ(differing(before, listFiles(f.prog)), "");
@@ -918,9 +922,11 @@ TEST(Refresh, AFirstBuildStoppedAnywhereStoresNothingAndIsBuiltAgainNextTime) {
         f.refresh->viewFolderChange(f.folders.viewFolder);
         f.ui.work = nullptr;
         f.refresh->saveListsAtClose();
-        if (!work.asked) {
+        if (!f.ui.status.contains(Refresh::newFolderStoppedLine())) {
             EXPECT_EQ(f.rows(), built);
-            break;
+            if (!work.asked)
+                break;
+            continue;
         }
         ++stoppedRuns;
         EXPECT_EQ(differing({}, listFiles(f.prog)), "URLLIST.DAT");
