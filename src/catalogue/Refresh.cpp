@@ -18,6 +18,7 @@
 #include "settings/SettingsStore.h"
 #include "util/LongWork.h"
 #include "util/Parallel.h"
+#include "util/ParallelSort.h"
 #include "util/Paths.h"
 
 #include <QSet>
@@ -102,7 +103,8 @@ std::vector<int> recordsOfUntiedFiles(const CacheIndexList& index, const ScanLis
 }
 
 // The catalogue rows of each file serial: (serial, row) pairs in order, found by a binary
-// search. Costs 8 bytes a row and one sort.
+// search. Costs 8 bytes a row and one sort, on a few threads (the pairs are all different, so
+// the order is the one a single sort gives).
 class RowsBySerial {
 public:
     explicit RowsBySerial(const Catalogue& catalogue) {
@@ -110,7 +112,7 @@ public:
         m_pairs.reserve(size_t(count));
         for (int r = 0; r < count; ++r)
             m_pairs.emplace_back(catalogue.fileSerials.at(r), r);
-        std::sort(m_pairs.begin(), m_pairs.end());
+        util::stableSortInParallel(m_pairs, std::less<std::pair<qint32, int>>());
     }
     std::span<const std::pair<qint32, int>> rowsOf(qint32 serial) const {
         const auto [first, last] = std::equal_range(m_pairs.begin(), m_pairs.end(), serial, BySerial{});
