@@ -137,24 +137,58 @@ struct FirefoxRead {
 // Entry files are read on a few threads (each costs a few system calls and, for a compressed
 // page, an inflation), their results taken in listing order.
 constexpr int ReadThreads = 4;
+// They are read in batches, each on the reader threads while the calling thread hands over the
+// answers of the batch before, so that whoever takes them (the reader process writing them to
+// the program) works while the later ones are read.
+constexpr qsizetype Batch = 2048;
 
-template <typename ReadOne>
-void readEntries(const QStringList& names, const QString& prefix, ReadOne readOne, BrowserCacheRead& read) {
-    std::vector<EntryRead> results(size_t(names.size()));
-    util::runInParallel(names.size(), ReadThreads, [&](qsizetype i) { results[size_t(i)] = readOne(names.at(i)); });
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        EntryRead& entry = results[size_t(i)];
-        if (!entry.response) {
-            read.damaged.append(prefix + names.at(i));
-            continue;
+// Reads entries 0 to count - 1 with `readOne` (on several threads at once) and gives each to
+// `take` (on the calling thread) in their order.
+template <typename ReadOne, typename Take> void readInOrder(qsizetype count, ReadOne readOne, Take take) {
+    const auto readBatch = [&](qsizetype start, std::vector<EntryRead>& out) {
+        util::runInParallel(qsizetype(out.size()), ReadThreads,
+                            [&](qsizetype i) { out[size_t(i)] = readOne(start + i); });
+    };
+    std::vector<EntryRead> current(size_t(std::min(Batch, count)));
+    readBatch(0, current);
+    for (qsizetype start = 0; start < count;) {
+        const qsizetype nextStart = start + qsizetype(current.size());
+        // `next` outlives `ahead`, whose end waits for the batch being read into it.
+        std::vector<EntryRead> next(size_t(std::min(Batch, count - nextStart)));
+        std::future<void> ahead;
+        if (!next.empty()) {
+            try {
+                ahead = std::async(std::launch::async, [&] { readBatch(nextStart, next); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the batch is read after this one is handed over.
+            }
         }
-        if (entry.title)
-            read.titles.insert(int(read.responses.size()), std::move(*entry.title));
-        read.responses.append(std::move(*entry.response));
+        for (qsizetype i = 0; i < qsizetype(current.size()); ++i)
+            take(start + i, current[size_t(i)]);
+        if (ahead.valid())
+            ahead.get();
+        else if (!next.empty())
+            readBatch(nextStart, next);
+        current = std::move(next);
+        start = nextStart;
     }
 }
 
-void readFirefox(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
+template <typename ReadOne>
+void readEntries(const QStringList& names, const QString& prefix, ReadOne readOne, BrowserCacheRead& read,
+                 const BrowserCacheAnswerFn& take) {
+    readInOrder(
+        names.size(), [&](qsizetype i) { return readOne(names.at(i)); },
+        [&](qsizetype i, EntryRead& entry) {
+            if (entry.response)
+                take(std::move(*entry.response), std::move(entry.title));
+            else
+                read.damaged.append(prefix + names.at(i));
+        });
+}
+
+void readFirefox(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read,
+                 const BrowserCacheAnswerFn& take) {
     const QString entries = util::JoinPath(folder, QStringLiteral("entries"));
     QStringList names;
     for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(entries, QStringLiteral("*.*")))) {
@@ -180,10 +214,11 @@ void readFirefox(const QString& folder, const BrowserCacheLimits& limits, Browse
             }
             return out;
         },
-        read);
+        read, take);
 }
 
-void readSimple(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
+void readSimple(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read,
+                const BrowserCacheAnswerFn& take) {
     QStringList names;
     for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*_0")))) {
         if (names.size() < limits.maxEntries && !e.isFolder() && isSimpleEntryName(e.name))
@@ -204,7 +239,7 @@ void readSimple(const QString& folder, const BrowserCacheLimits& limits, Browser
             }
             return out;
         },
-        read);
+        read, take);
 }
 
 // The files of a blockfile cache as its reader asks for them. The index and the block files of
@@ -265,7 +300,8 @@ private:
     std::array<Blocks, 4> m_blocks; // data_0 .. data_3
 };
 
-void readBlockfile(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
+void readBlockfile(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read,
+                   const BrowserCacheAnswerFn& take) {
     const BlockfileFiles files(folder);
     const BlockfileReadFn fileRead = [&files](const QString& name, qint64 offset, qint64 length) {
         return files.read(name, offset, length);
@@ -274,29 +310,28 @@ void readBlockfile(const QString& folder, const BrowserCacheLimits& limits, Brow
     // The walk only follows the links; the entries' answers and the pages' titles are then
     // taken on a few threads, in the walk's order.
     const ChromiumBlockfileCache::Walk walk = cache.walk(limits.maxEntries);
-    std::vector<EntryRead> results(size_t(walk.entries.size()));
-    util::runInParallel(walk.entries.size(), ReadThreads, [&](qsizetype i) {
-        EntryRead& out = results[size_t(i)];
-        out.response = cache.entry(walk.entries.at(i));
-        if (!out.response)
-            return;
-        const CachedResponse& r = *out.response;
-        out.title = titleOf(r, [&](qint64 length) {
-            return r.file.isEmpty() ? QByteArray() : fileRead(r.file, r.bodyOffset, std::min(length, r.bodyLength));
-        });
-    });
     read.error = walk.error;
     int damaged = walk.damagedEntries;
-    read.responses.reserve(qsizetype(results.size()));
-    for (EntryRead& entry : results) {
-        if (!entry.response) {
-            ++damaged;
-            continue;
-        }
-        if (entry.title)
-            read.titles.insert(int(read.responses.size()), std::move(*entry.title));
-        read.responses.append(std::move(*entry.response));
-    }
+    readInOrder(
+        walk.entries.size(),
+        [&](qsizetype i) {
+            EntryRead out;
+            out.response = cache.entry(walk.entries.at(i));
+            if (out.response) {
+                const CachedResponse& r = *out.response;
+                out.title = titleOf(r, [&](qint64 length) {
+                    return r.file.isEmpty() ? QByteArray()
+                                            : fileRead(r.file, r.bodyOffset, std::min(length, r.bodyLength));
+                });
+            }
+            return out;
+        },
+        [&](qsizetype, EntryRead& entry) {
+            if (entry.response)
+                take(std::move(*entry.response), std::move(entry.title));
+            else
+                ++damaged;
+        });
     for (int i = 0; i < damaged; ++i)
         read.damaged.append(QStringLiteral("index"));
 }
@@ -409,19 +444,36 @@ QList<BrowserCacheFolder> findBrowserCaches(const QString& folder) {
     return walkForBrowserCaches(folder);
 }
 
-BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheLimits& limits) {
+BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheAnswerFn& take,
+                                  const BrowserCacheLimits& limits) {
     BrowserCacheRead read;
     switch (cache.kind) {
     case BrowserCacheKind::Firefox:
-        readFirefox(cache.folder, limits, read);
+        readFirefox(cache.folder, limits, read, take);
         break;
     case BrowserCacheKind::ChromiumSimple:
-        readSimple(cache.folder, limits, read);
+        readSimple(cache.folder, limits, read, take);
         break;
     case BrowserCacheKind::ChromiumBlockfile:
-        readBlockfile(cache.folder, limits, read);
+        readBlockfile(cache.folder, limits, read, take);
         break;
     }
+    return read;
+}
+
+BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheLimits& limits) {
+    QList<CachedResponse> responses;
+    QHash<int, QString> titles;
+    BrowserCacheRead read = readBrowserCache(
+        cache,
+        [&](CachedResponse&& r, std::optional<QString>&& title) {
+            if (title)
+                titles.insert(int(responses.size()), std::move(*title));
+            responses.append(std::move(r));
+        },
+        limits);
+    read.responses = std::move(responses);
+    read.titles = std::move(titles);
     return read;
 }
 

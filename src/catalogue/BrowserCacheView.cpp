@@ -11,6 +11,7 @@
 #include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <QUrl>
@@ -64,6 +65,7 @@ QString savedNameOfUrl(const QString& url) {
 
 QStringList numberClashingNames(const QStringList& names) {
     QHash<QString, int> taken; // lower-cased name -> how many hold it
+    taken.reserve(names.size());
     QStringList numbered;
     numbered.reserve(names.size());
     for (const QString& name : names) {
@@ -148,24 +150,29 @@ BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& cac
         QString key;  // the address in lower case when it is all ASCII
         bool ascii = false;
     };
-    // Each page's texts are made here, where the answers are taken in the order they were read
-    // (and lie in memory), rather than in address order.
     std::vector<Page> pages;
     for (qsizetype k = 0; k < kept.size(); ++k) {
         BrowserCacheRead& read = reads[kept.at(k).read];
         CachedResponse r = std::move(read.responses[kept.at(k).response]);
         r.cache = kept.at(k).read;
         const auto title = read.titles.constFind(kept.at(k).response);
-        if (title != read.titles.constEnd() && isWebUrl(r.url)) {
-            Page page{int(k), addressOf(r.url), *title, savedNameOfUrl(r.url), QString(), false};
-            page.ascii =
-                std::all_of(page.address.cbegin(), page.address.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
-            if (page.ascii)
-                page.key = page.address.toLower();
-            pages.push_back(std::move(page));
-        }
+        if (title != read.titles.constEnd() && isWebUrl(r.url))
+            pages.push_back(Page{int(k), QString(), *title, QString(), QString(), false});
         c.responses.append(std::move(r));
     }
+    // Each page's texts come from its URL alone: they are made on a few threads, in the order
+    // the answers were read (and lie in memory) rather than in address order.
+    constexpr int TextThreads = 4;
+    util::runInParallel(qsizetype(pages.size()), TextThreads, [&](qsizetype i) {
+        Page& page = pages[size_t(i)];
+        const QString& url = c.responses.at(page.response).url;
+        page.address = addressOf(url);
+        page.name = savedNameOfUrl(url);
+        page.ascii =
+            std::all_of(page.address.cbegin(), page.address.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
+        if (page.ascii)
+            page.key = page.address.toLower();
+    });
     // Address order: without regard to case, then the exact text. Two ASCII addresses compare
     // as their lower-case forms do, which are made once.
     std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) {

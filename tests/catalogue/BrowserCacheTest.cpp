@@ -9,6 +9,7 @@
 #include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheView.h"
+#include "catalogue/ChromiumBlockfileCache.h"
 #include "catalogue/ChromiumSimpleCache.h"
 #include "catalogue/FirefoxCache.h"
 #include "catalogue/HttpHead.h"
@@ -531,6 +532,46 @@ TEST(BrowserCacheDamage, ABlockfileWalkFollowsWhatLinksHoldAndTellsWhatTheyDoNot
         EXPECT_EQ(read.damaged.size(), damage.damaged) << damage.what;
         EXPECT_EQ(read.titles.size(), listed.size()) << damage.what;
         EXPECT_TRUE(read.error.isEmpty()) << damage.what;
+    }
+}
+
+TEST(BrowserCacheReader, ALargeCacheIsHandedOverWholeAndInTheOrderOfItsWalk) {
+    // More answers than the reader reads at once (its batches of a few thousand): each is handed
+    // over once, in the order of the walk from entry to entry, with its own page's title.
+    constexpr int Count = 4500;
+    const QByteArray html = gendata::httpHead("200 OK", {"Content-Type: text/html"});
+    const QByteArray png = gendata::httpHead("200 OK", {"Content-Type: image/png"});
+    QList<gendata::CachedAnswer> answers;
+    for (int i = 0; i < Count; ++i) {
+        const bool page = i % 3 != 0;
+        answers.append({QStringLiteral("http://a.jp/%1").arg(i), QString(), page ? html : png,
+                        page ? "<title>t" + QByteArray::number(i) + "</title>" : QByteArray("png"),
+                        133800000000000000ULL + quint64(i)});
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Cache");
+    ASSERT_TRUE(gendata::writeBlockfileCache(folder, answers));
+    const auto fileRead = [&folder](const QString& name, qint64 offset, qint64 length) {
+        QFile f(folder + u'/' + name);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+            return QByteArray();
+        return f.read(length);
+    };
+    const BlockfileResult walked = readBlockfileCache(fileRead, 1000000);
+    ASSERT_EQ(walked.responses.size(), Count);
+    QList<std::pair<QString, QString>> handed;
+    const BrowserCacheRead read = readBrowserCache({BrowserCacheKind::ChromiumBlockfile, platform::windowsPath(folder)},
+                                                   [&](CachedResponse&& r, std::optional<QString>&& title) {
+                                                       handed.append({r.url, title.value_or(u"-"_qs)});
+                                                   });
+    EXPECT_TRUE(read.responses.isEmpty());
+    EXPECT_TRUE(read.damaged.isEmpty());
+    ASSERT_EQ(handed.size(), Count);
+    for (qsizetype i = 0; i < Count; ++i) {
+        const QString& url = walked.responses.at(i).url;
+        ASSERT_EQ(handed.at(i).first, url) << i;
+        const int n = url.mid(url.lastIndexOf(u'/') + 1).toInt();
+        EXPECT_EQ(handed.at(i).second, n % 3 != 0 ? u't' + QString::number(n) : u"-"_qs) << i;
     }
 }
 
