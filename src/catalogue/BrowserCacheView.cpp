@@ -65,6 +65,7 @@ QString savedNameOfUrl(const QString& url) {
 
 QStringList numberClashingNames(const QStringList& names) {
     QHash<QString, int> taken; // lower-cased name -> how many hold it
+    taken.reserve(names.size());
     QStringList numbered;
     numbered.reserve(names.size());
     for (const QString& name : names) {

@@ -644,6 +644,15 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
         runBuild(BuildKind::NewFolder, [this] {
             // A refresh walks the folder again: the walk replaces the scan lists, which go aside.
             keepScan(m_folders.freshAssemblyRequest ? ScanKeeping::Move : ScanKeeping::Copy);
+            // A folder without a catalogue list file is assembled after its walk: its history
+            // index is read meanwhile, and what the assembly did not take goes after it.
+            if (m_folders.freshAssemblyRequest ||
+                !catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder))
+                m_assembly.readHistoryAhead();
+            struct DropAhead {
+                Assembly& assembly;
+                ~DropAhead() { assembly.dropHistoryReadAhead(); }
+            } dropAhead{m_assembly};
             FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);
             if (!scanner.scanViewFolder()) {
                 // The folder cannot be listed: nothing of the previous folder stays under its name.
