@@ -7,10 +7,10 @@
 //
 //   BENCH|first start, <kind>|<N> pages|min|median|max|s|C floor: <median> s|ratio|<= 3x|met
 //
-//   browser_cache_bench [--pages N] [--dir D] [--runs R]
+//   browser_cache_bench --dir D [--pages N] [--runs R] [--kind firefox|simple|blockfile]
 //
-// The caches are generated under D (default /tmp/quilb-bench) once and kept. The page cache
-// is warm: both sides read the same files one after the other.
+// The caches are generated under D once and kept. The page cache is warm: both sides read the
+// same files one after the other. --kind measures one kind alone (to profile it).
 
 #include "catalogue/BrowserCacheView.h"
 #include "gendata/BrowserCacheGenerator.h"
@@ -23,27 +23,51 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+
+namespace {
+
+const char* const usage =
+    "usage: browser_cache_bench --dir D [--pages N] [--runs R] [--kind firefox|simple|blockfile]\n"
+    "  the first start of a view of a generated cache of N pages (default 20000) of each kind,\n"
+    "  next to a plain floor in C that reads what the view must read; caches kept in D\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
+    if (bench::helpAsked(argc, argv, usage))
+        return 0;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int pages = bench::intOption(args, QStringLiteral("--pages"), 20000);
     const int runs = bench::runsOf(args);
-    const QString dir = bench::textOption(args, QStringLiteral("--dir"), QStringLiteral("/tmp/quilb-bench"));
+    const QString dir = bench::cacheDirOption(args, usage);
+    if (dir.isEmpty())
+        return 2;
+    const QString only = bench::textOption(args, QStringLiteral("--kind"), QString());
     struct Kind {
+        const char* option;
         const char* name;
         gendata::BrowserCacheShape shape;
         const char* folder;
         long (*floor)(const char*);
     };
     const Kind kinds[] = {
-        {"Firefox cache2", gendata::BrowserCacheShape::Firefox, "cache2", floorFirefox},
-        {"Chromium Simple", gendata::BrowserCacheShape::ChromiumSimple, "Cache_Data", floorSimple},
-        {"Chromium blockfile", gendata::BrowserCacheShape::ChromiumBlockfile, "Cache", floorBlockfile},
+        {"firefox", "Firefox cache2", gendata::BrowserCacheShape::Firefox, "cache2", floorFirefox},
+        {"simple", "Chromium Simple", gendata::BrowserCacheShape::ChromiumSimple, "Cache_Data", floorSimple},
+        {"blockfile", "Chromium blockfile", gendata::BrowserCacheShape::ChromiumBlockfile, "Cache", floorBlockfile},
     };
+    if (!only.isEmpty() && std::none_of(std::begin(kinds), std::end(kinds),
+                                        [&](const Kind& k) { return only == QLatin1String(k.option); })) {
+        std::fprintf(stderr, "browser_cache_bench: no kind %s\n%s", qPrintable(only), usage);
+        return 2;
+    }
     int failures = 0;
     for (const Kind& kind : kinds) {
+        if (!only.isEmpty() && only != QLatin1String(kind.option))
+            continue;
         const QString base = QStringLiteral("%1/browser-%2-%3").arg(dir, QLatin1String(kind.folder)).arg(pages);
         const QString folder = base + u'/' + QLatin1String(kind.folder);
         if (!QFile::exists(base + QStringLiteral("/.complete"))) {

@@ -13,6 +13,13 @@
 
 enum { TitleBytes = 8192, StoredStart = 65536 };
 
+/* The stored bytes of a body that give its first 8,192 bytes: those bytes themselves, or
+ * enough of a compressed body to inflate them. */
+static size_t storedStart(size_t bodyLength, int gzip) {
+    const size_t wanted = gzip ? StoredStart : TitleBytes;
+    return bodyLength < wanted ? bodyLength : wanted;
+}
+
 static uint32_t be32(const unsigned char* p) {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
 }
@@ -103,7 +110,7 @@ long floorFirefox(const char* cache2) {
                         int gzip = 0;
                         if (isPage(value, valueLength, &gzip)) {
                             ++pages;
-                            const size_t stored = offset < StoredStart ? offset : StoredStart;
+                            const size_t stored = storedStart(offset, gzip);
                             unsigned char* body = readAt(fd, 0, stored);
                             if (body)
                                 bodyStart(body, stored, gzip);
@@ -155,7 +162,7 @@ long floorSimple(const char* folder) {
                     ++pages;
                     const off_t bodyAt = 24 + keyLength;
                     const off_t bodyLength = start - 24 - bodyAt;
-                    const size_t stored = bodyLength < StoredStart ? (size_t)bodyLength : StoredStart;
+                    const size_t stored = storedStart((size_t)bodyLength, gzip);
                     unsigned char* body = bodyLength > 0 ? readAt(fd, bodyAt, stored) : NULL;
                     if (body)
                         bodyStart(body, stored, gzip);
@@ -228,7 +235,7 @@ long floorBlockfile(const char* folder) {
                 continue;
             ++pages;
             const uint32_t bodyAddress = le32(entry + 60);
-            const size_t stored = bodySize < StoredStart ? bodySize : StoredStart;
+            const size_t stored = storedStart(bodySize, gzip);
             if (((bodyAddress >> 28) & 7) == 0) {
                 char name[16];
                 snprintf(name, sizeof name, "f_%06x", bodyAddress & 0x0FFFFFFF);

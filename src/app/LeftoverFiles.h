@@ -12,4 +12,10 @@ namespace app {
 // Returns how many files were deleted.
 int removeLeftoverFiles(const QString& programFolder, const QString& tempFolder, const QStringList& folders);
 
+// The two halves of the clean-up of the temporary files of atomic writes: finding them in those
+// folders, which only reads the folders (so it may run on another thread while the window is
+// made ready), and deleting what was found. Returns how many files were deleted.
+QStringList findLeftoverTemps(const QString& programFolder, const QString& tempFolder, const QStringList& folders);
+int removeLeftoverTemps(const QStringList& temps);
+
 } // namespace app

@@ -156,8 +156,12 @@ ListForm::ListForm(ProgramState state, QWidget* parent)
     m_console = std::make_unique<console::ImageConsole>(*this, m_layout, m_core.store, m_core.folders, m_core.texts,
                                                         m_context->pages);
     m_context->console = m_console.get();
-    m_work = std::make_unique<WorkRunner>(WorkRunnerSetup{
-        this, &m_core.state, m_progress, {COPBTN, DELBTN, FNDBTN, LSTNAM}, m_console.get(), &m_actionState});
+    m_work = std::make_unique<WorkRunner>(WorkRunnerSetup{this,
+                                                          &m_core.state,
+                                                          m_progress,
+                                                          {COPBTN, DELBTN, FNDBTN, LSTNAM, DIRLST, REFBTN},
+                                                          m_console.get(),
+                                                          &m_actionState});
     m_context->work = m_work.get();
     m_save = std::make_unique<SaveConnector>(*m_context, COPBTN);
     m_consoleCommands = std::make_unique<ConsoleCommands>(*m_context);

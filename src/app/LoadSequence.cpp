@@ -14,6 +14,7 @@
 #include "dialogs/PickFolder.h"
 #include "grid/GridView.h"
 #include "grid/PageListView.h"
+#include "pageops/TemporaryPageNote.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/Memory.h"
@@ -30,6 +31,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+
+#include <system_error>
 
 namespace app {
 
@@ -52,7 +55,7 @@ void LoadSequence::run() {
 
     // 7: destination list, then the stored destination.
     m_form.m_registry->FillDestinations(m_form.m_core.store.readText(keys::DestDir));
-    removeCrashLeftovers();
+    std::future<QStringList> leftoverTemps = removeCrashLeftovers();
 
     // 8-9: the browser-cache flag, the tree indent base, the loading flag, flat label buttons.
     m_form.m_core.folders.ie3Installed = m_form.m_core.store.readFlag(keys::IE3_Installed, 0);
@@ -113,6 +116,9 @@ void LoadSequence::run() {
     m_form.show();
     m_form.m_layout.state.loading = false;
     platform::processPendingEvents();
+    // The temporary files of atomic writes a crash left, looked for while the window was made
+    // ready: they go before the lists are read and written.
+    removeLeftoverTemps(leftoverTemps.get());
 
     // 21-24: the list stamp of this run, the URL list, a fresh assembly when asked for.
     m_form.m_core.texts.listStamp = util::DateStamp(platform::dateTimeText(platform::now()));
@@ -144,13 +150,26 @@ void LoadSequence::run() {
     platform::returnFreeMemory();
 }
 
-void LoadSequence::removeCrashLeftovers() {
+std::future<QStringList> LoadSequence::removeCrashLeftovers() {
     QStringList folders{m_form.m_core.folders.viewFolder, m_form.m_core.folders.backupFolder};
     for (const settings::FolderRegistry::Entry& e :
          settings::FolderRegistry::parseDestinationList(m_form.m_registry->ReadDestinationList()))
         folders.append(e.path);
     folders += m_form.m_core.store.readText(keys::ListDir).split(u'|', Qt::SkipEmptyParts);
-    removeLeftoverFiles(m_form.m_core.state.programFolder, m_form.m_core.folders.tempFolder, folders);
+    const QString program = m_form.m_core.state.programFolder;
+    pageops::TemporaryPageNote::removeLeftovers(program);
+    // Finding them reads every cache subfolder of the view folder (200,000 names and more), while
+    // making the window ready needs nothing of them.
+    const auto find = [program, temp = m_form.m_core.folders.tempFolder, folders] {
+        return findLeftoverTemps(program, temp, folders);
+    };
+    try {
+        return std::async(std::launch::async, find);
+    } catch (const std::system_error&) {
+        std::promise<QStringList> found;
+        found.set_value(find());
+        return found.get_future();
+    }
 }
 
 void LoadSequence::applyStoredPlace() {

@@ -5,6 +5,10 @@
 // the colours, font and place, the window shown disabled, the URL list and the first catalogue,
 // then the daily search. It works on the window it loads, once, from ListForm::load.
 
+#include <QStringList>
+
+#include <future>
+
 namespace app {
 
 class ListForm;
@@ -17,8 +21,10 @@ public:
     void run();
 
 private:
-    // What a crash left behind in the program's folders (LeftoverFiles.h).
-    void removeCrashLeftovers();
+    // What a crash left behind in the program's folders (LeftoverFiles.h): the copies of a save
+    // that did not finish go at once; the temporary files of atomic writes are looked for on
+    // another thread meanwhile, and the answer is handed back for removeLeftoverTemps.
+    std::future<QStringList> removeCrashLeftovers();
     void applyStoredPlace();
     // First start: the caches of the disk's user profiles become view folders.
     void offerProfileCaches();

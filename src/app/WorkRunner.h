@@ -34,7 +34,7 @@ struct WorkRunnerSetup {
     QWidget* window = nullptr;          // the main window
     ProgramState* state = nullptr;      // its busy, loading and close-requested flags
     ProgressStrip* strip = nullptr;     // the bar that shows the count
-    QList<QWidget*> hiddenWhileRunning; // the command buttons the bar stands over
+    QList<QWidget*> hiddenWhileRunning; // the command buttons and destination box the bar stands over
     console::ImageConsole* console = nullptr;
     ActionState* commands = nullptr; // the menu commands, all off while one runs
 };

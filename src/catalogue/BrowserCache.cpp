@@ -18,7 +18,9 @@
 #include <QHash>
 #include <QtEndian>
 
+#include <array>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -135,24 +137,58 @@ struct FirefoxRead {
 // Entry files are read on a few threads (each costs a few system calls and, for a compressed
 // page, an inflation), their results taken in listing order.
 constexpr int ReadThreads = 4;
+// They are read in batches, each on the reader threads while the calling thread hands over the
+// answers of the batch before, so that whoever takes them (the reader process writing them to
+// the program) works while the later ones are read.
+constexpr qsizetype Batch = 2048;
 
-template <typename ReadOne>
-void readEntries(const QStringList& names, const QString& prefix, ReadOne readOne, BrowserCacheRead& read) {
-    std::vector<EntryRead> results(size_t(names.size()));
-    util::runInParallel(names.size(), ReadThreads, [&](qsizetype i) { results[size_t(i)] = readOne(names.at(i)); });
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        EntryRead& entry = results[size_t(i)];
-        if (!entry.response) {
-            read.damaged.append(prefix + names.at(i));
-            continue;
+// Reads entries 0 to count - 1 with `readOne` (on several threads at once) and gives each to
+// `take` (on the calling thread) in their order.
+template <typename ReadOne, typename Take> void readInOrder(qsizetype count, ReadOne readOne, Take take) {
+    const auto readBatch = [&](qsizetype start, std::vector<EntryRead>& out) {
+        util::runInParallel(qsizetype(out.size()), ReadThreads,
+                            [&](qsizetype i) { out[size_t(i)] = readOne(start + i); });
+    };
+    std::vector<EntryRead> current(size_t(std::min(Batch, count)));
+    readBatch(0, current);
+    for (qsizetype start = 0; start < count;) {
+        const qsizetype nextStart = start + qsizetype(current.size());
+        // `next` outlives `ahead`, whose end waits for the batch being read into it.
+        std::vector<EntryRead> next(size_t(std::min(Batch, count - nextStart)));
+        std::future<void> ahead;
+        if (!next.empty()) {
+            try {
+                ahead = std::async(std::launch::async, [&] { readBatch(nextStart, next); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the batch is read after this one is handed over.
+            }
         }
-        if (entry.title)
-            read.titles.insert(int(read.responses.size()), std::move(*entry.title));
-        read.responses.append(std::move(*entry.response));
+        for (qsizetype i = 0; i < qsizetype(current.size()); ++i)
+            take(start + i, current[size_t(i)]);
+        if (ahead.valid())
+            ahead.get();
+        else if (!next.empty())
+            readBatch(nextStart, next);
+        current = std::move(next);
+        start = nextStart;
     }
 }
 
-void readFirefox(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
+template <typename ReadOne>
+void readEntries(const QStringList& names, const QString& prefix, ReadOne readOne, BrowserCacheRead& read,
+                 const BrowserCacheAnswerFn& take) {
+    readInOrder(
+        names.size(), [&](qsizetype i) { return readOne(names.at(i)); },
+        [&](qsizetype i, EntryRead& entry) {
+            if (entry.response)
+                take(std::move(*entry.response), std::move(entry.title));
+            else
+                read.damaged.append(prefix + names.at(i));
+        });
+}
+
+void readFirefox(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read,
+                 const BrowserCacheAnswerFn& take) {
     const QString entries = util::JoinPath(folder, QStringLiteral("entries"));
     QStringList names;
     for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(entries, QStringLiteral("*.*")))) {
@@ -178,10 +214,11 @@ void readFirefox(const QString& folder, const BrowserCacheLimits& limits, Browse
             }
             return out;
         },
-        read);
+        read, take);
 }
 
-void readSimple(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
+void readSimple(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read,
+                const BrowserCacheAnswerFn& take) {
     QStringList names;
     for (const platform::FindEntry& e : platform::findFiles(util::JoinPath(folder, QStringLiteral("*_0")))) {
         if (names.size() < limits.maxEntries && !e.isFolder() && isSimpleEntryName(e.name))
@@ -202,44 +239,100 @@ void readSimple(const QString& folder, const BrowserCacheLimits& limits, Browser
             }
             return out;
         },
-        read);
+        read, take);
 }
 
-void readBlockfile(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read) {
-    // The index and block files are read whole once (they are a few megabytes even for a full
-    // cache), before anything else so that the threads that take the titles only look them up;
-    // the separate "f_" files only where a body is wanted.
-    QHash<QString, QByteArray> whole;
-    constexpr qint64 MaxBlockFile = 512LL * 1024 * 1024;
-    for (const char* name : {"index", "data_0", "data_1", "data_2", "data_3"}) {
-        const QString path = util::JoinPath(folder, QLatin1String(name));
-        const qint64 size = platform::fileLength(path);
-        whole.insert(QLatin1String(name),
-                     size > 0 && size <= MaxBlockFile ? platform::readFile(path).value_or(QByteArray()) : QByteArray());
+// The files of a blockfile cache as its reader asks for them. The index and the block files of
+// 256-byte blocks (which hold every entry, so the walk from entry to entry touches all of them)
+// are read whole at once; the other block files, which hold the larger headers and the bodies,
+// are held open and read a range at a time where an answer needs one, and the separate "f_"
+// files are read only where a body is wanted. A file that cannot be read gives nothing.
+class BlockfileFiles {
+public:
+    explicit BlockfileFiles(const QString& folder) : m_folder(folder) {
+        constexpr qint64 MaxWholeFile = 512LL * 1024 * 1024;
+        const auto whole = [&](const QString& path) {
+            const qint64 size = platform::fileLength(path);
+            return size > 0 && size <= MaxWholeFile ? platform::readFile(path).value_or(QByteArray()) : QByteArray();
+        };
+        m_index = whole(util::JoinPath(folder, QStringLiteral("index")));
+        for (size_t i = 0; i < m_blocks.size(); ++i) {
+            const QString path = util::JoinPath(folder, QStringLiteral("data_%1").arg(i));
+            const std::optional<QByteArray> header = platform::readFileHead(path, 16);
+            const bool entryBlocks = header && header->size() == 16 &&
+                                     qFromLittleEndian<quint32>(header->constData() + 12) == EntryBlockSize;
+            if (entryBlocks)
+                m_blocks[i].whole = whole(path);
+            else
+                m_blocks[i].ranges = std::make_unique<platform::FileReader>(path);
+        }
     }
-    const BlockfileReadFn fileRead = [&folder, &whole](const QString& name, qint64 offset, qint64 length) {
-        if (name.startsWith(QLatin1String("f_")))
-            return platform::readFileRange(util::JoinPath(folder, name), offset, length).value_or(QByteArray());
-        const auto it = whole.constFind(name);
-        if (it == whole.constEnd() || offset < 0 || length < 0 || offset >= it->size())
+
+    QByteArray read(const QString& name, qint64 offset, qint64 length) const {
+        if (offset < 0 || length < 0)
             return QByteArray();
-        return it->mid(qsizetype(offset), qsizetype(std::min<qint64>(length, it->size() - offset)));
-    };
-    BlockfileResult result = readBlockfileCache(fileRead, limits.maxEntries);
-    std::vector<std::optional<QString>> titles(size_t(result.responses.size()));
-    util::runInParallel(result.responses.size(), ReadThreads, [&](qsizetype i) {
-        const CachedResponse& r = result.responses.at(i);
-        titles[size_t(i)] = titleOf(r, [&](qint64 length) {
-            return r.file.isEmpty() ? QByteArray() : fileRead(r.file, r.bodyOffset, std::min(length, r.bodyLength));
-        });
-    });
-    for (qsizetype i = 0; i < result.responses.size(); ++i) {
-        if (titles[size_t(i)])
-            read.titles.insert(int(i), std::move(*titles[size_t(i)]));
+        if (name.startsWith(QLatin1String("f_")))
+            return platform::readFileRange(util::JoinPath(m_folder, name), offset, length).value_or(QByteArray());
+        const int blockFile =
+            name.size() == 6 && name.startsWith(QLatin1String("data_")) ? name.at(5).unicode() - u'0' : -1;
+        const QByteArray* bytes = nullptr;
+        if (name == QLatin1String("index")) {
+            bytes = &m_index;
+        } else if (blockFile >= 0 && blockFile < int(m_blocks.size())) {
+            const Blocks& blocks = m_blocks[size_t(blockFile)];
+            if (blocks.ranges)
+                return blocks.ranges->read(offset, length).value_or(QByteArray());
+            bytes = &blocks.whole;
+        }
+        if (!bytes || offset >= bytes->size())
+            return QByteArray();
+        return bytes->mid(qsizetype(offset), qsizetype(std::min<qint64>(length, bytes->size() - offset)));
     }
-    read.responses = std::move(result.responses);
-    read.error = result.error;
-    for (int i = 0; i < result.damagedEntries; ++i)
+
+private:
+    static constexpr quint32 EntryBlockSize = 256;
+    struct Blocks {
+        QByteArray whole;
+        std::unique_ptr<platform::FileReader> ranges;
+    };
+    QString m_folder;
+    QByteArray m_index;
+    std::array<Blocks, 4> m_blocks; // data_0 .. data_3
+};
+
+void readBlockfile(const QString& folder, const BrowserCacheLimits& limits, BrowserCacheRead& read,
+                   const BrowserCacheAnswerFn& take) {
+    const BlockfileFiles files(folder);
+    const BlockfileReadFn fileRead = [&files](const QString& name, qint64 offset, qint64 length) {
+        return files.read(name, offset, length);
+    };
+    const ChromiumBlockfileCache cache(fileRead);
+    // The walk only follows the links; the entries' answers and the pages' titles are then
+    // taken on a few threads, in the walk's order.
+    const ChromiumBlockfileCache::Walk walk = cache.walk(limits.maxEntries);
+    read.error = walk.error;
+    int damaged = walk.damagedEntries;
+    readInOrder(
+        walk.entries.size(),
+        [&](qsizetype i) {
+            EntryRead out;
+            out.response = cache.entry(walk.entries.at(i));
+            if (out.response) {
+                const CachedResponse& r = *out.response;
+                out.title = titleOf(r, [&](qint64 length) {
+                    return r.file.isEmpty() ? QByteArray()
+                                            : fileRead(r.file, r.bodyOffset, std::min(length, r.bodyLength));
+                });
+            }
+            return out;
+        },
+        [&](qsizetype, EntryRead& entry) {
+            if (entry.response)
+                take(std::move(*entry.response), std::move(entry.title));
+            else
+                ++damaged;
+        });
+    for (int i = 0; i < damaged; ++i)
         read.damaged.append(QStringLiteral("index"));
 }
 
@@ -351,19 +444,36 @@ QList<BrowserCacheFolder> findBrowserCaches(const QString& folder) {
     return walkForBrowserCaches(folder);
 }
 
-BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheLimits& limits) {
+BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheAnswerFn& take,
+                                  const BrowserCacheLimits& limits) {
     BrowserCacheRead read;
     switch (cache.kind) {
     case BrowserCacheKind::Firefox:
-        readFirefox(cache.folder, limits, read);
+        readFirefox(cache.folder, limits, read, take);
         break;
     case BrowserCacheKind::ChromiumSimple:
-        readSimple(cache.folder, limits, read);
+        readSimple(cache.folder, limits, read, take);
         break;
     case BrowserCacheKind::ChromiumBlockfile:
-        readBlockfile(cache.folder, limits, read);
+        readBlockfile(cache.folder, limits, read, take);
         break;
     }
+    return read;
+}
+
+BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheLimits& limits) {
+    QList<CachedResponse> responses;
+    QHash<int, QString> titles;
+    BrowserCacheRead read = readBrowserCache(
+        cache,
+        [&](CachedResponse&& r, std::optional<QString>&& title) {
+            if (title)
+                titles.insert(int(responses.size()), std::move(*title));
+            responses.append(std::move(r));
+        },
+        limits);
+    read.responses = std::move(responses);
+    read.titles = std::move(titles);
     return read;
 }
 

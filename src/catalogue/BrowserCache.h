@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -63,6 +64,14 @@ struct BrowserCacheRead {
 // Reads every answer of a cache in this process, and the titles of its pages; `file` of each
 // response is relative to the cache folder. Only the reader process and tests call it.
 BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheLimits& limits = {});
+// Takes an answer of a cache as it is read, with its page's title (nothing for an answer that is
+// not a page).
+using BrowserCacheAnswerFn = std::function<void(CachedResponse&& response, std::optional<QString>&& title)>;
+// The same read, handing over each answer to `take` (on the calling thread, in the order of the
+// read) as soon as it and those before it are read, while the later ones are still being read;
+// the result holds what was damaged and the error, and no answers.
+BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const BrowserCacheAnswerFn& take,
+                                  const BrowserCacheLimits& limits = {});
 
 // Reads a cache in the reader process (quilb-read-index), where the pages' bodies are decoded
 // for their titles. A crash, a limit, a timeout or malformed output there gives Outcome::Damaged

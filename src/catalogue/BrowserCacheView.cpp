@@ -11,6 +11,7 @@
 #include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/Parallel.h"
 #include "util/Paths.h"
 
 #include <QUrl>
@@ -39,13 +40,18 @@ bool hasPageExtension(const QString& name) {
 } // namespace
 
 QString savedNameOfUrl(const QString& url) {
-    QString path = url;
+    QStringView path(url);
     const auto cut = std::find_if(path.cbegin(), path.cend(), [](QChar ch) { return ch == u'?' || ch == u'#'; });
     path.truncate(cut - path.cbegin());
-    const qsizetype scheme = path.indexOf(QLatin1String("://"));
+    const qsizetype scheme = path.indexOf(u"://");
     const qsizetype pathStart = path.indexOf(u'/', scheme < 0 ? 0 : scheme + 3);
-    path = pathStart < 0 ? QString() : path.mid(pathStart);
-    QString name = QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(u'/') + 1).toUtf8());
+    path = pathStart < 0 ? QStringView() : path.mid(pathStart);
+    const QStringView segment = path.mid(path.lastIndexOf(u'/') + 1);
+    // A segment without percent escapes (and without a lone surrogate, which the round trip
+    // through UTF-8 would change) decodes to itself.
+    const bool plain =
+        std::none_of(segment.cbegin(), segment.cend(), [](QChar c) { return c == u'%' || c.isSurrogate(); });
+    QString name = plain ? segment.toString() : QUrl::fromPercentEncoding(segment.toUtf8());
     for (QChar& c : name) {
         if (c.unicode() < 0x20 || QStringView(u"\\/:*?\"<>|").contains(c) || c == QChar(0x7F))
             c = u'_';
@@ -59,6 +65,7 @@ QString savedNameOfUrl(const QString& url) {
 
 QStringList numberClashingNames(const QStringList& names) {
     QHash<QString, int> taken; // lower-cased name -> how many hold it
+    taken.reserve(names.size());
     QStringList numbered;
     numbered.reserve(names.size());
     for (const QString& name : names) {
@@ -105,8 +112,7 @@ QByteArray withHeaderCharset(const QByteArray& head, const QString& charset) {
     return "<meta charset=\"" + charset.toLatin1() + "\">" + head;
 }
 
-BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches,
-                                            const QList<BrowserCacheRead>& reads) {
+BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches, QList<BrowserCacheRead> reads) {
     BrowserCacheCatalogue c;
     c.caches = caches;
     // The newest answer of each URL, with the title the reader gave it.
@@ -115,6 +121,11 @@ BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& cac
         int response;
     };
     QList<Kept> kept;
+    qsizetype answers = 0;
+    for (const BrowserCacheRead& read : reads)
+        answers += read.responses.size();
+    c.byUrl.reserve(answers);
+    kept.reserve(answers);
     for (qsizetype i = 0; i < reads.size() && i < caches.size(); ++i) {
         const BrowserCacheRead& read = reads.at(i);
         for (const QString& d : read.damaged)
@@ -135,30 +146,46 @@ BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& cac
         int response;
         QString address;
         QString title;
+        QString name; // the name it is saved under before clashes are numbered
+        QString key;  // the address in lower case when it is all ASCII
+        bool ascii = false;
     };
     std::vector<Page> pages;
     for (qsizetype k = 0; k < kept.size(); ++k) {
-        const BrowserCacheRead& read = reads.at(kept.at(k).read);
-        CachedResponse r = read.responses.at(kept.at(k).response);
+        BrowserCacheRead& read = reads[kept.at(k).read];
+        CachedResponse r = std::move(read.responses[kept.at(k).response]);
         r.cache = kept.at(k).read;
         const auto title = read.titles.constFind(kept.at(k).response);
         if (title != read.titles.constEnd() && isWebUrl(r.url))
-            pages.push_back({int(k), addressOf(r.url), *title});
+            pages.push_back(Page{int(k), QString(), *title, QString(), QString(), false});
         c.responses.append(std::move(r));
     }
-    // Address order: without regard to case, then the exact text.
+    // Each page's texts come from its URL alone: they are made on a few threads, in the order
+    // the answers were read (and lie in memory) rather than in address order.
+    constexpr int TextThreads = 4;
+    util::runInParallel(qsizetype(pages.size()), TextThreads, [&](qsizetype i) {
+        Page& page = pages[size_t(i)];
+        const QString& url = c.responses.at(page.response).url;
+        page.address = addressOf(url);
+        page.name = savedNameOfUrl(url);
+        page.ascii =
+            std::all_of(page.address.cbegin(), page.address.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
+        if (page.ascii)
+            page.key = page.address.toLower();
+    });
+    // Address order: without regard to case, then the exact text. Two ASCII addresses compare
+    // as their lower-case forms do, which are made once.
     std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
-        const int order = a.address.compare(b.address, Qt::CaseInsensitive);
+        const int order = a.ascii && b.ascii ? a.key.compare(b.key) : a.address.compare(b.address, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a.address < b.address;
     });
     QStringList names;
     names.reserve(qsizetype(pages.size()));
     c.pages.reserve(qsizetype(pages.size()));
     for (Page& p : pages) {
-        const CachedResponse& response = c.responses.at(p.response);
-        names.append(savedNameOfUrl(response.url));
-        c.pages.append(
-            BrowserCachePage{p.response, std::move(p.address), std::move(p.title), QString(), response.fetched});
+        names.append(std::move(p.name));
+        c.pages.append(BrowserCachePage{p.response, std::move(p.address), std::move(p.title), QString(),
+                                        c.responses.at(p.response).fetched});
     }
     const QStringList numbered = numberClashingNames(names);
     for (qsizetype i = 0; i < c.pages.size(); ++i)
@@ -288,7 +315,7 @@ std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder,
             warnings.append(damagedEntriesMessage(cache.folder, read.damaged.size()));
         reads.append(std::move(read));
     }
-    return catalogueBrowserCache(caches, reads);
+    return catalogueBrowserCache(caches, std::move(reads));
 }
 
 } // namespace catalogue

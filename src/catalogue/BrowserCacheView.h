@@ -61,9 +61,9 @@ std::optional<DecodedBody> decodedBodyOf(const QString& cacheFolder, const Cache
 QByteArray withHeaderCharset(const QByteArray& head, const QString& charset);
 
 // Builds the catalogue of the answers read from the caches of one view folder (`reads` in
-// the order of `caches`), with the titles the reads hold; no body is read here.
-BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches,
-                                            const QList<BrowserCacheRead>& reads);
+// the order of `caches`), with the titles the reads hold; no body is read here. The answers
+// are moved out of `reads` (pass them with std::move when they are not needed any more).
+BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& caches, QList<BrowserCacheRead> reads);
 
 // The rows as the catalogue's texts, in the tree by site and directory that every view folder
 // gets (LevelTree.h): the addresses in the sorted list's order, each page at the level its

@@ -23,7 +23,11 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
 
 namespace catalogue {
 
@@ -33,7 +37,8 @@ inline constexpr qint64 BlockfileIndexHeaderSize = 368;
 inline constexpr qint64 BlockfileBlockHeaderSize = 8192;
 
 // Gives `length` bytes of the cache file `name` ("index", "data_1", "f_00000a") from `offset`
-// on; fewer (or none) when the file is shorter or missing.
+// on; fewer (or none) when the file is shorter or missing. ChromiumBlockfileCache::entry calls
+// it from several threads at once.
 using BlockfileReadFn = std::function<QByteArray(const QString& name, qint64 offset, qint64 length)>;
 
 struct BlockfileResult {
@@ -42,8 +47,38 @@ struct BlockfileResult {
     int damagedEntries = 0;          // entries or links that could not be read
 };
 
-// Walks the index's table and every chain in it, at most `maxEntries` entries; a loop in a
-// chain ends it. A response's `file` names the file holding its body.
+// A blockfile cache read through a read function: first the walk of the index's table and
+// its chains, which only follows the links from entry to entry, then each entry's answer, which
+// can be taken on several threads at once.
+class ChromiumBlockfileCache {
+public:
+    explicit ChromiumBlockfileCache(BlockfileReadFn read);
+
+    struct Walk {
+        QList<quint32> entries; // the addresses of the entries to read, in table then chain order
+        QString error;          // set when "index" is not such an index
+        int damagedEntries = 0; // links that could not be followed
+    };
+    // Walks the table and every chain in it, at most `maxEntries` entries; a loop in a chain
+    // ends it, an entry that is being deleted (doomed) is passed over.
+    Walk walk(int maxEntries) const;
+    // The answer of the entry at `address`; nothing when it is damaged. A response's `file`
+    // names the file holding its body. Safe on several threads at once.
+    std::optional<CachedResponse> entry(quint32 address) const;
+
+private:
+    std::optional<QByteArray> at(quint32 address, qint64 length) const;
+    bool blockFileSound(int file, qint64 entrySize) const;
+
+    BlockfileReadFn m_read;
+    // Each block file's header is checked once, for the block size its first use asks for:
+    // 0 not checked yet, -1 not a block file, else its block size.
+    mutable std::array<std::atomic<qint64>, 256> m_sound{};
+    mutable std::mutex m_checking;
+    std::array<QString, 256> m_names;
+};
+
+// The walk and every entry of it, one after the other: the answers and what was damaged.
 BlockfileResult readBlockfileCache(const BlockfileReadFn& read, int maxEntries);
 
 // The name of a block file or a separate file of a cache address; empty when unused.

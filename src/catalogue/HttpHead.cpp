@@ -1,6 +1,9 @@
 #include "catalogue/HttpHead.h"
 
+#include <QByteArrayView>
 #include <QList>
+
+#include <cstring>
 
 namespace catalogue {
 
@@ -35,6 +38,29 @@ void takeContentType(HttpHead& h, const QByteArray& value) {
     }
 }
 
+// The bytes QByteArray::trimmed() keeps: without ASCII white space at either end.
+QByteArrayView trimmedOf(QByteArrayView bytes) {
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!bytes.isEmpty() && space(bytes.front()))
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && space(bytes.back()))
+        bytes.chop(1);
+    return bytes;
+}
+
+// Whether a header name is `lower` (a lower-case ASCII name) but for the case of its letters.
+bool isName(QByteArrayView name, const char* lower) {
+    const qsizetype length = qsizetype(std::strlen(lower));
+    if (name.size() != length)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char c = name.at(i);
+        if ((c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c) != lower[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 HttpHead parseHttpHead(const QByteArray& head) {
@@ -43,18 +69,22 @@ HttpHead parseHttpHead(const QByteArray& head) {
     bool typeSeen = false;
     bool encodingSeen = false;
     bool locationSeen = false;
+    // Most lines are headers of no interest here: their names are compared where they stand,
+    // and only the few lines taken are copied.
+    const char* const data = head.constData();
+    const qsizetype size = head.size();
     qsizetype start = 0;
-    while (start < head.size()) {
+    while (start < size) {
         qsizetype end = start;
-        while (end < head.size() && head.at(end) != '\n' && head.at(end) != '\0' && head.at(end) != '\r')
+        while (end < size && data[end] != '\n' && data[end] != '\0' && data[end] != '\r')
             ++end;
-        const QByteArray line = head.mid(start, end - start);
+        const QByteArrayView line(data + start, end - start);
         start = end + 1;
         if (line.isEmpty())
             continue;
         if (!statusSeen && line.startsWith("HTTP/")) {
             statusSeen = true;
-            const QList<QByteArray> words = line.simplified().split(' ');
+            const QList<QByteArray> words = line.toByteArray().simplified().split(' ');
             bool ok = false;
             const int code = words.value(1).toInt(&ok);
             h.status = ok && code > 0 && code < 1000 ? code : 0;
@@ -63,17 +93,17 @@ HttpHead parseHttpHead(const QByteArray& head) {
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-type" && !typeSeen) {
+        const QByteArrayView name = trimmedOf(line.first(colon));
+        const auto value = [&] { return line.sliced(colon + 1).toByteArray().trimmed(); };
+        if (!typeSeen && isName(name, "content-type")) {
             typeSeen = true;
-            takeContentType(h, value);
-        } else if (name == "content-encoding" && !encodingSeen) {
+            takeContentType(h, value());
+        } else if (!encodingSeen && isName(name, "content-encoding")) {
             encodingSeen = true;
-            h.contentEncoding = latin1(value).toLower();
-        } else if (name == "location" && !locationSeen) {
+            h.contentEncoding = latin1(value()).toLower();
+        } else if (!locationSeen && isName(name, "location")) {
             locationSeen = true;
-            h.location = latin1(value);
+            h.location = latin1(value());
         }
     }
     return h;

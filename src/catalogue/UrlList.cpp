@@ -3,6 +3,7 @@
 #include "catalogue/RecordFields.h"
 #include "catalogue/Separators.h"
 #include "util/FreeStorage.h"
+#include "util/Parallel.h"
 
 #include <algorithm>
 
@@ -88,32 +89,42 @@ int UrlList::firstOf(TextIndex& index, const QString& key, Field field) const {
 
 void UrlList::indexesOfAddresses(const std::vector<QStringView>& addresses, std::vector<int>& first) const {
     first.assign(addresses.size(), -1);
-    constexpr size_t Group = 32;
-    std::size_t hashes[Group];
-    quint32 candidates[Group];
-    for (size_t from = 0; from < addresses.size(); from += Group) {
-        const size_t n = std::min(Group, addresses.size() - from);
-        for (size_t k = 0; k < n; ++k) {
-            hashes[k] = PackedTexts::hashOf(addresses[from + k]);
-            m_byAddress.first.prefetch(hashes[k]);
-        }
-        for (size_t k = 0; k < n; ++k) {
-            candidates[k] = m_byAddress.first.firstCandidate(hashes[k]);
-            if (candidates[k] != RecordIndex::None)
-                __builtin_prefetch(&m_records[candidates[k]]);
-        }
-        for (size_t k = 0; k < n; ++k)
-            if (candidates[k] != RecordIndex::None)
-                m_texts.prefetch(m_records[candidates[k]].address);
-        for (size_t k = 0; k < n; ++k) {
-            const QStringView key = addresses[from + k];
-            // As firstOf, whose key is a string.
-            if (!m_byAddress.stale.isEmpty() && m_byAddress.stale.contains(key.toString()))
+    // As firstOf, whose key is a string: a stale key puts its entries right before it is looked
+    // up. Done here for all of them, so that the lookups below only read and may run side by side.
+    if (!m_byAddress.stale.isEmpty()) {
+        for (const QStringView key : addresses) {
+            if (m_byAddress.stale.contains(key.toString())) {
                 findStaleKeys(m_byAddress, &Record::address);
-            const qsizetype slot = slotOf(m_byAddress, &Record::address, key);
-            first[from + k] = slot < 0 ? -1 : int(m_byAddress.first.at(slot));
+                break;
+            }
         }
     }
+    constexpr size_t PerThread = 16384;
+    util::runInParallel(qsizetype((addresses.size() + PerThread - 1) / PerThread), 8, [&](qsizetype part) {
+        constexpr size_t Group = 32;
+        std::size_t hashes[Group];
+        quint32 candidates[Group];
+        const size_t end = std::min(addresses.size(), size_t(part + 1) * PerThread);
+        for (size_t from = size_t(part) * PerThread; from < end; from += Group) {
+            const size_t n = std::min(Group, end - from);
+            for (size_t k = 0; k < n; ++k) {
+                hashes[k] = PackedTexts::hashOf(addresses[from + k]);
+                m_byAddress.first.prefetch(hashes[k]);
+            }
+            for (size_t k = 0; k < n; ++k) {
+                candidates[k] = m_byAddress.first.firstCandidate(hashes[k]);
+                if (candidates[k] != RecordIndex::None)
+                    __builtin_prefetch(&m_records[candidates[k]]);
+            }
+            for (size_t k = 0; k < n; ++k)
+                if (candidates[k] != RecordIndex::None)
+                    m_texts.prefetch(m_records[candidates[k]].address);
+            for (size_t k = 0; k < n; ++k) {
+                const qsizetype slot = slotOf(m_byAddress, &Record::address, addresses[from + k]);
+                first[from + k] = slot < 0 ? -1 : int(m_byAddress.first.at(slot));
+            }
+        }
+    });
 }
 
 int UrlList::indexOfNumber(qint32 number) const {
@@ -209,7 +220,17 @@ void UrlList::setTitles(const std::vector<int>& indexes, const QString& title) {
         m_titlesIndexed = false;
     }
     // In list order, so that the records and their old titles are read in sequence; the order
-    // changes nothing else, and a record named twice gets the same title twice.
+    // changes nothing else, and a record named twice gets the same title twice. Many records
+    // are put in order by marking them, which costs one pass instead of a sort.
+    if (qsizetype(indexes.size()) * 8 > size()) {
+        std::vector<bool> named(size_t(size()), false);
+        for (const int index : indexes)
+            named[size_t(index)] = true;
+        for (int index = 0; index < size(); ++index)
+            if (named[size_t(index)])
+                setTitle(index, title);
+        return;
+    }
     std::vector<int> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
     for (const int index : sorted)

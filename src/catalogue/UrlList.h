@@ -59,7 +59,7 @@ public:
     int indexOfNumber(qint32 number) const;
     // indexOfAddress of each address, into `first`: the lookups go in small groups whose table
     // slots, records and texts are fetched together, so that they wait on memory together
-    // rather than each in turn.
+    // rather than each in turn; a long list of addresses is shared among several threads.
     void indexesOfAddresses(const std::vector<QStringView>& addresses, std::vector<int>& first) const;
     bool hasAddress(int index, QStringView address) const {
         return m_texts.equals(m_records[size_t(index)].address, address);

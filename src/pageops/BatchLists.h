@@ -28,19 +28,26 @@ struct BatchLists {
     // The file names (lower case) the pages of this save get in the destination, so a link to
     // one of them can name the copy beside it.
     QSet<QString> batchPages;
+    // Numbered names (destination folder and name, lower case) found taken by a file in the
+    // destination during this batch. A batch only adds files there, so such a name stays taken,
+    // and numbering the twentieth image of one name apart does not look at the nineteen names
+    // before it on the disk again.
+    QSet<QString> namesInDestination;
 
     void resetPage() {
         copyList.reset();
         destinationMap.reset();
         linkList.beginPage();
     }
-    // Seen list, address map, reported list and given names; the link list is reset by the save.
+    // Seen list, address map, reported list, given names, the batch's pages and the names found
+    // in the destination; the link list is reset by the save.
     void resetBatch() {
         seenList.reset();
         addressMap.reset();
         reportedList.reset();
         givenNames.clear();
         batchPages.clear();
+        namesInDestination.clear();
     }
 };
 

@@ -15,6 +15,7 @@
 #include "platform/TextCodec.h"
 #include "util/Files.h"
 #include "util/LongWork.h"
+#include "util/ParallelSort.h"
 #include "util/Paths.h"
 #include "util/Texts.h"
 
@@ -499,7 +500,7 @@ PageDeleter::RowFiles PageDeleter::findRowFiles(std::vector<ErasedRow>& rows, bo
         const bool known = r.entry >= 0 && r.entry < serials.size();
         keys.push_back({known ? serials.at(r.entry) : -1, qint32(i)});
     }
-    std::sort(keys.begin(), keys.end());
+    util::sortInParallel(keys, [](const Key& a, const Key& b) { return a < b; });
 
     const catalogue::ScanList& scan = m_texts.scan.scanList;
     RowFiles files;
@@ -667,44 +668,41 @@ void PageDeleter::EraseRows(const QString& eraseMarks, bool removeFromScanList, 
 
     // URL list: removals are collected and the list rebuilt once; a second row with the same
     // address finds the next record with it, as it would after a removal. No other step reads
-    // the URL list, so it takes all rows first, their addresses looked up a group at a time.
+    // the URL list, so it takes all rows first, their addresses looked up all at once.
     std::vector<bool> removedUrls(size_t(urls.size()), false);
     bool urlsRemoved = false;
     std::vector<int> retitled; // records whose title becomes DEL, set together at the end
     {
-        constexpr size_t Group = 4096;
+        // Every address first, then their first records, looked up together on several threads.
         std::vector<QStringView> addresses;
-        std::vector<QString> kept(std::min(Group, erased.size())); // for a list without views
+        addresses.reserve(erased.size());
+        std::vector<QString> kept(erased.size()); // for a list without views
+        for (size_t k = 0; k < erased.size(); ++k)
+            addresses.push_back(m_rows.cellView(1, erased[k].row, kept[k]));
         std::vector<int> firsts;
-        for (size_t from = 0; from < erased.size(); from += Group) {
-            const size_t to = std::min(erased.size(), from + Group);
-            addresses.clear();
-            for (size_t k = from; k < to; ++k)
-                addresses.push_back(m_rows.cellView(1, erased[k].row, kept[k - from]));
-            urls.indexesOfAddresses(addresses, firsts);
-            for (size_t k = 0; k < addresses.size(); ++k) {
-                const QStringView address = addresses[k];
-                if (address.isEmpty())
-                    continue;
-                int record = firsts[k];
-                for (int i = record; record >= 0 && removedUrls[size_t(record)];) {
-                    record = -1;
-                    for (++i; i < urls.size(); ++i) {
-                        if (!removedUrls[size_t(i)] && urls.hasAddress(i, address)) {
-                            record = i;
-                            break;
-                        }
+        urls.indexesOfAddresses(addresses, firsts);
+        for (size_t k = 0; k < addresses.size(); ++k) {
+            const QStringView address = addresses[k];
+            if (address.isEmpty())
+                continue;
+            int record = firsts[k];
+            for (int i = record; record >= 0 && removedUrls[size_t(record)];) {
+                record = -1;
+                for (++i; i < urls.size(); ++i) {
+                    if (!removedUrls[size_t(i)] && urls.hasAddress(i, address)) {
+                        record = i;
+                        break;
                     }
                 }
-                if (record >= 0) {
-                    if (urls.firstMark(record) == u'1') {
-                        retitled.push_back(record);
-                    } else {
-                        removedUrls[size_t(record)] = true;
-                        urlsRemoved = true;
-                    }
-                    urls.setChanged(true);
+            }
+            if (record >= 0) {
+                if (urls.firstMark(record) == u'1') {
+                    retitled.push_back(record);
+                } else {
+                    removedUrls[size_t(record)] = true;
+                    urlsRemoved = true;
                 }
+                urls.setChanged(true);
             }
         }
     }

@@ -301,11 +301,19 @@ std::optional<QString> ReferenceScanner::numberAgainstDestination(const QString&
 }
 
 std::optional<QString> ReferenceScanner::numberApart(const QString& name, const QString& image,
-                                                     const QString& destinationFolder) const {
+                                                     const QString& destinationFolder) {
     const auto taken = [&](const QString& numbered) {
         const QString candidate = numbered.toLower();
-        return fileExists(util::JoinPath(destinationFolder, candidate)) ||
-               m_lists.destinationMap.nameTakenByOther(candidate, image);
+        if (m_lists.destinationMap.nameTakenByOther(candidate, image))
+            return true;
+        const QString path = util::JoinPath(destinationFolder, candidate);
+        const QString key = path.toLower();
+        if (m_lists.namesInDestination.contains(key))
+            return true;
+        if (!fileExists(path))
+            return false;
+        m_lists.namesInDestination.insert(key);
+        return true;
     };
     const std::optional<QString> numbered = util::firstFreeName(name, QStringLiteral("_"), taken);
     if (!numbered)

@@ -182,8 +182,7 @@ private:
     // page), or nothing when every numbered name is another file's: then it is not saved.
     std::optional<QString> numberAgainstDestination(const QString& name, const QString& image,
                                                     const QString& destinationFolder, bool* identical) const;
-    std::optional<QString> numberApart(const QString& name, const QString& image,
-                                       const QString& destinationFolder) const;
+    std::optional<QString> numberApart(const QString& name, const QString& image, const QString& destinationFolder);
     // Reports an image that is not saved because no numbered name is free.
     ImageDecision noFreeNameFor(const QString& image);
     void report(const QString& text, int colour, bool scroll = true);

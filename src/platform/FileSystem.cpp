@@ -802,10 +802,10 @@ bool isAtomicWriteTemp(const QString& name) {
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
-int removeAtomicWriteTemps(const QString& folder, int levels) {
+QStringList findAtomicWriteTemps(const QString& folder, int levels) {
     const Resolved r = resolve(folder);
     if (!r.ok || !r.exists)
-        return 0;
+        return {};
     // One read of the folder finds both the temporary files and the subfolders; the type readdir
     // gives spares a stat of every other name in folders that hold thousands of files, and the
     // temporary files' ASCII prefix spares turning every other file's name into text.
@@ -838,14 +838,21 @@ int removeAtomicWriteTemps(const QString& folder, int levels) {
         }
         closedir(d);
     }
-    int removed = 0;
     const QString prefix = folder.endsWith(u'\\') ? folder : folder + u'\\';
-    for (const QString& name : std::as_const(temps)) {
-        if (deleteFile(prefix + name))
+    QStringList found;
+    for (const QString& name : std::as_const(temps))
+        found.append(prefix + name);
+    for (const QString& name : std::as_const(subfolders))
+        found += findAtomicWriteTemps(prefix + name, levels - 1);
+    return found;
+}
+
+int removeAtomicWriteTemps(const QString& folder, int levels) {
+    int removed = 0;
+    for (const QString& path : findAtomicWriteTemps(folder, levels)) {
+        if (deleteFile(path))
             ++removed;
     }
-    for (const QString& name : std::as_const(subfolders))
-        removed += removeAtomicWriteTemps(prefix + name, levels - 1);
     return removed;
 }
 
@@ -1202,6 +1209,23 @@ std::optional<QByteArray> readFileRange(const QString& path, qint64 offset, qint
         bytes = offset >= size ? QByteArray() : preadAll(fd, offset, qMin(length, size - offset));
     ::close(fd);
     return bytes;
+}
+
+FileReader::FileReader(const QString& path) {
+    m_fd = openRegular(path, m_size);
+    if (m_fd < 0)
+        m_size = 0;
+}
+
+FileReader::~FileReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::optional<QByteArray> FileReader::read(qint64 offset, qint64 length) const {
+    if (m_fd < 0 || offset < 0 || length < 0)
+        return std::nullopt;
+    return offset >= m_size ? QByteArray() : preadAll(m_fd, offset, qMin(length, m_size - offset));
 }
 
 std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint64 tailBytes) {

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -104,6 +105,25 @@ struct FileEnds {
     qint64 size = 0;
 };
 std::optional<FileEnds> readFileEnds(const QString& path, qint64 headBytes, qint64 tailBytes);
+// A regular file held open to read ranges of it, as readFileRange reads them, without an open
+// and a path lookup for each read: a browser cache's block file read entry by entry. Reads may
+// run on several threads at once.
+class FileReader {
+public:
+    explicit FileReader(const QString& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    bool isOpen() const { return m_fd >= 0; }
+    qint64 size() const { return m_size; } // when it was opened; 0 when it is not open
+    // At most `length` bytes from `offset` on (fewer at the end of the file); nothing when it
+    // is not open or cannot be read.
+    std::optional<QByteArray> read(qint64 offset, qint64 length) const;
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
 // Writes the whole file atomically: a temporary file beside it (flushed to disk), then a
 // rename, so a crash or a full disk never leaves a half-written file; on failure the old file
 // is kept and the temporary file removed. Creates no folders. Like the Windows call it refuses
@@ -164,9 +184,12 @@ bool writeFileStreamed(const QString& path, const std::function<bool(FileOutput&
 // (".~quilb-" + hexadecimal digits + ".tmp"); it is left behind only when the program died
 // between creating and renaming it.
 bool isAtomicWriteTemp(const QString& name);
-// Deletes the temporary files of writeFile and copyFile that a crash left in `folder` (a
-// Windows path) and, `levels` deep, in its subfolders whose names do not begin with "."; nothing
-// else is touched. Returns how many were deleted.
+// The temporary files of writeFile and copyFile in `folder` (a Windows path) and, `levels` deep,
+// in its subfolders whose names do not begin with ".", as Windows paths: what a crash left
+// behind. Only reads the folders.
+QStringList findAtomicWriteTemps(const QString& folder, int levels = 0);
+// Deletes the files findAtomicWriteTemps finds; nothing else is touched. Returns how many were
+// deleted.
 int removeAtomicWriteTemps(const QString& folder, int levels = 0);
 
 // Copies replacing the target, keeping the source's modification time and permission bits (as

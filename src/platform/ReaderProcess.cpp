@@ -130,6 +130,9 @@ ReaderProcess::Result ReaderProcess::run(const std::string& mode, const std::vec
         result.reason = QStringLiteral("no pipe");
         return result;
     }
+    // Room for a whole write of the reader (a quarter of a megabyte at a time) while the frames
+    // before it are taken here; a pipe that cannot grow keeps its size.
+    ::fcntl(pipeFds[0], F_SETPIPE_SZ, 1024 * 1024);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

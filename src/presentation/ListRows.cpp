@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "grid/GridRec.h"
 #include "grid/RowStore.h"
+#include "util/Parallel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,28 +44,46 @@ void copyCatalogueRows(grid::GridRec& g, catalogue::Catalogue& catalogue, const 
     if (catalogue.order.size() < n)
         catalogue.order.resize(n);
 
-    QChar* text = g.Text.data();
-    const QChar* source = catalogue.rowText.constData();
-    qsizetype pos = 1;
-    int i = 0;
+    // Where each listed row goes, found first, so that the rows can then be copied by several
+    // threads, each a stretch of them; a catalogue row that does not exist is skipped.
+    std::vector<int> listed;
+    listed.reserve(rows.size());
+    std::vector<qint32> positions;
+    positions.reserve(rows.size() + 1);
+    qint32 pos = 1;
     for (int e : rows) {
         if (e < 0 || e >= spans.count())
             continue;
-        const qsizetype from = spans.starts.at(e);
-        const qsizetype length = spans.rowEnd(e) - from;
-        g.RowStart[i] = qint32(pos);
-        std::memcpy(text + pos - 1, source + from, size_t(length) * sizeof(QChar));
-        pos += length;
-        catalogue.order[i] = e;
-        g.Marks[i] = e < catalogue.states.size() ? catalogue.states.at(e) : QChar(0);
-        const int level = catalogueLevel(catalogue, e);
-        g.RowColor[i] = catalogue::levelColour(level, looks);
-        g.Indent[i] = keepLevels ? catalogue::levelIndent(level, looks) : qint16(looks.indentBase);
-        ++i;
+        listed.push_back(e);
+        positions.push_back(pos);
+        pos += qint32(spans.rowEnd(e) - spans.starts.at(e));
     }
+    positions.push_back(pos);
+    const int count = int(listed.size());
+
+    QChar* text = g.Text.data();
+    QChar* marks = g.Marks.data();
+    qint32* order = catalogue.order.data();
+    const QChar* source = catalogue.rowText.constData();
+    constexpr int Stretch = 65536;
+    util::runInParallel((count + Stretch - 1) / Stretch, 8, [&](qsizetype part) {
+        const int from = int(part) * Stretch;
+        const int to = std::min(count, from + Stretch);
+        for (int i = from; i < to; ++i) {
+            const int e = listed[size_t(i)];
+            g.RowStart[size_t(i)] = positions[size_t(i)];
+            std::memcpy(text + positions[size_t(i)] - 1, source + spans.starts.at(e),
+                        size_t(positions[size_t(i) + 1] - positions[size_t(i)]) * sizeof(QChar));
+            order[i] = e;
+            marks[i] = e < catalogue.states.size() ? catalogue.states.at(e) : QChar(0);
+            const int level = catalogueLevel(catalogue, e);
+            g.RowColor[size_t(i)] = catalogue::levelColour(level, looks);
+            g.Indent[size_t(i)] = keepLevels ? catalogue::levelIndent(level, looks) : qint16(looks.indentBase);
+        }
+    });
     text[pos - 1] = QChar(0);
-    g.RowStart[i] = qint32(pos);
-    g.RowCount = i;
+    g.RowStart[size_t(count)] = pos;
+    g.RowCount = count;
 }
 
 } // namespace presentation

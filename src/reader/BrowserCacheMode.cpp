@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QString>
 
+#include <optional>
+
 namespace {
 
 std::string_view view(const QByteArray& bytes) {
@@ -17,9 +19,25 @@ std::string_view view(const QByteArray& bytes) {
 int runMode(const char* path, catalogue::BrowserCacheKind kind, FrameSink& sink) {
     using namespace platform::frames;
     const QString folder = platform::windowsPath(QFile::decodeName(path));
-    const catalogue::BrowserCacheRead read = catalogue::readBrowserCache({kind, folder});
+    // Each answer is written as soon as it is read, so that the program takes the first ones
+    // while the later ones are read.
     Payload p;
+    const catalogue::BrowserCacheRead read =
+        catalogue::readBrowserCache({kind, folder}, [&](catalogue::CachedResponse&& r, std::optional<QString>&& title) {
+            p.clear();
+            p.bytes(view(r.url.toUtf8()));
+            p.bytes(view(r.partition.toUtf8()));
+            p.bytes(view(r.head));
+            p.u64(r.fetched);
+            p.bytes(view(r.file.toUtf8()));
+            p.u64(std::uint64_t(r.bodyOffset));
+            p.u64(std::uint64_t(r.bodyLength));
+            p.u8(title ? 1 : 0);
+            p.bytes(title ? view(title->toUtf8()) : std::string_view());
+            sink.frame('R', p.data());
+        });
     if (!read.error.isEmpty()) {
+        p.clear();
         p.bytes(view(read.error.toUtf8()));
         sink.frame('X', p.data());
     }
@@ -27,21 +45,6 @@ int runMode(const char* path, catalogue::BrowserCacheKind kind, FrameSink& sink)
         p.clear();
         p.bytes(view(name.toUtf8()));
         sink.frame('B', p.data());
-    }
-    for (qsizetype i = 0; i < read.responses.size(); ++i) {
-        const catalogue::CachedResponse& r = read.responses.at(i);
-        p.clear();
-        p.bytes(view(r.url.toUtf8()));
-        p.bytes(view(r.partition.toUtf8()));
-        p.bytes(view(r.head));
-        p.u64(r.fetched);
-        p.bytes(view(r.file.toUtf8()));
-        p.u64(std::uint64_t(r.bodyOffset));
-        p.u64(std::uint64_t(r.bodyLength));
-        const auto title = read.titles.constFind(int(i));
-        p.u8(title != read.titles.constEnd() ? 1 : 0);
-        p.bytes(title != read.titles.constEnd() ? view(title->toUtf8()) : std::string_view());
-        sink.frame('R', p.data());
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr std::size_t FlushBytes = 1024 * 1024;
+constexpr std::size_t FlushBytes = 256 * 1024;
 }
 
 void FrameSink::frame(char tag, std::string_view payload) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The reader process's output: frames (platform/RecordFrames.h) collected in a large buffer and
-// written to standard output a megabyte at a time, so a large index costs few system calls.
+// The reader process's output: frames (platform/RecordFrames.h) collected in a buffer and
+// written to standard output a quarter of a megabyte at a time, so a large index costs few
+// system calls and the program takes the first records while the later ones are read.
 
 #include "platform/RecordFrames.h"
 

@@ -109,6 +109,21 @@ void ListBoxKeyMaker::append(QStringView text, PackedSortKeys& keys) {
     keys.m_ends.push_back(quint32(bytes.size()));
 }
 
+void ListBoxKeyMaker::appendWithText(QStringView text, PackedSortKeys& keys) {
+    append(text, keys);
+    std::vector<char>& bytes = keys.m_bytes;
+    const size_t from = bytes.size();
+    bytes.resize(from + 2 * size_t(text.size()) + 2);
+    char* out = bytes.data() + from;
+    for (const QChar c : text) {
+        *out++ = char(c.unicode() >> 8);
+        *out++ = char(c.unicode() & 0xFF);
+    }
+    *out++ = 0;
+    *out = 0;
+    keys.m_ends.back() = quint32(bytes.size());
+}
+
 PackedSortKeys listBoxSortKeys(const std::vector<QString>& texts) {
     // A collator is not shared between threads: each worker makes its own, which costs far
     // less than the keys of a few thousand texts, and keys one stretch of the texts into a

@@ -62,6 +62,10 @@ public:
     ListBoxKeyMaker(const ListBoxKeyMaker&) = delete;
     ListBoxKeyMaker& operator=(const ListBoxKeyMaker&) = delete;
     void append(QStringView text, PackedSortKeys& keys);
+    // The key followed by the text's UTF-16 code units, high byte first, and two zero bytes:
+    // two such keys compare as the keys do, and where those are equal as the exact texts
+    // (QString::compare, case-sensitive), the shorter of two texts that start alike first.
+    void appendWithText(QStringView text, PackedSortKeys& keys);
 
 private:
     UCollator* m_collator = nullptr;

@@ -61,9 +61,21 @@ private slots:
         QVERIFY(note.note(program, QStringLiteral("C:\\dest\\TEMP.HTM")));
         platform::clearPathCache();
 
-        const int removed = app::removeLeftoverFiles(program, program + QStringLiteral("\\TEMP"),
-                                                     {QStringLiteral("C:\\view"), QStringLiteral("C:\\dest"),
-                                                      QStringLiteral("C:\\backup"), QStringLiteral("C:\\DEST")});
+        const QStringList folders{QStringLiteral("C:\\view"), QStringLiteral("C:\\dest"), QStringLiteral("C:\\backup"),
+                                  QStringLiteral("C:\\DEST")};
+        // Looking for the temporary files of atomic writes (the start does it on another thread)
+        // changes nothing and finds each once, though a folder is named twice.
+        const QStringList before = allFiles();
+        QStringList found;
+        for (const QString& path : app::findLeftoverTemps(program, program + QStringLiteral("\\TEMP"), folders))
+            found.append(platform::hostPath(path).mid(m_dir.path().size() + 1));
+        found.sort();
+        QStringList atomicTemps = leftovers.filter(QStringLiteral(".~quilb-"));
+        atomicTemps.sort();
+        QCOMPARE(found, atomicTemps);
+        QCOMPARE(allFiles(), before);
+
+        const int removed = app::removeLeftoverFiles(program, program + QStringLiteral("\\TEMP"), folders);
         QCOMPARE(removed, int(leftovers.size()));
         QStringList expected = kept;
         expected.sort();

@@ -9,6 +9,7 @@
 #include "catalogue/BrowserCacheFolders.h"
 #include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheView.h"
+#include "catalogue/ChromiumBlockfileCache.h"
 #include "catalogue/ChromiumSimpleCache.h"
 #include "catalogue/FirefoxCache.h"
 #include "catalogue/HttpHead.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 using namespace catalogue;
 
@@ -217,6 +219,14 @@ TEST(HttpHead, TakesStatusTypeCharsetEncodingAndLocation) {
         {"HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n", 200, "image/png", "", "", false},
         {"HTTP/1.1 200 OK\r\nContent-Type: TEXT/HTML\r\nContent-Type: image/png\r\n", 200, "text/html", "", "", true},
         {"HTTP/1.1 2xx OK\r\nContent-Type: text/html\r\n", 0, "text/html", "", "", false},
+        // Names match whole, without regard to case or the blanks around them; the first line
+        // with a name of interest holds, a line without a name before its colon is passed over.
+        {"HTTP/1.1 200 OK\r\n \tCONTENT-encoding\v : br \r\ncontent-type :text/html\r\n", 200, "text/html", "", "br",
+         true},
+        {"HTTP/1.1 200 OK\r\nX-Content-Type: image/png\r\nContent-Types: image/gif\r\nContent-Type\r\n"
+         ": image/jpeg\r\nContent-Typ\xc5: image/bmp\r\nContent-Type: text/html\r\n",
+         200, "text/html", "", "", true},
+        {"Content-Type: text/html\r\nHTTP/1.1 200 OK\r\nHTTP/1.1 404 Not Found\r\n", 200, "text/html", "", "", true},
         {"", 0, "", "", "", false},
     };
     for (const Case& c : cases) {
@@ -420,6 +430,148 @@ TEST(BrowserCacheDamage, DamagedEntriesAreToldAndTheOthersKept) {
                 EXPECT_EQ(warnings.size(), 1) << damage.what;
             }
         }
+    }
+}
+
+TEST(BrowserCacheDamage, ABlockfileWalkFollowsWhatLinksHoldAndTellsWhatTheyDoNot) {
+    // Four answers, each the only entry of its slot in the table; then one damage to the links
+    // or the entries of the data_1 file that holds them. The reader reads the cache as the
+    // program's reader process does (the entries taken on several threads); what it lists and
+    // how many entries it reports as damaged are what the links hold.
+    const QByteArray html = gendata::httpHead("200 OK", {"Content-Type: text/html"});
+    QList<gendata::CachedAnswer> answers;
+    for (const char* page : {"a", "b", "c", "d"})
+        answers.append({QStringLiteral("http://a.jp/%1.html").arg(QLatin1String(page)), QString(), html,
+                        "<title>" + QByteArray(page) + "</title>", 133800000000000000ULL});
+    const auto le32 = [](const QByteArray& b, qsizetype at) {
+        return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(b.constData() + at));
+    };
+    const auto put32 = [](QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); };
+    struct Links {
+        QByteArray index;
+        QByteArray entries;    // data_1
+        QList<qsizetype> used; // the table's slots in use, in table order
+        QList<quint32> at;     // the entry address of each of them
+        qsizetype offset(int i) const { return 8192 + qsizetype(at.at(i) & 0xFFFF) * 256; }
+    };
+    struct Damage {
+        const char* what;
+        std::function<void(Links&)> apply;
+        QStringList listed; // the pages listed, by their last letter, in table order
+        int damaged;
+    };
+    const Damage damages[] = {
+        {"none", [](Links&) {}, {"1", "2", "3", "4"}, 0},
+        {"an entry links to itself",
+         [&](Links& l) { put32(l.entries, l.offset(0) + 4, l.at.at(0)); },
+         {"1", "2", "3", "4"},
+         1},
+        {"an entry links to the entry of a later slot, which is then reached twice",
+         [&](Links& l) { put32(l.entries, l.offset(0) + 4, l.at.at(2)); },
+         {"1", "3", "2", "4"},
+         1},
+        {"an entry is being deleted (doomed)",
+         [&](Links& l) { put32(l.entries, l.offset(1) + 20, 2); },
+         {"1", "3", "4"},
+         0},
+        {"an entry's headers are lost, the entry it links to is still read",
+         [&](Links& l) {
+             put32(l.entries, l.offset(0) + 4, l.at.at(1));
+             put32(l.index, 368 + 4 * l.used.at(1), 0);
+             put32(l.entries, l.offset(0) + 56, 0);
+         },
+         {"2", "3", "4"},
+         1},
+        {"an entry links to a rankings block",
+         [&](Links& l) { put32(l.entries, l.offset(0) + 4, 0x90000001u); },
+         {"1", "2", "3", "4"},
+         1},
+        {"an entry links past the end of data_1",
+         [&](Links& l) { put32(l.entries, l.offset(0) + 4, 0xA001FFF0u); },
+         {"1", "2", "3", "4"},
+         1},
+        {"data_1 is not a block file", [&](Links& l) { put32(l.entries, 0, 0); }, {}, 4},
+    };
+    for (const Damage& damage : damages) {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/Cache");
+        ASSERT_TRUE(gendata::writeBlockfileCache(folder, answers));
+        Links links;
+        QFile index(folder + QStringLiteral("/index")), data1(folder + QStringLiteral("/data_1"));
+        ASSERT_TRUE(index.open(QIODevice::ReadWrite) && data1.open(QIODevice::ReadWrite));
+        links.index = index.readAll();
+        links.entries = data1.readAll();
+        for (qsizetype slot = 0; slot < qsizetype(le32(links.index, 28)); ++slot) {
+            if (const quint32 a = le32(links.index, 368 + 4 * slot)) {
+                links.used.append(slot);
+                links.at.append(a);
+            }
+        }
+        ASSERT_EQ(links.at.size(), 4) << "the four keys share a slot: choose others";
+        // Name the pages by their place in the table: "1" is the entry of the first slot used.
+        QHash<QString, QString> placeOf;
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(le32(links.entries, links.offset(i) + 4), 0u) << "a slot holds a chain already";
+            // The key (here the address alone) follows the entry's 96 bytes of fields.
+            const QByteArray key = links.entries.mid(links.offset(i) + 96, le32(links.entries, links.offset(i) + 32));
+            placeOf.insert(QString::fromUtf8(key), QString::number(i + 1));
+        }
+        damage.apply(links);
+        index.seek(0);
+        index.write(links.index);
+        data1.seek(0);
+        data1.write(links.entries);
+        index.close();
+        data1.close();
+        const BrowserCacheRead read =
+            readBrowserCache({BrowserCacheKind::ChromiumBlockfile, platform::windowsPath(folder)});
+        QStringList listed;
+        for (const CachedResponse& r : read.responses)
+            listed.append(placeOf.value(r.url, r.url));
+        EXPECT_EQ(listed, damage.listed) << damage.what;
+        EXPECT_EQ(read.damaged.size(), damage.damaged) << damage.what;
+        EXPECT_EQ(read.titles.size(), listed.size()) << damage.what;
+        EXPECT_TRUE(read.error.isEmpty()) << damage.what;
+    }
+}
+
+TEST(BrowserCacheReader, ALargeCacheIsHandedOverWholeAndInTheOrderOfItsWalk) {
+    // More answers than the reader reads at once (its batches of a few thousand): each is handed
+    // over once, in the order of the walk from entry to entry, with its own page's title.
+    constexpr int Count = 4500;
+    const QByteArray html = gendata::httpHead("200 OK", {"Content-Type: text/html"});
+    const QByteArray png = gendata::httpHead("200 OK", {"Content-Type: image/png"});
+    QList<gendata::CachedAnswer> answers;
+    for (int i = 0; i < Count; ++i) {
+        const bool page = i % 3 != 0;
+        answers.append({QStringLiteral("http://a.jp/%1").arg(i), QString(), page ? html : png,
+                        page ? "<title>t" + QByteArray::number(i) + "</title>" : QByteArray("png"),
+                        133800000000000000ULL + quint64(i)});
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Cache");
+    ASSERT_TRUE(gendata::writeBlockfileCache(folder, answers));
+    const auto fileRead = [&folder](const QString& name, qint64 offset, qint64 length) {
+        QFile f(folder + u'/' + name);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+            return QByteArray();
+        return f.read(length);
+    };
+    const BlockfileResult walked = readBlockfileCache(fileRead, 1000000);
+    ASSERT_EQ(walked.responses.size(), Count);
+    QList<std::pair<QString, QString>> handed;
+    const BrowserCacheRead read = readBrowserCache({BrowserCacheKind::ChromiumBlockfile, platform::windowsPath(folder)},
+                                                   [&](CachedResponse&& r, std::optional<QString>&& title) {
+                                                       handed.append({r.url, title.value_or(u"-"_qs)});
+                                                   });
+    EXPECT_TRUE(read.responses.isEmpty());
+    EXPECT_TRUE(read.damaged.isEmpty());
+    ASSERT_EQ(handed.size(), Count);
+    for (qsizetype i = 0; i < Count; ++i) {
+        const QString& url = walked.responses.at(i).url;
+        ASSERT_EQ(handed.at(i).first, url) << i;
+        const int n = url.mid(url.lastIndexOf(u'/') + 1).toInt();
+        EXPECT_EQ(handed.at(i).second, n % 3 != 0 ? u't' + QString::number(n) : u"-"_qs) << i;
     }
 }
 

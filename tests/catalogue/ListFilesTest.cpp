@@ -235,6 +235,25 @@ TEST(UrlListRecords, ManyEditsBeforeALookupStillFindTheFirstRecord) {
     }
 }
 
+TEST(UrlListRecords, ManyAddressesLookedUpTogetherFindTheFirstRecordOfEach) {
+    // Enough addresses for several threads; addresses repeat, some were moved (stale keys) and
+    // some name no record.
+    UrlList list;
+    for (int i = 0; i < 50000; ++i)
+        list.append(QStringLiteral("t"), QStringLiteral("www.%1.jp/").arg(i % 30000), u'1');
+    list.setAddress(7, QStringLiteral("moved"));
+    list.setAddress(29999, QStringLiteral("moved"));
+    std::vector<QString> keys;
+    for (int i = 0; i < 40000; ++i)
+        keys.push_back(i % 1000 == 0 ? QStringLiteral("moved") : QStringLiteral("www.%1.jp/").arg((i * 7919) % 31000));
+    std::vector<int> together;
+    list.indexesOfAddresses(std::vector<QStringView>(keys.cbegin(), keys.cend()), together);
+    ASSERT_EQ(together.size(), keys.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+        ASSERT_EQ(together[k], list.indexOfAddress(keys[k])) << qPrintable(keys[k]);
+    EXPECT_EQ(together[0], 7);
+}
+
 TEST(UrlListRecords, NumbersOutOfOrderAreStillFound) {
     // A list file left with numbers out of order: each number finds its first record.
     std::optional<UrlList> list =

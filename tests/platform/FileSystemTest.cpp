@@ -485,6 +485,32 @@ TEST_F(FileSystemTest, EntriesCarrySizeAttributesAndTime) {
     EXPECT_FALSE(entries[3].isLink());
 }
 
+TEST_F(FileSystemTest, AHeldFileReadsRangesAsReadFileRangeDoes) {
+    put(QStringLiteral("d/data_2"), "0123456789");
+    const FileReader held(QStringLiteral("C:\\D\\DATA_2"));
+    ASSERT_TRUE(held.isOpen());
+    EXPECT_EQ(held.size(), 10);
+    struct Range {
+        qint64 offset;
+        qint64 length;
+    };
+    for (const Range r :
+         {Range{0, 4}, Range{7, 10}, Range{10, 1}, Range{12, 1}, Range{3, 0}, Range{-1, 2}, Range{2, -1}})
+        EXPECT_EQ(held.read(r.offset, r.length), readFileRange(QStringLiteral("C:\\d\\data_2"), r.offset, r.length))
+            << r.offset << ' ' << r.length;
+    EXPECT_EQ(held.read(7, 10), QByteArray("789"));
+    // What it read first stays readable through the handle after the name is gone.
+    ASSERT_TRUE(deleteFile(QStringLiteral("C:\\d\\data_2")));
+    EXPECT_EQ(held.read(0, 2), QByteArray("01"));
+    for (const char* path : {"C:\\d\\none", "C:\\d\\Sub", "C:\\d"}) {
+        QDir(m_c + QStringLiteral("/d")).mkdir(QStringLiteral("Sub"));
+        const FileReader missing{QLatin1String(path)};
+        EXPECT_FALSE(missing.isOpen()) << path;
+        EXPECT_EQ(missing.size(), 0);
+        EXPECT_FALSE(missing.read(0, 1).has_value()) << path;
+    }
+}
+
 TEST_F(FileSystemTest, WriteIsAtomic) {
     const QString path = QStringLiteral("C:\\w\\List.DAT");
     QDir(m_c).mkdir(QStringLiteral("w"));

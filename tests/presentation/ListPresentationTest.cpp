@@ -12,8 +12,12 @@
 #include "settings/LevelColourTable.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "util/Collation.h"
 
 #include <QTemporaryDir>
+
+#include <numeric>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +270,103 @@ TEST_F(PresentationTest, MenuItemsFollowTheButtons) {
     EXPECT_EQ(view.sortMode(), presentation::SortUrl);
     EXPECT_FALSE(view.sortButtonPressed(2));
     EXPECT_TRUE(view.treeItemEnabled());
+}
+
+// The order of a sorted list box worked out one comparison at a time: the collator's keys,
+// then the exact text, equal texts in list order; descending reverses the comparison.
+std::vector<int> listBoxOrderOf(const QStringList& texts, bool descending) {
+    std::vector<QCollatorSortKey> keys;
+    for (const QString& t : texts)
+        keys.push_back(util::listBoxSortKey(t));
+    std::vector<int> order(size_t(texts.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        int r = keys[size_t(a)].compare(keys[size_t(b)]);
+        if (r == 0)
+            r = QString::compare(texts[a], texts[b], Qt::CaseSensitive);
+        return descending ? r > 0 : r < 0;
+    });
+    return order;
+}
+
+TEST_F(PresentationTest, LargeSortsGiveTheListBoxOrderOfOneComparisonAtATime) {
+    // Enough rows for every thread of the sort. Titles repeat, differ in width, kana form,
+    // case and leading blanks, share long starts (keys longer than the part compared first),
+    // are empty or hold only ignorable control codes; dates repeat to the second, fall before
+    // 1970 off a day's boundary, and lie past the year 4095 where the key grows a digit.
+    const QStringList words = {"京都",
+                               "ｶﾞｲﾄﾞ",
+                               "ガイド",
+                               "がいど",
+                               "Guide",
+                               "guide",
+                               "ＧＵＩＤＥ",
+                               "",
+                               QString(QChar(1)),
+                               "温泉の案内 - 第1回",
+                               "温泉の案内 - 第12回",
+                               "温泉の案内 - 第2回"};
+    const quint64 times[] = {0,
+                             1,
+                             116444736000000000ULL - 10000,        // a millisecond before 1970
+                             116444736000000000ULL - 864000000000, // a day before
+                             116444736000000000ULL - 864000000001,
+                             125000000000000000ULL,
+                             125000000000000000ULL + 9999999, // the same second
+                             787000000000000000ULL,           // the year 4095
+                             790000000000000000ULL,           // past 4095
+                             1999000000000000000ULL,          // 7935: 1F0.. orders before
+                             2080300000000000000ULL,          // 8193: 200..
+                             ~0ULL};
+    std::mt19937 random(11);
+    std::vector<Row> rows;
+    std::vector<quint64> dates;
+    const int count = 40000;
+    for (int i = 0; i < count; ++i) {
+        QString title = QString(int(random() % 3 == 0), u' ') + words.at(int(random() % words.size()));
+        if (random() % 2)
+            title += QStringLiteral("の旅行日記とホームページのお知らせ") + QString::number(random() % 40);
+        rows.push_back({1, title, random() % 5 ? QStringLiteral("p%1.htm").arg(random() % 5000) : QString(), {}});
+        dates.push_back(random() % 4 ? times[random() % std::size(times)] : 125000000000000000ULL + random());
+    }
+    presentation::ListPresentation& view = start(rows);
+    for (int i = 0; i < count; ++i)
+        catalogue.fileDates[i] = dates[size_t(i)];
+    const auto listed = [&] { return std::vector<int>(catalogue.order.begin(), catalogue.order.begin() + g.RowCount); };
+
+    QStringList titles;
+    for (const Row& r : rows) {
+        qsizetype blanks = 0;
+        while (blanks < r.title.size() && r.title.at(blanks) == u' ')
+            ++blanks;
+        titles << r.title.mid(blanks);
+    }
+    view.pressSortButton(0, false);
+    EXPECT_TRUE(listed() == listBoxOrderOf(titles, false));
+
+    QStringList dateKeys;
+    for (const quint64 t : dates)
+        dateKeys << presentation::dateSortKey(t);
+    view.pressSortButton(1, false);
+    EXPECT_TRUE(listed() == listBoxOrderOf(dateKeys, true));
+
+    QStringList names;
+    std::vector<int> unnamed;
+    std::vector<int> named;
+    for (int i = 0; i < count; ++i) {
+        if (rows[size_t(i)].file.isEmpty()) {
+            unnamed.push_back(i);
+        } else {
+            named.push_back(i);
+            names << rows[size_t(i)].file;
+        }
+    }
+    std::vector<int> byName;
+    for (const int i : listBoxOrderOf(names, false))
+        byName.push_back(named[size_t(i)]);
+    byName.insert(byName.end(), unnamed.begin(), unnamed.end());
+    view.pressSortButton(2, false);
+    EXPECT_TRUE(listed() == byName);
 }
 
 TEST_F(PresentationTest, ColourShiftTenTimesReturnsToTheStart) {

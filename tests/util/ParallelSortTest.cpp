@@ -6,6 +6,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -37,6 +38,31 @@ TEST(ParallelSort, givesTheOrderOfOneStableSort) {
         const auto less = [](const Item& a, const Item& b) { return a.key < b.key; };
         std::stable_sort(expected.begin(), expected.end(), less);
         util::stableSortInParallel(items, less);
+        EXPECT_TRUE(items == expected);
+    }
+}
+
+TEST(ParallelSort, sortOfDistinctElementsGivesTheOneOrder) {
+    struct Case {
+        const char* name;
+        int count;
+        int threads;
+    };
+    // One run, two, an odd count of runs (a run left over in a round), many; long stretches of
+    // equal keys told apart by place only.
+    const Case cases[] = {
+        {"one run", 5000, 8}, {"two runs", 40000, 2}, {"three runs", 60001, 3}, {"eight runs", 300007, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(5);
+        std::vector<Item> items;
+        for (int i = 0; i < c.count; ++i)
+            items.push_back({int(random() % 97u), i});
+        std::shuffle(items.begin(), items.end(), random);
+        const auto less = [](const Item& a, const Item& b) { return a.key != b.key ? a.key < b.key : a.seq < b.seq; };
+        std::vector<Item> expected = items;
+        std::sort(expected.begin(), expected.end(), less);
+        util::sortInParallel(items, less, c.threads);
         EXPECT_TRUE(items == expected);
     }
 }
