@@ -355,7 +355,7 @@ void LevelTree::showEarlyRowsOnce() {
     m_ui.showEarlyRows(catalogueOfRows());
 }
 
-LevelTree::FilesOfRows LevelTree::filesOfRows(const QList<SortedList::Entry>& entries, qsizetype from,
+LevelTree::FilesOfRows LevelTree::filesOfRows(const SortedList::Entries& entries, qsizetype from,
                                               qsizetype to) const {
     // Step 1 of the rows from..to - 1 and their titles as far as they depend on their files alone.
     // The source only reads lists that nothing changes meanwhile, so blocks of them are made on a
@@ -370,7 +370,7 @@ LevelTree::FilesOfRows LevelTree::filesOfRows(const QList<SortedList::Entry>& en
     };
     for (qsizetype n = from; n < to; ++n) {
         FileOfRow& file = files.rows[size_t(n - from)];
-        const LevelTreeSource::File found = m_source.fileOf(entries.at(n).serial);
+        const LevelTreeSource::File found = m_source.fileOf(entries.serialAt(n));
         file.skip = found.skip;
         file.found = found.found && !found.skip;
         if (!file.found)
@@ -378,7 +378,7 @@ LevelTree::FilesOfRows LevelTree::filesOfRows(const QList<SortedList::Entry>& en
         QStringView title = trimmedOfBlanks(found.title);
         QString baseName;
         if (title.isEmpty()) {
-            const QString& address = entries.at(n).key;
+            const QString address = entries.keyAt(n);
             title = QStringView(address).mid(address.lastIndexOf(u'/') + 1);
             // An address ending in "/" has no last segment: the file's name stands in, as it
             // does for a page without an address, so no row with a file shows no title.
@@ -403,7 +403,7 @@ void LevelTree::BuildRows() {
     m_groupText = QString();
     m_lastAppended = -1;
 
-    const QList<SortedList::Entry>& entries = m_sorted.sorted();
+    const SortedList::Entries& entries = m_sorted.sorted();
     // The rows' files are looked up on other threads from the start, while room is made here.
     m_source.prepare(entries);
     util::ReadAheadQueue<FilesOfRows> filesAhead(
@@ -416,8 +416,8 @@ void LevelTree::BuildRows() {
     // The rows' text holds every address and a title and a name beside most: room for about
     // that from the start spares copying it as it grows (room not written to takes no memory).
     qsizetype addressChars = 0;
-    for (const SortedList::Entry& e : entries)
-        addressChars += e.key.size();
+    for (qsizetype n = 0; n < entries.size(); ++n)
+        addressChars += entries.keyLengthAt(n);
     m_text.reserve(addressChars * 2 + entries.size() * 24 + 64);
     // Nearly every row brings keys of its own to both indexes (its address, its name before
     // ".htm"): room for them from the start spares growing the tables step by step.
@@ -429,6 +429,7 @@ void LevelTree::BuildRows() {
     FilesOfRows files;
 
     bool havePrevious = false;
+    QString previousKey;
     QStringView previous;
     Shape previousShape;
     int level = 1;
@@ -442,13 +443,10 @@ void LevelTree::BuildRows() {
     };
 
     for (qsizetype n = 0; n < entries.size(); ++n) {
-        // The addresses lie wherever the history pass left them: the next ones are fetched
-        // while this one is worked on.
-        if (n + 8 < entries.size()) {
-            const QChar* ahead = entries.at(n + 8).key.constData();
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 32);
-        }
+        // The addresses lie in their blocks in the order they were added, not in this one: the
+        // next ones are fetched while this one is worked on.
+        if (n + 8 < entries.size())
+            entries.prefetch(n + 8);
         if (!progress.at(n))
             return;
         if ((n + 1) % 20 == 0)
@@ -456,8 +454,9 @@ void LevelTree::BuildRows() {
                                        settings::SettingsStore::numberText(int(n + 1)));
         if (n % FileBlock == 0)
             files = filesAhead.take(n / FileBlock);
-        const QStringView address = entries.at(n).key;
-        const qint32 serial = entries.at(n).serial;
+        const QString key = entries.keyAt(n);
+        const QStringView address = key;
+        const qint32 serial = entries.serialAt(n);
 
         // 1. File and title.
         const FileOfRow& file = files.rows[size_t(n % FileBlock)];
@@ -467,7 +466,7 @@ void LevelTree::BuildRows() {
         QString recordTitle;
         QStringView title = files.title(file);
         if (!hasFile) {
-            recordTitle = m_source.titleOfAddress(entries.at(n).key);
+            recordTitle = m_source.titleOfAddress(key);
             title = trimmedOfBlanks(recordTitle);
         }
 
@@ -498,7 +497,8 @@ void LevelTree::BuildRows() {
             }
         }
         havePrevious = true;
-        previous = address;
+        previousKey = key; // the previous address stays while it is compared with
+        previous = previousKey;
         previousShape = shape;
 
         // 3. Title (of a row with a file: made with its file above).
@@ -518,9 +518,8 @@ void LevelTree::BuildRows() {
 }
 
 void LevelTree::dropSortedMeanwhile() {
-    // The rows hold copies of the sorted addresses: letting the addresses go (a small block
-    // each) takes a while, so it is done on another thread while the other pages are read, and
-    // their room goes back to the system there.
+    // The rows hold copies of the sorted addresses: the list goes on another thread while the
+    // other pages are read, and its room goes back to the system there.
     m_dropping = util::dropMeanwhile(std::make_unique<SortedList>(std::move(m_sorted)));
     m_sorted.clear();
 }
@@ -564,11 +563,11 @@ void LevelTree::AppendOtherPages() {
         pageTexts.append(shown);
         pageTexts.append(file);
     }
-    const QList<SortedList::Entry>& others = m_sorted.sorted();
+    const SortedList::Entries& others = m_sorted.sorted();
     m_rows.reserve(m_rows.size() + pages.size());
     m_position.reserve(m_position.size() + pages.size());
-    for (const SortedList::Entry& e : others) {
-        const OtherPage& page = pages[size_t(e.serial)];
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        const OtherPage& page = pages[size_t(others.serialAt(i))];
         const QStringView texts = QStringView(pageTexts).mid(page.start, page.titleLength + page.fileLength);
         Row row = writeRow(texts.left(page.titleLength), QStringView(), texts.mid(page.titleLength), false);
         row.level = 1;

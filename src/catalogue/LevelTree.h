@@ -93,7 +93,7 @@ private:
         QStringView title(const FileOfRow& f) const { return QStringView(text).mid(f.titleStart, f.titleLength); }
         QStringView name(const FileOfRow& f) const { return QStringView(text).mid(f.nameStart, f.nameLength); }
     };
-    FilesOfRows filesOfRows(const QList<SortedList::Entry>& entries, qsizetype from, qsizetype to) const;
+    FilesOfRows filesOfRows(const SortedList::Entries& entries, qsizetype from, qsizetype to) const;
     // Writes a row's text (C8 title C2 address C2 file) and returns the row with its place.
     Row writeRow(QStringView title, QStringView address, QStringView file, bool group);
     void appendRow(Row row);

@@ -30,7 +30,7 @@ public:
 
     // Called once on the building thread before fileOf, which is then called on other threads
     // and must only read.
-    virtual void prepare(const QList<SortedList::Entry>& entries) const { (void)entries; }
+    virtual void prepare(const SortedList::Entries& entries) const { (void)entries; }
     // The file of the sorted address that carries `serial`.
     virtual File fileOf(qint32 serial) const = 0;
     // The title known for exactly this address; empty when none is known.

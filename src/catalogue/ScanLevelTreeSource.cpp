@@ -15,11 +15,11 @@ QString shownFileName(const FolderState& folders, const QString& relative) {
 ScanLevelTreeSource::ScanLevelTreeSource(const FolderState& folders, const CatalogueTexts& texts)
     : m_folders(folders), m_texts(texts) {}
 
-void ScanLevelTreeSource::prepare(const QList<SortedList::Entry>& entries) const {
+void ScanLevelTreeSource::prepare(const SortedList::Entries& entries) const {
     // A list may build an index on its first lookup of a kind: one lookup of each kind here, so
     // that the threads that look up the files only read.
     if (!entries.isEmpty()) {
-        (void)m_texts.scan.scanList.indexOfSerial(entries.first().serial);
+        (void)m_texts.scan.scanList.indexOfSerial(entries.serialAt(0));
         (void)m_texts.urlList.indexOfNumber(0);
     }
 }

@@ -21,7 +21,7 @@ class ScanLevelTreeSource final : public LevelTreeSource {
 public:
     ScanLevelTreeSource(const FolderState& folders, const CatalogueTexts& texts);
 
-    void prepare(const QList<SortedList::Entry>& entries) const override;
+    void prepare(const SortedList::Entries& entries) const override;
     File fileOf(qint32 serial) const override;
     QString titleOfAddress(const QString& address) const override;
     quint64 dateOf(qint32 serial) const override;

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace catalogue {
 
@@ -62,13 +63,10 @@ void SortedList::add(const QString& key, qint32 serial) {
     if (!m_entries.isEmpty()) {
         // Added to after a sort: the sorted entries come first, in their sorted order, as if
         // they had been added so.
-        QList<Entry> entries = std::move(m_entries);
-        m_entries = {};
+        const Entries entries = std::exchange(m_entries, Entries());
         m_size = 0;
-        for (Entry& e : entries) {
-            add(e.key, e.serial);
-            e.key = QString();
-        }
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            add(entries.keyAt(i), entries.serialAt(i));
     }
     m_pendingKeys.push_back(key);
     m_pendingSerials.push_back(serial);
@@ -82,11 +80,11 @@ void SortedList::clear() {
     m_blocks.clear();
     util::freeStorage(m_pendingKeys);
     util::freeStorage(m_pendingSerials);
-    m_entries = {};
+    m_entries = Entries();
     m_size = 0;
 }
 
-const QList<SortedList::Entry>& SortedList::sorted() {
+const SortedList::Entries& SortedList::sorted() {
     if (m_blocks.empty() && m_pendingKeys.empty())
         return m_entries;
     // The rest is keyed a few blocks at a time on other threads as well; a short list alone
@@ -137,18 +135,14 @@ const QList<SortedList::Entry>& SortedList::sorted() {
             return exact < 0;
         return a < b;
     });
-    // The keys have done their work: their room goes before the strings are made.
-    for (Ref& r : refs)
-        r.key = {};
+    // The keys have done their work; the texts stay where they are, in the blocks.
     for (Block& b : blocks)
         b.keys = {};
-    QList<Entry> out;
-    out.reserve(qsizetype(order.size()));
-    for (int i : order) {
-        const Ref& r = refs[size_t(i)];
-        const Block& b = blocks[r.block];
-        out.append(Entry{b.texts.text(b.items[r.item].text), b.items[r.item].serial});
-    }
+    Entries out;
+    out.m_order.reserve(order.size());
+    for (int i : order)
+        out.m_order.push_back({refs[size_t(i)].block, refs[size_t(i)].item});
+    out.m_blocks = std::move(blocks);
     m_entries = std::move(out);
     return m_entries;
 }

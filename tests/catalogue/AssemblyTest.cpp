@@ -107,8 +107,9 @@ TEST(Assembly, DynamicAddressesAndShortcutsWithoutAddressAreNotPlaced) {
     Assembly assembly(a.folders, a.texts, a.prog.settings, a.ui, a.state);
     assembly.historyPass();
     QStringList placed;
-    for (const SortedList::Entry& e : assembly.sortedAddresses().sorted())
-        placed.append(e.key);
+    const SortedList::Entries& sorted = assembly.sortedAddresses().sorted();
+    for (qsizetype i = 0; i < sorted.size(); ++i)
+        placed.append(sorted.keyAt(i));
     // Only the shortcut with an address is placed; its file is found by name and title.
     EXPECT_EQ(placed, QStringList(QStringLiteral("host/s.htm")));
     const UrlList& urls = a.texts.urlList;
@@ -310,7 +311,7 @@ TEST(SortedList, KeepsTheListBoxOrderWithStableTies) {
     const QStringList keys = {"b", "B", "a/x", "ｱ", "a.htm", "ア", "b", "あ", "A", "10", "9"};
     for (int i = 0; i < keys.size(); ++i)
         list.add(keys.at(i), i);
-    const QList<SortedList::Entry>& sorted = list.sorted();
+    const SortedList::Entries& sorted = list.sorted();
     ASSERT_EQ(sorted.size(), keys.size());
     for (int i = 1; i < sorted.size(); ++i) {
         const int c = util::compareListBox(sorted.at(i - 1).key, sorted.at(i).key);
@@ -502,7 +503,7 @@ TEST(SortedList, ALongListSortsAsOneSequentialSortWithTiesInInsertionOrder) {
         std::stable_sort(expected.begin(), expected.end(), [](const SortedList::Entry& a, const SortedList::Entry& b) {
             return util::compareListBox(a.key, b.key) < 0;
         });
-        const QList<SortedList::Entry>& got = sorted.sorted();
+        const SortedList::Entries& got = sorted.sorted();
         ASSERT_EQ(got.size(), qsizetype(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i) {
             ASSERT_EQ(got.at(qsizetype(i)).key, expected[i].key) << "at " << i << " of " << count;
