@@ -40,19 +40,37 @@ QList<RowCells> splitRows(const QString& rowText) {
 
 namespace {
 
-// A part of the row text to be replaced: [from, to) becomes `text`.
+// A cell of a replacement row: the text of a change, or a row's own cell copied aside.
+struct Piece {
+    const QChar* change = nullptr; // the change's text; null: [start, start + length) of the copies
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// A part of the row text to be replaced: [from, to) becomes C8 title, with `cells` C2 address
+// C2 file after it, or nothing when `row` is not set. The replacement rows are not made as
+// texts of their own (the 20,000 rows a daily search may change would be megabytes beside the
+// row text): their cells are written straight from the changes, and the cells they keep of their
+// old rows from copies made beforehand, as the moves of the rows in between may write over them.
 struct Replacement {
-    qsizetype from;
-    qsizetype to;
-    QString text;
+    qsizetype from = 0;
+    qsizetype to = 0;
+    bool row = false;
+    bool cells = false;
+    Piece title;
+    Piece address;
+    Piece file;
+    qsizetype size() const { return row ? 1 + title.length + (cells ? 2 + address.length + file.length : 0) : 0; }
 };
 
 // Applies the replacements (in ascending order, not overlapping) to the first `end` characters
 // of `text` within the text itself, which then ends in NUL there; a second text of that size is
 // never made. The parts kept in between move by the growth of the replacements before them: those
 // that move on are moved from the last one back, then those that move back from the first one on,
-// so no part is written over before it has moved. The replacements go into the gaps last.
-void replaceInPlace(QString& text, qsizetype end, const std::vector<Replacement>& replacements) {
+// so no part is written over before it has moved. The replacements go into the gaps last, the
+// cells they keep taken from `copies`.
+void replaceInPlace(QString& text, qsizetype end, const std::vector<Replacement>& replacements,
+                    const QString& copies) {
     struct Kept {
         qsizetype from;
         qsizetype to;
@@ -65,7 +83,7 @@ void replaceInPlace(QString& text, qsizetype end, const std::vector<Replacement>
     for (const Replacement& r : replacements) {
         if (r.from > at)
             kept.push_back({at, r.from, shift});
-        shift += r.text.size() - (r.to - r.from);
+        shift += r.size() - (r.to - r.from);
         at = r.to;
     }
     if (end > at)
@@ -83,10 +101,25 @@ void replaceInPlace(QString& text, qsizetype end, const std::vector<Replacement>
     for (const Kept& k : kept)
         if (k.shift < 0)
             move(k);
+    const QChar* copied = copies.constData();
     shift = 0;
     for (const Replacement& r : replacements) {
-        std::copy(r.text.cbegin(), r.text.cend(), d + r.from + shift);
-        shift += r.text.size() - (r.to - r.from);
+        QChar* out = d + r.from + shift;
+        const auto put = [&out, copied](const Piece& p) {
+            const QChar* from = p.change ? p.change : copied + p.start;
+            out = std::copy(from, from + p.length, out);
+        };
+        if (r.row) {
+            *out++ = C8;
+            put(r.title);
+            if (r.cells) {
+                *out++ = C2;
+                put(r.address);
+                *out++ = C2;
+                put(r.file);
+            }
+        }
+        shift += r.size() - (r.to - r.from);
     }
     d[newEnd] = NUL;
     text.resize(newEnd + 1);
@@ -105,11 +138,30 @@ void replaceTitlesAndAddresses(Catalogue& catalogue, const QHash<int, std::pair<
     if (end < 0)
         end = rowText.size();
     std::vector<Replacement> replacements;
+    // The cells the replacement rows keep of their old rows (a changed row's file name, the title
+    // and address of a row given its second C2), one after another.
+    QString copies;
+    const auto copy = [&copies](QStringView cell) {
+        Piece p;
+        p.start = copies.size();
+        p.length = cell.size();
+        copies.append(cell);
+        return p;
+    };
+    const auto changed = [](const QString& cell) {
+        Piece p;
+        p.change = cell.constData();
+        p.length = cell.size();
+        return p;
+    };
     {
         const QStringView text = QStringView(rowText).left(end);
         qsizetype start = text.indexOf(C8);
-        if (start != 0)
-            replacements.push_back({0, start < 0 ? end : start, QString()});
+        if (start != 0) {
+            Replacement before;
+            before.to = start < 0 ? end : start;
+            replacements.push_back(before);
+        }
         for (int r = 0; start >= 0; ++r) {
             const qsizetype next = text.indexOf(C8, start + 1);
             const qsizetype rowEnd = next < 0 ? text.size() : next;
@@ -120,21 +172,22 @@ void replaceTitlesAndAddresses(Catalogue& catalogue, const QHash<int, std::pair<
             const bool secondSeparatorMissing =
                 cells.hasCellSeparator && cells.address.data() + cells.address.size() == row.data() + row.size();
             if (it != changes.cend() || secondSeparatorMissing) {
-                QString out;
-                out += C8;
-                out += it != changes.cend() ? QStringView(it->first) : cells.title;
-                if (cells.hasCellSeparator || it != changes.cend()) {
-                    out += C2;
-                    out += it != changes.cend() ? QStringView(it->second) : cells.address;
-                    out += C2;
-                    out += cells.file;
+                Replacement replacement;
+                replacement.from = start;
+                replacement.to = rowEnd;
+                replacement.row = true;
+                replacement.cells = cells.hasCellSeparator || it != changes.cend();
+                replacement.title = it != changes.cend() ? changed(it->first) : copy(cells.title);
+                if (replacement.cells) {
+                    replacement.address = it != changes.cend() ? changed(it->second) : copy(cells.address);
+                    replacement.file = copy(cells.file);
                 }
-                replacements.push_back({start, rowEnd, std::move(out)});
+                replacements.push_back(replacement);
             }
             start = next;
         }
     }
-    replaceInPlace(rowText, end, replacements);
+    replaceInPlace(rowText, end, replacements, copies);
 }
 
 int rowCapacity(int rows) {
