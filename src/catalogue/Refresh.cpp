@@ -793,7 +793,7 @@ void Refresh::DailySearch() {
     // The search reads the title of nearly every file it looks at: the records that may give a
     // file its address are found first, without reading anything, and their files' titles are
     // read ahead on a few threads in the order the search takes them.
-    const std::optional<std::vector<NewAddress>> records = recordsWithNewAddress();
+    std::optional<std::vector<NewAddress>> records = recordsWithNewAddress();
     if (!records) {
         flushRowChanges();
         return;
@@ -815,7 +815,7 @@ void Refresh::DailySearch() {
     } readAhead{m_texts.titleCache};
 
     int generation = m_state.catalogueGeneration;
-    RowsBySerial serialRows(m_texts.catalogue);
+    std::optional<RowsBySerial> serialRows(m_texts.catalogue);
     for (const NewAddress& candidate : *records) {
         if (m_state.dailySearchStopRequest) {
             flushRowChanges();
@@ -823,7 +823,7 @@ void Refresh::DailySearch() {
         }
         if (m_state.catalogueGeneration != generation) {
             generation = m_state.catalogueGeneration;
-            serialRows = RowsBySerial(m_texts.catalogue);
+            serialRows.emplace(m_texts.catalogue);
         }
         // Window messages ran since the first pass: what the record asks is checked again.
         if (candidate.record >= m_texts.scan.cacheIndex.size())
@@ -849,7 +849,7 @@ void Refresh::DailySearch() {
                     scan.setUrlNumber(file, urls.number(added));
                     m_texts.scan.changed = true;
                     urlsChanged = true;
-                    for (const auto& [serial, row] : serialRows.rowsOf(scan.serialAt(file))) {
+                    for (const auto& [serial, row] : serialRows->rowsOf(scan.serialAt(file))) {
                         m_pendingRows.insert(row, {title, address});
                         catalogueChanged = true;
                     }
@@ -858,6 +858,12 @@ void Refresh::DailySearch() {
         }
         yieldToEvents();
     }
+    // The records, the titles read ahead and the rows by serial have done their work: their room
+    // goes before the rows take their new cells, which need room of their own (at a first start
+    // of 200,000 pages, 20,000 rows' titles and addresses in both the catalogue and the list).
+    m_texts.titleCache.clearReadAhead();
+    serialRows.reset();
+    records.reset();
     flushRowChanges();
     bool saved = true;
     if (catalogueChanged && m_texts.catalogue.changed && !m_state.allAddresses)
