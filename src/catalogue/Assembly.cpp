@@ -4,7 +4,6 @@
 #include "catalogue/CacheIndexReader.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
-#include "catalogue/HistoryReadAhead.h"
 #include "catalogue/Ie5Index.h"
 #include "catalogue/LevelTree.h"
 #include "catalogue/ListFiles.h"
@@ -52,16 +51,6 @@ Assembly::Assembly(FolderState& folders, CatalogueTexts& texts, settings::Settin
 }
 
 Assembly::~Assembly() = default;
-
-void Assembly::readHistoryAhead() {
-    m_historyAhead.reset();
-    if (!m_folders.historyFolder.isEmpty())
-        m_historyAhead = std::make_unique<HistoryReadAhead>(m_folders.historyFolder);
-}
-
-void Assembly::dropHistoryReadAhead() {
-    m_historyAhead.reset();
-}
 
 FileMatcher& Assembly::matcher() {
     if (!m_matcher)
@@ -138,11 +127,6 @@ bool Assembly::AssembleCatalogue() {
         return false;
     }
     m_ui.setBusyPointer(true);
-    m_matcher.reset();
-    // A history pass asks the scan list's names first: they are indexed on another thread while
-    // the title cache is loaded and the titles are set to be read ahead.
-    if (historyUsable && m_texts.storedHistoryFolder != m_folders.historyFolder)
-        matcher().prepareNames();
     loadViewTitleCache(m_folders, m_texts, m_state);
     // The titles read ahead serve this assembly only, however it ends: a later reading of a
     // file reads the file as it is then.
@@ -160,6 +144,7 @@ bool Assembly::AssembleCatalogue() {
     m_ui.clearPageGrid();
     m_sorted.clear();
     m_shortcuts.clear();
+    m_matcher.reset();
     m_namedFiles = NamedFiles();
     m_nextVirtual = m_folders.nextSerial;
     m_texts.urlList.resetMarks();
@@ -262,16 +247,12 @@ void Assembly::historyPass() {
     const ScanList& scan = m_texts.scan.scanList;
     m_ui.appendStatusLine(urls.isEmpty() ? QStringLiteral("URL キャッシュ作成中")
                                          : QStringLiteral("追加されたURLを検索中"));
-    // The scan list's names are indexed on another thread (from the start of the assembly, or
-    // from here while the history index is read); the pass waits for the index before its first
-    // tie changes the scan list.
+    // The scan list's names are indexed on another thread while the history index is read;
+    // the pass waits for the index before its first tie changes the scan list.
     matcher().prepareNames();
     HistoryRecordList records;
-    for (const QString& file : historyIndexFiles(m_folders.historyFolder)) {
-        std::optional<HistoryRecordList> ahead = m_historyAhead ? m_historyAhead->take(file) : std::nullopt;
-        records += ahead ? std::move(*ahead) : HistoryRecords(file, &m_ui);
-    }
-    m_historyAhead.reset();
+    for (const QString& file : historyIndexFiles(m_folders.historyFolder))
+        records += HistoryRecords(file, &m_ui);
     matcher().names();
     // A first pass adds a record for nearly every address of the history index.
     urls.reserve(records.size());

@@ -36,7 +36,6 @@ struct CatalogueTexts;
 struct FolderState;
 struct RefreshState;
 class AssemblyUi;
-class HistoryReadAhead;
 
 class Assembly {
 public:
@@ -71,12 +70,6 @@ public:
     enum class AddressRule { Ie3, Exact };
     void PlaceAddress(const QString& title, const QString& address, int record, AddressRule rule = AddressRule::Ie3);
     MatchResult MatchFile(const QString& address, const QString& title);
-
-    // Starts reading the history index of the history folder for the next assembly, while the
-    // folder walk before it runs (HistoryReadAhead.h); what the assembly does not take goes with
-    // dropHistoryReadAhead.
-    void readHistoryAhead();
-    void dropHistoryReadAhead();
 
     SortedList& sortedAddresses() { return m_sorted; }
     const QStringList& historyShortcuts() const { return m_shortcuts; }
@@ -114,7 +107,6 @@ private:
         int scanSize = -1;
     } m_namedFiles;
     std::future<void> m_dropping; // the last matcher being let go on another thread
-    std::unique_ptr<HistoryReadAhead> m_historyAhead;
 };
 
 // Loads the title cache of the view folder, first writing the one in memory to its own

@@ -18,7 +18,6 @@
 #include "settings/SettingsStore.h"
 #include "util/LongWork.h"
 #include "util/Parallel.h"
-#include "util/ParallelSort.h"
 #include "util/Paths.h"
 
 #include <QSet>
@@ -103,8 +102,7 @@ std::vector<int> recordsOfUntiedFiles(const CacheIndexList& index, const ScanLis
 }
 
 // The catalogue rows of each file serial: (serial, row) pairs in order, found by a binary
-// search. Costs 8 bytes a row and one sort, on a few threads (the pairs are all different, so
-// the order is the one a single sort gives).
+// search. Costs 8 bytes a row and one sort.
 class RowsBySerial {
 public:
     explicit RowsBySerial(const Catalogue& catalogue) {
@@ -112,7 +110,7 @@ public:
         m_pairs.reserve(size_t(count));
         for (int r = 0; r < count; ++r)
             m_pairs.emplace_back(catalogue.fileSerials.at(r), r);
-        util::stableSortInParallel(m_pairs, std::less<std::pair<qint32, int>>());
+        std::sort(m_pairs.begin(), m_pairs.end());
     }
     std::span<const std::pair<qint32, int>> rowsOf(qint32 serial) const {
         const auto [first, last] = std::equal_range(m_pairs.begin(), m_pairs.end(), serial, BySerial{});
@@ -644,15 +642,6 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
         runBuild(BuildKind::NewFolder, [this] {
             // A refresh walks the folder again: the walk replaces the scan lists, which go aside.
             keepScan(m_folders.freshAssemblyRequest ? ScanKeeping::Move : ScanKeeping::Copy);
-            // A folder without a catalogue list file is assembled after its walk: its history
-            // index is read meanwhile, and what the assembly did not take goes after it.
-            if (m_folders.freshAssemblyRequest ||
-                !catalogueListFileExists(m_folders.programFolder, m_folders.viewFolder))
-                m_assembly.readHistoryAhead();
-            struct DropAhead {
-                Assembly& assembly;
-                ~DropAhead() { assembly.dropHistoryReadAhead(); }
-            } dropAhead{m_assembly};
             FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);
             if (!scanner.scanViewFolder()) {
                 // The folder cannot be listed: nothing of the previous folder stays under its name.

@@ -3,7 +3,6 @@
 
 #include "TestProgramFolder.h"
 #include "catalogue/CacheIndexReader.h"
-#include "catalogue/HistoryReadAhead.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingKeys.h"
 
@@ -132,37 +131,6 @@ TEST(HistoryIndex, FromTheFileNameAndUnreadableFilesGiveNothing) {
     EXPECT_TRUE(HistoryRecords(QStringLiteral("C:\\hist\\MM256.DAT")).value(0).from256);
     EXPECT_FALSE(HistoryRecords(QStringLiteral("C:\\hist\\MM2048.DAT")).value(0).from256);
     EXPECT_TRUE(HistoryRecords(QStringLiteral("C:\\hist\\missing.DAT")).isEmpty());
-}
-
-TEST(HistoryIndex, ReadAheadGivesEachIe3IndexFileItsRecordsOnce) {
-    TestProgramFolder prog;
-    QByteArray many;
-    for (int i = 0; i < 3000; ++i)
-        many += historyRecord("www.a.jp/p" + QByteArray::number(i) + ".htm", 1, "T" + QByteArray::number(i));
-    prog.writeHostFile(QStringLiteral("hist/MM256.DAT"), historyRecord("www.a.jp/a.htm", 1, "A"));
-    prog.writeHostFile(QStringLiteral("hist/MM2048.DAT"), many);
-    // An IE5 index is read in the reader process when the history pass comes to it, not ahead.
-    prog.writeHostFile(QStringLiteral("hist/History.IE5/index.dat"), "not an index");
-    const auto texts = [](const HistoryRecordList& records) {
-        QStringList out;
-        for (const HistoryRecord& r : records)
-            out.append(r.address + u'|' + r.title + u'|' + (r.from256 ? u'1' : u'0'));
-        return out;
-    };
-    const QStringList files = historyIndexFiles(QStringLiteral("C:\\hist"));
-    ASSERT_EQ(files.size(), 3);
-    HistoryReadAhead ahead(QStringLiteral("C:\\hist"));
-    for (const QString& file : files) {
-        const std::optional<HistoryRecordList> got = ahead.take(file);
-        if (file.endsWith(QStringLiteral("index.dat"))) {
-            EXPECT_FALSE(got) << qPrintable(file);
-            continue;
-        }
-        ASSERT_TRUE(got) << qPrintable(file);
-        EXPECT_EQ(texts(*got), texts(HistoryRecords(file))) << qPrintable(file);
-        EXPECT_FALSE(ahead.take(file)) << "taken twice: " << qPrintable(file);
-    }
-    EXPECT_FALSE(ahead.take(QStringLiteral("C:\\other\\MM256.DAT")));
 }
 
 TEST(HistoryIndex, ATouchedIndexFileCountsAsChangedOnce) {
