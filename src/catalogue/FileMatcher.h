@@ -14,6 +14,7 @@
 
 #include "catalogue/PackedTexts.h"
 #include "catalogue/ScanNameIndex.h"
+#include "util/FreeStorage.h"
 
 #include <QAnyStringView>
 #include <QString>
@@ -68,9 +69,9 @@ private:
         std::vector<int> byTitle;
         void clear() {
             texts.clear();
-            of = {};
-            hashes = {};
-            byTitle = {};
+            util::freeStorage(of);
+            util::freeStorage(hashes);
+            util::freeStorage(byTitle);
         }
     };
     // The titles of one base's occurrences, where they are kept.

@@ -1,5 +1,7 @@
 #include "catalogue/HistoryRecordList.h"
 
+#include "util/FreeStorage.h"
+
 #include <algorithm>
 
 namespace catalogue {
@@ -19,7 +21,7 @@ void HistoryRecordList::dropBefore(qsizetype i) {
         if (p.start + qsizetype(p.entries.size()) > i)
             break;
         p.texts.clear();
-        p.entries = {};
+        util::freeStorage(p.entries);
         ++m_firstKept;
     }
 }

@@ -17,6 +17,7 @@
 #include "settings/SettingsStore.h"
 #include "util/Addresses.h"
 #include "util/DropMeanwhile.h"
+#include "util/FreeStorage.h"
 #include "util/Paths.h"
 #include "util/ReadAheadQueue.h"
 
@@ -341,8 +342,8 @@ Catalogue LevelTree::takeCatalogue() {
     c.rowText = std::move(m_text);
     m_text = QString();
     m_groupText = QString();
-    m_rows = {};
-    m_position = {};
+    util::freeStorage(m_rows);
+    util::freeStorage(m_position);
     m_lastAppended = -1;
     return c;
 }
@@ -396,8 +397,8 @@ void LevelTree::BuildRows() {
     m_ui.appendStatusLine(QStringLiteral("リスト作成中"));
     m_firstUnder.clear();
     m_firstHtm.clear();
-    m_rows = {};
-    m_position = {};
+    util::freeStorage(m_rows);
+    util::freeStorage(m_position);
     m_text = QString();
     m_groupText = QString();
     m_lastAppended = -1;

@@ -11,6 +11,7 @@
 // pass over it, however many keys it brings.
 
 #include "catalogue/RecordIndex.h"
+#include "util/FreeStorage.h"
 
 #include <QStringView>
 
@@ -45,7 +46,7 @@ public:
 
     void clear() {
         m_index.clear();
-        m_keys = {};
+        util::freeStorage(m_keys);
     }
     qsizetype size() const { return qsizetype(m_keys.size()); }
 

@@ -11,6 +11,8 @@
 // the table grows by half when full. Erasing shifts the rest of the run back, leaving no
 // tombstones.
 
+#include "util/FreeStorage.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -37,7 +39,7 @@ public:
 
     qsizetype size() const { return m_size; }
     void clear() {
-        m_groups = {};
+        util::freeStorage(m_groups);
         m_capacity = 0;
         m_size = 0;
     }

@@ -1,5 +1,6 @@
 #include "catalogue/SortedList.h"
 
+#include "util/FreeStorage.h"
 #include "util/ParallelSort.h"
 
 #include <QAnyStringView>
@@ -39,8 +40,8 @@ void SortedList::handOver(bool here) {
         return;
     std::vector<QString> keys = std::move(m_pendingKeys);
     std::vector<qint32> serials = std::move(m_pendingSerials);
-    m_pendingKeys = {};
-    m_pendingSerials = {};
+    util::freeStorage(m_pendingKeys);
+    util::freeStorage(m_pendingSerials);
     if (!here) {
         try {
             m_blocks.push_back(
@@ -79,8 +80,8 @@ void SortedList::add(const QString& key, qint32 serial) {
 void SortedList::clear() {
     // Gives the memory back too: the list is emptied after each use and kept for the next.
     m_blocks.clear();
-    m_pendingKeys = {};
-    m_pendingSerials = {};
+    util::freeStorage(m_pendingKeys);
+    util::freeStorage(m_pendingSerials);
     m_entries = {};
     m_size = 0;
 }
@@ -100,14 +101,14 @@ const QList<SortedList::Entry>& SortedList::sorted() {
         m_pendingSerials.assign(restSerials.begin() + qsizetype(from), restSerials.begin() + qsizetype(to));
         handOver(here);
     }
-    rest = {};
+    util::freeStorage(rest);
     std::vector<Block> blocks;
     blocks.reserve(m_blocks.size());
     for (std::future<Block>& block : m_blocks)
         blocks.push_back(block.get());
     m_blocks.clear();
-    m_pendingKeys = {};
-    m_pendingSerials = {};
+    util::freeStorage(m_pendingKeys);
+    util::freeStorage(m_pendingSerials);
 
     struct Ref {
         std::string_view key;

@@ -3,6 +3,7 @@
 #include "catalogue/OldFormRepair.h"
 #include "catalogue/Separators.h"
 #include "catalogue/TitleReadAhead.h"
+#include "util/FreeStorage.h"
 
 namespace catalogue {
 
@@ -115,7 +116,7 @@ void TitleCache::dropTakenReadAhead() {
 }
 
 void TitleCache::clear() {
-    m_records = {};
+    util::freeStorage(m_records);
     m_texts.clear();
     m_replacedBytes = 0;
     m_byPath.clear();

@@ -2,6 +2,7 @@
 
 #include "catalogue/RecordFields.h"
 #include "catalogue/Separators.h"
+#include "util/FreeStorage.h"
 #include "util/Parallel.h"
 
 #include <algorithm>
@@ -261,7 +262,7 @@ void UrlList::resetMarks() {
 }
 
 void UrlList::clear() {
-    m_records = {};
+    util::freeStorage(m_records);
     m_texts.clear();
     m_replacedBytes = 0;
     m_byAddress = {};
