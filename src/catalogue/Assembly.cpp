@@ -257,6 +257,9 @@ void Assembly::historyPass() {
     // A first pass adds a record for nearly every address of the history index.
     urls.reserve(records.size());
     ProgressSteps progress(m_ui, m_state, records.size());
+    // A read of the history index that was stopped gave no records: the stop is seen here.
+    if (!progress.at(0))
+        return;
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (!progress.at(i))
             return;

@@ -587,13 +587,16 @@ bool takeBrowserCacheFrame(BrowserCacheRead& read, char tag, std::string_view pa
     return true;
 }
 
-BrowserCacheRead readBrowserCacheIsolated(const BrowserCacheFolder& cache) {
+BrowserCacheRead readBrowserCacheIsolated(const BrowserCacheFolder& cache, const ReadStepFn& step) {
     BrowserCacheRead read;
     const QString host = platform::hostPath(cache.folder);
+    platform::ReaderProcess::KeepGoing keepGoing;
+    if (step)
+        keepGoing = [&read, &step] { return step(read.responses.size()); };
     const platform::ReaderProcess::Result result = platform::ReaderProcess::run(
         readerModeOf(cache.kind), {QFile::encodeName(host).toStdString()},
         platform::ReaderLimits::forFileOf(cacheBytes(cache)),
-        [&read](char tag, std::string_view payload) { return takeBrowserCacheFrame(read, tag, payload); });
+        [&read](char tag, std::string_view payload) { return takeBrowserCacheFrame(read, tag, payload); }, keepGoing);
     if (!result.finished()) {
         // What came before the damage showed is not trusted either.
         read = BrowserCacheRead();

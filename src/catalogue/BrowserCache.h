@@ -76,7 +76,11 @@ BrowserCacheRead readBrowserCache(const BrowserCacheFolder& cache, const Browser
 // Reads a cache in the reader process (quilb-read-index), where the pages' bodies are decoded
 // for their titles. A crash, a limit, a timeout or malformed output there gives Outcome::Damaged
 // with no answers and the reason in `error`; a stop of the program gives Outcome::Stopped.
-BrowserCacheRead readBrowserCacheIsolated(const BrowserCacheFolder& cache);
+// `step`, when set, is called on this thread while the reader runs (between two blocks of its
+// output, and a few times a second while it is quiet) with the number of answers taken so far;
+// its false stops the read, which then gives Outcome::Stopped with no answers.
+using ReadStepFn = std::function<bool(qsizetype taken)>;
+BrowserCacheRead readBrowserCacheIsolated(const BrowserCacheFolder& cache, const ReadStepFn& step = {});
 
 // The reader process's mode for a kind of cache.
 const char* readerModeOf(BrowserCacheKind kind);

@@ -3,16 +3,27 @@
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
+#include "catalogue/RefreshState.h"
 #include "catalogue/Separators.h"
 
 namespace catalogue {
 
-bool loadBrowserCacheView(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui) {
+bool loadBrowserCacheView(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui, RefreshState& state) {
     texts.browserCache.reset();
     QStringList warnings;
-    std::optional<BrowserCacheCatalogue> view = openBrowserCacheView(folders.viewFolder, warnings);
+    std::optional<BrowserCacheCatalogue> view = openBrowserCacheView(folders.viewFolder, warnings, ui.longWork());
     if (!view)
         return false;
+    if (view->stopped) {
+        // Nothing of the read is kept: the build that ran it gives up (Refresh::runBuild).
+        folders.cacheView = false;
+        if (!state.buildStopped) {
+            state.buildStopped = true;
+            state.stoppedDone = view->answersRead;
+            state.stoppedTotal = 0;
+        }
+        return true;
+    }
     ui.clearPageGrid();
     texts.scan.clear();
     texts.scan.changed = false;

@@ -14,12 +14,15 @@ namespace catalogue {
 
 struct CatalogueTexts;
 struct FolderState;
+struct RefreshState;
 class AssemblyUi;
 
-// When `folders.viewFolder` holds such a cache: reads it, makes it the catalogue (the scan
-// lists emptied), shows it and tells what could not be read; true then. False, with nothing
-// changed, for any other folder.
-bool loadBrowserCacheView(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui);
+// When `folders.viewFolder` holds such a cache: reads it as a part of the window's long work
+// (the count of answers read shows, Escape or a close stops it), makes it the catalogue (the
+// scan lists emptied), shows it and tells what could not be read; true then. A read that was
+// stopped changes nothing but the cache view (none is left) and records the stop in `state`
+// (true too). False, with nothing changed, for any other folder.
+bool loadBrowserCacheView(FolderState& folders, CatalogueTexts& texts, AssemblyUi& ui, RefreshState& state);
 
 // The page of the view a catalogue row stands for (its file name cell is the page's name,
 // which is unique in the view); -1 when none.

@@ -11,6 +11,7 @@
 #include "catalogue/TitleReader.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "util/LongWork.h"
 #include "util/Parallel.h"
 #include "util/Paths.h"
 
@@ -290,7 +291,8 @@ QString damagedCacheMessage(const QString& cacheFolder) {
     return QStringLiteral("ブラウザーのキャッシュ %1 は壊れているため読めませんでした。").arg(cacheFolder);
 }
 
-std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder, QStringList& warnings) {
+std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder, QStringList& warnings,
+                                                          util::LongWork* work) {
     // An IE5 cache holds its own view. A folder of "cache*" subfolders is an IE3 cache unless
     // one of them is a cache of today's browsers (a Firefox profile holds "cache2", a Chromium
     // profile "Cache").
@@ -300,13 +302,25 @@ std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder,
     if (caches.isEmpty())
         return std::nullopt;
     QList<BrowserCacheRead> reads;
+    // The answers of the caches read before count with those of the one being read.
+    util::WorkScope scope(work, QString(), 0);
+    qsizetype before = 0;
+    qsizetype taken = 0;
+    const ReadStepFn step = [&](qsizetype n) {
+        taken = n;
+        return scope.next(before + n);
+    };
     for (const BrowserCacheFolder& cache : caches) {
-        BrowserCacheRead read = readBrowserCacheIsolated(cache);
+        taken = 0;
+        BrowserCacheRead read = readBrowserCacheIsolated(cache, work ? step : ReadStepFn());
         if (read.outcome == BrowserCacheRead::Outcome::Stopped) {
             BrowserCacheCatalogue stopped;
             stopped.caches = caches;
+            stopped.stopped = true;
+            stopped.answersRead = before + taken;
             return stopped;
         }
+        before += read.responses.size();
         if (read.outcome == BrowserCacheRead::Outcome::Damaged)
             warnings.append(damagedCacheMessage(cache.folder));
         else if (!read.error.isEmpty())

@@ -16,6 +16,10 @@
 
 #include <optional>
 
+namespace util {
+class LongWork;
+}
+
 namespace catalogue {
 
 struct BrowserCachePage {
@@ -41,6 +45,10 @@ struct BrowserCacheCatalogue {
     QHash<QString, int> byUrl;       // URL (as the key holds it) -> its answer
     QList<BrowserCachePage> pages;   // in address order
     QStringList damaged;             // entry files that could not be read
+    // The read was stopped (Escape, a close, the program's end) after `answersRead` answers:
+    // the catalogue holds nothing else.
+    bool stopped = false;
+    qsizetype answersRead = 0;
 };
 
 // The name a page of `url` is saved under before clashes are numbered: the last segment of
@@ -83,9 +91,11 @@ namespace catalogue {
 
 // The cache view of `folder` (a cache folder or a profile folder above one): every cache in
 // it read and catalogued; nothing when the folder holds no cache of today's browsers or is an
-// IE5 cache (whose own view holds); an empty one when the program is stopping. Each cache is read in
-// the reader process. What could not be read is told in `warnings`, one line each.
-std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder, QStringList& warnings);
+// IE5 cache (whose own view holds); an empty one marked stopped when the program is stopping or
+// `work` was asked to stop. Each cache is read in the reader process, as a part of `work` (when
+// set) counting the answers read. What could not be read is told in `warnings`, one line each.
+std::optional<BrowserCacheCatalogue> openBrowserCacheView(const QString& folder, QStringList& warnings,
+                                                          util::LongWork* work = nullptr);
 
 // The warning for a cache that could not be read at all (its reader crashed, hung or gave
 // malformed output).

@@ -10,6 +10,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "util/DateStamp.h"
+#include "util/LongWork.h"
 #include "util/Parallel.h"
 #include "util/Paths.h"
 
@@ -271,7 +272,12 @@ HistoryRecordList scanHistoryIndexBytes(const QByteArray& bytes, bool from256) {
 
 HistoryRecordList HistoryRecords(const QString& indexFile, CatalogueUi* ui) {
     if (util::FileNameOf(indexFile).compare(Ie5IndexName, Qt::CaseInsensitive) == 0) {
-        const Ie5Index index = readIe5Index(indexFile);
+        // The read takes part in the window's long work: its count shows the records read,
+        // and a stop ends it (the assembly then sees the stop before its next row).
+        util::WorkScope scope(ui ? ui->longWork() : nullptr, QString(), 0);
+        const Ie5Index index =
+            readIe5Index(indexFile, ui && ui->longWork() ? [&scope](qsizetype taken) { return scope.next(taken); }
+                                                         : std::function<bool(qsizetype)>());
         if (ui && index.worthReporting())
             reportDamagedIndex(*ui, indexFile);
         return ie5HistoryRecords(index);

@@ -17,6 +17,8 @@
 #include "util/Paths.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -80,9 +82,9 @@ struct Ie5Files {
     QList<File> files;
 };
 
-Ie5Files readIe5Files(const QString& indexPath, const QString& contentName) {
+Ie5Files readIe5Files(const QString& indexPath, const QString& contentName, const std::atomic<bool>& stop) {
     Ie5Files out;
-    out.index = readIe5Index(indexPath);
+    out.index = readIe5Index(indexPath, [&stop](qsizetype) { return !stop.load(); });
     out.files.reserve(out.index.records.size());
     for (Ie5Record& record : out.index.records) {
         // Each record's texts go as it is taken, so the files take their room.
@@ -458,8 +460,12 @@ void FolderScanner::walkIe5Cache(const QString& content) {
     // The index is read by its own process while the subfolders are walked: the walk does not
     // depend on it, and its records are matched to the walked files only afterwards.
     const QString contentName = util::FileNameOf(content);
-    std::future<Ie5Files> reading =
-        std::async(std::launch::async, [indexPath, contentName] { return readIe5Files(indexPath, contentName); });
+    // Set from this thread when the walk is stopped: the reader is then killed within a poll
+    // interval (the flag outlives the reading, which the future's end waits for).
+    std::atomic<bool> stopReading{false};
+    std::future<Ie5Files> reading = std::async(std::launch::async, [indexPath, contentName, &stopReading] {
+        return readIe5Files(indexPath, contentName, stopReading);
+    });
     // Its records follow those of the folders walked before it.
     if (m_indexAppender)
         m_indexAppender->finish();
@@ -476,6 +482,11 @@ void FolderScanner::walkIe5Cache(const QString& content) {
     }
     for (const QString& name : onDisk)
         walkFolder(util::JoinPath(content, name), 2);
+    // While the index is still being read, the window's events run and a stop ends the read.
+    while (reading.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (m_work && !m_work->next(m_folders.nextSerial))
+            stopReading = true;
+    }
     const Ie5Files read = reading.get();
     const Ie5Index& index = read.index;
 

@@ -132,7 +132,7 @@ void resolveIe5Directories(Ie5Index& index) {
     }
 }
 
-Ie5Index readIe5Index(const QString& path) {
+Ie5Index readIe5Index(const QString& path, const std::function<bool(qsizetype taken)>& step) {
     Ie5Index index;
     const QString host = platform::hostPath(path);
     const qint64 length = host.isEmpty() ? -1 : platform::fileLength(path);
@@ -140,9 +140,12 @@ Ie5Index readIe5Index(const QString& path) {
         index.error = QStringLiteral("file not found");
         return index;
     }
+    platform::ReaderProcess::KeepGoing keepGoing;
+    if (step)
+        keepGoing = [&index, &step] { return step(index.records.size()); };
     const platform::ReaderProcess::Result result = platform::ReaderProcess::run(
         "msiecf", {QFile::encodeName(host).toStdString()}, platform::ReaderLimits::forFileOf(length),
-        [&index](char tag, std::string_view payload) { return takeIe5Frame(index, tag, payload); });
+        [&index](char tag, std::string_view payload) { return takeIe5Frame(index, tag, payload); }, keepGoing);
     if (!result.finished()) {
         // What was taken before the damage showed is not trusted either.
         index = Ie5Index();

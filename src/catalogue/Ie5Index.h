@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string_view>
 
 namespace catalogue {
@@ -56,8 +57,11 @@ struct Ie5Index {
 
 // Reads the index file at `path` (Windows form) in the reader process. A file that is missing
 // or is not such an index gives no records and the reason in `error`; a damaged one gives no
-// records either (Outcome::Damaged); a record whose texts did not convert is skipped.
-Ie5Index readIe5Index(const QString& path);
+// records either (Outcome::Damaged); a record whose texts did not convert is skipped. `step`,
+// when set, is called on this thread while the reader runs (between two blocks of its output,
+// and a few times a second while it is quiet) with the number of URL records taken so far; its
+// false stops the read, which then gives no records (Outcome::Stopped).
+Ie5Index readIe5Index(const QString& path, const std::function<bool(qsizetype taken)>& step = {});
 
 // Takes one frame of the reader's "msiecf" output into `index`; false when it is malformed
 // (an unknown tag, fields that do not fit the payload, texts that are not valid UTF-8).

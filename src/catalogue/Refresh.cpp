@@ -417,6 +417,7 @@ struct Refresh::Build {
     QString titleCacheFolder;
     QList<std::pair<QString, QString>> pendingHistoryStamps;
     qint32 nextSerial = 0;
+    std::shared_ptr<const BrowserCacheCatalogue> browserCache;
     bool cacheView = false;
     bool rescanned = false;
     bool allAddresses = false;
@@ -446,6 +447,7 @@ bool Refresh::runBuild(BuildKind kind, const std::function<void()>& work) {
     if (kind == BuildKind::Rebuild) {
         before.catalogue = m_texts.catalogue;
         before.nextSerial = m_folders.nextSerial;
+        before.browserCache = m_texts.browserCache;
         before.cacheView = m_folders.cacheView;
         before.rescanned = m_folders.rescanned;
         before.allAddresses = m_state.allAddresses;
@@ -523,6 +525,7 @@ void Refresh::undoBuild(Build& before) {
             m_texts.scan = std::move(before.scan);
         m_texts.catalogue = std::move(before.catalogue);
         m_folders.nextSerial = before.nextSerial;
+        m_texts.browserCache = std::move(before.browserCache);
         m_folders.cacheView = before.cacheView;
         m_folders.rescanned = before.rescanned;
         if (m_state.allAddresses != before.allAddresses) {
@@ -615,7 +618,15 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
             RefreshCommand();
             return;
         }
-        if (loadBrowserCacheView(m_folders, m_texts, m_ui)) {
+        // The read of a cache of today's browsers is the build of its catalogue: Escape or a
+        // close stops it, and nothing of it is kept then.
+        bool cacheView = false;
+        const bool built = runBuild(BuildKind::NewFolder, [this, &cacheView] {
+            cacheView = loadBrowserCacheView(m_folders, m_texts, m_ui, m_state);
+            if (!cacheView)
+                walkViewFolder();
+        });
+        if (cacheView && built) {
             // The rows are made from the cache each time; the titles and addresses the user
             // edited, the rows added by hand, then the marks, come back from the catalogue list
             // file the last visit left.
@@ -636,31 +647,34 @@ void Refresh::viewFolderChange(const QString& folder, bool loadSuppressed) {
                 m_texts.catalogue.changed = false;
             }
             ++m_state.catalogueGeneration;
+        }
+        if (cacheView) {
             m_ui.showCounts();
             return;
         }
-        runBuild(BuildKind::NewFolder, [this] {
-            // A refresh walks the folder again: the walk replaces the scan lists, which go aside.
-            keepScan(m_folders.freshAssemblyRequest ? ScanKeeping::Move : ScanKeeping::Copy);
-            FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);
-            if (!scanner.scanViewFolder()) {
-                // The folder cannot be listed: nothing of the previous folder stays under its name.
-                m_texts.scan.clear();
-                m_texts.scan.changed = false;
-                m_texts.catalogue.clear();
-                m_texts.catalogue.rowText = QString(NUL);
-                m_texts.catalogue.changed = false;
-                ++m_state.catalogueGeneration;
-                m_ui.clearPageGrid();
-                return;
-            }
-            if (!walkStopped())
-                loadCatalogueOrAssemble();
-        });
     }
     m_ui.showCounts();
     for (const QString& path : std::as_const(m_texts.scan.leftOut))
         m_ui.appendStatusLine(QStringLiteral("扱えない名前のため除外: ") + path);
+}
+
+void Refresh::walkViewFolder() {
+    // A refresh walks the folder again: the walk replaces the scan lists, which go aside.
+    keepScan(m_folders.freshAssemblyRequest ? ScanKeeping::Move : ScanKeeping::Copy);
+    FolderScanner scanner(m_folders, m_texts, m_settings, m_ui);
+    if (!scanner.scanViewFolder()) {
+        // The folder cannot be listed: nothing of the previous folder stays under its name.
+        m_texts.scan.clear();
+        m_texts.scan.changed = false;
+        m_texts.catalogue.clear();
+        m_texts.catalogue.rowText = QString(NUL);
+        m_texts.catalogue.changed = false;
+        ++m_state.catalogueGeneration;
+        m_ui.clearPageGrid();
+        return;
+    }
+    if (!walkStopped())
+        loadCatalogueOrAssemble();
 }
 
 void Refresh::BuildTitleCache() {

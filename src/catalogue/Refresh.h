@@ -98,6 +98,8 @@ private:
     // puts them back, as `kind` says, writes no list file and shows its closing line. A build
     // within a build is part of the outer one. True when the build ran to its end.
     bool runBuild(BuildKind kind, const std::function<void()>& work);
+    // Within a build of a folder of files: walks it and loads or assembles its catalogue.
+    void walkViewFolder();
     // Gives up a stopped build: what `before` holds goes back in place.
     void undoBuild(Build& before);
     // AssembleCatalogue, within a build first keeping aside what it changes in place.

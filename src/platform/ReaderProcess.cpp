@@ -99,9 +99,10 @@ void ReaderProcess::clearStop() {
 }
 
 ReaderProcess::Result ReaderProcess::run(const std::string& mode, const std::vector<std::string>& args,
-                                         const ReaderLimits& limits, const FrameStream::Handler& handler) {
+                                         const ReaderLimits& limits, const FrameStream::Handler& handler,
+                                         const KeepGoing& keepGoing) {
     Result result;
-    if (stopRequested()) {
+    if (stopRequested() || (keepGoing && !keepGoing())) {
         result.outcome = Outcome::Stopped;
         return result;
     }
@@ -178,7 +179,7 @@ ReaderProcess::Result ReaderProcess::run(const std::string& mode, const std::vec
         return result;
     };
     while (true) {
-        if (stopRequested())
+        if (stopRequested() || (keepGoing && !keepGoing()))
             return end(Outcome::Stopped, QString());
         if (monotonicMs() > deadline)
             return end(Outcome::Damaged, QStringLiteral("timeout"));

@@ -14,7 +14,10 @@
 // A stop request (requestStop(), async-signal-safe, called by the program's SIGTERM/SIGINT
 // handler) kills a running child within one poll interval (50 ms) and gives Outcome::Stopped;
 // the child also dies with the thread that started it (PR_SET_PDEATHSIG), so it never outlives
-// the program.
+// the program. The caller may also pass a check (`keepGoing`), called on its thread after each
+// block of output taken and at least once a poll interval while the child is quiet: it can let
+// the window's events run and show a count, and its false ends the run the same way, with
+// Outcome::Stopped.
 //
 // Adding a mode (a kind of file the reader can read):
 //   1. In src/reader/, write `int runMyMode(const char* path, FrameSink& sink)` in a file of its
@@ -36,6 +39,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,10 +64,13 @@ public:
         bool finished() const { return outcome == Outcome::Finished; }
     };
 
+    // False asks the run to stop: the child is killed and the outcome is Outcome::Stopped.
+    using KeepGoing = std::function<bool()>;
     // Runs `quilb-read-index [limits] mode args...` and hands each record frame to `handler`
-    // while the child runs. Blocks the calling thread until the child has ended.
+    // while the child runs. Blocks the calling thread until the child has ended, calling
+    // `keepGoing` (when set) between two blocks of output and at least every poll interval.
     static Result run(const std::string& mode, const std::vector<std::string>& args, const ReaderLimits& limits,
-                      const FrameStream::Handler& handler);
+                      const FrameStream::Handler& handler, const KeepGoing& keepGoing = {});
 
     // The reader executable: $QUILB_READ_INDEX when set, else beside this program, else in the
     // installation's libexec folder. Empty when none is found.

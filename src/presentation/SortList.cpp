@@ -50,9 +50,8 @@ QStringView withoutLeadingBlanks(QStringView text) {
 }
 
 // The catalogue rows in the list-box order of their texts (see util::listBoxOrder).
-std::vector<int> rowsInListBoxOrder(const std::vector<QStringView>& texts, const std::vector<int>& rows,
-                                    util::SortDirection direction) {
-    const std::vector<quint32> order = util::listBoxOrder(texts, direction);
+std::vector<int> rowsInListBoxOrder(const std::vector<QStringView>& texts, const std::vector<int>& rows) {
+    const std::vector<quint32> order = util::listBoxOrder(texts);
     std::vector<int> sorted;
     sorted.reserve(order.size());
     for (const quint32 i : order)
@@ -163,7 +162,7 @@ void SortList(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue
                 texts.push_back(withoutLeadingBlanks(cellOf(catalogue, spans, e, 0)));
                 keyed.push_back(e);
             }
-        const std::vector<int> groups = rowsInListBoxOrder(texts, keyed, util::SortDirection::Ascending);
+        const std::vector<int> groups = rowsInListBoxOrder(texts, keyed);
         rows.reserve(size_t(spans.count()));
         for (int e = 0; e < first; ++e)
             rows.push_back(e);
@@ -208,8 +207,7 @@ void SortList(grid::GridRec& g, catalogue::Catalogue& catalogue, const catalogue
         }
         }
     }
-    rows = mode == SortDate ? rowsNewestFirst(catalogue, keyed)
-                            : rowsInListBoxOrder(texts, keyed, util::SortDirection::Ascending);
+    rows = mode == SortDate ? rowsNewestFirst(catalogue, keyed) : rowsInListBoxOrder(texts, keyed);
     rows.insert(rows.end(), unnamed.begin(), unnamed.end());
     copyCatalogueRows(g, catalogue, spans, rows, looks, false);
     g.TreeFlags.fill(QChar(0));

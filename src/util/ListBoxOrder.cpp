@@ -55,7 +55,7 @@ int compareKeys(const Element& a, const Element& b) {
 
 } // namespace
 
-std::vector<quint32> listBoxOrder(const std::vector<QStringView>& texts, SortDirection direction) {
+std::vector<quint32> listBoxOrder(const std::vector<QStringView>& texts) {
     // Each worker keys one stretch of the texts with a collator of its own; the elements point
     // into the worker's block of keys, which stays until the sort is done. The exact texts are
     // part of the keys, so a comparison reads no text.
@@ -79,12 +79,11 @@ std::vector<quint32> listBoxOrder(const std::vector<QStringView>& texts, SortDir
         for (size_t i = from; i < to; ++i)
             elements[i] = elementOf(block.at(qsizetype(i - from)), quint32(i));
     });
-    const bool descending = direction == SortDirection::Descending;
     sortInParallel(
         elements,
-        [descending](const Element& a, const Element& b) {
+        [](const Element& a, const Element& b) {
             if (const int r = compareKeys(a, b); r != 0)
-                return descending ? r > 0 : r < 0;
+                return r < 0;
             return a.index < b.index;
         },
         MaxThreads);

@@ -9,13 +9,10 @@
 
 namespace util {
 
-enum class SortDirection { Ascending, Descending };
-
 // The indexes of `texts` in list-box order: by the collator's sort key, then by the exact text
-// (UTF-16 code units), then by index. Descending reverses the keys and the texts but keeps equal
-// texts in their order, as a stable sort by the reversed comparison does. The texts are only
-// read, by several threads. Costs the keys of every text, each with a copy of its text, and
+// (UTF-16 code units), then by index: the order of a stable sort by the first two. The texts are
+// only read, by several threads. Costs the keys of every text, each with a copy of its text, and
 // n log n comparisons, most of them of the keys' first 16 bytes held beside the index.
-std::vector<quint32> listBoxOrder(const std::vector<QStringView>& texts, SortDirection direction);
+std::vector<quint32> listBoxOrder(const std::vector<QStringView>& texts);
 
 } // namespace util

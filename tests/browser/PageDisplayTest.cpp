@@ -9,6 +9,7 @@
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/BrowserCachePageCopy.h"
 #include "catalogue/BrowserCacheSource.h"
+#include "catalogue/RefreshState.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
@@ -455,7 +456,8 @@ protected:
         before = QDir(m_dir.path() + QStringLiteral("/cache")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         class NoUi : public catalogue::AssemblyUi {
         } assemblyUi;
-        ASSERT_TRUE(catalogue::loadBrowserCacheView(folders, texts, assemblyUi));
+        catalogue::RefreshState state;
+        ASSERT_TRUE(catalogue::loadBrowserCacheView(folders, texts, assemblyUi, state));
         catalogue::forEachRow(texts.catalogue.rowText, [&](const catalogue::RowCells& cells) {
             grid::GridAddRow(g, cells.title.toString() + sep::C2 + cells.address.toString() + sep::C2 +
                                     cells.file.toString());

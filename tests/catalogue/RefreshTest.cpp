@@ -4,6 +4,7 @@
 
 #include "catalogue/Refresh.h"
 #include "AssemblyFixture.h"
+#include "StopAfter.h"
 #include "catalogue/BrowserCacheSource.h"
 #include "catalogue/ListFileNames.h"
 #include "catalogue/ListFiles.h"
@@ -945,6 +946,69 @@ TEST(Refresh, AFirstBuildStoppedAnywhereStoresNothingAndIsBuiltAgainNextTime) {
     }
     // The walk, the history pass, the address selection, the rows and the other pages.
     EXPECT_GE(stoppedRuns, 5);
+}
+
+TEST(Refresh, ABrowserCacheReadStoppedAfterItsFirstAnswersKeepsNothing) {
+    // A cache large enough that its reader hands its answers over in many blocks. A stop asked
+    // once the first answers have come kills the reader there (the closing count stays far below
+    // the cache's): the first build stores nothing and says so, without a damage message, and
+    // the next visit reads the whole cache; a refresh stopped the same way keeps the view it had.
+    constexpr int Pages = 20000;
+    QList<gendata::CachedAnswer> answers;
+    answers.reserve(Pages);
+    for (int i = 0; i < Pages; ++i)
+        answers.append({QStringLiteral("http://a.jp/%1/p%2.html").arg(i % 97).arg(i), QString(),
+                        gendata::httpHead("200 OK", {"Content-Type: text/html"}),
+                        "<title>P" + QByteArray::number(i) + "</title>", 133800000000000000ULL + quint64(i)});
+    Flows f;
+    ASSERT_TRUE(gendata::writeFirefoxCache(f.prog.host(QStringLiteral("profile/cache2")), answers));
+    platform::clearPathCache();
+    const QString view = QStringLiteral("C:\\profile");
+    const QMap<QString, QByteArray> before = listFiles(f.prog);
+    // The number in the closing line of a stopped build ("…（N 件完了）").
+    const auto stoppedCount = [&f](const QString& what) -> qsizetype {
+        for (const QString& line : std::as_const(f.ui.status)) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(what + QStringLiteral("を中止しました（(\\d+) 件完了）")).match(line);
+            if (m.hasMatch())
+                return m.captured(1).toLongLong();
+        }
+        return -1;
+    };
+
+    StopAfter first(1);
+    f.ui.work = &first;
+    f.refresh->viewFolderChange(view);
+    f.ui.work = nullptr;
+    EXPECT_EQ(first.depth, 0);
+    ASSERT_TRUE(first.asked);
+    EXPECT_TRUE(f.ui.status.contains(Refresh::newFolderStoppedLine())) << f.ui.status.join(u'\n').toStdString();
+    const qsizetype done = stoppedCount(QStringLiteral("一覧の作成"));
+    EXPECT_GT(done, 0) << f.ui.status.join(u'\n').toStdString();
+    EXPECT_LT(done, Pages / 2);
+    EXPECT_TRUE(f.ui.messages.isEmpty()) << f.ui.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(f.texts.browserCache);
+    EXPECT_EQ(f.texts.catalogue.rowCount(), 0);
+    f.refresh->saveListsAtClose();
+    EXPECT_EQ(differing(before, listFiles(f.prog)), "");
+
+    f.ui.status.clear();
+    f.refresh->viewFolderChange(view);
+    ASSERT_TRUE(f.texts.browserCache);
+    EXPECT_EQ(f.texts.browserCache->responses.size(), Pages);
+    EXPECT_FALSE(f.ui.status.contains(Refresh::newFolderStoppedLine()));
+    const QStringList rows = f.rows();
+    const std::shared_ptr<const BrowserCacheCatalogue> shown = f.texts.browserCache;
+
+    StopAfter again(1);
+    f.ui.work = &again;
+    f.refresh->RefreshCommand();
+    f.ui.work = nullptr;
+    EXPECT_EQ(again.depth, 0);
+    EXPECT_TRUE(f.ui.status.contains(Refresh::rebuildStoppedLine())) << f.ui.status.join(u'\n').toStdString();
+    EXPECT_LT(stoppedCount(QStringLiteral("更新")), Pages / 2);
+    EXPECT_EQ(f.texts.browserCache, shown);
+    EXPECT_EQ(f.rows(), rows);
 }
 
 TEST(Refresh, ABrowserCacheViewHasTheTreeAnIe5CacheOfTheSameAddressesHas) {

@@ -131,6 +131,50 @@ TEST_F(TestReader, AStopRequestEndsAHangingReaderAtOnce) {
     EXPECT_EQ(int(ReaderProcess::run("records", {"1"}, limits, got.handler()).outcome), int(Outcome::Stopped));
 }
 
+TEST_F(TestReader, TheCallersCheckIsAskedWhileTheReaderRunsAndItsNoStopsIt) {
+    // A quiet reader: the check is still asked a few times a second, and its "no" kills the
+    // reader within a poll interval. A talkative one: asked between two blocks, so a "no" once
+    // the first records are in leaves the rest unread. Neither is damage; neither stops the
+    // program's later runs.
+    ReaderLimits limits = smallLimits();
+    limits.wallSeconds = 60;
+    limits.outputBytes = 16 * 1024 * 1024;
+    struct Case {
+        const char* mode;
+        const char* argument;
+        bool stopOnRecords; // say no once records came, else 300 ms after the start
+    };
+    for (const Case& c : {Case{"sleep", "60", false}, Case{"records", "200000", true}}) {
+        Collected got;
+        int asked = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const auto since = [&started] { return std::chrono::steady_clock::now() - started; };
+        std::chrono::steady_clock::duration saidNo{};
+        const ReaderProcess::Result r =
+            ReaderProcess::run(c.mode, {c.argument}, limits, got.handler(), [&] {
+                ++asked;
+                const bool stop = c.stopOnRecords ? got.next > 0 : since() > std::chrono::milliseconds(300);
+                if (stop && saidNo == std::chrono::steady_clock::duration{})
+                    saidNo = since();
+                return !stop;
+            });
+        const auto took = since();
+        EXPECT_EQ(int(r.outcome), int(Outcome::Stopped)) << c.mode << ": " << r.reason.toStdString();
+        EXPECT_TRUE(r.reason.isEmpty()) << c.mode;
+        EXPECT_LT(took - saidNo, std::chrono::milliseconds(200)) << c.mode;
+        if (c.stopOnRecords) {
+            EXPECT_GT(got.next, 0u);
+            EXPECT_LT(got.next, 200000u);
+        } else {
+            EXPECT_GE(asked, 4) << "asked only " << asked << " times in 300 ms";
+            EXPECT_LT(took, std::chrono::milliseconds(1000));
+        }
+    }
+    EXPECT_FALSE(ReaderProcess::stopRequested());
+    Collected got;
+    EXPECT_TRUE(ReaderProcess::run("records", {"3"}, smallLimits(), got.handler()).finished());
+}
+
 TEST_F(TestReader, NoReaderIsDamageNotACrash) {
     qputenv("QUILB_READ_INDEX", "/nonexistent/quilb-read-index");
     Collected got;

@@ -9,6 +9,7 @@
 #include "app/commands/TextSearchConnector.h"
 #include "catalogue/AssemblyUi.h"
 #include "catalogue/BrowserCacheSource.h"
+#include "catalogue/RefreshState.h"
 #include "catalogue/CatalogueRows.h"
 #include "catalogue/CatalogueTexts.h"
 #include "catalogue/FolderState.h"
@@ -175,7 +176,8 @@ private slots:
             QStringLiteral(QUILB_TEST_DATA "/catalogue/browser-caches/chromium-simple/Cache_Data"));
         class NoUi : public catalogue::AssemblyUi {
         } assemblyUi;
-        QVERIFY(catalogue::loadBrowserCacheView(m_folders, m_texts, assemblyUi));
+        catalogue::RefreshState state;
+        QVERIFY(catalogue::loadBrowserCacheView(m_folders, m_texts, assemblyUi, state));
         catalogue::forEachRow(m_texts.catalogue.rowText, [&](const catalogue::RowCells& cells) {
             GridAddRow(m_view->rec(),
                        cells.title.toString() + QChar(2) + cells.address.toString() + QChar(2) + cells.file.toString());
