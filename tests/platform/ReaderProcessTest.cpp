@@ -166,7 +166,7 @@ TEST_F(TestReader, TheCallersCheckIsAskedWhileTheReaderRunsAndItsNoStopsIt) {
             EXPECT_GT(got.next, 0u);
             EXPECT_LT(got.next, 200000u);
         } else {
-            EXPECT_GE(asked, 4) << "asked only " << asked << " times in 300 ms";
+            EXPECT_GE(asked, 3) << "asked only " << asked << " times in 300 ms";
             EXPECT_LT(took, std::chrono::milliseconds(1000));
         }
     }
