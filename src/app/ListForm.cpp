@@ -369,7 +369,7 @@ void ListForm::connectMenus() {
     // once the command is done, so the memory held stays what the lists need while the user
     // works through a large catalogue. The menus announce every command of theirs, whether
     // chosen or reached by its shortcut.
-    const auto returnMemory = [this] { QTimer::singleShot(0, this, [] { platform::returnFreeMemory(); }); };
+    const auto returnMemory = [this] { returnMemoryWhenIdle(); };
     connect(menuBar(), &QMenuBar::triggered, this, returnMemory);
     for (const char* popup : {"MENUPOP", "MENUCON"})
         if (QMenu* menu = m_menus.menus.value(QString::fromLatin1(popup)))
@@ -380,6 +380,20 @@ void ListForm::connectMenus() {
     };
     on("MENUOPRV", [this] { togglePreviewInternal(); });
     on("MENUOSET", [this] { showOptions(); });
+}
+
+void ListForm::returnMemoryWhenIdle() {
+    // A long command (a refresh, a save) lets the window's events run while it works: the memory
+    // would go back in its middle, and what the rest of it freed would stay with the process (a
+    // refresh of 200,000 pages left 65 MB more than the lists need). It goes back once the
+    // command has ended.
+    QTimer::singleShot(0, this, [this] {
+        if (m_work && m_work->running()) {
+            QTimer::singleShot(100, this, [this] { returnMemoryWhenIdle(); });
+            return;
+        }
+        platform::returnFreeMemory();
+    });
 }
 
 void ListForm::connectFolderLists() {

@@ -116,6 +116,8 @@ protected:
 private:
     void createControls();
     void connectMenus();
+    // Gives what a command freed back to the system once no long command runs any more.
+    void returnMemoryWhenIdle();
     void connectLayout();
     void togglePreviewInternal();
     void showOptions();
