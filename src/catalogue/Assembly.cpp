@@ -38,6 +38,11 @@ QString lastSegment(const QString& address) {
 void loadViewTitleCache(const FolderState& folders, CatalogueTexts& texts, RefreshState& state) {
     if (texts.titleCache.isChanged() && !state.titleCacheFolder.isEmpty())
         saveTitleCacheFile(folders.programFolder, state.titleCacheFolder, texts.titleCache);
+    // The cache held is the view folder's and what its file holds (read or written last, not
+    // changed since): it stays, rather than being read again beside itself and the copy a
+    // rebuild keeps of it (at 200,000 pages the top of a refresh's memory).
+    if (state.titleCacheFolder == folders.viewFolder && !texts.titleCache.isChanged())
+        return;
     std::optional<TitleCache> loaded = loadTitleCacheFile(folders.programFolder, folders.viewFolder);
     texts.titleCache = loaded ? std::move(*loaded) : TitleCache();
     texts.titleCache.setChanged(false);
