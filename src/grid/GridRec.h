@@ -51,7 +51,10 @@ struct GridRec : GridRows {
     int DrawnRow = 0;
     bool LevelColors = false;
     bool ShowCursor = true;
-    qint64 CursorBackColor = 0; // -1 = no fill; 0 becomes the system highlight at GridClear
+    // -1 = no fill. A grid starts with the system highlight, so one that is drawn before its
+    // first GridClear (the status box of a view read in one pass) never fills the cursor row
+    // black; a 0 set later still becomes the system highlight at GridClear.
+    qint64 CursorBackColor = 0x80000000u + 13;
     quint32 CursorForeColor = 0;
     bool CursorFrame = true;
     quint32 SelBackColor = 0;

@@ -111,6 +111,27 @@ private slots:
         QVERIFY(!columnHas(image, 95, 0, image.height(), rgb(g.HLineColor)));
     }
 
+    void aGridNeverClearedFillsItsCursorRowWithTheSystemHighlight() {
+        // The status box gets its lines without a clear when a view is read in one pass; its
+        // cursor row must not come out black with black text.
+        GridRec g;
+        platform::Surface s;
+        g.ColCount = 1;
+        g.ColWidthTw = {4500};
+        GridAddRow(g, QStringLiteral("HTML：10 個"));
+        GridAddRow(g, QStringLiteral("ドライブ Z:の空き容量：1,024 Kバイト"));
+        s.setBackColour(Back);
+        s.setForeColour(0);
+        GridLayoutGeometry(g, 160, 14, 0, 15, 15);
+        s.resize(g.ColEdge(0), g.PageRows * g.RowHeight);
+        g.CurRow = 1;
+        GridRefresh(g, s, nullptr);
+        const QRgb highlight = platform::colourFromNumber(0x80000000u + 13).rgb();
+        QVERIFY(highlight != qRgb(0, 0, 0));
+        QVERIFY(columnHas(s.image(), g.ColEdge(0) - 4, g.RowHeight, 2 * g.RowHeight, highlight));
+        QVERIFY(!columnHas(s.image(), g.ColEdge(0) - 4, g.RowHeight + 2, 2 * g.RowHeight - 2, qRgb(0, 0, 0)));
+    }
+
     void noHighlightAcrossSelectedRows() {
         GridRec g;
         platform::Surface s;
