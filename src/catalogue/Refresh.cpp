@@ -13,6 +13,7 @@
 #include "catalogue/Separators.h"
 #include "catalogue/TitleReadAhead.h"
 #include "catalogue/TitleReader.h"
+#include "platform/Memory.h"
 #include "platform/SystemTime.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -875,9 +876,12 @@ void Refresh::DailySearch() {
     // The records, the titles read ahead and the rows by serial have done their work: their room
     // goes before the rows take their new cells, which need room of their own (at a first start
     // of 200,000 pages, 20,000 rows' titles and addresses in both the catalogue and the list).
+    // The texts of the catalogue and the list grow by pages of their own, which the room freed
+    // here and by the build before cannot serve: that room goes back to the system first.
     m_texts.titleCache.clearReadAhead();
     serialRows.reset();
     records.reset();
+    platform::returnFreeMemory();
     flushRowChanges();
     bool saved = true;
     if (catalogueChanged && m_texts.catalogue.changed && !m_state.allAddresses)
