@@ -8,7 +8,7 @@
 # nothing is written anywhere unasked); --build: the build tree (default: build beside this
 # folder); --runs: runs of each figure (default 3); --only: run only the programs whose line
 # contains NAME. window_bench runs the real window under a private Xvfb of its own.
-# The full output of each program goes to <build>/bench-logs/<program>.log.
+# The full output of each line of the suite goes to <build>/bench-logs/<line>-<program>.log.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build="$here/../build"
@@ -36,8 +36,12 @@ mkdir -p "$logs" "$dir"
 rows="$logs/rows.txt"
 : >"$rows"
 echo "benchmarks, $runs runs each, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load$(uptime | sed 's/.*load average//')"
+line=0
 grep -v '^#' "$here/suite.txt" | grep -v '^ *$' | while read -r program args; do
+    line=$((line + 1))
     case "$program $args" in *"$only"*) ;; *) continue ;; esac
+    # One log per line of the suite: a program named on two lines keeps both logs.
+    log="$logs/$line-$program.log"
     args=$(echo "$args" | sed "s|{dir}|$dir|g; s|{runs}|$runs|g; s|{corpus}|$corpus|g")
     if [ ! -x "$build/bin/$program" ]; then
         echo "$program: not built" >&2
@@ -45,10 +49,10 @@ grep -v '^#' "$here/suite.txt" | grep -v '^ *$' | while read -r program args; do
     fi
     echo "$program $args (load$(uptime | sed 's/.*load average//'))"
     # shellcheck disable=SC2086 # the arguments are split on purpose
-    if ! "$build/bin/$program" $args >"$logs/$program.log" 2>&1; then
-        echo "$program failed, see $logs/$program.log" >&2
+    if ! "$build/bin/$program" $args >"$log" 2>&1; then
+        echo "$program failed, see $log" >&2
     fi
-    grep '^BENCH|' "$logs/$program.log" | cut -d'|' -f2- >>"$rows" || true
+    grep '^BENCH|' "$log" | cut -d'|' -f2- >>"$rows" || true
 done
 awk -F'|' '
     BEGIN { printf "%-40s %7s  %-32s %-40s %6s  %-9s %s\n", "measure", "size", "min / median / max", "floor or peer", "ratio", "goal", "met" }
