@@ -38,11 +38,8 @@ bool loadBrowserCacheView(FolderState& folders, CatalogueTexts& texts, AssemblyU
 }
 
 int browserCachePageOfRow(const BrowserCacheCatalogue& view, const QString& fileName) {
-    for (qsizetype i = 0; i < view.pages.size(); ++i) {
-        if (view.pages.at(i).fileName == fileName)
-            return int(i);
-    }
-    return -1;
+    const auto page = view.pageByFileName.constFind(fileName);
+    return page == view.pageByFileName.cend() ? -1 : *page;
 }
 
 QString browserCacheDeleteRefusal() {

@@ -189,8 +189,12 @@ BrowserCacheCatalogue catalogueBrowserCache(const QList<BrowserCacheFolder>& cac
                                         c.responses.at(p.response).fetched});
     }
     const QStringList numbered = numberClashingNames(names);
-    for (qsizetype i = 0; i < c.pages.size(); ++i)
+    c.pageByFileName.reserve(c.pages.size());
+    for (qsizetype i = 0; i < c.pages.size(); ++i) {
         c.pages[i].fileName = numbered.at(i);
+        if (!c.pageByFileName.contains(c.pages.at(i).fileName))
+            c.pageByFileName.insert(c.pages.at(i).fileName, int(i));
+    }
     return c;
 }
 

@@ -41,10 +41,11 @@ struct BrowserCacheRow {
 
 struct BrowserCacheCatalogue {
     QList<BrowserCacheFolder> caches;
-    QList<CachedResponse> responses; // the newest answer of each address, in the order read
-    QHash<QString, int> byUrl;       // URL (as the key holds it) -> its answer
-    QList<BrowserCachePage> pages;   // in address order
-    QStringList damaged;             // entry files that could not be read
+    QList<CachedResponse> responses;    // the newest answer of each address, in the order read
+    QHash<QString, int> byUrl;          // URL (as the key holds it) -> its answer
+    QList<BrowserCachePage> pages;      // in address order
+    QHash<QString, int> pageByFileName; // a page's file name (unique in the view) -> its page
+    QStringList damaged;                // entry files that could not be read
     // The read was stopped (Escape, a close, the program's end) after `answersRead` answers:
     // the catalogue holds nothing else.
     bool stopped = false;

@@ -121,7 +121,6 @@ void PageSaver::resetBatch(const QString& destination) {
     m_renames.clear();
     m_renamesByOldName.clear();
     m_cacheFilesWritten.clear();
-    m_cachePageOfFile.clear();
     m_cachePagesByUrl.clear();
     m_scanner.lists().linkList.reset();
     m_pagesDone = 0;
@@ -183,16 +182,13 @@ std::optional<QString> cachePageName(const QString& destination, const QString& 
 
 void PageSaver::noteCachePagesOfBatch(const QList<SaveRow>& selected, const QString& destination) {
     const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
-    m_cachePageOfFile.reserve(view.pages.size());
-    for (qsizetype i = 0; i < view.pages.size(); ++i)
-        m_cachePageOfFile.insert(view.pages.at(i).fileName, int(i));
     for (const SaveRow& row : selected) {
-        const auto page = m_cachePageOfFile.constFind(row.fileName);
-        if (row.fileName.isEmpty() || page == m_cachePageOfFile.cend())
+        const int page = row.fileName.isEmpty() ? -1 : catalogue::browserCachePageOfRow(view, row.fileName);
+        if (page < 0)
             continue;
-        const QString& url = view.responses.at(view.pages.at(*page).response).url;
+        const QString& url = view.responses.at(view.pages.at(page).response).url;
         const QString name = saveNameOf(row);
-        m_cachePagesByUrl.insert(url, {name, name, row.address.toLower(), *page});
+        m_cachePagesByUrl.insert(url, {name, name, row.address.toLower(), page});
     }
     findCachePageNames(destination);
 }
@@ -258,8 +254,7 @@ bool PageSaver::isPageWithLinkedNames(const QList<QByteArray>& parts, const QByt
 
 bool PageSaver::saveFromBrowserCache(const SaveRow& row, const QString& destination, const QString& name) {
     const catalogue::BrowserCacheCatalogue& view = *m_texts.browserCache;
-    const auto found = m_cachePageOfFile.constFind(row.fileName);
-    const int page = found == m_cachePageOfFile.cend() ? catalogue::browserCachePageOfRow(view, row.fileName) : *found;
+    const int page = catalogue::browserCachePageOfRow(view, row.fileName);
     if (page < 0) {
         m_failure = NotSaved::Unreadable;
         return false;

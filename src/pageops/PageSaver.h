@@ -137,8 +137,8 @@ private:
     QList<Rename> m_renames;
     QHash<QString, QList<int>> m_renamesByOldName; // old name -> positions in m_renames, in order
     QSet<QString> m_cacheFilesWritten; // lower-cased paths of the files the browser cache pages of this batch named
-    // The pages of a save from a browser cache view: each row's page by its file name, and each
-    // page's address in the cache with the name it is saved under, the name its copy has (found
+    // The pages of a save from a browser cache view: each page's address in the cache with the
+    // name it is saved under, the name its copy has (found
     // ahead, then the one it was saved under), its row's address (lower case, as the rename list
     // names it) and its page in the cache.
     struct CachePageOfBatch {
@@ -147,7 +147,6 @@ private:
         QString address;
         int page = -1;
     };
-    QHash<QString, int> m_cachePageOfFile;
     QHash<QString, CachePageOfBatch> m_cachePagesByUrl;
     void noteCachePagesOfBatch(const QList<SaveRow>& selected, const QString& destination);
     void findCachePageNames(const QString& destination);
